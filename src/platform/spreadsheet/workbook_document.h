@@ -1,0 +1,89 @@
+// One workbook file held in memory by the spreadsheet engine.
+//
+// The automation objects (Application, Workbooks, Workbook, Worksheets, Worksheet, Range, Font) sit on
+// top of this interface; each file format (.xlsx package, BIFF8 compound file) implements it. A
+// document is edited in place: whatever the program does not change (other sheets, styles, formulas,
+// merged cells, drawings, properties) is written back unchanged by SaveTo.
+//
+// Sheets are numbered from 0 here; rows and columns from 1 (A1 is row 1, column 1). Texts are UTF-8;
+// the automation layer converts them to and from the system code page. Every failure throws
+// SpreadsheetError with a message that can be shown to the user.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace sheet {
+
+class SpreadsheetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CellValue {
+    enum class Type { Empty, String, Number, Bool, Error };
+    Type type = Type::Empty;
+    std::string text;   // Type::String, UTF-8
+    double number = 0;  // Type::Number (dates are numbers, as Value2 gives them)
+    bool boolean = false;
+    int errorCode = 0;  // Type::Error: the BIFF error code (0x07 #DIV/0!, 0x2A #N/A, ...)
+};
+
+// The used range as the spreadsheet program reports it: first used row and column, and how many rows
+// and columns it spans. An empty sheet reports A1 with one row and one column.
+struct CellArea {
+    int firstRow = 1;
+    int firstColumn = 1;
+    int rowCount = 1;
+    int columnCount = 1;
+};
+
+// A change of a cell's font; an unset member is left as it is.
+struct FontChange {
+    std::optional<bool> bold;
+    std::optional<std::uint32_t> color;  // 0x00BBGGRR, as Font.Color takes it
+};
+
+struct FontInfo {
+    bool bold = false;
+    std::uint32_t color = 0;  // 0x00BBGGRR; 0 is black / automatic
+};
+
+class WorkbookDocument {
+public:
+    virtual ~WorkbookDocument() = default;
+
+    // "xlsx" or "xls": Save keeps the workbook's own format.
+    virtual std::string FormatName() const = 0;
+
+    virtual int SheetCount() const = 0;
+    virtual std::string SheetName(int sheet) const = 0;
+    virtual CellArea UsedArea(int sheet) const = 0;
+
+    virtual CellValue Cell(int sheet, int row, int column) const = 0;
+    virtual void SetCellText(int sheet, int row, int column, const std::string& utf8) = 0;
+    virtual void SetCellNumber(int sheet, int row, int column, double value) = 0;
+
+    virtual FontInfo CellFont(int sheet, int row, int column) const = 0;
+    virtual void SetCellFont(int sheet, int row, int column, const FontChange& change) = 0;
+
+    // Column width in characters of the default font, as the spreadsheet program shows it.
+    virtual double ColumnWidth(int sheet, int column) const = 0;
+    virtual void SetColumnWidth(int sheet, int column, double characters) = 0;
+
+    virtual void SetActiveSheet(int sheet) = 0;
+
+    // Writes the whole workbook to path in its own format. Throws on failure; a failed save leaves no
+    // partial file at path.
+    virtual void SaveTo(const std::string& path) const = 0;
+};
+
+// Office Open XML package (.xlsx).
+std::unique_ptr<WorkbookDocument> OpenXlsxDocument(const std::string& path);
+// BIFF8 workbook in an OLE2 compound file (.xls, and .et files of that form).
+std::unique_ptr<WorkbookDocument> OpenXlsDocument(const std::string& path);
+
+}  // namespace sheet
