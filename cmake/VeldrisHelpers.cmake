@@ -25,3 +25,17 @@ function(veldris_add_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELDRIS_LANGID=0804")
 endfunction()
+
+# veldris_embed_files(TARGET t SYMBOL name FILES f1 f2 ...)
+# Compiles the bytes of the files (concatenated in order) into target t as
+# `embedded::name` / `embedded::name_size` (declare them with extern in the code that reads them).
+function(veldris_embed_files)
+  cmake_parse_arguments(E "" "TARGET;SYMBOL" "FILES" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded_${E_SYMBOL}.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${out} "-DINPUTS=${E_FILES}" -DSYMBOL=${E_SYMBOL}
+            -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFiles.cmake
+    DEPENDS ${E_FILES} ${CMAKE_SOURCE_DIR}/cmake/EmbedFiles.cmake
+    COMMENT "Embedding ${E_SYMBOL}" VERBATIM)
+  target_sources(${E_TARGET} PRIVATE ${out})
+endfunction()
