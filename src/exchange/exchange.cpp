@@ -1,0 +1,1 @@
+// Student list exchange library.
