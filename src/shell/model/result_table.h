@@ -1,0 +1,112 @@
+// A report-style table of byte-string cells: columns with titles, widths and alignment, rows of cells,
+// one selected and one focused row, and requests (scroll into view, keyboard focus) that a view honours.
+// It holds no Qt type, so readers, writers and the placement use it without a window.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "shell/model/list_view_constants.h"
+
+// Receives every change of a CResultTable. The "About" calls come before the change, the others after it,
+// so an item model can wrap them in its begin/end notifications.
+class IResultTableObserver {
+public:
+    virtual ~IResultTableObserver() = default;
+    virtual void OnTableAboutToReset() {}
+    virtual void OnTableReset() {}
+    virtual void OnColumnsAboutToInsert(int /*first*/, int /*last*/) {}
+    virtual void OnColumnsInserted() {}
+    virtual void OnColumnsAboutToRemove(int /*first*/, int /*last*/) {}
+    virtual void OnColumnsRemoved() {}
+    virtual void OnRowsAboutToInsert(int /*first*/, int /*last*/) {}
+    virtual void OnRowsInserted() {}
+    virtual void OnRowsAboutToRemove(int /*first*/, int /*last*/) {}
+    virtual void OnRowsRemoved() {}
+    virtual void OnCellChanged(int /*row*/, int /*column*/) {}
+    virtual void OnColumnChanged(int /*column*/) {}
+    virtual void OnItemStateChanged(int /*row*/) {}
+    virtual void OnExtendedStyleChanged() {}
+    virtual void OnEnsureVisible(int /*row*/) {}
+    virtual void OnFocusRequested() {}
+};
+
+struct ResultColumn {
+    std::string title;
+    int width = 0;
+    int format = LVCFMT_LEFT;
+};
+
+class CResultTable {
+public:
+    CResultTable() = default;
+    CResultTable(const CResultTable&) = delete;
+    CResultTable& operator=(const CResultTable&) = delete;
+
+    // Observers are not owned; an observer removes itself before it goes away.
+    void AddObserver(IResultTableObserver* observer);
+    void RemoveObserver(IResultTableObserver* observer);
+
+    // Many changes in a row: observers see one reset at the end instead of every single change.
+    // Calls nest; the outermost EndUpdate sends the reset.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Columns.
+    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    // Inserts before column (clamped to the end); returns the new index, -1 for a negative index.
+    int InsertColumn(int column, const std::string& title, int format = LVCFMT_LEFT, int width = -1);
+    bool DeleteColumn(int column);
+    void DeleteAllColumns();
+    // Empty text / 0 / left for a column that does not exist.
+    std::string GetColumnTitle(int column) const;
+    int GetColumnWidth(int column) const;
+    int GetColumnFormat(int column) const;
+    bool SetColumnTitle(int column, const std::string& title);
+    bool SetColumnWidth(int column, int width);
+    const ResultColumn* ColumnAt(int column) const;
+
+    // Rows.
+    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    // Inserts a row before row (clamped to the end) with text in column 0; returns its index, -1 when
+    // row is negative.
+    int InsertItem(int row, const std::string& text);
+    // Appends a row whose cells are cells[0..] in columns 0.. ; cells beyond the columns are dropped.
+    // One insertion for observers. Returns the new index.
+    int AppendItem(std::vector<std::string> cells);
+    bool DeleteItem(int row);
+    void DeleteAllItems();
+    // Empty text outside the table.
+    const std::string& GetItemText(int row, int column) const;
+    // Fails (false) for a cell outside the table.
+    bool SetItemText(int row, int column, const std::string& text);
+
+    // Item state: LVIS_SELECTED and LVIS_FOCUSED. One row at most is selected and one focused.
+    unsigned GetItemState(int row, unsigned mask) const;
+    bool SetItemState(int row, unsigned state, unsigned mask);
+    int GetSelectedRow() const { return m_selectedRow; }
+    int GetFocusedRow() const { return m_focusedRow; }
+
+    unsigned GetExtendedStyle() const { return m_extendedStyle; }
+    void SetExtendedStyle(unsigned style);
+
+    // Requests for the view: scroll the row into view, give the list the keyboard focus.
+    bool EnsureVisible(int row);
+    void SetFocus();
+
+private:
+    bool ValidRow(int row) const { return row >= 0 && row < GetItemCount(); }
+    bool ValidColumn(int column) const { return column >= 0 && column < GetColumnCount(); }
+    bool Notifying() const { return m_updateDepth == 0; }
+    template <typename F> void Notify(F&& f);
+
+    std::vector<ResultColumn> m_columns;
+    // Every row holds exactly one cell per column.
+    std::vector<std::vector<std::string>> m_rows;
+    int m_selectedRow = -1;
+    int m_focusedRow = -1;
+    unsigned m_extendedStyle = 0;
+    int m_updateDepth = 0;
+    std::vector<IResultTableObserver*> m_observers;
+};
