@@ -1,0 +1,116 @@
+#include "foundation/text_list.h"
+
+#include "foundation/mbcs_local.h"
+
+#include <algorithm>
+#include <utility>
+
+void CTextList::SetSize(int n, int nGrowBy) {
+    (void)nGrowBy;
+    m_items.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+}
+
+std::string CTextList::GetAt(int i) const {
+    if (i < 0 || i >= GetSize())
+        return std::string();
+    return m_items[static_cast<std::size_t>(i)];
+}
+
+void CTextList::SetAt(int i, const std::string& text) {
+    if (i >= 0 && i < GetSize())
+        m_items[static_cast<std::size_t>(i)] = text;
+}
+
+void CTextList::SetAtGrow(int i, const std::string& text) {
+    if (i < 0)
+        return;
+    if (i >= GetSize())
+        m_items.resize(static_cast<std::size_t>(i) + 1);
+    m_items[static_cast<std::size_t>(i)] = text;
+}
+
+std::string& CTextList::ElementAt(int i) {
+    assert(i >= 0);
+    while (i >= GetSize())
+        m_items.emplace_back();
+    return m_items[static_cast<std::size_t>(i)];
+}
+
+int CTextList::Add(const std::string& text) {
+    m_items.push_back(text);
+    return GetSize() - 1;
+}
+
+int CTextList::Append(const CTextList& other) {
+    const int first = GetSize();
+    m_items.insert(m_items.end(), other.m_items.begin(), other.m_items.end());
+    return first;
+}
+
+void CTextList::InsertAt(int i, const std::string& text, int count) {
+    if (i < 0 || count <= 0)
+        return;
+    if (i > GetSize())
+        m_items.resize(static_cast<std::size_t>(i));
+    m_items.insert(m_items.begin() + i, static_cast<std::size_t>(count), text);
+}
+
+void CTextList::InsertAt(int i, const CTextList& other) {
+    if (i < 0)
+        return;
+    if (i > GetSize())
+        m_items.resize(static_cast<std::size_t>(i));
+    m_items.insert(m_items.begin() + i, other.m_items.begin(), other.m_items.end());
+}
+
+void CTextList::RemoveAt(int i, int count) {
+    if (i < 0 || count <= 0 || i >= GetSize())
+        return;
+    const int end = std::min(GetSize(), i + std::min(count, GetSize()));
+    m_items.erase(m_items.begin() + i, m_items.begin() + end);
+}
+
+int CTextList::Find(const std::string& text, int start, bool ignoreCase, bool contains) const {
+    const std::string wanted = ignoreCase ? mbcs_local::Lower(text) : text;
+    for (int i = std::max(start, 0); i < GetSize(); ++i) {
+        const std::string& raw = m_items[static_cast<std::size_t>(i)];
+        const std::string item = ignoreCase ? mbcs_local::Lower(raw) : raw;
+        const bool match = contains ? mbcs_local::Find(item, wanted) != std::string::npos
+                                    : mbcs_local::Compare(item, wanted) == 0;
+        if (match)
+            return i;
+    }
+    return -1;
+}
+
+void CTextList::Sort(bool ignoreCase) {
+    const int n = GetSize();
+    auto key = [&](int i) {
+        const std::string& item = m_items[static_cast<std::size_t>(i)];
+        return ignoreCase ? mbcs_local::Upper(item) : item;
+    };
+    for (int i = 0; i < n - 1; ++i) {
+        std::string cur = key(i);
+        for (int j = i + 1; j < n; ++j) {
+            if (mbcs_local::Compare(cur, key(j)) > 0) {
+                std::swap(m_items[static_cast<std::size_t>(i)], m_items[static_cast<std::size_t>(j)]);
+                cur = key(i);
+            }
+        }
+    }
+}
+
+void CTextList::SortIndices(CItemList& order) const {
+    const int n = GetSize();
+    order.RemoveAll();
+    for (int i = 0; i < n; ++i)
+        order.Add(i);
+    for (int limit = n - 1; limit >= 1; --limit) {
+        for (int j = 0; j < limit; ++j) {
+            const std::string& left = m_items[static_cast<std::size_t>(order[j])];
+            const std::string& right = m_items[static_cast<std::size_t>(order[j + 1])];
+            if (mbcs_local::Compare(left, right) > 0)
+                std::swap(order[j], order[j + 1]);
+        }
+    }
+}
