@@ -1,0 +1,39 @@
+#include "foundation/text_utils.h"
+
+#include "foundation/mbcs_local.h"
+
+std::string RepeatText(const std::string& text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += text;
+    return out;
+}
+
+int SplitText(const std::string& text, const std::string& delimiter, CTextList& list) {
+    if (text.empty() || delimiter.empty())
+        return 0;
+    std::string work = text;
+    if (!work.ends_with(delimiter))
+        work += delimiter;
+    int count = 0;
+    std::size_t fieldStart = 0;
+    for (std::size_t at = mbcs_local::Find(work, delimiter, 0); at != std::string::npos;
+         at = mbcs_local::Find(work, delimiter, at + delimiter.size())) {
+        list.Add(work.substr(fieldStart, at - fieldStart));
+        ++count;
+        fieldStart = at + delimiter.size();
+    }
+    return count;
+}
+
+std::string MakeText(const char* characters) {
+    return characters ? std::string(characters) : std::string();
+}
+
+std::string CopyText(const std::string& text) {
+    return text;
+}
+
+std::string LowerText(const std::string& text) {
+    return mbcs_local::Lower(text);
+}
