@@ -1,0 +1,34 @@
+#pragma once
+// The system code page and conversions between it and Unicode.
+//
+// Texts inside the program are bytes in the system code page: CP936 (GBK) or CP950 (Big5). The code page
+// is chosen once at start-up from the language mode; conversions happen only at the program's boundaries
+// (widgets, file names, clipboard, workbook cells). A character that the target cannot hold becomes "?";
+// a byte sequence that is not valid in the source becomes "?" as well, so bad input never stops a
+// conversion.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr int kCodePageGbk = 936;
+inline constexpr int kCodePageBig5 = 950;
+// Passed as the code page argument: use the system code page.
+inline constexpr int kSystemCodePage = 0;
+
+// Sets the system code page (936 or 950; any other value is ignored). Call once at start-up, before
+// other threads run.
+void SetSystemCodePage(int codePage);
+// The system code page; 936 until SetSystemCodePage says otherwise.
+int GetSystemCodePage();
+
+std::string CodePageToUtf8(std::string_view text, int codePage = kSystemCodePage);
+std::string Utf8ToCodePage(std::string_view utf8, int codePage = kSystemCodePage);
+std::u16string CodePageToUtf16(std::string_view text, int codePage = kSystemCodePage);
+std::string Utf16ToCodePage(std::u16string_view utf16, int codePage = kSystemCodePage);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+} // namespace platform

@@ -1,0 +1,160 @@
+#include "platform/files.h"
+
+#include "platform/fs_path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::size_t Utf8CharLength(const std::string& s, std::size_t i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    return std::min(len, s.size() - i);
+}
+
+// Wildcard match on UTF-8 names: "*" any run, "?" one character.
+bool WildcardMatch(const std::string& pattern, std::size_t p, const std::string& name, std::size_t n) {
+    while (p < pattern.size()) {
+        char c = pattern[p];
+        if (c == '*') {
+            while (p < pattern.size() && pattern[p] == '*')
+                ++p;
+            if (p == pattern.size())
+                return true;
+            for (std::size_t k = n; k <= name.size(); k += (k < name.size() ? Utf8CharLength(name, k) : 1))
+                if (WildcardMatch(pattern, p, name, k))
+                    return true;
+            return false;
+        }
+        if (n >= name.size())
+            return false;
+        if (c == '?') {
+            n += Utf8CharLength(name, n);
+            ++p;
+            continue;
+        }
+        if (c != name[n])
+            return false;
+        ++p, ++n;
+    }
+    return n == name.size();
+}
+
+} // namespace
+
+FileHandle OpenFile(const std::string& path, const char* mode) {
+    return FileHandle(std::fopen(ToFileSystemPath(path).c_str(), mode));
+}
+
+bool FindFirstFileExists(const std::string& path) {
+    std::string fsPath = ToFileSystemPath(path);
+    std::size_t slash = fsPath.rfind('/');
+    std::string last = slash == std::string::npos ? fsPath : fsPath.substr(slash + 1);
+    struct stat st;
+    if (last.find_first_of("*?") == std::string::npos)
+        return !fsPath.empty() && lstat(fsPath.c_str(), &st) == 0;
+    std::string folder = slash == std::string::npos ? "." : fsPath.substr(0, slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return false;
+    bool all = last == "*.*";
+    bool found = false;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (all || WildcardMatch(last, 0, name, 0)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
+    const std::string fsFolder = folder.empty() ? std::string(".") : ToFileSystemPath(folder);
+    DIR* dir = opendir(fsFolder.c_str());
+    if (!dir)
+        return false;
+    std::vector<std::pair<std::string, bool>> found;
+    int fd = dirfd(dir);
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st;
+            isFolder = fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        found.emplace_back(std::move(name), isFolder);
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end());
+    for (auto& [name, isFolder] : found)
+        entries.push_back(FolderEntry{FromFileSystemPath(name), isFolder});
+    return true;
+}
+
+bool CreateFolder(const std::string& path) {
+    return mkdir(ToFileSystemPath(path).c_str(), 0777) == 0;
+}
+
+bool CreateFolderPath(const std::string& path) {
+    std::string fsPath = ToFileSystemPath(path);
+    for (std::size_t slash = fsPath.find('/', 1); slash != std::string::npos;
+         slash = fsPath.find('/', slash + 1))
+        mkdir(fsPath.substr(0, slash).c_str(), 0777);
+    if (!fsPath.empty())
+        mkdir(fsPath.c_str(), 0777);
+    struct stat st;
+    return !fsPath.empty() && stat(fsPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    std::string src = ToFileSystemPath(from);
+    std::string dst = ToFileSystemPath(to);
+    if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // The file system cannot rename without replacing: a hard link fails when the target exists.
+    struct stat st;
+    if (lstat(src.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        if (link(src.c_str(), dst.c_str()) != 0)
+            return false;
+        if (unlink(src.c_str()) != 0) {
+            unlink(dst.c_str());
+            return false;
+        }
+        return true;
+    }
+    if (lstat(dst.c_str(), &st) == 0)
+        return false;
+    return rename(src.c_str(), dst.c_str()) == 0;
+}
+
+bool RemoveFile(const std::string& path) {
+    return unlink(ToFileSystemPath(path).c_str()) == 0;
+}
+
+bool RemoveFolder(const std::string& path) {
+    return rmdir(ToFileSystemPath(path).c_str()) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(ToFileSystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// Files and folders addressed by code-page paths.
+//
+// Every path here is a text in the system code page; it is converted to UTF-8 when it reaches the file
+// system (fs_path.h), and names read from the file system are converted back. Separators are "/".
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const {
+        if (file)
+            std::fclose(file);
+    }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// fopen with a byte mode ("rb", "wb", "ab+", ...); null when the file cannot be opened.
+FileHandle OpenFile(const std::string& path, const char* mode);
+
+// True when at least one entry (file or folder) answers the path. "*" and "?" in the last component are
+// wildcards ("?" stands for one character, "*.*" for every name); "." and ".." are never counted. Names
+// are matched with their letter case, as the file system keeps them.
+bool FindFirstFileExists(const std::string& path);
+
+struct FolderEntry {
+    std::string name; // code page
+    bool isFolder = false;
+};
+
+// The entries of a folder without "." and "..", sorted by name bytes. False when the folder cannot be
+// read (entries unchanged).
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries);
+
+// Creates one folder; true when it was created.
+bool CreateFolder(const std::string& path);
+// Creates every missing level of the path; true when the folder exists afterwards.
+bool CreateFolderPath(const std::string& path);
+
+// Renames `from` to `to` only when nothing stands at `to` (no replacing); false otherwise.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// Deletes a file (not a folder); true on success.
+bool RemoveFile(const std::string& path);
+// Deletes an empty folder; true on success.
+bool RemoveFolder(const std::string& path);
+
+bool IsFolder(const std::string& path);
+
+} // namespace platform

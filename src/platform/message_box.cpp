@@ -1,0 +1,66 @@
+#include "platform/message_box.h"
+
+#include "platform/codepage.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+struct HandlerStore {
+    std::mutex mutex;
+    MessageBoxHandler handler;
+};
+
+HandlerStore& Store() {
+    static HandlerStore store;
+    return store;
+}
+
+} // namespace
+
+std::vector<int> MessageBoxButtons(unsigned style) {
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    default:
+        return {IDOK};
+    }
+}
+
+int DefaultMessageBoxButton(unsigned style) {
+    std::vector<int> buttons = MessageBoxButtons(style);
+    std::size_t index = (style & MB_DEFMASK) >> 8;
+    return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+int PlatformMessageBox(const std::string& text, const std::string& caption, unsigned style, void* owner) {
+    MessageBoxHandler handler;
+    {
+        std::lock_guard lock(Store().mutex);
+        handler = Store().handler;
+    }
+    MessageBoxRequest request{text, caption, style, owner};
+    if (handler)
+        return handler(request);
+    std::string title = caption.empty() ? std::string("Veldris.Net") : CodePageToUtf8(caption);
+    std::fprintf(stderr, "[%s] %s\n", title.c_str(), CodePageToUtf8(text).c_str());
+    return DefaultMessageBoxButton(style);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+    std::lock_guard lock(Store().mutex);
+    std::swap(Store().handler, handler);
+    return handler;
+}
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// "Private profile" ini files over byte texts (code page), with the behaviour programs expect of them:
+//
+// - a section starts at a line "[name]" (blanks around the name ignored); entries are "key=value" lines;
+//   lines starting with ";" are comments;
+// - section and key names match without regard to ASCII letter case; blanks around keys and values are
+//   trimmed; the first matching section and the first matching key in it count;
+// - reading strips one pair of matching quotes (" or ') around the value;
+// - writing creates the file, the section (appended at the end) and the key (appended after the last
+//   entry of its section), replaces an existing key's line and leaves every other line as it was; new
+//   lines end in CR LF; the file is replaced atomically (temporary file + rename).
+//
+// Paths are code-page paths (fs_path.h).
+
+#include <string>
+
+namespace platform {
+
+// The value of key in section of file, or `defaultValue` (trailing blanks removed) when the file, section
+// or key is missing. The result is cut to at most bufferSize - 1 bytes without splitting a character;
+// empty when bufferSize < 1.
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue, int bufferSize, const std::string& file);
+
+// Writes key=value into section of file. False when the file cannot be written, or when a name or the value
+// cannot be stored in a line (CR or LF anywhere, "=" or leading "[" or ";" in the key, empty key, "]" in
+// the section); the file is then left unchanged.
+bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
+                               const std::string& file);
+
+} // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// 中文 in GBK and in Big5, and as UTF-8.
+const std::string kGbkZhongWen = "\xD6\xD0\xCE\xC4";
+const std::string kBig5ZhongWen = "\xA4\xA4\xA4\xE5";
+const std::string kUtf8ZhongWen = "\xE4\xB8\xAD\xE6\x96\x87";
+
+class CodePageTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetSystemCodePage(kCodePageGbk); }
+};
+
+TEST_F(CodePageTest, SystemCodePageIsGbkUnlessSetAndIgnoresUnknownPages) {
+    EXPECT_EQ(GetSystemCodePage(), kCodePageGbk);
+    SetSystemCodePage(kCodePageBig5);
+    EXPECT_EQ(GetSystemCodePage(), kCodePageBig5);
+    SetSystemCodePage(1252);
+    EXPECT_EQ(GetSystemCodePage(), kCodePageBig5);
+}
+
+TEST_F(CodePageTest, ConvertsBothWaysInEachCodePage) {
+    EXPECT_EQ(CodePageToUtf8("ab" + kGbkZhongWen, kCodePageGbk), "ab" + kUtf8ZhongWen);
+    EXPECT_EQ(CodePageToUtf8(kBig5ZhongWen, kCodePageBig5), kUtf8ZhongWen);
+    EXPECT_EQ(Utf8ToCodePage(kUtf8ZhongWen, kCodePageGbk), kGbkZhongWen);
+    EXPECT_EQ(Utf8ToCodePage(kUtf8ZhongWen, kCodePageBig5), kBig5ZhongWen);
+    EXPECT_EQ(CodePageToUtf16(kGbkZhongWen, kCodePageGbk), u"中文");
+    EXPECT_EQ(Utf16ToCodePage(u"中文x", kCodePageBig5), kBig5ZhongWen + "x");
+    EXPECT_EQ(CodePageToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+TEST_F(CodePageTest, DefaultArgumentFollowsSystemCodePage) {
+    SetSystemCodePage(kCodePageBig5);
+    EXPECT_EQ(Utf8ToCodePage(kUtf8ZhongWen), kBig5ZhongWen);
+    EXPECT_EQ(CodePageToUtf8(kBig5ZhongWen), kUtf8ZhongWen);
+}
+
+TEST_F(CodePageTest, CharactersTheTargetCannotHoldBecomeQuestionMarks) {
+    // U+20AC needs no code page here, but U+1F600 and U+0E01 (Thai) have no GBK/Big5 form.
+    EXPECT_EQ(Utf8ToCodePage("a\xF0\x9F\x98\x80"
+                             "b\xE0\xB8\x81",
+                             kCodePageGbk),
+              "a?b?");
+    EXPECT_EQ(Utf16ToCodePage(u"a\U0001F600b", kCodePageBig5), "a?b");
+}
+
+TEST_F(CodePageTest, InvalidInputBecomesQuestionMarksWithoutLosingWhatFollows) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"lead byte at end", "ab\xD6", "ab?"},
+        {"lead byte before ASCII",
+         "\xFF"
+         "a",
+         "?a"},
+        {"stray trail-less lead", "\xD6\x20x", "? x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CodePageToUtf8(c.input, kCodePageGbk), c.expected) << c.name;
+    EXPECT_EQ(Utf8ToCodePage("a\xC3(b\xE4\xB8", kCodePageGbk), "a?(b?");
+    EXPECT_EQ(Utf16ToCodePage(std::u16string(u"a") + char16_t(0xD800) + u"b", kCodePageGbk), "a?b");
+    EXPECT_EQ(Utf16ToCodePage(std::u16string(u"a") + char16_t(0xD800), kCodePageGbk), "a?");
+}
+
+TEST_F(CodePageTest, Big5ExtensionCharactersConvert) {
+    // F9D6 (碁) and F9FE are the code page's own additions after level 2.
+    EXPECT_EQ(CodePageToUtf8("\xF9\xD6", kCodePageBig5), "\xE7\xA2\x81");
+    EXPECT_EQ(CodePageToUtf8("\xF9\xFE", kCodePageBig5).size(), 3u);
+}
+
+TEST_F(CodePageTest, ValidatesUtf8) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain", true},
+        {kUtf8ZhongWen, true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xC0\xAF", false},         // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // above U+10FFFF
+        {"\xE4\xB8", false},         // cut short
+        {kGbkZhongWen, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+}
+
+} // namespace

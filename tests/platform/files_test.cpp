@@ -1,0 +1,111 @@
+#include "platform/files.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+TEST(FilesTest, OpenFileUsesByteModes) {
+    TempFolder temp;
+    std::string path = temp.Path("f.txt");
+    {
+        FileHandle out = OpenFile(path, "wb");
+        ASSERT_TRUE(out);
+        std::fputs("a\r\nb", out.get());
+    }
+    {
+        FileHandle out = OpenFile(path, "ab+");
+        ASSERT_TRUE(out);
+        std::fputs("\n", out.get());
+    }
+    EXPECT_EQ(temp.Read("f.txt"), "a\r\nb\n");
+    EXPECT_FALSE(OpenFile(temp.Path("missing"), "rb"));
+}
+
+TEST(FilesTest, CodePagePathsAreUtf8OnDisk) {
+    TempFolder temp;
+    std::string gbkName = "\xD6\xD0\xCE\xC4.txt"; // 中文.txt
+    ASSERT_TRUE(OpenFile(temp.Dir() + gbkName, "wb"));
+    EXPECT_EQ(temp.Read("\xE4\xB8\xAD\xE6\x96\x87.txt"), "");
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(ListFolder(temp.Dir(), entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, gbkName);
+    EXPECT_TRUE(FindFirstFileExists(temp.Dir() + gbkName));
+}
+
+TEST(FilesTest, FindFirstFileWithAndWithoutWildcards) {
+    TempFolder temp;
+    temp.Write("list.xls", "");
+    temp.Write(".hidden", "");
+    ASSERT_TRUE(CreateFolder(temp.Path("Temp")));
+    struct Case {
+        std::string pattern;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"list.xls", true}, {"Temp", true},      {"LIST.XLS", false},   {"*.xls", true},
+        {"l?st.*", true},   {"*.xlsx", false},   {"*.*", true},         {"?", false},
+        {".h*", true},      {"missing*", false}, {"nofolder/*", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindFirstFileExists(temp.Dir() + c.pattern), c.exists) << c.pattern;
+    TempFolder empty;
+    EXPECT_FALSE(FindFirstFileExists(empty.Dir() + "*"));
+    EXPECT_FALSE(FindFirstFileExists(""));
+}
+
+TEST(FilesTest, ListFolderGivesSortedEntriesAndFailsOnMissingFolder) {
+    TempFolder temp;
+    temp.Write("b.txt", "");
+    ASSERT_TRUE(CreateFolder(temp.Path("a")));
+    std::vector<FolderEntry> entries{{"kept", false}};
+    ASSERT_TRUE(ListFolder(temp.Path(""), entries));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].name, "a");
+    EXPECT_TRUE(entries[1].isFolder);
+    EXPECT_EQ(entries[2].name, "b.txt");
+    EXPECT_FALSE(entries[2].isFolder);
+    EXPECT_FALSE(ListFolder(temp.Path("missing"), entries));
+    EXPECT_EQ(entries.size(), 3u);
+}
+
+TEST(FilesTest, CreateFolderPathCreatesEveryLevel) {
+    TempFolder temp;
+    EXPECT_TRUE(CreateFolderPath(temp.Path("A/B/C")));
+    EXPECT_TRUE(IsFolder(temp.Path("A/B/C")));
+    EXPECT_TRUE(CreateFolderPath(temp.Path("A/B/C/")));
+    EXPECT_FALSE(CreateFolder(temp.Path("A")));
+    temp.Write("file", "");
+    EXPECT_FALSE(CreateFolderPath(temp.Path("file/sub")));
+}
+
+TEST(FilesTest, RenameNoReplaceNeverOverwrites) {
+    TempFolder temp;
+    temp.Write("a", "A");
+    temp.Write("b", "B");
+    EXPECT_FALSE(RenameNoReplace(temp.Path("a"), temp.Path("b")));
+    EXPECT_EQ(temp.Read("b"), "B");
+    EXPECT_TRUE(RenameNoReplace(temp.Path("a"), temp.Path("c")));
+    EXPECT_EQ(temp.Read("c"), "A");
+    EXPECT_FALSE(FindFirstFileExists(temp.Path("a")));
+    EXPECT_FALSE(RenameNoReplace(temp.Path("missing"), temp.Path("d")));
+}
+
+TEST(FilesTest, RemoveFileAndFolder) {
+    TempFolder temp;
+    temp.Write("f", "");
+    ASSERT_TRUE(CreateFolder(temp.Path("d")));
+    temp.Write("d/inner", "");
+    EXPECT_FALSE(RemoveFile(temp.Path("d")));
+    EXPECT_FALSE(RemoveFolder(temp.Path("d")));
+    EXPECT_TRUE(RemoveFile(temp.Path("d/inner")));
+    EXPECT_TRUE(RemoveFolder(temp.Path("d")));
+    EXPECT_TRUE(RemoveFile(temp.Path("f")));
+    EXPECT_FALSE(RemoveFile(temp.Path("f")));
+}
+
+} // namespace
