@@ -1,5 +1,7 @@
 #include "foundation/md5.h"
 
+#include "platform/files.h"
+
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -134,17 +136,10 @@ std::string Md5OfString(const std::string& text) {
 }
 
 std::string Md5OfFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const platform::FileHandle file = platform::OpenFile(path, "rb");
     if (!file)
         throw std::system_error(errno, std::generic_category(), path);
-    try {
-        std::string digest = Md5OfOpenFile(file);
-        std::fclose(file);
-        return digest;
-    } catch (...) {
-        std::fclose(file);
-        throw;
-    }
+    return Md5OfOpenFile(file.get());
 }
 
 std::string Md5OfOpenFile(std::FILE* file) {

@@ -1,9 +1,6 @@
 #include "foundation/number_text.h"
 
-#include <charconv>
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
+#include "platform/c_numbers.h"
 
 namespace {
 
@@ -12,12 +9,6 @@ bool IsCSpace(char c) {
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// The "C" locale, so that the decimal point is "." whatever the process locale says.
-locale_t CLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
 }
 
 } // namespace
@@ -31,56 +22,15 @@ std::string UIntToText(std::uint32_t value) {
 }
 
 int TextToInt(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    std::uint32_t value = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i)
-        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
-    if (negative)
-        value = 0u - value;
-    return static_cast<int>(value);
+    return platform::CAtol(text);
 }
 
 double TextToDouble(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i]))
-        ++i;
-    const std::size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i)
-        ++digits;
-    if (i < text.size() && text[i] == '.')
-        for (++i; i < text.size() && IsDigit(text[i]); ++i)
-            ++digits;
-    if (digits == 0)
-        return 0.0;
-    std::size_t end = i;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        if (j < text.size() && IsDigit(text[j])) {
-            while (j < text.size() && IsDigit(text[j]))
-                ++j;
-            end = j;
-        }
-    }
-    // The prefix is a plain decimal number now; strtod gives it the C library's rounding, overflow
-    // (HUGE_VAL) and underflow behaviour.
-    const std::string number = text.substr(start, end - start);
-    return strtod_l(number.c_str(), nullptr, CLocale());
+    return platform::CAtof(text);
 }
 
 std::string DoubleToText(double value, bool trim) {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    std::string text(buffer, result.ptr);
+    std::string text = platform::FormatFixed6(value);
     if (trim) {
         while (!text.empty() && text.back() == '0')
             text.pop_back();

@@ -1,9 +1,8 @@
 #include "foundation/out_of_memory.h"
 
 #include "foundation/text_store/foundation.h"
-
-#include <cstdio>
+#include "platform/message_box.h"
 
 void ShowOutOfMemory() {
-    std::fprintf(stderr, "%s\n", textstore::kOutOfMemoryMessage);
+    platform::PlatformMessageBox(textstore::kOutOfMemoryMessage, "", platform::MB_OK);
 }

@@ -1,6 +1,6 @@
 #include "foundation/text_list.h"
 
-#include "foundation/mbcs_local.h"
+#include "platform/mbcs.h"
 
 #include <algorithm>
 #include <utility>
@@ -71,12 +71,12 @@ void CTextList::RemoveAt(int i, int count) {
 }
 
 int CTextList::Find(const std::string& text, int start, bool ignoreCase, bool contains) const {
-    const std::string wanted = ignoreCase ? mbcs_local::Lower(text) : text;
+    const std::string wanted = ignoreCase ? platform::MbcsToLower(text) : text;
     for (int i = std::max(start, 0); i < GetSize(); ++i) {
         const std::string& raw = m_items[static_cast<std::size_t>(i)];
-        const std::string item = ignoreCase ? mbcs_local::Lower(raw) : raw;
-        const bool match = contains ? mbcs_local::Find(item, wanted) != std::string::npos
-                                    : mbcs_local::Compare(item, wanted) == 0;
+        const std::string item = ignoreCase ? platform::MbcsToLower(raw) : raw;
+        const bool match = contains ? platform::MbcsFind(item, wanted) != platform::kNotFound
+                                    : platform::MbcsCompare(item, wanted) == 0;
         if (match)
             return i;
     }
@@ -87,12 +87,12 @@ void CTextList::Sort(bool ignoreCase) {
     const int n = GetSize();
     auto key = [&](int i) {
         const std::string& item = m_items[static_cast<std::size_t>(i)];
-        return ignoreCase ? mbcs_local::Upper(item) : item;
+        return ignoreCase ? platform::MbcsToUpper(item) : item;
     };
     for (int i = 0; i < n - 1; ++i) {
         std::string cur = key(i);
         for (int j = i + 1; j < n; ++j) {
-            if (mbcs_local::Compare(cur, key(j)) > 0) {
+            if (platform::MbcsCompare(cur, key(j)) > 0) {
                 std::swap(m_items[static_cast<std::size_t>(i)], m_items[static_cast<std::size_t>(j)]);
                 cur = key(i);
             }
@@ -109,7 +109,7 @@ void CTextList::SortIndices(CItemList& order) const {
         for (int j = 0; j < limit; ++j) {
             const std::string& left = m_items[static_cast<std::size_t>(order[j])];
             const std::string& right = m_items[static_cast<std::size_t>(order[j + 1])];
-            if (mbcs_local::Compare(left, right) > 0)
+            if (platform::MbcsCompare(left, right) > 0)
                 std::swap(order[j], order[j + 1]);
         }
     }

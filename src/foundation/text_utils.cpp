@@ -1,6 +1,6 @@
 #include "foundation/text_utils.h"
 
-#include "foundation/mbcs_local.h"
+#include "platform/mbcs.h"
 
 std::string RepeatText(const std::string& text, int n) {
     std::string out;
@@ -17,8 +17,8 @@ int SplitText(const std::string& text, const std::string& delimiter, CTextList& 
         work += delimiter;
     int count = 0;
     std::size_t fieldStart = 0;
-    for (std::size_t at = mbcs_local::Find(work, delimiter, 0); at != std::string::npos;
-         at = mbcs_local::Find(work, delimiter, at + delimiter.size())) {
+    for (std::size_t at = platform::MbcsFind(work, delimiter, 0); at != platform::kNotFound;
+         at = platform::MbcsFind(work, delimiter, at + delimiter.size())) {
         list.Add(work.substr(fieldStart, at - fieldStart));
         ++count;
         fieldStart = at + delimiter.size();
@@ -35,5 +35,5 @@ std::string CopyText(const std::string& text) {
 }
 
 std::string LowerText(const std::string& text) {
-    return mbcs_local::Lower(text);
+    return platform::MbcsToLower(text);
 }

@@ -1,5 +1,6 @@
 #include "foundation/byte_buffer.h"
 #include "foundation/typed_buffer.h"
+#include "platform/message_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +81,14 @@ TEST(ByteBuffer, FailedGrowthRetriesThenLeavesBufferUnchanged) {
     std::memcpy(b.m_pData, "data", 4);
     unsigned char* block = b.m_pData;
     {
+        platform::ScopedMessageRecorder messages;
         NoMemory noMemory;
         EXPECT_EQ(b.SetLength(20), -1);
         EXPECT_EQ(g_failedAttempts, 100);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.LastText(), "Out of Memory.");
+        EXPECT_EQ(messages.Messages()[0].style, platform::MB_OK);
+        EXPECT_EQ(messages.Messages()[0].owner, nullptr);
         // Shrinking needs no memory.
         EXPECT_EQ(b.SetLength(2), 2);
         EXPECT_EQ(b.SetLength(4), 4);
@@ -96,9 +102,11 @@ TEST(ByteBuffer, FailedGrowthRetriesThenLeavesBufferUnchanged) {
 TEST(ByteBuffer, ConstructionWithoutMemoryHasNoBlockUntilSetLength) {
     std::unique_ptr<CByteBuffer> b;
     {
+        platform::ScopedMessageRecorder messages;
         NoMemory noMemory;
         b = std::make_unique<CByteBuffer>(8);
         EXPECT_EQ(g_failedAttempts, 1);
+        EXPECT_EQ(messages.Count(), 0u);
     }
     EXPECT_EQ(b->m_pData, nullptr);
     EXPECT_EQ(b->GetLength(), -2);
@@ -141,6 +149,7 @@ TEST(TypedBuffer, FailedResizeKeepsViewsOnTheOldBlockAndItsSize) {
     ASSERT_EQ(t.Resize(2 * sizeof(int)), static_cast<int>(2 * sizeof(int)));
     t.m_pInt[1] = 42;
     {
+        platform::ScopedMessageRecorder messages;
         NoMemory noMemory;
         EXPECT_EQ(t.Resize(1000 * sizeof(int)), -1);
     }
