@@ -50,11 +50,14 @@ int PlatformMessageBox(const std::string& text, const std::string& caption, unsi
         handler = Store().handler;
     }
     MessageBoxRequest request{text, caption, style, owner};
-    if (handler)
-        return handler(request);
-    std::string title = caption.empty() ? std::string("Veldris.Net") : CodePageToUtf8(caption);
-    std::fprintf(stderr, "[%s] %s\n", title.c_str(), CodePageToUtf8(text).c_str());
-    return DefaultMessageBoxButton(style);
+    return handler ? handler(request) : StandardErrorMessageBox(request);
+}
+
+int StandardErrorMessageBox(const MessageBoxRequest& request) {
+    std::string title =
+        request.caption.empty() ? std::string("Veldris.Net") : CodePageToUtf8(request.caption);
+    std::fprintf(stderr, "[%s] %s\n", title.c_str(), CodePageToUtf8(request.text).c_str());
+    return DefaultMessageBoxButton(request.style);
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {

@@ -64,6 +64,10 @@ std::vector<int> MessageBoxButtons(unsigned style);
 // The id of the style's default button.
 int DefaultMessageBoxButton(unsigned style);
 
+// The fallback without a handler: writes caption and text (as UTF-8) to standard error and returns the
+// default button.
+int StandardErrorMessageBox(const MessageBoxRequest& request);
+
 // Shows a message and returns the id of the button that closed it.
 int PlatformMessageBox(const std::string& text, const std::string& caption, unsigned style,
                        void* owner = nullptr);

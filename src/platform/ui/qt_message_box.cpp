@@ -1,0 +1,112 @@
+#include "platform/ui/qt_message_box.h"
+
+#include "platform/message_box.h"
+#include "platform/ui/qt_text.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr char kApplicationTitle[] = "Veldris.Net";
+
+QMessageBox::StandardButton StandardButtonFor(int id) {
+    switch (id) {
+    case IDOK:
+        return QMessageBox::Ok;
+    case IDCANCEL:
+        return QMessageBox::Cancel;
+    case IDABORT:
+        return QMessageBox::Abort;
+    case IDRETRY:
+        return QMessageBox::Retry;
+    case IDIGNORE:
+        return QMessageBox::Ignore;
+    case IDYES:
+        return QMessageBox::Yes;
+    case IDNO:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::NoButton;
+    }
+}
+
+QMessageBox::Icon IconFor(unsigned style) {
+    switch (style & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// Runs the dialog; must be called on the user-interface thread.
+int ShowOnUiThread(const MessageBoxRequest& request) {
+    QWidget* owner = static_cast<QWidget*>(request.owner);
+    QMessageBox box(owner);
+    box.setWindowTitle(request.caption.empty() ? QString::fromLatin1(kApplicationTitle)
+                                               : ToQString(request.caption));
+    box.setText(ToQString(request.text));
+    box.setIcon(IconFor(request.style));
+    if (request.style & (MB_SYSTEMMODAL | MB_TOPMOST))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+
+    std::vector<int> ids = MessageBoxButtons(request.style);
+    int defaultId = DefaultMessageBoxButton(request.style);
+    bool hasCancel = false;
+    for (int id : ids) {
+        QPushButton* button = box.addButton(StandardButtonFor(id));
+        if (id == defaultId)
+            box.setDefaultButton(button);
+        if (id == IDCANCEL) {
+            box.setEscapeButton(button);
+            hasCancel = true;
+        }
+    }
+    if (!hasCancel && ids.size() == 1)
+        box.setEscapeButton(box.button(StandardButtonFor(ids.front())));
+
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked) {
+        QMessageBox::StandardButton standard = box.standardButton(clicked);
+        for (int id : ids)
+            if (StandardButtonFor(id) == standard)
+                return id;
+    }
+    // Closed without a button (window closed): Cancel when there is one, else the default.
+    return hasCancel ? IDCANCEL : defaultId;
+}
+
+int ShowMessage(const MessageBoxRequest& request) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication*>(app))
+        return StandardErrorMessageBox(request);
+    if (QThread::currentThread() == app->thread())
+        return ShowOnUiThread(request);
+    int answer = DefaultMessageBoxButton(request.style);
+    QMetaObject::invokeMethod(
+        app, [&request, &answer] { answer = ShowOnUiThread(request); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+} // namespace
+
+void InstallQtMessageBoxHandler() {
+    SetMessageBoxHandler(ShowMessage);
+}
+
+} // namespace platform

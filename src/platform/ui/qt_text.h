@@ -1,0 +1,15 @@
+#pragma once
+// Code-page texts at the widget boundary.
+
+#include <QString>
+
+#include <string>
+
+namespace platform {
+
+// A system code-page text as a QString; bytes the code page does not know become "?".
+QString ToQString(const std::string& text);
+// A QString as a system code-page text; characters the code page cannot hold become "?".
+std::string FromQString(const QString& text);
+
+} // namespace platform
