@@ -85,16 +85,20 @@ int CTextList::Find(const std::string& text, int start, bool ignoreCase, bool co
 
 void CTextList::Sort(bool ignoreCase) {
     const int n = GetSize();
-    auto key = [&](int i) {
-        const std::string& item = m_items[static_cast<std::size_t>(i)];
-        return ignoreCase ? platform::MbcsToUpper(item) : item;
-    };
+    // Comparison keys, exchanged together with their items.
+    std::vector<std::string> keys;
+    if (ignoreCase)
+        for (const std::string& item : m_items)
+            keys.push_back(platform::MbcsToUpper(item));
+    std::vector<std::string>& compared = ignoreCase ? keys : m_items;
     for (int i = 0; i < n - 1; ++i) {
-        std::string cur = key(i);
         for (int j = i + 1; j < n; ++j) {
-            if (platform::MbcsCompare(cur, key(j)) > 0) {
-                std::swap(m_items[static_cast<std::size_t>(i)], m_items[static_cast<std::size_t>(j)]);
-                cur = key(i);
+            const auto a = static_cast<std::size_t>(i);
+            const auto b = static_cast<std::size_t>(j);
+            if (platform::MbcsCompare(compared[a], compared[b]) > 0) {
+                std::swap(m_items[a], m_items[b]);
+                if (ignoreCase)
+                    std::swap(keys[a], keys[b]);
             }
         }
     }
