@@ -1,0 +1,751 @@
+// The .xlsx package as a WorkbookDocument: parts are parsed on opening, edits go into their XML trees,
+// and a save rewrites only the parts that changed and copies every other entry of the zip raw.
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/spreadsheet/a1_reference.h"
+#include "platform/spreadsheet/workbook_document.h"
+#include "platform/spreadsheet/xlsx_document.h"
+#include "platform/spreadsheet/xlsx_styles.h"
+#include "platform/spreadsheet/xlsx_worksheet.h"
+#include "platform/spreadsheet/xlsx_xml.h"
+#include "platform/spreadsheet/zip_package.h"
+
+namespace sheet {
+
+namespace {
+
+using namespace xlsx;
+
+constexpr std::uint64_t kMaxFileBytes = 512ull << 20;
+constexpr char kRelSharedStrings[] =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+constexpr char kRelStyles[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+constexpr char kTypeSharedStrings[] =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+constexpr char kTypeStyles[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+
+[[noreturn]] void Damaged(const std::string& what) {
+    throw SpreadsheetError("the workbook package is damaged (" + what + ")");
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw SpreadsheetError("the workbook cannot be opened (the file cannot be read)");
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileBytes) {
+        throw SpreadsheetError("the workbook cannot be opened (the file is too large)");
+    }
+    in.seekg(0);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), size);
+    if (!in) {
+        throw SpreadsheetError("the workbook cannot be opened (the file cannot be read)");
+    }
+    return bytes;
+}
+
+// Folder part of a part name ("xl/worksheets/sheet1.xml" -> "xl/worksheets/").
+std::string FolderOf(const std::string& part) {
+    const std::size_t slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+std::string RelsNameOf(const std::string& part) {
+    const std::size_t slash = part.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
+    return folder + "_rels/" + file + ".rels";
+}
+
+// Resolves a relationship target against the folder of its source part.
+std::string ResolveTarget(const std::string& sourcePart, std::string target) {
+    std::string decoded;
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        if (target[i] == '%' && i + 2 < target.size() &&
+            std::isxdigit(static_cast<unsigned char>(target[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(target[i + 2]))) {
+            decoded += static_cast<char>(std::stoi(target.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += target[i];
+        }
+    }
+    std::string path = decoded.starts_with("/") ? decoded.substr(1) : FolderOf(sourcePart) + decoded;
+    std::vector<std::string> segments;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) {
+            slash = path.size();
+        }
+        const std::string segment = path.substr(start, slash - start);
+        if (segment == "..") {
+            if (!segments.empty()) {
+                segments.pop_back();
+            }
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        start = slash + 1;
+    }
+    std::string resolved;
+    for (const std::string& segment : segments) {
+        resolved += (resolved.empty() ? "" : "/") + segment;
+    }
+    return resolved;
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+bool ParseNumber(std::string_view text, double& value) {
+    while (!text.empty() &&
+           (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size() && !text.empty() && std::isfinite(value);
+}
+
+std::string NumberText(double value) {
+    char buffer[64];
+    const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, ec == std::errc() ? ptr : buffer);
+}
+
+int ErrorCode(std::string_view text) {
+    static const std::pair<const char*, int> kErrors[] = {
+        {"#NULL!", 0x00}, {"#DIV/0!", 0x07}, {"#VALUE!", 0x0F}, {"#REF!", 0x17},
+        {"#NAME?", 0x1D}, {"#NUM!", 0x24},   {"#N/A", 0x2A},    {"#GETTING_DATA", 0x2B}};
+    for (const auto& [name, code] : kErrors) {
+        if (text == name) {
+            return code;
+        }
+    }
+    return 0x0F;
+}
+
+// Days from 1899-12-30 (the day before serial 1, counting the program's 1900-02-29) for a civil date.
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+// An ISO 8601 date-time ("2024-03-05T10:30:00") as the serial number a date cell holds.
+bool ParseIsoDate(const std::string& text, bool date1904, double& serial) {
+    int y = 0, mo = 1, d = 1, h = 0, mi = 0;
+    double s = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d", &y, &mo, &d) != 3) {
+        if (std::sscanf(text.c_str(), "%d:%d:%lf", &h, &mi, &s) >= 2) {
+            serial = (h * 3600 + mi * 60 + s) / 86400.0;
+            return true;
+        }
+        return false;
+    }
+    const std::size_t t = text.find('T');
+    if (t != std::string::npos) {
+        std::sscanf(text.c_str() + t + 1, "%d:%d:%lf", &h, &mi, &s);
+    }
+    if (mo < 1 || mo > 12 || d < 1 || d > 31) {
+        return false;
+    }
+    const long long epoch = date1904 ? DaysFromCivil(1904, 1, 1) : DaysFromCivil(1899, 12, 30);
+    long long days = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) - epoch;
+    if (!date1904 && days < 61) {
+        days -= 1; // the 1900 system counts a 29 February 1900 that did not exist
+    }
+    serial = static_cast<double>(days) + (h * 3600 + mi * 60 + s) / 86400.0;
+    return true;
+}
+
+// Text of a string item (<si> or <is>): plain <t>, or the runs' <t>; phonetic runs are not part of it.
+std::string ItemText(const pugi::xml_node& item) {
+    std::string text;
+    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+        if (Is(child, "t")) {
+            text += child.text().get();
+        } else if (Is(child, "r")) {
+            text += Child(child, "t").text().get();
+        }
+    }
+    return DecodeXString(text);
+}
+
+bool IsTrue(const pugi::xml_attribute& a) {
+    return std::strcmp(a.value(), "1") == 0 || std::strcmp(a.value(), "true") == 0;
+}
+
+class XlsxDocument final : public WorkbookDocument {
+public:
+    explicit XlsxDocument(std::string bytes);
+
+    std::string FormatName() const override { return "xlsx"; }
+    int SheetCount() const override { return static_cast<int>(sheets_.size()); }
+    std::string SheetName(int sheet) const override { return At(sheet).name; }
+    CellArea UsedArea(int sheet) const override { return At(sheet).ws->UsedArea(); }
+    CellValue Cell(int sheet, int row, int column) const override;
+    void SetCellText(int sheet, int row, int column, const std::string& utf8) override;
+    void SetCellNumber(int sheet, int row, int column, double value) override;
+    FontInfo CellFont(int sheet, int row, int column) const override;
+    void SetCellFont(int sheet, int row, int column, const FontChange& change) override;
+    double ColumnWidth(int sheet, int column) const override { return At(sheet).ws->ColumnWidth(column); }
+    void SetColumnWidth(int sheet, int column, double characters) override;
+    void SetActiveSheet(int sheet) override;
+    void SaveTo(const std::string& path) const override;
+
+private:
+    struct Part {
+        std::string name;
+        pugi::xml_document doc;
+        bool dirty = false;
+        bool created = false;
+    };
+    struct SheetEntry {
+        std::string name;
+        Part* part = nullptr;
+        std::unique_ptr<Worksheet> ws;
+        int tab = 0; // position among all sheets of the workbook, chart sheets included
+    };
+
+    Part& LoadPart(const std::string& name);
+    Part& CreatePart(const std::string& name, const char* xml, const char* contentType, const char* relType);
+    std::map<std::string, std::string>
+    Relationships(const std::string& sourcePart, std::vector<std::pair<std::string, std::string>>* byType);
+    const SheetEntry& At(int sheet) const;
+    SheetEntry& Edit(int sheet, int row, int column);
+    pugi::xml_node ClearValue(SheetEntry& entry, pugi::xml_node cell);
+    int SharedStringIndex(const std::string& utf8);
+    Styles& EnsureStyles();
+
+    std::unique_ptr<ZipReader> zip_;
+    std::map<std::string, std::unique_ptr<Part>> parts_; // by lower-case name
+    std::set<std::string> removed_;                      // lower-case names of dropped parts
+    Part* workbook_ = nullptr;
+    std::string workbookRels_;
+    Part* sharedStrings_ = nullptr;
+    Part* styles_ = nullptr;
+    std::unique_ptr<Styles> stylesModel_;
+    std::vector<SheetEntry> sheets_;
+    std::vector<std::string> strings_;
+    std::unordered_map<std::string, int> plainStrings_;
+    bool plainIndexed_ = false;
+    bool date1904_ = false;
+};
+
+XlsxDocument::Part& XlsxDocument::LoadPart(const std::string& name) {
+    const std::string key = LowerAscii(name);
+    if (const auto found = parts_.find(key); found != parts_.end()) {
+        return *found->second;
+    }
+    const int index = zip_->Find(name);
+    if (index < 0) {
+        Damaged("missing part " + name);
+    }
+    auto part = std::make_unique<Part>();
+    part->name = zip_->Entries()[index].name;
+    ParsePart(part->doc, zip_->Read(index), name);
+    Part& ref = *part;
+    parts_[key] = std::move(part);
+    return ref;
+}
+
+// Relationship id -> resolved target for a part; byType receives (type, target) pairs in order.
+std::map<std::string, std::string>
+XlsxDocument::Relationships(const std::string& sourcePart,
+                            std::vector<std::pair<std::string, std::string>>* byType) {
+    std::map<std::string, std::string> byId;
+    const std::string relsName = RelsNameOf(sourcePart);
+    if (zip_->Find(relsName) < 0) {
+        return byId;
+    }
+    Part& rels = LoadPart(relsName);
+    for (pugi::xml_node rel = Child(rels.doc.document_element(), "Relationship"); rel;
+         rel = NextSibling(rel, "Relationship")) {
+        if (std::strcmp(rel.attribute("TargetMode").value(), "External") == 0) {
+            continue;
+        }
+        const std::string target = ResolveTarget(sourcePart, rel.attribute("Target").value());
+        byId[rel.attribute("Id").value()] = target;
+        if (byType != nullptr) {
+            byType->emplace_back(rel.attribute("Type").value(), target);
+        }
+    }
+    return byId;
+}
+
+XlsxDocument::XlsxDocument(std::string bytes) : zip_(std::make_unique<ZipReader>(std::move(bytes))) {
+    std::vector<std::pair<std::string, std::string>> rootRels;
+    Relationships("", &rootRels);
+    std::string workbookName;
+    for (const auto& [type, target] : rootRels) {
+        if (EndsWith(type, "/officeDocument")) {
+            workbookName = target;
+            break;
+        }
+    }
+    if (workbookName.empty()) {
+        throw SpreadsheetError("the file is not a workbook (the package has no workbook part)");
+    }
+    workbook_ = &LoadPart(workbookName);
+    const pugi::xml_node root = workbook_->doc.document_element();
+    if (!Is(root, "workbook")) {
+        Damaged("the workbook part is not a workbook");
+    }
+    date1904_ = IsTrue(Child(root, "workbookPr").attribute("date1904"));
+
+    std::vector<std::pair<std::string, std::string>> typed;
+    const std::map<std::string, std::string> byId = Relationships(workbookName, &typed);
+    workbookRels_ = RelsNameOf(workbookName);
+    std::map<std::string, std::string> typeOfTarget;
+    for (const auto& [type, target] : typed) {
+        typeOfTarget[target] = type;
+        if (EndsWith(type, "/sharedStrings") && sharedStrings_ == nullptr && zip_->Find(target) >= 0) {
+            sharedStrings_ = &LoadPart(target);
+        } else if (EndsWith(type, "/styles") && styles_ == nullptr && zip_->Find(target) >= 0) {
+            styles_ = &LoadPart(target);
+        }
+    }
+    if (sharedStrings_ != nullptr) {
+        for (pugi::xml_node si = Child(sharedStrings_->doc.document_element(), "si"); si;
+             si = NextSibling(si, "si")) {
+            strings_.push_back(ItemText(si));
+        }
+    }
+    if (styles_ != nullptr) {
+        stylesModel_ = std::make_unique<Styles>(styles_->doc);
+    }
+
+    int tab = 0;
+    for (pugi::xml_node s = Child(Child(root, "sheets"), "sheet"); s; s = NextSibling(s, "sheet"), ++tab) {
+        const pugi::xml_attribute rid = Attr(s, "id", true);
+        const auto target = byId.find(rid.value());
+        if (target == byId.end()) {
+            Damaged(std::string("sheet ") + s.attribute("name").value() + " has no part");
+        }
+        if (!EndsWith(typeOfTarget[target->second], "/worksheet")) {
+            continue; // chart and dialog sheets are not worksheets
+        }
+        SheetEntry entry;
+        entry.name = s.attribute("name").value();
+        entry.part = &LoadPart(target->second);
+        entry.ws = std::make_unique<Worksheet>(entry.part->doc, entry.part->name);
+        entry.tab = tab;
+        sheets_.push_back(std::move(entry));
+    }
+    if (sheets_.empty()) {
+        throw SpreadsheetError("the workbook has no worksheet");
+    }
+}
+
+const XlsxDocument::SheetEntry& XlsxDocument::At(int sheet) const {
+    if (sheet < 0 || sheet >= static_cast<int>(sheets_.size())) {
+        throw SpreadsheetError("there is no worksheet number " + std::to_string(sheet + 1));
+    }
+    return sheets_[sheet];
+}
+
+XlsxDocument::SheetEntry& XlsxDocument::Edit(int sheet, int row, int column) {
+    At(sheet);
+    if (row < 1 || row > kMaxXlsxRows || column < 1 || column > kMaxXlsxColumns) {
+        throw SpreadsheetError("the cell lies outside the worksheet");
+    }
+    SheetEntry& entry = sheets_[sheet];
+    entry.part->dirty = true;
+    entry.ws->Touched();
+    return entry;
+}
+
+CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
+    CellValue value;
+    const pugi::xml_node cell = At(sheet).ws->FindCell(row, column);
+    if (!cell) {
+        return value;
+    }
+    const std::string type = cell.attribute("t").value();
+    const pugi::xml_node v = Child(cell, "v");
+    const auto bad = [&](const char* what) {
+        return SpreadsheetError("the workbook holds a damaged cell " + FormatCellRef(row, column) + " (" +
+                                what + ")");
+    };
+    if (type == "inlineStr") {
+        value.type = CellValue::Type::String;
+        value.text = ItemText(Child(cell, "is"));
+        return value;
+    }
+    if (!v) {
+        return value;
+    }
+    const std::string text = v.text().get();
+    if (type == "s") {
+        int index = -1;
+        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+        if (ec != std::errc() || index < 0 || index >= static_cast<int>(strings_.size())) {
+            throw bad("no such shared string");
+        }
+        value.type = CellValue::Type::String;
+        value.text = strings_[index];
+    } else if (type == "str") {
+        value.type = CellValue::Type::String;
+        value.text = DecodeXString(text);
+    } else if (type == "b") {
+        value.type = CellValue::Type::Bool;
+        value.boolean = text == "1" || text == "true";
+    } else if (type == "e") {
+        value.type = CellValue::Type::Error;
+        value.errorCode = ErrorCode(text);
+    } else if (type == "d") {
+        value.type = CellValue::Type::Number;
+        if (!ParseIsoDate(text, date1904_, value.number)) {
+            throw bad("invalid date");
+        }
+    } else {
+        value.type = CellValue::Type::Number;
+        if (!ParseNumber(text, value.number)) {
+            throw bad("invalid number");
+        }
+    }
+    return value;
+}
+
+// Removes the cell's value and formula, keeping its style; a removed formula invalidates the
+// calculation chain part, which the program rebuilds when it is missing.
+pugi::xml_node XlsxDocument::ClearValue(SheetEntry& entry, pugi::xml_node cell) {
+    bool hadFormula = false;
+    for (pugi::xml_node child = cell.first_child(); child;) {
+        const pugi::xml_node next = child.next_sibling();
+        if (Is(child, "f") || Is(child, "v") || Is(child, "is")) {
+            hadFormula = hadFormula || Is(child, "f");
+            cell.remove_child(child);
+        } else if (child.type() == pugi::node_pcdata) {
+            cell.remove_child(child);
+        }
+        child = next;
+    }
+    cell.remove_attribute("t");
+    cell.remove_attribute("cm");
+    cell.remove_attribute("vm");
+    if (hadFormula) {
+        std::vector<std::pair<std::string, std::string>> typed;
+        Relationships(workbook_->name, &typed);
+        for (const auto& [type, target] : typed) {
+            if (EndsWith(type, "/calcChain")) {
+                removed_.insert(LowerAscii(target));
+            }
+        }
+    }
+    // Values changed: ask the program to recalculate formulas when it opens the file.
+    pugi::xml_node root = workbook_->doc.document_element();
+    pugi::xml_node calc = Child(root, "calcPr");
+    if (!calc || !IsTrue(calc.attribute("fullCalcOnLoad"))) {
+        if (!calc) {
+            static const char* const kAfter[] = {"oleSize",        "customWorkbookViews", "pivotCaches",
+                                                 "smartTagPr",     "smartTagTypes",       "webPublishing",
+                                                 "fileRecoveryPr", "webPublishObjects",   "extLst"};
+            pugi::xml_node before;
+            for (const char* name : kAfter) {
+                if ((before = Child(root, name))) {
+                    break;
+                }
+            }
+            calc = before ? NewChildBefore(root, "calcPr", before) : NewChild(root, "calcPr");
+        }
+        SetAttr(calc, "fullCalcOnLoad", "1");
+        workbook_->dirty = true;
+    }
+    (void)entry;
+    return cell;
+}
+
+int XlsxDocument::SharedStringIndex(const std::string& utf8) {
+    if (sharedStrings_ == nullptr) {
+        sharedStrings_ =
+            &CreatePart("xl/sharedStrings.xml",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                        "count=\"0\" uniqueCount=\"0\"/>",
+                        kTypeSharedStrings, kRelSharedStrings);
+    }
+    pugi::xml_node sst = sharedStrings_->doc.document_element();
+    if (!plainIndexed_) {
+        int i = 0;
+        for (pugi::xml_node si = Child(sst, "si"); si; si = NextSibling(si, "si"), ++i) {
+            const pugi::xml_node t = Child(si, "t");
+            if (t && !NextSibling(t, "t") && !Child(si, "r")) {
+                plainStrings_.emplace(strings_[i], i);
+            }
+        }
+        plainIndexed_ = true;
+    }
+    int index = 0;
+    if (const auto found = plainStrings_.find(utf8); found != plainStrings_.end()) {
+        index = found->second;
+    } else {
+        pugi::xml_node last;
+        for (pugi::xml_node node = sst.last_child(); node; node = node.previous_sibling()) {
+            if (Is(node, "si")) {
+                last = node;
+                break;
+            }
+        }
+        pugi::xml_node si = last ? NewChildAfter(sst, "si", last)
+                                 : (Child(sst, "extLst") ? NewChildBefore(sst, "si", Child(sst, "extLst"))
+                                                         : NewChild(sst, "si"));
+        pugi::xml_node t = NewChild(si, "t");
+        const std::string encoded = EncodeXString(utf8);
+        t.text().set(encoded.c_str());
+        if (!utf8.empty() &&
+            (utf8.front() == ' ' || utf8.back() == ' ' || utf8.find_first_of("\t\n") != std::string::npos)) {
+            t.append_attribute("xml:space").set_value("preserve");
+        }
+        index = static_cast<int>(strings_.size());
+        strings_.push_back(utf8);
+        plainStrings_.emplace(utf8, index);
+        SetAttr(sst, "uniqueCount", std::to_string(strings_.size()));
+    }
+    SetAttr(sst, "count", std::to_string(std::max<long long>(sst.attribute("count").as_llong(0), 0) + 1));
+    sharedStrings_->dirty = true;
+    return index;
+}
+
+void XlsxDocument::SetCellText(int sheet, int row, int column, const std::string& utf8) {
+    SheetEntry& entry = Edit(sheet, row, column);
+    if (utf8.empty()) {
+        if (pugi::xml_node cell = entry.ws->FindCell(row, column)) {
+            ClearValue(entry, cell);
+        }
+        return;
+    }
+    const int index = SharedStringIndex(utf8);
+    pugi::xml_node cell = ClearValue(entry, entry.ws->EnsureCell(row, column));
+    cell.append_attribute("t").set_value("s");
+    pugi::xml_node ext = Child(cell, "extLst");
+    pugi::xml_node v = ext ? NewChildBefore(cell, "v", ext) : NewChild(cell, "v");
+    v.text().set(std::to_string(index).c_str());
+}
+
+void XlsxDocument::SetCellNumber(int sheet, int row, int column, double value) {
+    if (!std::isfinite(value)) {
+        throw SpreadsheetError("a cell cannot hold an infinite number");
+    }
+    SheetEntry& entry = Edit(sheet, row, column);
+    pugi::xml_node cell = ClearValue(entry, entry.ws->EnsureCell(row, column));
+    pugi::xml_node ext = Child(cell, "extLst");
+    pugi::xml_node v = ext ? NewChildBefore(cell, "v", ext) : NewChild(cell, "v");
+    v.text().set(NumberText(value).c_str());
+}
+
+FontInfo XlsxDocument::CellFont(int sheet, int row, int column) const {
+    const SheetEntry& entry = At(sheet);
+    if (!stylesModel_) {
+        return FontInfo{};
+    }
+    const pugi::xml_node cell = entry.ws->FindCell(row, column);
+    const int xf = cell ? cell.attribute("s").as_int(0) : entry.ws->DefaultStyle(row, column);
+    return stylesModel_->FontOfFormat(xf);
+}
+
+Styles& XlsxDocument::EnsureStyles() {
+    if (styles_ == nullptr) {
+        styles_ = &CreatePart("xl/styles.xml", Styles::EmptyPart(), kTypeStyles, kRelStyles);
+        stylesModel_ = std::make_unique<Styles>(styles_->doc);
+    }
+    return *stylesModel_;
+}
+
+void XlsxDocument::SetCellFont(int sheet, int row, int column, const FontChange& change) {
+    SheetEntry& entry = Edit(sheet, row, column);
+    Styles& styles = EnsureStyles();
+    pugi::xml_node cell = entry.ws->EnsureCell(row, column);
+    bool changed = false;
+    const int xf = styles.FormatWithFont(cell.attribute("s").as_int(0), change, changed);
+    if (changed) {
+        styles_->dirty = true;
+    }
+    if (xf == 0) {
+        cell.remove_attribute("s");
+    } else {
+        SetAttr(cell, "s", std::to_string(xf));
+    }
+}
+
+void XlsxDocument::SetColumnWidth(int sheet, int column, double characters) {
+    SheetEntry& entry = Edit(sheet, 1, column);
+    entry.ws->SetColumnWidth(column, characters);
+}
+
+void XlsxDocument::SetActiveSheet(int sheet) {
+    const SheetEntry& target = At(sheet);
+    pugi::xml_node root = workbook_->doc.document_element();
+    pugi::xml_node views = Child(root, "bookViews");
+    pugi::xml_node view = Child(views, "workbookView");
+    const int current = view.attribute("activeTab").as_int(0);
+    if (current != target.tab) {
+        if (!view) {
+            if (!views) {
+                pugi::xml_node sheets = Child(root, "sheets");
+                views = sheets ? NewChildBefore(root, "bookViews", sheets) : NewChild(root, "bookViews");
+            }
+            view = NewChild(views, "workbookView");
+        }
+        SetAttr(view, "activeTab", std::to_string(target.tab));
+        if (view.attribute("firstSheet").as_int(0) > target.tab) {
+            SetAttr(view, "firstSheet", std::to_string(target.tab));
+        }
+        workbook_->dirty = true;
+    }
+    for (std::size_t i = 0; i < sheets_.size(); ++i) {
+        SheetEntry& entry = sheets_[i];
+        const bool wanted = static_cast<int>(i) == sheet;
+        if (entry.ws->TabSelected() != wanted) {
+            entry.ws->SetTabSelected(wanted);
+            entry.part->dirty = true;
+        }
+    }
+}
+
+XlsxDocument::Part& XlsxDocument::CreatePart(const std::string& name, const char* xml,
+                                             const char* contentType, const char* relType) {
+    std::string partName = name;
+    for (int n = 2; zip_->Find(partName) >= 0 || parts_.count(LowerAscii(partName)); ++n) {
+        partName = name.substr(0, name.size() - 4) + std::to_string(n) + ".xml";
+    }
+    auto part = std::make_unique<Part>();
+    part->name = partName;
+    part->created = true;
+    part->dirty = true;
+    ParsePart(part->doc, xml, partName);
+    Part& ref = *part;
+    parts_[LowerAscii(partName)] = std::move(part);
+
+    Part& types = LoadPart("[Content_Types].xml");
+    pugi::xml_node typesRoot = types.doc.document_element();
+    pugi::xml_node override = NewChild(typesRoot, "Override");
+    override.append_attribute("PartName").set_value(("/" + partName).c_str());
+    override.append_attribute("ContentType").set_value(contentType);
+    types.dirty = true;
+
+    Part& rels = LoadPart(workbookRels_);
+    pugi::xml_node relsRoot = rels.doc.document_element();
+    std::set<std::string> ids;
+    for (pugi::xml_node rel = Child(relsRoot, "Relationship"); rel; rel = NextSibling(rel, "Relationship")) {
+        ids.insert(rel.attribute("Id").value());
+    }
+    std::string id;
+    for (int n = 1; id.empty() || ids.count(id); ++n) {
+        id = "rId" + std::to_string(ids.size() + n);
+    }
+    pugi::xml_node rel = NewChild(relsRoot, "Relationship");
+    rel.append_attribute("Id").set_value(id.c_str());
+    rel.append_attribute("Type").set_value(relType);
+    const std::string folder = FolderOf(workbook_->name);
+    const std::string target = partName.starts_with(folder) ? partName.substr(folder.size()) : "/" + partName;
+    rel.append_attribute("Target").set_value(target.c_str());
+    rels.dirty = true;
+    return ref;
+}
+
+void XlsxDocument::SaveTo(const std::string& path) const {
+    for (const SheetEntry& entry : sheets_) {
+        if (entry.part->dirty) {
+            entry.ws->UpdateDimension();
+        }
+    }
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        throw SpreadsheetError("the workbook cannot be saved (the folder cannot be written)");
+    }
+    close(fd);
+    try {
+        {
+            ZipWriter writer(temp);
+            for (int i = 0; i < static_cast<int>(zip_->Entries().size()); ++i) {
+                const ZipEntryInfo& info = zip_->Entries()[i];
+                const std::string key = LowerAscii(info.name);
+                if (removed_.count(key)) {
+                    continue;
+                }
+                const auto part = parts_.find(key);
+                if (part != parts_.end() && part->second->dirty) {
+                    writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
+                } else {
+                    writer.AddRaw(zip_->ReadRaw(i));
+                }
+            }
+            for (const auto& [key, part] : parts_) {
+                if (part->created) {
+                    writer.Add(part->name, SerializePart(part->doc), 0);
+                }
+            }
+            writer.Close();
+        }
+        struct stat existing {};
+        if (stat(path.c_str(), &existing) == 0) {
+            chmod(temp.c_str(), existing.st_mode & 07777);
+        } else {
+            const mode_t mask = umask(0);
+            umask(mask);
+            chmod(temp.c_str(), 0666 & ~mask);
+        }
+        const int sync = open(temp.c_str(), O_RDONLY);
+        if (sync >= 0) {
+            fsync(sync);
+            close(sync);
+        }
+        if (std::rename(temp.c_str(), path.c_str()) != 0) {
+            throw SpreadsheetError("the workbook cannot be saved (the file cannot be replaced)");
+        }
+    } catch (...) {
+        unlink(temp.c_str());
+        throw;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<WorkbookDocument> OpenXlsxDocumentFromBytes(std::string bytes) {
+    return std::make_unique<XlsxDocument>(std::move(bytes));
+}
+
+std::unique_ptr<WorkbookDocument> OpenXlsxDocument(const std::string& path) {
+    return OpenXlsxDocumentFromBytes(ReadWholeFile(path));
+}
+
+} // namespace sheet

@@ -1,0 +1,321 @@
+#include "platform/spreadsheet/xlsx_worksheet.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "platform/spreadsheet/a1_reference.h"
+#include "platform/spreadsheet/xlsx_xml.h"
+
+namespace sheet::xlsx {
+
+namespace {
+
+// Pixel width of the widest digit in the default font, and the padding the program adds to a column.
+constexpr double kDigitWidth = 7.0;
+constexpr double kDefaultCharacters = 8.43;
+constexpr double kMaxCharacters = 255.0;
+
+int ToInt(const char* text, int fallback) {
+    int value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, value);
+    return (ec == std::errc() && ptr == end) ? value : fallback;
+}
+
+double ToDouble(const char* text, double fallback) {
+    double value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, value);
+    return (ec == std::errc() && ptr == end) ? value : fallback;
+}
+
+std::string NumberText(double value) {
+    char buffer[64];
+    const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, ec == std::errc() ? ptr : buffer);
+}
+
+bool HasValue(const pugi::xml_node& cell) {
+    return Child(cell, "v") || Child(cell, "is") || Child(cell, "f");
+}
+
+} // namespace
+
+double StoredWidthToCharacters(double stored) {
+    const double pixels =
+        std::trunc((256.0 * stored + std::trunc(128.0 / kDigitWidth)) / 256.0 * kDigitWidth);
+    return std::trunc((pixels - 5.0) / kDigitWidth * 100.0 + 0.5) / 100.0;
+}
+
+double CharactersToStoredWidth(double characters) {
+    return std::trunc((characters * kDigitWidth + 5.0) / kDigitWidth * 256.0) / 256.0;
+}
+
+Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName) : partName_(partName) {
+    root_ = doc.document_element();
+    if (!Is(root_, "worksheet")) {
+        throw SpreadsheetError("the workbook package holds a damaged part (" + partName +
+                               ": not a worksheet)");
+    }
+    sheetData_ = Child(root_, "sheetData");
+    if (!sheetData_) {
+        pugi::xml_node after = Child(root_, "cols");
+        if (!after) {
+            after = Child(root_, "sheetFormatPr");
+        }
+        sheetData_ = after ? NewChildAfter(root_, "sheetData", after) : NewChild(root_, "sheetData");
+    }
+    const auto bad = [&](const std::string& what) {
+        return SpreadsheetError("the workbook package holds a damaged part (" + partName + ": " + what + ")");
+    };
+    int lastRow = 0;
+    for (pugi::xml_node rowNode = Child(sheetData_, "row"); rowNode; rowNode = NextSibling(rowNode, "row")) {
+        int rowNumber = lastRow + 1;
+        if (pugi::xml_attribute r = Attr(rowNode, "r")) {
+            rowNumber = ToInt(r.value(), -1);
+        } else {
+            rowNode.append_attribute("r").set_value(rowNumber);
+        }
+        if (rowNumber <= lastRow || rowNumber > kMaxXlsxRows) {
+            throw bad("bad row number");
+        }
+        lastRow = rowNumber;
+        Row& row = rows_[rowNumber];
+        row.node = rowNode;
+        int lastColumn = 0;
+        for (pugi::xml_node cell = Child(rowNode, "c"); cell; cell = NextSibling(cell, "c")) {
+            int column = lastColumn + 1;
+            if (pugi::xml_attribute r = Attr(cell, "r")) {
+                const std::optional<CellRef> ref = ParseCellRef(r.value());
+                if (!ref || ref->row != rowNumber) {
+                    throw bad(std::string("bad cell reference ") + r.value());
+                }
+                column = ref->column;
+            } else {
+                if (column > kMaxXlsxColumns) {
+                    throw bad("too many cells in a row");
+                }
+                cell.append_attribute("r").set_value(FormatCellRef(rowNumber, column).c_str());
+            }
+            if (column <= lastColumn) {
+                throw bad("cells out of order");
+            }
+            lastColumn = column;
+            row.cells.emplace(column, cell);
+        }
+    }
+}
+
+pugi::xml_node Worksheet::FindCell(int row, int column) const {
+    const auto r = rows_.find(row);
+    if (r == rows_.end()) {
+        return {};
+    }
+    const auto c = r->second.cells.find(column);
+    return c == r->second.cells.end() ? pugi::xml_node() : c->second;
+}
+
+Worksheet::Row& Worksheet::EnsureRow(int row) {
+    auto found = rows_.find(row);
+    if (found != rows_.end()) {
+        return found->second;
+    }
+    const auto next = rows_.upper_bound(row);
+    pugi::xml_node node = next != rows_.end() ? NewChildBefore(sheetData_, "row", next->second.node)
+                                              : NewChild(sheetData_, "row");
+    node.append_attribute("r").set_value(row);
+    Row& created = rows_[row];
+    created.node = node;
+    return created;
+}
+
+pugi::xml_node Worksheet::EnsureCell(int row, int column) {
+    if (pugi::xml_node existing = FindCell(row, column)) {
+        return existing;
+    }
+    const int style = DefaultStyle(row, column);
+    Row& r = EnsureRow(row);
+    const auto next = r.cells.upper_bound(column);
+    pugi::xml_node node;
+    if (next != r.cells.end()) {
+        node = NewChildBefore(r.node, "c", next->second);
+    } else if (pugi::xml_node ext = Child(r.node, "extLst")) {
+        node = NewChildBefore(r.node, "c", ext);
+    } else {
+        node = NewChild(r.node, "c");
+    }
+    node.append_attribute("r").set_value(FormatCellRef(row, column).c_str());
+    if (style != 0) {
+        node.append_attribute("s").set_value(style);
+    }
+    r.cells.emplace(column, node);
+    if (pugi::xml_attribute spans = r.node.attribute("spans")) {
+        // Spans are only a loading hint; widen them to cover the new cell.
+        int first = column;
+        int last = column;
+        const std::string text = spans.value();
+        const std::size_t colon = text.find(':');
+        if (colon != std::string::npos) {
+            first = std::min(first, ToInt(text.substr(0, colon).c_str(), column));
+            last = std::max(last, ToInt(text.substr(colon + 1).c_str(), column));
+        }
+        spans.set_value((std::to_string(first) + ":" + std::to_string(last)).c_str());
+    }
+    areaValid_ = false;
+    return node;
+}
+
+int Worksheet::DefaultStyle(int row, int column) const {
+    const auto r = rows_.find(row);
+    if (r != rows_.end()) {
+        const pugi::xml_node node = r->second.node;
+        const char* custom = node.attribute("customFormat").value();
+        if ((std::strcmp(custom, "1") == 0 || std::strcmp(custom, "true") == 0) && node.attribute("s")) {
+            return std::max(0, ToInt(node.attribute("s").value(), 0));
+        }
+    }
+    if (pugi::xml_node cols = Child(root_, "cols")) {
+        for (pugi::xml_node col = Child(cols, "col"); col; col = NextSibling(col, "col")) {
+            if (ToInt(col.attribute("min").value(), 0) <= column &&
+                column <= ToInt(col.attribute("max").value(), 0)) {
+                return std::max(0, ToInt(col.attribute("style").value(), 0));
+            }
+        }
+    }
+    return 0;
+}
+
+CellArea Worksheet::UsedArea() const {
+    if (areaValid_) {
+        return area_;
+    }
+    int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+    for (const auto& [rowNumber, row] : rows_) {
+        for (const auto& [column, cell] : row.cells) {
+            const char* style = cell.attribute("s").value();
+            if (!HasValue(cell) && (style[0] == '\0' || std::strcmp(style, "0") == 0)) {
+                continue;
+            }
+            if (firstRow == 0) {
+                firstRow = rowNumber;
+            }
+            lastRow = rowNumber;
+            firstColumn = firstColumn == 0 ? column : std::min(firstColumn, column);
+            lastColumn = std::max(lastColumn, column);
+        }
+    }
+    area_ = firstRow == 0
+                ? CellArea{}
+                : CellArea{firstRow, firstColumn, lastRow - firstRow + 1, lastColumn - firstColumn + 1};
+    areaValid_ = true;
+    return area_;
+}
+
+double Worksheet::ColumnWidth(int column) const {
+    if (pugi::xml_node cols = Child(root_, "cols")) {
+        for (pugi::xml_node col = Child(cols, "col"); col; col = NextSibling(col, "col")) {
+            if (ToInt(col.attribute("min").value(), 0) <= column &&
+                column <= ToInt(col.attribute("max").value(), 0) && col.attribute("width")) {
+                return StoredWidthToCharacters(ToDouble(col.attribute("width").value(), 0));
+            }
+        }
+    }
+    if (pugi::xml_node format = Child(root_, "sheetFormatPr")) {
+        if (pugi::xml_attribute width = format.attribute("defaultColWidth")) {
+            return StoredWidthToCharacters(ToDouble(width.value(), 0));
+        }
+    }
+    return kDefaultCharacters;
+}
+
+void Worksheet::SetColumnWidth(int column, double characters) {
+    characters = std::clamp(characters, 0.0, kMaxCharacters);
+    const std::string width = NumberText(CharactersToStoredWidth(characters));
+    pugi::xml_node cols = Child(root_, "cols");
+    if (!cols) {
+        cols = NewChildBefore(root_, "cols", sheetData_);
+    }
+    pugi::xml_node before;
+    for (pugi::xml_node col = Child(cols, "col"); col; col = NextSibling(col, "col")) {
+        const int min = ToInt(col.attribute("min").value(), 0);
+        const int max = ToInt(col.attribute("max").value(), 0);
+        if (min > column) {
+            before = col;
+            break;
+        }
+        if (column > max) {
+            continue;
+        }
+        // Split the entry so that the column has one of its own with the same attributes.
+        if (min < column) {
+            pugi::xml_node left = cols.insert_copy_before(col, col);
+            left.attribute("max").set_value(column - 1);
+        }
+        if (max > column) {
+            pugi::xml_node right = cols.insert_copy_after(col, col);
+            right.attribute("min").set_value(column + 1);
+        }
+        col.attribute("min").set_value(column);
+        col.attribute("max").set_value(column);
+        SetAttr(col, "width", width);
+        SetAttr(col, "customWidth", "1");
+        return;
+    }
+    pugi::xml_node col = before ? NewChildBefore(cols, "col", before) : NewChild(cols, "col");
+    col.append_attribute("min").set_value(column);
+    col.append_attribute("max").set_value(column);
+    col.append_attribute("width").set_value(width.c_str());
+    col.append_attribute("customWidth").set_value("1");
+}
+
+pugi::xml_node Worksheet::SheetView() const {
+    return Child(Child(root_, "sheetViews"), "sheetView");
+}
+
+bool Worksheet::TabSelected() const {
+    const char* value = SheetView().attribute("tabSelected").value();
+    return std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0;
+}
+
+void Worksheet::SetTabSelected(bool selected) {
+    pugi::xml_node view = SheetView();
+    if (!view && !selected) {
+        return;
+    }
+    if (!view) {
+        pugi::xml_node views = Child(root_, "sheetViews");
+        if (!views) {
+            pugi::xml_node after = Child(root_, "dimension");
+            if (!after) {
+                after = Child(root_, "sheetPr");
+            }
+            views = after ? NewChildAfter(root_, "sheetViews", after) : NewFirstChild(root_, "sheetViews");
+        }
+        view = NewChild(views, "sheetView");
+        view.append_attribute("workbookViewId").set_value(0);
+    }
+    if (selected) {
+        SetAttr(view, "tabSelected", "1");
+    } else {
+        view.remove_attribute("tabSelected");
+    }
+}
+
+void Worksheet::UpdateDimension() {
+    const CellArea area = UsedArea();
+    std::string ref = FormatCellRef(area.firstRow, area.firstColumn);
+    if (area.rowCount > 1 || area.columnCount > 1) {
+        ref +=
+            ":" + FormatCellRef(area.firstRow + area.rowCount - 1, area.firstColumn + area.columnCount - 1);
+    }
+    pugi::xml_node dimension = Child(root_, "dimension");
+    if (!dimension) {
+        pugi::xml_node sheetPr = Child(root_, "sheetPr");
+        dimension = sheetPr ? NewChildAfter(root_, "dimension", sheetPr) : NewFirstChild(root_, "dimension");
+    }
+    SetAttr(dimension, "ref", ref);
+}
+
+} // namespace sheet::xlsx

@@ -1,0 +1,56 @@
+// One worksheet part of an .xlsx package: an index over its rows and cells, and the edits the
+// automation objects make, all done in the part's own XML tree so that everything else in it stays.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <string>
+
+#include "platform/spreadsheet/workbook_document.h"
+
+namespace sheet::xlsx {
+
+class Worksheet {
+public:
+    // Indexes the rows and cells; throws SpreadsheetError on a bad or unordered reference.
+    Worksheet(pugi::xml_document& doc, const std::string& partName);
+
+    pugi::xml_node FindCell(int row, int column) const;
+    // The cell at (row, column), made (with its row) when it does not exist yet.
+    pugi::xml_node EnsureCell(int row, int column);
+    // The style a new cell at (row, column) takes: the row's style, else the column's; 0 when none.
+    int DefaultStyle(int row, int column) const;
+    CellArea UsedArea() const;
+    // Marks the cached used area stale after an edit.
+    void Touched() { areaValid_ = false; }
+
+    double ColumnWidth(int column) const;
+    void SetColumnWidth(int column, double characters);
+
+    bool TabSelected() const;
+    void SetTabSelected(bool selected);
+    // Writes the used area into the dimension element.
+    void UpdateDimension();
+
+private:
+    struct Row {
+        pugi::xml_node node;
+        std::map<int, pugi::xml_node> cells;
+    };
+    Row& EnsureRow(int row);
+    pugi::xml_node SheetView() const;
+
+    std::string partName_;
+    pugi::xml_node root_;
+    pugi::xml_node sheetData_;
+    std::map<int, Row> rows_;
+    mutable CellArea area_;
+    mutable bool areaValid_ = false;
+};
+
+// Column widths: the stored width and the characters the spreadsheet program shows.
+double StoredWidthToCharacters(double stored);
+double CharactersToStoredWidth(double characters);
+
+} // namespace sheet::xlsx

@@ -1,0 +1,211 @@
+#include "platform/spreadsheet/xlsx_xml.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "platform/spreadsheet/workbook_document.h"
+
+namespace sheet::xlsx {
+
+std::string_view LocalName(const char* qualified) {
+    std::string_view name(qualified);
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool Is(const pugi::xml_node& node, std::string_view local) {
+    return node.type() == pugi::node_element && LocalName(node.name()) == local;
+}
+
+pugi::xml_node Child(const pugi::xml_node& parent, std::string_view local) {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        if (Is(child, local)) {
+            return child;
+        }
+    }
+    return {};
+}
+
+pugi::xml_node NextSibling(const pugi::xml_node& node, std::string_view local) {
+    for (pugi::xml_node next = node.next_sibling(); next; next = next.next_sibling()) {
+        if (Is(next, local)) {
+            return next;
+        }
+    }
+    return {};
+}
+
+pugi::xml_attribute Attr(const pugi::xml_node& node, std::string_view local, bool prefixed) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view name(a.name());
+        const bool hasPrefix = name.find(':') != std::string_view::npos;
+        if (hasPrefix == prefixed && LocalName(a.name()) == local && name.substr(0, 6) != "xmlns:") {
+            return a;
+        }
+    }
+    return {};
+}
+
+namespace {
+
+std::string Qualified(const pugi::xml_node& parent, std::string_view local) {
+    const std::string_view parentName(parent.name());
+    const std::size_t colon = parentName.find(':');
+    std::string name;
+    if (colon != std::string_view::npos) {
+        name.assign(parentName.substr(0, colon + 1));
+    }
+    name.append(local);
+    return name;
+}
+
+} // namespace
+
+pugi::xml_node NewChild(pugi::xml_node parent, std::string_view local) {
+    return parent.append_child(Qualified(parent, local).c_str());
+}
+
+pugi::xml_node NewFirstChild(pugi::xml_node parent, std::string_view local) {
+    return parent.prepend_child(Qualified(parent, local).c_str());
+}
+
+pugi::xml_node NewChildBefore(pugi::xml_node parent, std::string_view local, const pugi::xml_node& before) {
+    return parent.insert_child_before(Qualified(parent, local).c_str(), before);
+}
+
+pugi::xml_node NewChildAfter(pugi::xml_node parent, std::string_view local, const pugi::xml_node& after) {
+    return parent.insert_child_after(Qualified(parent, local).c_str(), after);
+}
+
+void SetAttr(pugi::xml_node node, const char* name, const std::string& value) {
+    pugi::xml_attribute a = node.attribute(name);
+    if (!a) {
+        a = node.append_attribute(name);
+    }
+    a.set_value(value.c_str());
+}
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Reads "_xHHHH_" at text[i]; gives the code unit or -1.
+int EscapeAt(std::string_view text, std::size_t i) {
+    if (i + 7 > text.size() || text[i] != '_' || text[i + 1] != 'x' || text[i + 6] != '_') {
+        return -1;
+    }
+    int value = 0;
+    for (std::size_t k = 2; k < 6; ++k) {
+        const int d = HexDigit(text[i + k]);
+        if (d < 0) {
+            return -1;
+        }
+        value = value * 16 + d;
+    }
+    return value;
+}
+
+void AppendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string DecodeXString(std::string_view text) {
+    if (text.find("_x") == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        int unit = EscapeAt(text, i);
+        if (unit < 0) {
+            out += text[i++];
+            continue;
+        }
+        i += 7;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const int low = EscapeAt(text, i);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                i += 7;
+                AppendUtf8(out, 0x10000u + ((static_cast<unsigned>(unit) - 0xD800u) << 10) +
+                                    (static_cast<unsigned>(low) - 0xDC00u));
+                continue;
+            }
+            unit = 0xFFFD;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            unit = 0xFFFD;
+        }
+        AppendUtf8(out, static_cast<unsigned>(unit));
+    }
+    return out;
+}
+
+std::string EncodeXString(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    char escape[8];
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 && c != '\t' && c != '\n') {
+            std::snprintf(escape, sizeof escape, "_x%04X_", c);
+            out += escape;
+        } else if (c == '_' && EscapeAt(utf8, i) >= 0) {
+            out += "_x005F_";
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void ParsePart(pugi::xml_document& doc, const std::string& bytes, const std::string& partName) {
+    const unsigned flags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
+    const pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), flags);
+    if (!result || !doc.document_element()) {
+        throw SpreadsheetError("the workbook package holds a damaged part (" + partName + ": " +
+                               result.description() + ")");
+    }
+}
+
+std::string SerializePart(const pugi::xml_document& doc) {
+    pugi::xml_node declaration = doc.first_child();
+    if (declaration.type() == pugi::node_declaration) {
+        pugi::xml_attribute encoding = declaration.attribute("encoding");
+        if (encoding && std::strcmp(encoding.value(), "UTF-8") != 0 &&
+            std::strcmp(encoding.value(), "utf-8") != 0) {
+            encoding.set_value("UTF-8");
+        }
+    }
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+} // namespace sheet::xlsx

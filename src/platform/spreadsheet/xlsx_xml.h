@@ -1,0 +1,36 @@
+// Small helpers over pugixml for the parts of an .xlsx package.
+//
+// Writers of the format may put SpreadsheetML in a prefixed namespace (<x:row>); the helpers therefore
+// match elements and attributes by their local name and give new elements the prefix of their parent.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace sheet::xlsx {
+
+std::string_view LocalName(const char* qualified);
+bool Is(const pugi::xml_node& node, std::string_view local);
+pugi::xml_node Child(const pugi::xml_node& parent, std::string_view local);
+pugi::xml_node NextSibling(const pugi::xml_node& node, std::string_view local);
+// The attribute with that local name; "r:id" is found as "id" only when asked with prefixed = true.
+pugi::xml_attribute Attr(const pugi::xml_node& node, std::string_view local, bool prefixed = false);
+
+pugi::xml_node NewChild(pugi::xml_node parent, std::string_view local);
+pugi::xml_node NewFirstChild(pugi::xml_node parent, std::string_view local);
+pugi::xml_node NewChildBefore(pugi::xml_node parent, std::string_view local, const pugi::xml_node& before);
+pugi::xml_node NewChildAfter(pugi::xml_node parent, std::string_view local, const pugi::xml_node& after);
+void SetAttr(pugi::xml_node node, const char* name, const std::string& value);
+
+// Text of an ST_Xstring: the _xHHHH_ escapes turned back into characters.
+std::string DecodeXString(std::string_view text);
+// The reverse, also escaping characters that XML 1.0 cannot carry.
+std::string EncodeXString(std::string_view utf8);
+
+// Parses a package part; throws SpreadsheetError naming the part when it is not well-formed XML.
+void ParsePart(pugi::xml_document& doc, const std::string& bytes, const std::string& partName);
+std::string SerializePart(const pugi::xml_document& doc);
+
+} // namespace sheet::xlsx

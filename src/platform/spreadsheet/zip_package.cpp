@@ -1,0 +1,311 @@
+#include "platform/spreadsheet/zip_package.h"
+
+#include <unzip.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <unordered_set>
+
+#include "platform/spreadsheet/workbook_document.h"
+
+namespace sheet {
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+[[noreturn]] void Damaged(const std::string& what) {
+    throw SpreadsheetError("the workbook package is damaged (" + what + ")");
+}
+
+// The writer adds its own zip64 size block where one is needed; a copied one would stand twice.
+std::string WithoutZip64Block(std::string extra) {
+    if (extra.empty()) {
+        return extra;
+    }
+    int size = static_cast<int>(extra.size());
+    if (zipRemoveExtraInfoBlock(extra.data(), &size, 0x0001) == ZIP_OK) {
+        extra.resize(static_cast<std::size_t>(size));
+    }
+    return extra;
+}
+
+} // namespace
+
+// The file's bytes seen through minizip's I/O callbacks.
+struct ZipReader::MemoryStream {
+    const std::string* bytes = nullptr;
+    std::uint64_t pos = 0;
+
+    static voidpf Open(voidpf opaque, const void*, int) { return opaque; }
+    static uLong Read(voidpf, voidpf stream, void* buf, uLong size) {
+        auto* s = static_cast<MemoryStream*>(stream);
+        const std::uint64_t left = s->pos < s->bytes->size() ? s->bytes->size() - s->pos : 0;
+        const uLong n = static_cast<uLong>(std::min<std::uint64_t>(left, size));
+        std::memcpy(buf, s->bytes->data() + s->pos, n);
+        s->pos += n;
+        return n;
+    }
+    static uLong Write(voidpf, voidpf, const void*, uLong) { return 0; }
+    static ZPOS64_T Tell(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->pos; }
+    static long Seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+        auto* s = static_cast<MemoryStream*>(stream);
+        std::uint64_t base = 0;
+        if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
+            base = s->pos;
+        } else if (origin == ZLIB_FILEFUNC_SEEK_END) {
+            base = s->bytes->size();
+        }
+        if (offset > s->bytes->size() || base > s->bytes->size() - offset) {
+            return -1;
+        }
+        s->pos = base + offset;
+        return 0;
+    }
+    static int Close(voidpf, voidpf) { return 0; }
+    static int Error(voidpf, voidpf) { return 0; }
+};
+
+ZipReader::ZipReader(std::string bytes) : bytes_(std::move(bytes)) {
+    stream_ = new MemoryStream{&bytes_, 0};
+    zlib_filefunc64_def io{};
+    io.zopen64_file = &MemoryStream::Open;
+    io.zread_file = &MemoryStream::Read;
+    io.zwrite_file = &MemoryStream::Write;
+    io.ztell64_file = &MemoryStream::Tell;
+    io.zseek64_file = &MemoryStream::Seek;
+    io.zclose_file = &MemoryStream::Close;
+    io.zerror_file = &MemoryStream::Error;
+    io.opaque = stream_;
+    unz_ = unzOpen2_64("", &io);
+    if (unz_ == nullptr) {
+        delete stream_;
+        throw SpreadsheetError("the workbook package is not a readable zip archive");
+    }
+    try {
+        std::unordered_set<std::string> seen;
+        int rc = unzGoToFirstFile(unz_);
+        while (rc == UNZ_OK) {
+            if (entries_.size() >= kMaxEntries) {
+                Damaged("too many entries");
+            }
+            unz_file_info64 info{};
+            char name[1024];
+            if (unzGetCurrentFileInfo64(unz_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+                Damaged("unreadable directory entry");
+            }
+            if (info.size_filename >= sizeof name) {
+                Damaged("entry name too long");
+            }
+            ZipEntryInfo entry;
+            entry.name.assign(name, std::strlen(name));
+            entry.compressedSize = info.compressed_size;
+            entry.uncompressedSize = info.uncompressed_size;
+            entry.crc = static_cast<std::uint32_t>(info.crc);
+            entry.dosDate = static_cast<std::uint32_t>(info.dosDate);
+            entry.internalAttributes = static_cast<std::uint32_t>(info.internal_fa);
+            entry.externalAttributes = static_cast<std::uint32_t>(info.external_fa);
+            entry.method = static_cast<int>(info.compression_method);
+            if (info.flag & 1) {
+                throw SpreadsheetError("the workbook is encrypted");
+            }
+            if (!seen.insert(LowerAscii(entry.name)).second) {
+                Damaged("duplicate entry " + entry.name);
+            }
+            unz64_file_pos pos{};
+            unzGetFilePos64(unz_, &pos);
+            offsets_.push_back(pos.pos_in_zip_directory);
+            offsets_.push_back(pos.num_of_file);
+            entries_.push_back(std::move(entry));
+            rc = unzGoToNextFile(unz_);
+        }
+        if (rc != UNZ_END_OF_LIST_OF_FILE) {
+            Damaged("unreadable directory");
+        }
+    } catch (...) {
+        unzClose(unz_);
+        delete stream_;
+        throw;
+    }
+}
+
+ZipReader::~ZipReader() {
+    unzClose(unz_);
+    delete stream_;
+}
+
+int ZipReader::Find(const std::string& name) const {
+    const std::string wanted = LowerAscii(name);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (LowerAscii(entries_[i].name) == wanted) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void ZipReader::GoTo(int index) const {
+    unz64_file_pos pos{offsets_[2 * index], offsets_[2 * index + 1]};
+    if (unzGoToFilePos64(unz_, &pos) != UNZ_OK) {
+        Damaged("entry " + entries_[index].name);
+    }
+}
+
+std::string ZipReader::Read(int index) const {
+    const ZipEntryInfo& entry = entries_.at(index);
+    if (entry.method != 0 && entry.method != Z_DEFLATED) {
+        Damaged("unsupported compression in " + entry.name);
+    }
+    GoTo(index);
+    if (unzOpenCurrentFile(unz_) != UNZ_OK) {
+        Damaged("entry " + entry.name);
+    }
+    std::string out;
+    char buffer[65536];
+    int n = 0;
+    while ((n = unzReadCurrentFile(unz_, buffer, sizeof buffer)) > 0) {
+        if (out.size() + static_cast<std::size_t>(n) > kMaxInflatedEntry) {
+            unzCloseCurrentFile(unz_);
+            throw SpreadsheetError("the workbook package holds a part that is too large (" + entry.name +
+                                   ")");
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    const int closed = unzCloseCurrentFile(unz_);
+    if (n < 0 || closed != UNZ_OK || out.size() != entry.uncompressedSize) {
+        Damaged("entry " + entry.name);
+    }
+    return out;
+}
+
+ZipRawEntry ZipReader::ReadRaw(int index) const {
+    ZipRawEntry raw;
+    raw.info = entries_.at(index);
+    GoTo(index);
+    unz_file_info64 info{};
+    char name[1024];
+    std::string central(65536, '\0');
+    if (unzGetCurrentFileInfo64(unz_, &info, name, sizeof name, central.data(),
+                                static_cast<uLong>(central.size()), nullptr, 0) != UNZ_OK) {
+        Damaged("entry " + raw.info.name);
+    }
+    central.resize(std::min<std::size_t>(info.size_file_extra, central.size()));
+    raw.centralExtra = WithoutZip64Block(std::move(central));
+    int method = 0;
+    if (unzOpenCurrentFile2(unz_, &method, &raw.level, 1) != UNZ_OK) {
+        Damaged("entry " + raw.info.name);
+    }
+    const int localSize = unzGetLocalExtrafield(unz_, nullptr, 0);
+    if (localSize > 0) {
+        raw.localExtra.resize(static_cast<std::size_t>(localSize));
+        unzGetLocalExtrafield(unz_, raw.localExtra.data(), static_cast<unsigned>(localSize));
+        raw.localExtra = WithoutZip64Block(std::move(raw.localExtra));
+    }
+    if (raw.info.compressedSize > bytes_.size()) {
+        unzCloseCurrentFile(unz_);
+        Damaged("entry " + raw.info.name);
+    }
+    raw.compressed.reserve(static_cast<std::size_t>(raw.info.compressedSize));
+    char buffer[65536];
+    int n = 0;
+    while ((n = unzReadCurrentFile(unz_, buffer, sizeof buffer)) > 0) {
+        raw.compressed.append(buffer, static_cast<std::size_t>(n));
+    }
+    unzCloseCurrentFile(unz_);
+    if (n < 0 || raw.compressed.size() != raw.info.compressedSize) {
+        Damaged("entry " + raw.info.name);
+    }
+    return raw;
+}
+
+ZipWriter::ZipWriter(const std::string& path) {
+    zip_ = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (zip_ == nullptr) {
+        throw SpreadsheetError("the workbook cannot be written (the file cannot be created)");
+    }
+}
+
+ZipWriter::~ZipWriter() {
+    if (zip_ != nullptr) {
+        zipClose(zip_, nullptr);
+    }
+}
+
+namespace {
+
+zip_fileinfo FileInfo(std::uint32_t dosDate, std::uint32_t internal, std::uint32_t external) {
+    zip_fileinfo zi{};
+    zi.dosDate = dosDate;
+    if (dosDate == 0) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        zi.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+        zi.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+        zi.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+        zi.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+        zi.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+        zi.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+    }
+    zi.internal_fa = internal;
+    zi.external_fa = external;
+    return zi;
+}
+
+void Check(int rc) {
+    if (rc != ZIP_OK) {
+        throw SpreadsheetError("the workbook cannot be written (writing the package failed)");
+    }
+}
+
+void WriteAll(void* zip, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(data.size() - done, 1u << 20));
+        Check(zipWriteInFileInZip(zip, data.data() + done, chunk));
+        done += chunk;
+    }
+}
+
+} // namespace
+
+void ZipWriter::AddRaw(const ZipRawEntry& entry) {
+    const zip_fileinfo zi =
+        FileInfo(entry.info.dosDate, entry.info.internalAttributes, entry.info.externalAttributes);
+    const bool zip64 =
+        entry.info.uncompressedSize >= 0xffffffffull || entry.info.compressedSize >= 0xffffffffull;
+    Check(zipOpenNewFileInZip4_64(zip_, entry.info.name.c_str(), &zi, entry.localExtra.data(),
+                                  static_cast<uInt>(entry.localExtra.size()), entry.centralExtra.data(),
+                                  static_cast<uInt>(entry.centralExtra.size()), nullptr, entry.info.method,
+                                  entry.level, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                  0, 0, zip64 ? 1 : 0));
+    WriteAll(zip_, entry.compressed);
+    Check(zipCloseFileInZipRaw64(zip_, entry.info.uncompressedSize, entry.info.crc));
+}
+
+void ZipWriter::Add(const std::string& name, const std::string& content, std::uint32_t dosDate) {
+    const zip_fileinfo zi = FileInfo(dosDate, 0, 0);
+    Check(zipOpenNewFileInZip64(zip_, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, content.size() >= 0xffffffffull ? 1 : 0));
+    WriteAll(zip_, content);
+    Check(zipCloseFileInZip(zip_));
+}
+
+void ZipWriter::Close() {
+    void* zip = zip_;
+    zip_ = nullptr;
+    if (zipClose(zip, nullptr) != ZIP_OK) {
+        throw SpreadsheetError("the workbook cannot be written (closing the package failed)");
+    }
+}
+
+} // namespace sheet

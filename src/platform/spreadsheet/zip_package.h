@@ -1,0 +1,83 @@
+// Reading and writing the zip container of an .xlsx package.
+//
+// The reader works on the whole file held in memory and never trusts the sizes the archive claims: an
+// entry is inflated only up to a limit, so a small hostile file cannot exhaust memory. The writer copies
+// untouched entries raw (their compressed bytes, CRC and sizes unchanged) and deflates changed ones.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sheet {
+
+struct ZipEntryInfo {
+    std::string name;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t dosDate = 0;
+    std::uint32_t internalAttributes = 0;
+    std::uint32_t externalAttributes = 0;
+    int method = 0;
+};
+
+// Raw (still compressed) content of an entry, ready to be written back unchanged.
+struct ZipRawEntry {
+    ZipEntryInfo info;
+    int level = 0;
+    std::string localExtra;
+    std::string centralExtra;
+    std::string compressed;
+};
+
+class ZipReader {
+public:
+    // Limits: how many entries a package may hold and how large one inflated entry may grow.
+    static constexpr std::size_t kMaxEntries = 20000;
+    static constexpr std::uint64_t kMaxInflatedEntry = 256ull << 20;
+
+    // Takes the bytes of the whole file; throws SpreadsheetError when they are not a readable zip.
+    explicit ZipReader(std::string bytes);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    const std::vector<ZipEntryInfo>& Entries() const { return entries_; }
+    // Index of the entry with that name (compared without regard to ASCII case), or -1.
+    int Find(const std::string& name) const;
+    // The inflated content of entry i; throws on damage, a bad checksum or when it exceeds the limit.
+    std::string Read(int index) const;
+    ZipRawEntry ReadRaw(int index) const;
+
+private:
+    void GoTo(int index) const;
+
+    std::string bytes_;
+    struct MemoryStream;
+    MemoryStream* stream_ = nullptr;
+    void* unz_ = nullptr;
+    std::vector<ZipEntryInfo> entries_;
+    std::vector<std::uint64_t> offsets_;
+};
+
+// Writes a new zip file entry by entry.
+class ZipWriter {
+public:
+    explicit ZipWriter(const std::string& path);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    void AddRaw(const ZipRawEntry& entry);
+    // Deflates content under name; dosDate 0 stands for the present time.
+    void Add(const std::string& name, const std::string& content, std::uint32_t dosDate);
+    // Writes the central directory; the writer is finished afterwards.
+    void Close();
+
+private:
+    void* zip_ = nullptr;
+};
+
+} // namespace sheet

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "platform/spreadsheet/workbook_document.h"
+#include "platform/spreadsheet/xlsx_document.h"
+#include "platform/spreadsheet/zip_package.h"
+#include "spreadsheet_test_support.h"
+
+namespace {
+
+using sheet::CellValue;
+using sheet_test::Fixture;
+using sheet_test::TempFolder;
+
+// Cell contents of values.xlsx, sheet 1, as the spreadsheet program's Value2 gives them.
+TEST(XlsxDocument, ReadsEveryKindOfCell) {
+    const auto doc = sheet::OpenXlsxDocument(Fixture("values.xlsx"));
+    ASSERT_EQ(doc->FormatName(), "xlsx");
+    struct Case {
+        int row, column;
+        CellValue::Type type;
+        std::string text;
+        double number;
+    };
+    const Case cases[] = {
+        {1, 1, CellValue::Type::String, "姓名", 0},     // shared string
+        {1, 7, CellValue::Type::String, "两倍", 0},     // inline string
+        {2, 3, CellValue::Type::Number, "", 90.5},      // number
+        {2, 4, CellValue::Type::Number, "", 40242},     // date: its serial number
+        {4, 3, CellValue::Type::Number, "", 1e-7},      // tiny number
+        {2, 7, CellValue::Type::Number, "", 181},       // formula: the cached result
+        {3, 6, CellValue::Type::String, "rich", 0},     // rich text: the runs joined
+        {4, 6, CellValue::Type::String, "in\rline", 0}, // escaped control character
+        {4, 4, CellValue::Type::Empty, "", 0},          // no cell
+        {9, 30, CellValue::Type::Empty, "", 0},         // beyond the used range
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        const CellValue value = doc->Cell(0, c.row, c.column);
+        EXPECT_EQ(value.type, c.type);
+        EXPECT_EQ(value.text, c.text);
+        EXPECT_DOUBLE_EQ(value.number, c.number);
+    }
+    EXPECT_EQ(doc->Cell(0, 2, 5).type, CellValue::Type::Bool);
+    EXPECT_TRUE(doc->Cell(0, 2, 5).boolean);
+    EXPECT_FALSE(doc->Cell(0, 3, 5).boolean);
+    EXPECT_EQ(doc->Cell(0, 2, 6).type, CellValue::Type::Error);
+    EXPECT_EQ(doc->Cell(0, 2, 6).errorCode, 0x2A);
+}
+
+TEST(XlsxDocument, SheetsUsedAreaFontsAndWidths) {
+    const auto doc = sheet::OpenXlsxDocument(Fixture("values.xlsx"));
+    ASSERT_EQ(doc->SheetCount(), 2); // the chart sheet is not a worksheet
+    EXPECT_EQ(doc->SheetName(0), "学生名单");
+    EXPECT_EQ(doc->SheetName(1), "Other");
+    const sheet::CellArea first = doc->UsedArea(0);
+    EXPECT_EQ((std::vector<int>{first.firstRow, first.firstColumn, first.rowCount, first.columnCount}),
+              (std::vector<int>{1, 1, 4, 7}));
+    const sheet::CellArea other = doc->UsedArea(1);
+    EXPECT_EQ((std::vector<int>{other.firstRow, other.firstColumn, other.rowCount, other.columnCount}),
+              (std::vector<int>{3, 2, 4, 3}));
+    EXPECT_TRUE(doc->CellFont(0, 1, 1).bold);
+    EXPECT_FALSE(doc->CellFont(0, 1, 2).bold);
+    EXPECT_NEAR(doc->ColumnWidth(0, 1), 19.29, 0.01);
+    EXPECT_NEAR(doc->ColumnWidth(0, 2), 8.43, 0.01);
+    EXPECT_THROW(doc->SheetName(2), sheet::SpreadsheetError);
+}
+
+// Raw entries of a package by name: the compressed bytes and checksum of each.
+std::map<std::string, std::string> RawEntries(const std::string& path) {
+    sheet::ZipReader zip(sheet_test::ReadBytes(path));
+    std::map<std::string, std::string> entries;
+    for (int i = 0; i < static_cast<int>(zip.Entries().size()); ++i) {
+        const sheet::ZipRawEntry raw = zip.ReadRaw(i);
+        entries[raw.info.name] = raw.compressed + "/" + std::to_string(raw.info.crc);
+    }
+    return entries;
+}
+
+const char kOpenpyxlDump[] = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.worksheets[0]
+print("active", wb.active.title)
+for r in range(1, ws.max_row + 1):
+    print("|".join("" if c.value is None else str(c.value) for c in ws[r]))
+h = ws["H1"]
+print("font", h.font.b, h.font.color.rgb if h.font.color is not None else None)
+print("width", round(ws.column_dimensions["H"].width or 0, 2))
+print("other", wb.worksheets[1]["B3"].value, wb.worksheets[1]["D6"].value, wb.worksheets[1].merged_cells.ranges)
+)";
+
+TEST(XlsxDocument, EditsSaveAsACopyReadableByBothReaders) {
+    TempFolder folder;
+    const std::string copy = folder / "copy.xlsx";
+    const auto doc = sheet::OpenXlsxDocument(Fixture("values.xlsx"));
+    doc->SetCellText(0, 1, 8, "班级");
+    doc->SetCellFont(0, 1, 8, sheet::FontChange{true, 0x0000FF});
+    doc->SetCellText(0, 2, 8, "1");
+    doc->SetCellText(0, 3, 8, "张三"); // a text the shared strings already hold
+    doc->SetCellNumber(0, 4, 8, 2.5);
+    doc->SetCellText(0, 3, 7, ""); // a formula cell emptied
+    doc->SetColumnWidth(0, 8, 12);
+    doc->SetActiveSheet(1);
+    doc->SaveTo(copy);
+
+    const auto back = sheet::OpenXlsxDocument(copy);
+    EXPECT_EQ(back->Cell(0, 1, 8).text, "班级");
+    EXPECT_EQ(back->Cell(0, 3, 8).text, "张三");
+    EXPECT_DOUBLE_EQ(back->Cell(0, 4, 8).number, 2.5);
+    EXPECT_EQ(back->Cell(0, 3, 7).type, CellValue::Type::Empty);
+    EXPECT_DOUBLE_EQ(back->Cell(0, 2, 7).number, 181); // the other formula keeps its cached result
+    EXPECT_TRUE(back->CellFont(0, 1, 8).bold);
+    EXPECT_EQ(back->CellFont(0, 1, 8).color, 0x0000FFu);
+    EXPECT_TRUE(back->CellFont(0, 1, 1).bold); // the old bold heading keeps its own format
+    EXPECT_EQ(back->CellFont(0, 1, 1).color, 0u);
+    EXPECT_NEAR(back->ColumnWidth(0, 8), 12, 0.01);
+    EXPECT_EQ(back->UsedArea(0).columnCount, 8);
+
+    const std::string dump = sheet_test::RunPython(kOpenpyxlDump, copy, folder);
+    EXPECT_NE(dump.find("active Other\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("姓名|性别|总分|生日|住校|备注|两倍|班级\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("|rich||张三\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("|2.5\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("font True FFFF0000\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("width 12."), std::string::npos) << dump;
+    EXPECT_NE(dump.find("other start 42 [<MergedCellRange B3:C4>]"), std::string::npos) << dump;
+}
+
+TEST(XlsxDocument, UntouchedPartsSurviveByteForByte) {
+    TempFolder folder;
+    const std::string copy = folder / "copy.xlsx";
+    const auto doc = sheet::OpenXlsxDocument(Fixture("values.xlsx"));
+    doc->SetCellText(0, 5, 1, "新");
+    doc->SetCellFont(0, 5, 1, sheet::FontChange{true, std::nullopt});
+    doc->SaveTo(copy);
+
+    const auto before = RawEntries(Fixture("values.xlsx"));
+    const auto after = RawEntries(copy);
+    ASSERT_EQ(before.size(), after.size());
+    std::set<std::string> changed;
+    for (const auto& [name, raw] : before) {
+        ASSERT_TRUE(after.count(name)) << name;
+        if (after.at(name) != raw) {
+            changed.insert(name);
+        }
+    }
+    EXPECT_EQ(changed,
+              (std::set<std::string>{"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml"}));
+
+    // Saving in place over the file it came from works the same way.
+    const std::string inPlace = folder / "in_place.xlsx";
+    std::filesystem::copy_file(Fixture("values.xlsx"), inPlace);
+    const auto again = sheet::OpenXlsxDocument(inPlace);
+    again->SetCellNumber(1, 7, 2, 1);
+    again->SaveTo(inPlace);
+    EXPECT_DOUBLE_EQ(sheet::OpenXlsxDocument(inPlace)->Cell(1, 7, 2).number, 1);
+    EXPECT_EQ(RawEntries(inPlace).at("xl/worksheets/sheet1.xml"), before.at("xl/worksheets/sheet1.xml"));
+}
+
+TEST(XlsxDocument, PackageWithoutSharedStringsGetsThem) {
+    TempFolder folder;
+    const std::string copy = folder / "list.xlsx";
+    const auto doc = sheet::OpenXlsxDocument(Fixture("list.xlsx"));
+    EXPECT_EQ(doc->Cell(0, 2, 1).text, "学生1");
+    doc->SetCellText(0, 1, 5, " 结果 ");
+    doc->SetCellText(0, 2, 5, "3");
+    doc->SaveTo(copy);
+    EXPECT_EQ(sheet::OpenXlsxDocument(copy)->Cell(0, 1, 5).text, " 结果 ");
+    const std::string dump =
+        sheet_test::RunPython("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                              "print(repr(ws['E1'].value), repr(ws['E2'].value), ws['A7'].value)\n",
+                              copy, folder);
+    EXPECT_EQ(dump, "' 结果 ' '3' 学生6\n");
+}
+
+TEST(XlsxDocument, ColumnWidthSplitsAColumnGroup) {
+    TempFolder folder;
+    const std::string path = folder / "cols.xlsx";
+    sheet_test::RunPython(
+        "import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\nws['A1'] = 1\n"
+        "ws.column_dimensions.group('B', 'D', hidden=False)\nws.column_dimensions['B'].width = 30\n"
+        "wb.save(sys.argv[1])\n",
+        path, folder);
+    const auto doc = sheet::OpenXlsxDocument(path);
+    ASSERT_NEAR(doc->ColumnWidth(0, 3), doc->ColumnWidth(0, 2), 0.01);
+    const double grouped = doc->ColumnWidth(0, 2);
+    doc->SetColumnWidth(0, 3, 5);
+    doc->SaveTo(path);
+    const auto back = sheet::OpenXlsxDocument(path);
+    EXPECT_NEAR(back->ColumnWidth(0, 2), grouped, 0.01);
+    EXPECT_NEAR(back->ColumnWidth(0, 3), 5, 0.01);
+    EXPECT_NEAR(back->ColumnWidth(0, 4), grouped, 0.01);
+}
+
+// A package made of the given entries, with the usual skeleton unless an entry replaces it.
+std::string MakePackage(const TempFolder& folder, std::map<std::string, std::string> entries) {
+    const std::map<std::string, std::string> skeleton = {
+        {"[Content_Types].xml",
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels", "<Relationships><Relationship Id=\"r1\" Type=\"http://x/officeDocument\" "
+                        "Target=\"xl/workbook.xml\"/>"
+                        "</Relationships>"},
+        {"xl/workbook.xml",
+         "<workbook><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"r1\" Type=\"http://x/worksheet\" "
+                                       "Target=\"worksheets/sheet1.xml\"/>"
+                                       "</Relationships>"},
+        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"},
+    };
+    for (const auto& [name, content] : skeleton) {
+        entries.emplace(name, content);
+    }
+    const std::string path = folder / "made.xlsx";
+    sheet::ZipWriter writer(path);
+    for (const auto& [name, content] : entries) {
+        if (content != "<omit>") {
+            writer.Add(name, content, 0);
+        }
+    }
+    writer.Close();
+    return path;
+}
+
+TEST(XlsxDocument, DamagedFilesGiveTheError) {
+    TempFolder folder;
+    const std::string sheet = "xl/worksheets/sheet1.xml";
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> entries;
+    };
+    const Case cases[] = {
+        {"no workbook", {{"xl/workbook.xml", "<omit>"}}},
+        {"no relationship to a workbook", {{"_rels/.rels", "<Relationships/>"}}},
+        {"malformed sheet", {{sheet, "<worksheet><sheetData><row r=\"1\"><c></row></sheetData>"}}},
+        {"row zero", {{sheet, "<worksheet><sheetData><row r=\"0\"/></sheetData></worksheet>"}}},
+        {"column beyond the sheet",
+         {{sheet,
+           "<worksheet><sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row></sheetData></worksheet>"}}},
+        {"cell in the wrong row",
+         {{sheet,
+           "<worksheet><sheetData><row r=\"1\"><c r=\"A2\"><v>1</v></c></row></sheetData></worksheet>"}}},
+        {"rows out of order",
+         {{sheet, "<worksheet><sheetData><row r=\"3\"/><row r=\"2\"/></sheetData></worksheet>"}}},
+        {"sheet part missing", {{sheet, "<omit>"}}},
+        {"no worksheet", {{"xl/workbook.xml", "<workbook><sheets/></workbook>"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(sheet::OpenXlsxDocument(MakePackage(folder, c.entries)), sheet::SpreadsheetError);
+    }
+
+    // Bytes that are not a package at all, and a package cut short.
+    const std::string values = sheet_test::ReadBytes(Fixture("values.xlsx"));
+    for (const std::string& bytes :
+         {std::string("not a workbook"), std::string(), values.substr(0, values.size() / 2),
+          values.substr(0, values.size() - 30)}) {
+        EXPECT_THROW(sheet::OpenXlsxDocumentFromBytes(bytes), sheet::SpreadsheetError);
+    }
+
+    // A reference to a shared string that does not exist fails when the cell is read.
+    const auto doc = sheet::OpenXlsxDocument(
+        MakePackage(folder, {{sheet, "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c>"
+                                     "<c r=\"B1\"><v>abc</v></c></row></sheetData></worksheet>"}}));
+    EXPECT_THROW(doc->Cell(0, 1, 1), sheet::SpreadsheetError);
+    EXPECT_THROW(doc->Cell(0, 1, 2), sheet::SpreadsheetError);
+    EXPECT_THROW(sheet::OpenXlsxDocument(folder / "missing.xlsx"), sheet::SpreadsheetError);
+}
+
+TEST(XlsxDocument, ZipBombIsRefused) {
+    TempFolder folder;
+    const std::string path = MakePackage(folder, {});
+    // Add an entry that inflates beyond the limit from a few hundred kilobytes, and point the workbook at it.
+    const std::string patched = folder / "bomb.xlsx";
+    sheet_test::RunPython("import sys, zipfile\n"
+                          "src = zipfile.ZipFile(sys.argv[1])\n"
+                          "out = zipfile.ZipFile(sys.argv[1].replace('made', 'bomb'), 'w', "
+                          "zipfile.ZIP_DEFLATED, compresslevel=9)\n"
+                          "for info in src.infolist():\n"
+                          "    data = src.read(info.filename)\n"
+                          "    if info.filename == 'xl/_rels/workbook.xml.rels':\n"
+                          "        data = data.replace(b'</Relationships>', b'<Relationship Id=\"r2\" "
+                          "Type=\"http://x/sharedStrings\" "
+                          "Target=\"sharedStrings.xml\"/></Relationships>')\n"
+                          "    out.writestr(info.filename, data)\n"
+                          "with out.open('xl/sharedStrings.xml', 'w', force_zip64=True) as f:\n"
+                          "    for i in range(257):\n"
+                          "        f.write(b' ' * (1 << 20))\n"
+                          "out.close()\n",
+                          path, folder);
+    ASSERT_TRUE(std::filesystem::exists(patched));
+    EXPECT_LT(std::filesystem::file_size(patched), 2u << 20);
+    try {
+        sheet::OpenXlsxDocument(patched);
+        ADD_FAILURE() << "no error";
+    } catch (const sheet::SpreadsheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+    }
+}
+
+TEST(XlsxDocument, FailedSaveLeavesNoFile) {
+    TempFolder folder;
+    const auto doc = sheet::OpenXlsxDocument(Fixture("list.xlsx"));
+    EXPECT_THROW(doc->SaveTo(folder / "no/such/folder/x.xlsx"), sheet::SpreadsheetError);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+} // namespace
