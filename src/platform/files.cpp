@@ -84,23 +84,27 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
     DIR* dir = opendir(fsFolder.c_str());
     if (!dir)
         return false;
-    std::vector<std::pair<std::string, bool>> found;
+    std::vector<FolderEntry> found;
     int fd = dirfd(dir);
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            struct stat st;
-            isFolder = fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        found.emplace_back(std::move(name), isFolder);
+        FolderEntry item{std::move(name), entry->d_type == DT_DIR, entry->d_type == DT_LNK};
+        struct stat st;
+        if (entry->d_type == DT_UNKNOWN && fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            item.isLink = S_ISLNK(st.st_mode);
+        if (entry->d_type == DT_UNKNOWN || item.isLink)
+            item.isFolder = fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        found.push_back(std::move(item));
     }
     closedir(dir);
-    std::sort(found.begin(), found.end());
-    for (auto& [name, isFolder] : found)
-        entries.push_back(FolderEntry{FromFileSystemPath(name), isFolder});
+    std::sort(found.begin(), found.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    for (FolderEntry& item : found) {
+        item.name = FromFileSystemPath(item.name);
+        entries.push_back(std::move(item));
+    }
     return true;
 }
 

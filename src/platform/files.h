@@ -28,8 +28,9 @@ FileHandle OpenFile(const std::string& path, const char* mode);
 bool FindFirstFileExists(const std::string& path);
 
 struct FolderEntry {
-    std::string name; // code page
-    bool isFolder = false;
+    std::string name;      // code page
+    bool isFolder = false; // a folder, or a symbolic link to one
+    bool isLink = false;   // a symbolic link
 };
 
 // The entries of a folder without "." and "..", sorted by name bytes. False when the folder cannot be

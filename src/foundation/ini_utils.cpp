@@ -1,0 +1,63 @@
+#include "foundation/ini_utils.h"
+
+#include "foundation/file_utils.h"
+#include "foundation/text_store/foundation_files.h"
+#include "platform/mbcs.h"
+#include "platform/private_profile.h"
+
+namespace {
+
+bool IsCWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+} // namespace
+
+std::string ReadIniString(const std::string& file, const std::string& section, const std::string& key,
+                          const std::string& defaultValue) {
+    std::string value =
+        platform::GetPrivateProfileString(section, key, "", textstore::kIniStringBuffer, file);
+    while (!value.empty() && IsCWhiteSpace(value.back()))
+        value.pop_back();
+    if (!value.empty())
+        return value;
+    platform::WritePrivateProfileString(section, key, defaultValue, file);
+    return defaultValue;
+}
+
+std::string ReadIniValue(const std::string& file, const std::string& section, const std::string& key) {
+    return platform::GetPrivateProfileString(section, key, "", textstore::kIniValueBuffer, file);
+}
+
+int WriteIniString(const std::string& file, const std::string& section, const std::string& key,
+                   const std::string& value) {
+    return platform::WritePrivateProfileString(section, key, value, file) ? 1 : 0;
+}
+
+int GetIniSectionKeys(const std::string& file, const std::string& section, CTextList& keys) {
+    keys.RemoveAll();
+    const std::string header = "[" + platform::MbcsToUpper(section) + "]";
+    std::string text;
+    ReadTextFile(file, text);
+
+    bool inSection = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = platform::MbcsFind(text, "\r\n", start);
+        std::string_view line =
+            std::string_view(text).substr(start, end == platform::kNotFound ? end : end - start);
+        start = end == platform::kNotFound ? text.size() : end + 2;
+        if (!inSection) {
+            inSection = platform::MbcsToUpper(line) == header;
+            continue;
+        }
+        if (!line.empty() && line.front() == '[')
+            break;
+        if (!line.empty() && line.front() == ';')
+            continue;
+        std::size_t eq = platform::MbcsFind(line, '=');
+        if (eq != platform::kNotFound && eq > 0)
+            keys.Add(std::string(line.substr(0, eq)));
+    }
+    return keys.GetSize();
+}

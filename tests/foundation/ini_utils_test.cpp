@@ -1,0 +1,85 @@
+#include "foundation/ini_utils.h"
+
+#include "../platform/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniUtilsTest : public ::testing::Test {
+protected:
+    TempFolder temp_;
+    std::string ini_ = temp_.Path("t.ini");
+};
+
+TEST_F(IniUtilsTest, ReadIniStringTrimsTheEndAndWritesTheDefaultForBlankValues) {
+    temp_.Write("t.ini", "[S]\r\nblank=   \r\nlead=\"  x\"\r\ntrail=y\t\"\r\n");
+    EXPECT_EQ(ReadIniString(ini_, "S", "blank", "def"), "def");
+    EXPECT_EQ(ReadIniString(ini_, "S", "lead", "def"), "  x");
+    EXPECT_EQ(ReadIniString(ini_, "S", "missing", ""), "");
+    EXPECT_EQ(ReadIniString(ini_, "New", "k", "v"), "v");
+    EXPECT_EQ(temp_.Read("t.ini"),
+              "[S]\r\nblank=def\r\nlead=\"  x\"\r\ntrail=y\t\"\r\nmissing=\r\n[New]\r\nk=v\r\n");
+    EXPECT_EQ(ReadIniString(temp_.Path("fresh.ini"), "S", "K", "1"), "1");
+    EXPECT_EQ(temp_.Read("fresh.ini"), "[S]\r\nK=1\r\n");
+}
+
+TEST_F(IniUtilsTest, ReadIniValueTakesUpTo1023BytesAndWritesNothing) {
+    temp_.Write("t.ini", "[S]\r\nlong=" + std::string(2000, 'v') + "\r\n");
+    EXPECT_EQ(ReadIniValue(ini_, "S", "long"), std::string(1023, 'v'));
+    EXPECT_EQ(ReadIniValue(ini_, "S", "missing"), "");
+    EXPECT_EQ(temp_.Read("t.ini").size(), 2012u);
+}
+
+TEST_F(IniUtilsTest, WriteIniStringReportsSuccess) {
+    EXPECT_NE(WriteIniString(ini_, "S", "K", "V"), 0);
+    EXPECT_EQ(ReadIniValue(ini_, "S", "K"), "V");
+    EXPECT_EQ(WriteIniString(temp_.Path("no/folder.ini"), "S", "K", "V"), 0);
+}
+
+TEST_F(IniUtilsTest, GetIniSectionKeysFollowsItsOwnGrammar) {
+    temp_.Write("t.ini", "[SETUP]\r\n"
+                         "a=1\r\n"
+                         ";b=2\r\n"
+                         "=3\r\n"
+                         "c\r\n"
+                         " d = 4\r\n"
+                         "\r\n"
+                         "[next]\r\n"
+                         "e=5\r\n"
+                         "[setup]\r\n"
+                         "f=6");
+    CTextList keys;
+    keys.Add("stale");
+    EXPECT_EQ(GetIniSectionKeys(ini_, "setup", keys), 2);
+    EXPECT_EQ(keys.GetAt(0), "a");
+    EXPECT_EQ(keys.GetAt(1), " d ");
+    EXPECT_EQ(GetIniSectionKeys(ini_, "next", keys), 1);
+    EXPECT_EQ(keys.GetAt(0), "e");
+}
+
+TEST_F(IniUtilsTest, GetIniSectionKeysNeedsAnExactHeaderLine) {
+    struct Case {
+        std::string content;
+        int expected;
+    };
+    const Case cases[] = {
+        {"[ S ]\r\nk=1\r\n", 0},
+        {"[S] ;note\r\nk=1\r\n", 0},
+        {" [S]\r\nk=1\r\n", 0},
+        {"[S]\nk=1\nj=2\n", 0},   // line feeds alone: one single line
+        {"[S]\r\nk=1\r\nk=2", 2}, // a key twice is listed twice; a last line without CR LF counts
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        temp_.Write("t.ini", c.content);
+        CTextList keys;
+        EXPECT_EQ(GetIniSectionKeys(ini_, "S", keys), c.expected) << testing::PrintToString(c.content);
+    }
+    CTextList keys;
+    keys.Add("x");
+    EXPECT_EQ(GetIniSectionKeys(temp_.Path("missing.ini"), "S", keys), 0);
+    EXPECT_EQ(keys.GetSize(), 0);
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#include "foundation/help_file.h"
+#include "foundation/process_utils.h"
+#include "foundation/show_message.h"
+
+#include "../platform/temp_folder.h"
+#include "platform/message_recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RunCommandLineTest, ArgumentsAreNeverSplitAtBlanks) {
+    TempFolder temp;
+    std::string target = temp.Path("name with blanks.txt");
+    EXPECT_EQ(RunCommandLine({"touch", target}, true), 0);
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_FALSE(std::filesystem::exists(temp.Path("name")));
+    EXPECT_EQ(RunCommandLine({"touch " + temp.Path("x")}, true), -1);
+    EXPECT_EQ(RunCommandLine({"/no/such/program"}, true), -1);
+}
+
+TEST(ShowMessageTest, PlainBoxWithApplicationTitleAndOkOnly) {
+    platform::ScopedMessageRecorder recorder;
+    ShowMessage("hello");
+    auto messages = recorder.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "hello");
+    EXPECT_EQ(messages[0].caption, "");
+    EXPECT_EQ(messages[0].style, platform::MB_OK);
+    EXPECT_EQ(messages[0].owner, nullptr);
+}
+
+TEST(ExtractHelpFileTest, WritesTheBytesOrFailsQuietly) {
+    TempFolder temp;
+    const unsigned char bytes[] = {'I', 'T', 'S', 'F', 0, 1};
+    temp.Write("help.chm", "older and longer content");
+    EXPECT_EQ(ExtractHelpFile(temp.Path("help.chm"), bytes, sizeof bytes), 0);
+    EXPECT_EQ(temp.Read("help.chm"), std::string("ITSF\0\1", 6));
+    EXPECT_EQ(ExtractHelpFile(temp.Path("no/help.chm"), bytes, sizeof bytes), -1);
+    EXPECT_EQ(ExtractHelpFile(temp.Path("none.chm"), nullptr, 0), -1);
+    EXPECT_FALSE(std::filesystem::exists(temp.Path("none.chm")));
+}
+
+} // namespace
