@@ -50,7 +50,13 @@ bool WildcardMatch(const std::string& pattern, std::size_t p, const std::string&
 } // namespace
 
 FileHandle OpenFile(const std::string& path, const char* mode) {
-    return FileHandle(std::fopen(ToFileSystemPath(path).c_str(), mode));
+    FileHandle file(std::fopen(ToFileSystemPath(path).c_str(), mode));
+    struct stat st;
+    if (file && fstat(fileno(file.get()), &st) == 0 && S_ISDIR(st.st_mode)) {
+        file.reset();
+        errno = EISDIR;
+    }
+    return file;
 }
 
 bool FindFirstFileExists(const std::string& path) {
@@ -146,6 +152,54 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     if (lstat(dst.c_str(), &st) == 0)
         return false;
     return rename(src.c_str(), dst.c_str()) == 0;
+}
+
+bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) {
+    std::string src = ToFileSystemPath(from);
+    std::string dst = ToFileSystemPath(to);
+    int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(in);
+        return false;
+    }
+    std::string temp = dst + ".XXXXXX";
+    int out = mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    bool ok = fchmod(out, st.st_mode & 07777) == 0;
+    char buffer[65536];
+    while (ok) {
+        ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            ssize_t w = write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+    }
+    close(in);
+    ok = close(out) == 0 && ok;
+    if (ok) {
+        if (failIfExists)
+            ok = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0 ||
+                 ((errno == EINVAL || errno == ENOSYS) && link(temp.c_str(), dst.c_str()) == 0);
+        else
+            ok = rename(temp.c_str(), dst.c_str()) == 0;
+    }
+    unlink(temp.c_str()); // after a link the temporary name is still there; after a rename it is gone
+    return ok;
 }
 
 bool RemoveFile(const std::string& path) {

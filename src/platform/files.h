@@ -19,7 +19,7 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// fopen with a byte mode ("rb", "wb", "ab+", ...); null when the file cannot be opened.
+// fopen with a byte mode ("rb", "wb", "ab+", ...); null when the file cannot be opened or is a folder.
 FileHandle OpenFile(const std::string& path, const char* mode);
 
 // True when at least one entry (file or folder) answers the path. "*" and "?" in the last component are
@@ -44,6 +44,11 @@ bool CreateFolderPath(const std::string& path);
 
 // Renames `from` to `to` only when nothing stands at `to` (no replacing); false otherwise.
 bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// Copies the bytes and permissions of file `from` to `to` through a temporary file beside `to` that is then
+// renamed into place, so a reader (or a running program) of the old `to` keeps its old file. With
+// failIfExists nothing is done when `to` exists. False when anything fails; `to` is then unchanged.
+bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists);
 
 // Deletes a file (not a folder); true on success.
 bool RemoveFile(const std::string& path);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace platform;
 
 namespace {
@@ -23,6 +25,7 @@ TEST(FilesTest, OpenFileUsesByteModes) {
     }
     EXPECT_EQ(temp.Read("f.txt"), "a\r\nb\n");
     EXPECT_FALSE(OpenFile(temp.Path("missing"), "rb"));
+    EXPECT_FALSE(OpenFile(temp.Dir(), "rb")); // a folder is not a file
 }
 
 TEST(FilesTest, CodePagePathsAreUtf8OnDisk) {
@@ -93,6 +96,32 @@ TEST(FilesTest, RenameNoReplaceNeverOverwrites) {
     EXPECT_EQ(temp.Read("c"), "A");
     EXPECT_FALSE(FindFirstFileExists(temp.Path("a")));
     EXPECT_FALSE(RenameNoReplace(temp.Path("missing"), temp.Path("d")));
+}
+
+TEST(FilesTest, CopyFileToKeepsBytesAndPermissions) {
+    TempFolder temp;
+    temp.Write("prog", std::string("\x7F"
+                                   "ELF\0data",
+                                   9));
+    chmod(temp.Path("prog").c_str(), 0750);
+    temp.Write("old", "old");
+    EXPECT_TRUE(CopyFileTo(temp.Path("prog"), temp.Path("old"), false));
+    EXPECT_EQ(temp.Read("old"), temp.Read("prog"));
+    struct stat st;
+    ASSERT_EQ(stat(temp.Path("old").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u);
+
+    temp.Write("kept", "kept");
+    EXPECT_FALSE(CopyFileTo(temp.Path("prog"), temp.Path("kept"), true));
+    EXPECT_EQ(temp.Read("kept"), "kept");
+    EXPECT_TRUE(CopyFileTo(temp.Path("prog"), temp.Path("new"), true));
+    EXPECT_EQ(temp.Read("new"), temp.Read("prog"));
+    EXPECT_FALSE(CopyFileTo(temp.Path("missing"), temp.Path("x"), false));
+    EXPECT_FALSE(CopyFileTo(temp.Dir(), temp.Path("x"), false));
+    // No temporary files are left behind.
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(ListFolder(temp.Dir(), entries));
+    EXPECT_EQ(entries.size(), 4u);
 }
 
 TEST(FilesTest, RemoveFileAndFolder) {
