@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text_list.h"
 #include "shell/model/result_table.h"
 
 // The main result list of the process. The main view shows it; everything else reads and fills it
@@ -30,3 +31,4 @@ void ClearResultList(CResultTable& list);
 // exclusion marker first, then data column k in list column k + 2). Cells beyond the columns are dropped.
 // Returns the new row's index.
 int AppendResultRow(CResultTable& list, const std::vector<std::string>& cells);
+int AppendResultRow(CResultTable& list, const CTextList& cells);

@@ -1,0 +1,34 @@
+#include "shell/bitmap_resource.h"
+
+#include <QBitmap>
+#include <QImage>
+
+QPixmap LoadBitmapResource(unsigned id) {
+    switch (id) {
+    case 128:
+        return QPixmap(QStringLiteral(":/veldris/toolbar_128.bmp"));
+    case 130:
+        return QPixmap(QStringLiteral(":/veldris/list_images_130.bmp"));
+    default:
+        return QPixmap();
+    }
+}
+
+std::vector<QIcon> SplitImageStrip(const QPixmap& strip, int width, COLORREF mask) {
+    std::vector<QIcon> icons;
+    if (strip.isNull() || width <= 0)
+        return icons;
+    for (int x = 0; x + width <= strip.width(); x += width) {
+        QPixmap image = strip.copy(x, 0, width, strip.height());
+        image.setMask(image.createMaskFromColor(ToQColor(mask), Qt::MaskInColor));
+        icons.emplace_back(image);
+    }
+    return icons;
+}
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/veldris/app_128.png"));
+    icon.addFile(QStringLiteral(":/veldris/app_128_16.png"));
+    return icon;
+}

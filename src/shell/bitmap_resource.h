@@ -1,0 +1,16 @@
+// The program's bitmaps by resource number: 128 the main toolbar strip (16 x 15 buttons), 130 the small
+// images of the report lists (16 x 16).
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <vector>
+
+#include "shell/colorref.h"
+
+// A null pixmap for an unknown number.
+QPixmap LoadBitmapResource(unsigned id);
+// Cuts a strip into images of the given width; pixels of the mask colour become transparent.
+std::vector<QIcon> SplitImageStrip(const QPixmap& strip, int width, COLORREF mask);
+// The program icon (icon resource 128).
+QIcon ProgramIcon();

@@ -1,0 +1,6 @@
+#include "shell/shell_hooks.h"
+
+ShellHooks& GetShellHooks() {
+    static ShellHooks hooks;
+    return hooks;
+}

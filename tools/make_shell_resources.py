@@ -1,0 +1,269 @@
+#!/usr/bin/python3
+"""Draws the shell's images and synthesises its start-up sound into resources/.
+
+Everything is drawn from code so that the program carries only artwork of its own:
+  toolbar_128.bmp      the main toolbar strip, 16 x 15 pixel buttons, magenta (FF00FF) as the mask colour:
+                       Open, Setting, Go, Copy, Save As, About
+  list_images_130.bmp  the small images of the report lists, 16 x 16 each, magenta mask
+  app_128.png          the program icon, 32 x 32 (and app_128_16.png, 16 x 16)
+  startup_142.wav      a short two-note chime, 16-bit mono PCM at 22,050 Hz
+
+Run: /usr/bin/python3 tools/make_shell_resources.py  (writes into resources/ beside tools/)
+"""
+import math
+import os
+import struct
+import wave
+import zlib
+
+MASK = (255, 0, 255)
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
+
+
+class Canvas:
+    def __init__(self, w, h, fill=MASK):
+        self.w, self.h = w, h
+        self.px = [[fill for _ in range(w)] for _ in range(h)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = c
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.set(x, y, c)
+
+    def frame(self, x0, y0, x1, y1, c):
+        for x in range(x0, x1 + 1):
+            self.set(x, y0, c)
+            self.set(x, y1, c)
+        for y in range(y0, y1 + 1):
+            self.set(x0, y, c)
+            self.set(x1, y, c)
+
+    def disc(self, cx, cy, r, c):
+        for y in range(self.h):
+            for x in range(self.w):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    self.set(x, y, c)
+
+    def blit(self, other, ox, oy):
+        for y in range(other.h):
+            for x in range(other.w):
+                self.set(ox + x, oy + y, other.px[y][x])
+
+
+BLACK = (0, 0, 0)
+DARK = (64, 64, 64)
+GREY = (128, 128, 128)
+LIGHT = (192, 192, 192)
+WHITE = (255, 255, 255)
+YELLOW = (240, 200, 64)
+BROWN = (160, 112, 32)
+GREEN = (32, 160, 64)
+DKGREEN = (16, 96, 32)
+BLUE = (40, 90, 200)
+DKBLUE = (20, 50, 130)
+RED = (200, 40, 40)
+ORANGE = (240, 140, 40)
+
+
+def icon_open():
+    c = Canvas(16, 15)
+    c.rect(1, 4, 12, 13, BROWN)
+    c.rect(1, 3, 5, 4, BROWN)
+    c.rect(2, 5, 11, 12, YELLOW)
+    c.rect(4, 8, 15, 13, BROWN)
+    c.rect(5, 9, 14, 12, (250, 220, 110))
+    return c
+
+
+def icon_setting():
+    c = Canvas(16, 15)
+    for x in (3, 8, 13):
+        c.rect(x, 1, x, 13, DARK)
+    for x, y in ((3, 4), (8, 9), (13, 6)):
+        c.rect(x - 2, y - 1, x + 2, y + 1, BLUE)
+        c.frame(x - 2, y - 1, x + 2, y + 1, DKBLUE)
+    return c
+
+
+def icon_go():
+    c = Canvas(16, 15)
+    for y in range(1, 14):
+        half = 6 - abs(y - 7)
+        for x in range(3, 3 + 2 * half + 1):
+            c.set(x, y, GREEN)
+        c.set(3 + 2 * half, y, DKGREEN)
+        c.set(3, y, DKGREEN)
+    return c
+
+
+def page(c, x0, y0):
+    c.rect(x0, y0, x0 + 7, y0 + 9, WHITE)
+    c.frame(x0, y0, x0 + 7, y0 + 9, DARK)
+    for y in range(y0 + 2, y0 + 9, 2):
+        c.rect(x0 + 2, y, x0 + 5, y, GREY)
+
+
+def icon_copy():
+    c = Canvas(16, 15)
+    page(c, 1, 1)
+    page(c, 7, 4)
+    return c
+
+
+def icon_save():
+    c = Canvas(16, 15)
+    c.rect(1, 1, 14, 13, DKBLUE)
+    c.rect(3, 1, 12, 5, WHITE)
+    c.rect(9, 2, 10, 4, DKBLUE)
+    c.rect(4, 8, 11, 13, LIGHT)
+    c.rect(5, 10, 10, 10, GREY)
+    return c
+
+
+def icon_about():
+    c = Canvas(16, 15)
+    c.disc(7.5, 7, 6.6, BLUE)
+    c.rect(7, 3, 8, 4, WHITE)
+    c.rect(7, 6, 8, 11, WHITE)
+    c.rect(6, 11, 9, 11, WHITE)
+    return c
+
+
+def list_images():
+    """Eight 16 x 16 images: tick, cross, up, down, dot green/orange/red, star."""
+    imgs = []
+    c = Canvas(16, 16)
+    for i, (x, y) in enumerate([(3, 8), (4, 9), (5, 10), (6, 11), (7, 10), (8, 9), (9, 8), (10, 7), (11, 6), (12, 5)]):
+        c.rect(x, y - 1, x, y, GREEN)
+    imgs.append(c)
+    c = Canvas(16, 16)
+    for i in range(3, 13):
+        c.rect(i, i, i + 1, i, RED)
+        c.rect(15 - i - 1, i, 15 - i, i, RED)
+    imgs.append(c)
+    for up in (True, False):
+        c = Canvas(16, 16)
+        for k in range(6):
+            y = 4 + k if up else 11 - k
+            c.rect(7 - k, y, 8 + k, y, BLUE)
+        imgs.append(c)
+    for col in (GREEN, ORANGE, RED):
+        c = Canvas(16, 16)
+        c.disc(7.5, 7.5, 5, col)
+        imgs.append(c)
+    c = Canvas(16, 16)
+    pts = []
+    for k in range(10):
+        r = 7 if k % 2 == 0 else 3
+        a = -math.pi / 2 + k * math.pi / 5
+        pts.append((7.5 + r * math.cos(a), 7.5 + r * math.sin(a)))
+    for y in range(16):
+        for x in range(16):
+            inside = False
+            j = len(pts) - 1
+            for i in range(len(pts)):
+                (xi, yi), (xj, yj) = pts[i], pts[j]
+                if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                    inside = not inside
+                j = i
+            if inside:
+                c.set(x, y, YELLOW)
+    imgs.append(c)
+    strip = Canvas(16 * len(imgs), 16)
+    for i, img in enumerate(imgs):
+        strip.blit(img, 16 * i, 0)
+    return strip
+
+
+def app_icon(size):
+    c = Canvas(size, size, (0, 0, 0, 0))
+    s = size / 32.0
+    bg = (40, 90, 200, 255)
+    for y in range(size):
+        for x in range(size):
+            # rounded square
+            cx = min(max(x + 0.5, 4 * s), size - 4 * s)
+            cy = min(max(y + 0.5, 4 * s), size - 4 * s)
+            if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= (4 * s) ** 2:
+                c.set(x, y, bg)
+    # three classes: columns of heads of equal height
+    colours = [(250, 200, 60, 255), (90, 210, 120, 255), (250, 120, 100, 255)]
+    for i, col in enumerate(colours):
+        x0 = (5 + i * 8) * s
+        for k in range(3):
+            c.disc(x0 + 3 * s - 0.5, (8 + k * 7) * s, 2.4 * s, col)
+    return c
+
+
+def write_bmp(canvas, path):
+    row = (canvas.w * 3 + 3) & ~3
+    data = bytearray()
+    for y in range(canvas.h - 1, -1, -1):
+        line = bytearray()
+        for x in range(canvas.w):
+            r, g, b = canvas.px[y][x][:3]
+            line += bytes((b, g, r))
+        line += b"\0" * (row - len(line))
+        data += line
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, canvas.w, canvas.h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + data)
+
+
+def write_png(canvas, path):
+    raw = bytearray()
+    for y in range(canvas.h):
+        raw.append(0)
+        for x in range(canvas.w):
+            p = canvas.px[y][x]
+            raw += bytes(p if len(p) == 4 else (*p, 255))
+
+    def chunk(tag, body):
+        return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", canvas.w, canvas.h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def write_chime(path):
+    rate = 22050
+    notes = [(783.99, 0.0, 0.35), (1046.5, 0.16, 0.55)]  # G5 then C6
+    length = int(rate * 0.75)
+    samples = [0.0] * length
+    for freq, start, dur in notes:
+        s0 = int(start * rate)
+        for i in range(int(dur * rate)):
+            t = i / rate
+            env = math.exp(-5.0 * t) * min(1.0, t * 200)
+            v = env * (math.sin(2 * math.pi * freq * t) + 0.3 * math.sin(4 * math.pi * freq * t))
+            if s0 + i < length:
+                samples[s0 + i] += 0.35 * v
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32000)) for s in samples))
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    buttons = [icon_open(), icon_setting(), icon_go(), icon_copy(), icon_save(), icon_about()]
+    strip = Canvas(16 * len(buttons), 15)
+    for i, b in enumerate(buttons):
+        strip.blit(b, 16 * i, 0)
+    write_bmp(strip, os.path.join(OUT, "toolbar_128.bmp"))
+    write_bmp(list_images(), os.path.join(OUT, "list_images_130.bmp"))
+    write_png(app_icon(32), os.path.join(OUT, "app_128.png"))
+    write_png(app_icon(16), os.path.join(OUT, "app_128_16.png"))
+    write_chime(os.path.join(OUT, "startup_142.wav"))
+
+
+if __name__ == "__main__":
+    main()
