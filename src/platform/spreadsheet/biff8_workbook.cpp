@@ -1,0 +1,475 @@
+// BIFF8 workbook globals and sheets: reading values, edits, writing the stream back.
+#include "platform/spreadsheet/biff8_workbook.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sheet::biff {
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr int kMaxRow = 65535;
+constexpr int kMaxColumn = 255;
+constexpr std::size_t kMaxTextLength = 32767;
+constexpr std::size_t kMaxXfCount = 4050;
+constexpr std::uint16_t kDefaultCellXf = 15;
+
+// The colours of palette entries 8 to 63 when the workbook has no palette of its own, as 0xRRGGBB.
+constexpr std::uint32_t kDefaultPalette[56] = {
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+// Entries 0 to 7 are fixed.
+constexpr std::uint32_t kFixedColors[8] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00,
+                                           0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
+
+std::uint32_t RgbToBgr(std::uint32_t rgb) {
+    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+// Reads one substream, BOF to its EOF, from offset.
+std::vector<Record> ReadSubstream(std::span<const std::uint8_t> stream, std::size_t& offset) {
+    std::vector<Record> records;
+    int depth = 0;
+    for (;;) {
+        if (offset >= stream.size())
+            bin::Damaged("a sheet of the workbook has no end");
+        Record r = ReadRecord(stream, offset);
+        if (r.type == rt::kBof)
+            ++depth;
+        const bool end = r.type == rt::kEof && --depth == 0;
+        records.push_back(std::move(r));
+        if (records.size() == 1 && records[0].type != rt::kBof)
+            bin::Damaged("a sheet of the workbook has no start");
+        if (end)
+            return records;
+    }
+}
+
+std::u16string StringResult(const CellEntry& cell) {
+    std::vector<std::span<const std::uint8_t>> segments;
+    for (std::size_t i = 1; i < cell.records.size(); ++i) {
+        const Record& r = cell.records[i];
+        if (r.type == rt::kString) {
+            segments.emplace_back(r.data);
+        } else if (!segments.empty()) {
+            if (r.type != rt::kContinue)
+                break;
+            segments.emplace_back(r.data);
+        }
+    }
+    if (segments.empty())
+        return {};
+    SegmentReader in(std::move(segments));
+    const std::uint16_t count = in.U16();
+    const std::uint8_t flags = in.Byte();
+    return in.Chars(count, (flags & 0x01) != 0);
+}
+
+} // namespace
+
+Biff8Workbook Biff8Workbook::Parse(std::span<const std::uint8_t> stream) {
+    Biff8Workbook book;
+    std::size_t offset = 0;
+    std::vector<Record> globals = ReadSubstream(stream, offset);
+    const Bytes& bof = globals.front().data;
+    if (bof.size() < 4 || bin::U16(bof, 0) != 0x0600)
+        throw SpreadsheetError(
+            "The workbook is in an older spreadsheet format that this program cannot read");
+    if (bin::U16(bof, 2) != 0x0005)
+        bin::Damaged("the workbook stream does not start with the workbook globals");
+
+    std::vector<std::uint32_t> positions;
+    for (std::size_t i = 0; i < globals.size(); ++i) {
+        Record& r = globals[i];
+        switch (r.type) {
+        case rt::kFilePass:
+            throw SpreadsheetError("The workbook is protected by a password and cannot be read");
+        case rt::kCodePage:
+            book.codePage_ = bin::U16(r.data, 0);
+            break;
+        case rt::kBoundSheet: {
+            positions.push_back(bin::U32(r.data, 0));
+            std::size_t at = 6;
+            book.names_.push_back(ReadShortUnicodeString(r.data, at));
+            if (bin::U8(r.data, 5) == 0)
+                book.worksheets_.push_back(book.names_.size() - 1);
+            break;
+        }
+        case rt::kSst: {
+            if (book.sst_)
+                bin::Damaged("the workbook has two shared-string tables");
+            std::vector<const Bytes*> segments{&r.data};
+            std::size_t j = i + 1;
+            for (; j < globals.size() && globals[j].type == rt::kContinue; ++j)
+                segments.push_back(&globals[j].data);
+            book.sst_ = SharedStringTable::Parse(segments);
+            book.globals_.push_back({rt::kSst, {}});
+            i = j - 1;
+            continue;
+        }
+        case rt::kExtSst:
+            continue; // written anew after the shared strings
+        default:
+            break;
+        }
+        book.globals_.push_back(std::move(r));
+    }
+
+    while (offset + 4 <= stream.size() && bin::U16(stream, offset) == rt::kBof) {
+        const std::size_t start = offset;
+        std::vector<Record> records = ReadSubstream(stream, offset);
+        book.substreams_.push_back({start, Biff8Sheet::Parse(std::move(records))});
+    }
+    for (std::uint32_t p : positions) {
+        auto it = std::find_if(book.substreams_.begin(), book.substreams_.end(),
+                               [&](const Substream& s) { return s.offset == p; });
+        if (it == book.substreams_.end())
+            bin::Damaged("the workbook lists a sheet that is not where it says");
+        book.sheetOf_.push_back(static_cast<std::size_t>(it - book.substreams_.begin()));
+    }
+    std::erase_if(book.worksheets_,
+                  [&](std::size_t b) { return !book.substreams_[book.sheetOf_[b]].sheet.IsWorksheet(); });
+    return book;
+}
+
+Bytes Biff8Workbook::Serialize() const {
+    Bytes out;
+    std::vector<std::size_t> sheetPositions; // where each BOUNDSHEET8's stream position is written
+    for (const Record& r : globals_) {
+        if (r.type == rt::kSst && r.data.empty() && sst_) {
+            for (const Record& s : sst_->Serialize(out.size()))
+                AppendRecord(out, s);
+            continue;
+        }
+        if (r.type == rt::kBoundSheet)
+            sheetPositions.push_back(out.size() + 4);
+        AppendRecord(out, r);
+    }
+    std::vector<std::size_t> starts;
+    for (const Substream& s : substreams_) {
+        starts.push_back(out.size());
+        const Bytes bytes = s.sheet.Serialize(out.size());
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    for (std::size_t b = 0; b < sheetPositions.size() && b < sheetOf_.size(); ++b)
+        bin::Put32(out, sheetPositions[b], static_cast<std::uint32_t>(starts[sheetOf_[b]]));
+    return out;
+}
+
+const Biff8Sheet& Biff8Workbook::Worksheet(int sheet) const {
+    if (sheet < 0 || sheet >= SheetCount())
+        throw SpreadsheetError("The workbook has no sheet number " + std::to_string(sheet + 1));
+    return substreams_[sheetOf_[worksheets_[static_cast<std::size_t>(sheet)]]].sheet;
+}
+
+Biff8Sheet& Biff8Workbook::Worksheet(int sheet) {
+    return const_cast<Biff8Sheet&>(static_cast<const Biff8Workbook*>(this)->Worksheet(sheet));
+}
+
+void Biff8Workbook::CheckCell(int row, int column) const {
+    if (row < 0 || row > kMaxRow || column < 0 || column > kMaxColumn)
+        throw SpreadsheetError("The cell lies outside the area an .xls worksheet can hold");
+}
+
+std::string Biff8Workbook::SheetName(int sheet) const {
+    Worksheet(sheet);
+    return Utf16ToUtf8(names_[worksheets_[static_cast<std::size_t>(sheet)]]);
+}
+
+CellArea Biff8Workbook::UsedArea(int sheet) const {
+    return Worksheet(sheet).UsedArea();
+}
+
+CellValue Biff8Workbook::Cell(int sheet, int row, int column) const {
+    const CellEntry* cell = Worksheet(sheet).FindCell(row, column);
+    CellValue v;
+    if (!cell)
+        return v;
+    const Record& r = cell->records.front();
+    auto text = [&](const std::u16string& s) {
+        v.type = CellValue::Type::String;
+        v.text = Utf16ToUtf8(s);
+    };
+    auto number = [&](double d) {
+        v.type = CellValue::Type::Number;
+        v.number = d;
+    };
+    switch (r.type) {
+    case rt::kLabelSst:
+        if (!sst_)
+            bin::Damaged("a cell refers to a shared string but the workbook has none");
+        text(sst_->At(bin::U32(r.data, 6)).text);
+        break;
+    case rt::kLabel:
+    case rt::kRString: {
+        std::size_t at = 6;
+        text(ReadUnicodeString(r.data, at));
+        break;
+    }
+    case rt::kRk:
+        number(DecodeRk(bin::U32(r.data, 6)));
+        break;
+    case rt::kMulRk:
+        number(DecodeRk(bin::U32(r.data, 6 + 6 * static_cast<std::size_t>(column - cell->first))));
+        break;
+    case rt::kNumber:
+        number(bin::F64(r.data, 6));
+        break;
+    case rt::kBoolErr:
+        if (bin::U8(r.data, 7)) {
+            v.type = CellValue::Type::Error;
+            v.errorCode = bin::U8(r.data, 6);
+        } else {
+            v.type = CellValue::Type::Bool;
+            v.boolean = bin::U8(r.data, 6) != 0;
+        }
+        break;
+    case rt::kFormula:
+        if (bin::U16(r.data, 12) != 0xFFFF) {
+            number(bin::F64(r.data, 6));
+            break;
+        }
+        switch (bin::U8(r.data, 6)) {
+        case 0:
+            text(StringResult(*cell));
+            break;
+        case 1:
+            v.type = CellValue::Type::Bool, v.boolean = bin::U8(r.data, 8) != 0;
+            break;
+        case 2:
+            v.type = CellValue::Type::Error, v.errorCode = bin::U8(r.data, 8);
+            break;
+        case 3:
+            text(u"");
+            break;
+        default:
+            bin::Damaged("a formula has a result of unknown type");
+        }
+        break;
+    default:
+        break; // BLANK, MULBLANK: a formatted empty cell
+    }
+    return v;
+}
+
+std::uint16_t Biff8Workbook::CellXf(int sheet, int row, int column) const {
+    if (auto xf = Worksheet(sheet).CellXf(row, column))
+        return *xf;
+    return Count(rt::kXf) > kDefaultCellXf ? kDefaultCellXf : 0;
+}
+
+void Biff8Workbook::ReleaseStringCell(const std::optional<Record>& previous) {
+    if (previous && previous->type == rt::kLabelSst && sst_)
+        sst_->AdjustReferences(-1);
+}
+
+void Biff8Workbook::SetCellText(int sheet, int row, int column, const std::u16string& text) {
+    CheckCell(row, column);
+    Biff8Sheet& s = Worksheet(sheet);
+    const std::uint16_t xf = CellXf(sheet, row, column);
+    Record r;
+    bin::Add16(r.data, static_cast<std::uint16_t>(row));
+    bin::Add16(r.data, static_cast<std::uint16_t>(column));
+    bin::Add16(r.data, xf);
+    if (text.empty()) {
+        // An empty text empties the cell; its format stays.
+        if (!s.FindCell(row, column))
+            return;
+        r.type = rt::kBlank;
+        ReleaseStringCell(s.PutCell(row, column, std::move(r)));
+        return;
+    }
+    if (text.size() > kMaxTextLength)
+        throw SpreadsheetError("The text is too long for a worksheet cell");
+    if (!sst_) {
+        sst_.emplace();
+        globals_.insert(globals_.end() - 1, Record{rt::kSst, {}});
+    }
+    r.type = rt::kLabelSst;
+    bin::Add32(r.data, sst_->Add(text));
+    sst_->AdjustReferences(1);
+    ReleaseStringCell(s.PutCell(row, column, std::move(r)));
+}
+
+void Biff8Workbook::SetCellNumber(int sheet, int row, int column, double value) {
+    CheckCell(row, column);
+    if (!std::isfinite(value))
+        throw SpreadsheetError("A worksheet cell cannot hold this number");
+    Record r{rt::kNumber, {}};
+    bin::Add16(r.data, static_cast<std::uint16_t>(row));
+    bin::Add16(r.data, static_cast<std::uint16_t>(column));
+    bin::Add16(r.data, CellXf(sheet, row, column));
+    bin::AddF64(r.data, value);
+    ReleaseStringCell(Worksheet(sheet).PutCell(row, column, std::move(r)));
+}
+
+std::size_t Biff8Workbook::Nth(std::uint16_t type, std::size_t n) const {
+    for (std::size_t i = 0; i < globals_.size(); ++i)
+        if (globals_[i].type == type && n-- == 0)
+            return i;
+    return kNone;
+}
+
+std::size_t Biff8Workbook::Count(std::uint16_t type) const {
+    return static_cast<std::size_t>(
+        std::count_if(globals_.begin(), globals_.end(), [&](const Record& r) { return r.type == type; }));
+}
+
+const Record& Biff8Workbook::FontOfXf(std::uint16_t xf) const {
+    const std::size_t x = Nth(rt::kXf, xf);
+    std::size_t font = 0;
+    if (x != kNone && globals_[x].data.size() >= 20) {
+        font = bin::U16(globals_[x].data, 0);
+        if (font >= 4)
+            --font; // font number 4 does not exist; the records after it count from 5
+    }
+    std::size_t f = Nth(rt::kFont, font);
+    if (f == kNone)
+        f = Nth(rt::kFont, 0);
+    if (f == kNone || globals_[f].data.size() < 14)
+        bin::Damaged("the workbook has no usable font");
+    return globals_[f];
+}
+
+std::uint32_t Biff8Workbook::PaletteColor(std::uint16_t icv) const {
+    if (icv < 8)
+        return RgbToBgr(kFixedColors[icv]);
+    if (icv >= 64)
+        return 0; // system colours: the automatic text colour
+    if (std::size_t p = Nth(rt::kPalette, 0); p != kNone) {
+        const Bytes& d = globals_[p].data;
+        const std::size_t at = 2 + 4 * static_cast<std::size_t>(icv - 8);
+        if (icv - 8 < bin::U16(d, 0) && at + 3 <= d.size())
+            return static_cast<std::uint32_t>(d[at] | (d[at + 1] << 8) | (d[at + 2] << 16));
+    }
+    return RgbToBgr(kDefaultPalette[icv - 8]);
+}
+
+std::uint16_t Biff8Workbook::NearestPaletteIndex(std::uint32_t bgr) const {
+    std::uint16_t best = 8;
+    long bestDistance = -1;
+    for (std::uint16_t icv = 8; icv < 64; ++icv) {
+        const std::uint32_t c = PaletteColor(icv);
+        long distance = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const long d = static_cast<long>((c >> shift) & 0xFF) - static_cast<long>((bgr >> shift) & 0xFF);
+            distance += d * d;
+        }
+        if (bestDistance < 0 || distance < bestDistance)
+            best = icv, bestDistance = distance;
+    }
+    return best;
+}
+
+FontInfo Biff8Workbook::CellFont(int sheet, int row, int column) const {
+    const Record& font = FontOfXf(CellXf(sheet, row, column));
+    FontInfo info;
+    info.bold = bin::U16(font.data, 6) >= 600;
+    info.color = PaletteColor(bin::U16(font.data, 4));
+    return info;
+}
+
+std::uint16_t Biff8Workbook::AddFont(const Record& font) {
+    auto number = [](std::size_t n) { return static_cast<std::uint16_t>(n < 4 ? n : n + 1); };
+    std::size_t n = 0, last = kNone;
+    for (std::size_t i = 0; i < globals_.size(); ++i) {
+        if (globals_[i].type != rt::kFont)
+            continue;
+        if (globals_[i].data == font.data)
+            return number(n);
+        ++n;
+        last = i;
+    }
+    globals_.insert(globals_.begin() + static_cast<std::ptrdiff_t>(last + 1), font);
+    return number(n);
+}
+
+std::uint16_t Biff8Workbook::AddXf(const Record& xf) {
+    std::size_t n = 0, last = kNone;
+    for (std::size_t i = 0; i < globals_.size(); ++i) {
+        if (globals_[i].type != rt::kXf)
+            continue;
+        if (globals_[i].data == xf.data)
+            return static_cast<std::uint16_t>(n);
+        ++n;
+        last = i;
+    }
+    if (n >= kMaxXfCount)
+        throw SpreadsheetError("The workbook holds too many cell formats to add another");
+    globals_.insert(globals_.begin() + static_cast<std::ptrdiff_t>(last + 1), xf);
+    return static_cast<std::uint16_t>(n);
+}
+
+void Biff8Workbook::SetCellFont(int sheet, int row, int column, const FontChange& change) {
+    CheckCell(row, column);
+    const std::uint16_t xf = CellXf(sheet, row, column);
+    const auto key = std::make_tuple(xf, change.bold ? int{*change.bold} : -1,
+                                     change.color ? std::int64_t{*change.color} : std::int64_t{-1});
+    auto cached = restyled_.find(key);
+    std::uint16_t target;
+    if (cached != restyled_.end()) {
+        target = cached->second;
+    } else {
+        const std::size_t x = Nth(rt::kXf, xf);
+        if (x == kNone || globals_[x].data.size() < 20)
+            bin::Damaged("a cell refers to a cell format that does not exist");
+        Record font = FontOfXf(xf);
+        if (change.bold) {
+            // Weight, and the old bold flag that some readers still go by.
+            bin::Put16(font.data, 6, *change.bold ? 700 : 400);
+            const std::uint16_t flags = bin::U16(font.data, 2);
+            bin::Put16(font.data, 2,
+                       static_cast<std::uint16_t>(*change.bold ? (flags | 0x0001) : (flags & ~0x0001)));
+        }
+        if (change.color)
+            bin::Put16(font.data, 4, NearestPaletteIndex(*change.color & 0xFFFFFF));
+        Record format = globals_[x];
+        bin::Put16(format.data, 0, AddFont(font));
+        format.data[9] |= 0x08; // this cell format sets its own font
+        target = AddXf(format);
+        restyled_.emplace(key, target);
+    }
+    Worksheet(sheet).SetCellXf(row, column, target);
+}
+
+double Biff8Workbook::ColumnWidth(int sheet, int column) const {
+    return Worksheet(sheet).ColumnWidth(column);
+}
+
+void Biff8Workbook::SetColumnWidth(int sheet, int column, double characters) {
+    CheckCell(0, column);
+    if (!std::isfinite(characters) || characters < 0 || characters > 255)
+        throw SpreadsheetError("A column width must lie between 0 and 255 characters");
+    Worksheet(sheet).SetColumnWidth(column, static_cast<std::uint16_t>(std::lround(characters * 256)));
+}
+
+int Biff8Workbook::ActiveSheet() const {
+    const std::size_t w = Nth(rt::kWindow1, 0);
+    if (w == kNone || globals_[w].data.size() < 12)
+        return 0;
+    const std::size_t tab = bin::U16(globals_[w].data, 10);
+    for (std::size_t i = 0; i < worksheets_.size(); ++i)
+        if (worksheets_[i] == tab)
+            return static_cast<int>(i);
+    return 0;
+}
+
+void Biff8Workbook::SetActiveSheet(int sheet) {
+    Worksheet(sheet);
+    const auto tab = static_cast<std::uint16_t>(worksheets_[static_cast<std::size_t>(sheet)]);
+    if (const std::size_t w = Nth(rt::kWindow1, 0); w != kNone && globals_[w].data.size() >= 16) {
+        Bytes& d = globals_[w].data;
+        bin::Put16(d, 10, tab);
+        if (bin::U16(d, 12) > tab)
+            bin::Put16(d, 12, tab);
+        bin::Put16(d, 14, 1);
+    }
+    for (int i = 0; i < SheetCount(); ++i)
+        Worksheet(i).SetSelected(i == sheet);
+}
+
+} // namespace sheet::biff

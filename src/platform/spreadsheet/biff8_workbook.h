@@ -1,0 +1,73 @@
+// A BIFF8 workbook stream edited in place: the workbook globals (fonts, cell formats, palette, sheet
+// list, shared strings, window) and one substream per sheet. Everything not changed is written back as
+// it was read; what a change moves (shared strings and their index, sheet positions, INDEX/DBCELL,
+// DIMENSIONS, ROW records) is written to match.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/spreadsheet/biff8_records.h"
+#include "platform/spreadsheet/biff8_sheet.h"
+#include "platform/spreadsheet/biff8_sst.h"
+#include "platform/spreadsheet/workbook_document.h"
+
+namespace sheet::biff {
+
+class Biff8Workbook {
+public:
+    // Throws SpreadsheetError when the stream is not a BIFF8 workbook or is damaged.
+    static Biff8Workbook Parse(std::span<const std::uint8_t> stream);
+    Bytes Serialize() const;
+
+    // Worksheets only (chart and macro sheets are kept but not counted); rows and columns from 0.
+    int SheetCount() const { return static_cast<int>(worksheets_.size()); }
+    std::string SheetName(int sheet) const;
+    CellArea UsedArea(int sheet) const;
+    CellValue Cell(int sheet, int row, int column) const;
+    void SetCellText(int sheet, int row, int column, const std::u16string& text);
+    void SetCellNumber(int sheet, int row, int column, double value);
+    FontInfo CellFont(int sheet, int row, int column) const;
+    void SetCellFont(int sheet, int row, int column, const FontChange& change);
+    double ColumnWidth(int sheet, int column) const;
+    void SetColumnWidth(int sheet, int column, double characters);
+    void SetActiveSheet(int sheet);
+    int ActiveSheet() const;
+    int CodePage() const { return codePage_; }
+
+private:
+    struct Substream {
+        std::size_t offset = 0; // where it started in the stream that was read
+        Biff8Sheet sheet;
+    };
+
+    const Biff8Sheet& Worksheet(int sheet) const;
+    Biff8Sheet& Worksheet(int sheet);
+    void CheckCell(int row, int column) const;
+    std::uint16_t CellXf(int sheet, int row, int column) const;
+    std::size_t Nth(std::uint16_t type, std::size_t n) const; // index in globals_ of the n-th record
+    std::size_t Count(std::uint16_t type) const;
+    std::uint32_t PaletteColor(std::uint16_t icv) const;
+    std::uint16_t NearestPaletteIndex(std::uint32_t bgr) const;
+    const Record& FontOfXf(std::uint16_t xf) const;
+    std::uint16_t AddFont(const Record& font);
+    std::uint16_t AddXf(const Record& xf);
+    void ReleaseStringCell(const std::optional<Record>& previous);
+
+    std::vector<Record> globals_; // the SST's place is marked by an empty SST record
+    std::optional<SharedStringTable> sst_;
+    std::vector<Substream> substreams_;
+    std::vector<std::size_t> sheetOf_;    // BOUNDSHEET8 entry -> substream
+    std::vector<std::size_t> worksheets_; // worksheet -> BOUNDSHEET8 entry
+    std::vector<std::u16string> names_;   // per BOUNDSHEET8 entry
+    int codePage_ = 1200;
+    std::map<std::tuple<std::uint16_t, int, std::int64_t>, std::uint16_t>
+        restyled_; // (xf, bold, colour) -> xf
+};
+
+} // namespace sheet::biff

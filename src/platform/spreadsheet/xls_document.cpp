@@ -1,0 +1,145 @@
+// The .xls workbook document: a BIFF8 workbook stream inside an OLE2 compound file. Saving writes the
+// edited workbook stream back into the container beside every other stream and storage it held.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/spreadsheet/biff8_workbook.h"
+#include "platform/spreadsheet/compound_file.h"
+#include "platform/spreadsheet/workbook_document.h"
+
+namespace sheet {
+namespace {
+
+constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{1} << 30;
+constexpr std::size_t kMinimumWorkbookStream = 4096; // keeps the workbook out of the mini stream
+constexpr char kNotAWorkbook[] = "not a workbook this program can read";
+
+bin::Bytes ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw SpreadsheetError("Cannot open the workbook file " + path);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        throw SpreadsheetError("Cannot read the workbook file " + path);
+    if (static_cast<std::uintmax_t>(size) > kMaxFileSize)
+        throw SpreadsheetError("The workbook file is too large: " + path);
+    in.seekg(0, std::ios::beg);
+    bin::Bytes data(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(data.data()), size))
+        throw SpreadsheetError("Cannot read the workbook file " + path);
+    return data;
+}
+
+// Writes next to the target and renames, so a failed save leaves the old file (or nothing) at path.
+void WriteFileReplacing(const std::string& path, const bin::Bytes& data) {
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        throw SpreadsheetError("Cannot write the workbook file " + path + ": " + std::strerror(errno));
+    std::size_t done = 0;
+    int error = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    // The new file takes the old one's permissions, or the usual ones for a new document.
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (!error && ::fchmod(fd, mode) != 0)
+        error = errno;
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error && std::rename(temp.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(temp.c_str());
+        throw SpreadsheetError("Cannot write the workbook file " + path + ": " + std::strerror(error));
+    }
+}
+
+class XlsDocument final : public WorkbookDocument {
+public:
+    XlsDocument(cfb::CompoundFile file, std::size_t stream, biff::Biff8Workbook book)
+        : file_(std::move(file)), stream_(stream), book_(std::move(book)) {}
+
+    std::string FormatName() const override { return "xls"; }
+    int SheetCount() const override { return book_.SheetCount(); }
+    std::string SheetName(int sheet) const override { return book_.SheetName(sheet); }
+    CellArea UsedArea(int sheet) const override { return book_.UsedArea(sheet); }
+
+    CellValue Cell(int sheet, int row, int column) const override {
+        if (row < 1 || column < 1)
+            throw SpreadsheetError("Rows and columns are numbered from 1");
+        return book_.Cell(sheet, row - 1, column - 1);
+    }
+    void SetCellText(int sheet, int row, int column, const std::string& utf8) override {
+        book_.SetCellText(sheet, row - 1, column - 1, biff::Utf8ToUtf16(utf8));
+    }
+    void SetCellNumber(int sheet, int row, int column, double value) override {
+        book_.SetCellNumber(sheet, row - 1, column - 1, value);
+    }
+    FontInfo CellFont(int sheet, int row, int column) const override {
+        if (row < 1 || column < 1)
+            throw SpreadsheetError("Rows and columns are numbered from 1");
+        return book_.CellFont(sheet, row - 1, column - 1);
+    }
+    void SetCellFont(int sheet, int row, int column, const FontChange& change) override {
+        book_.SetCellFont(sheet, row - 1, column - 1, change);
+    }
+    double ColumnWidth(int sheet, int column) const override {
+        if (column < 1)
+            throw SpreadsheetError("Rows and columns are numbered from 1");
+        return book_.ColumnWidth(sheet, column - 1);
+    }
+    void SetColumnWidth(int sheet, int column, double characters) override {
+        book_.SetColumnWidth(sheet, column - 1, characters);
+    }
+    void SetActiveSheet(int sheet) override { book_.SetActiveSheet(sheet); }
+
+    void SaveTo(const std::string& path) const override {
+        bin::Bytes stream = book_.Serialize();
+        if (stream.size() < kMinimumWorkbookStream)
+            stream.resize(kMinimumWorkbookStream, 0);
+        cfb::CompoundFile copy = file_;
+        copy.SetStreamData(stream_, std::move(stream));
+        WriteFileReplacing(path, copy.Serialize());
+    }
+
+private:
+    cfb::CompoundFile file_;
+    std::size_t stream_;
+    biff::Biff8Workbook book_;
+};
+
+} // namespace
+
+std::unique_ptr<WorkbookDocument> OpenXlsDocument(const std::string& path) {
+    const bin::Bytes data = ReadWholeFile(path);
+    if (!cfb::CompoundFile::HasSignature(data))
+        throw SpreadsheetError(kNotAWorkbook);
+    cfb::CompoundFile file = cfb::CompoundFile::Parse(data);
+    auto stream = file.FindRootStream(u"Workbook");
+    if (!stream)
+        stream = file.FindRootStream(u"Book");
+    if (!stream)
+        throw SpreadsheetError(kNotAWorkbook);
+    biff::Biff8Workbook book = biff::Biff8Workbook::Parse(file.StreamData(*stream));
+    return std::make_unique<XlsDocument>(std::move(file), *stream, std::move(book));
+}
+
+} // namespace sheet
