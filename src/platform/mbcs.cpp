@@ -87,12 +87,15 @@ std::string MapCase(std::string_view text, int codePage, bool lower) {
     return out;
 }
 
-// The first boundary at or after pos.
+// The first boundary at or after pos. A byte outside the lead range (0x81-0xFE) always ends a character, so
+// only the run of lead-range bytes right before pos matters: pos is a boundary when that run is even.
 std::size_t BoundaryAtOrAfter(std::string_view text, std::size_t pos) {
-    std::size_t i = 0;
-    while (i < pos && i < text.size())
-        i += CharLengthAt(text, i);
-    return i;
+    if (pos >= text.size())
+        return text.size();
+    std::size_t run = 0;
+    while (run < pos && IsLeadByte(static_cast<unsigned char>(text[pos - run - 1])))
+        ++run;
+    return run % 2 == 0 ? pos : pos + 1;
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -41,6 +44,32 @@ TEST(MbcsTest, FindMatchesOnlyAtCharacterBoundaries) {
     EXPECT_EQ(MbcsReverseFind("abcabc", "bc"), 4u);
     // A start inside a character moves on to the next character.
     EXPECT_EQ(MbcsFind(kTrailA + "A", 'A', 1), 2u);
+}
+
+TEST(MbcsTest, FindFromAnyStartAgreesWithWalkingFromTheBeginning) {
+    // Random texts of ASCII, lead-range bytes and trail-like bytes; every start position.
+    std::mt19937 random(7);
+    const unsigned char alphabet[] = {'a', '\\', 0x41, 0x81, 0xD6, 0xFE, 0xA1, 0x5C, 0x7F};
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        for (int i = 0; i < 24; ++i)
+            text += static_cast<char>(alphabet[random() % sizeof alphabet]);
+        std::vector<std::size_t> boundaries;
+        for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i))
+            boundaries.push_back(i);
+        for (char wanted : {'\\', 'a', '\x41'}) {
+            for (std::size_t start = 0; start <= text.size(); ++start) {
+                std::size_t expected = kNotFound;
+                for (std::size_t b : boundaries)
+                    if (b >= start && text[b] == wanted) {
+                        expected = b;
+                        break;
+                    }
+                ASSERT_EQ(MbcsFind(text, wanted, start), expected)
+                    << testing::PrintToString(text) << " " << start;
+            }
+        }
+    }
 }
 
 TEST(MbcsTest, ReplaceAllReplacesWholeCharactersLeftToRight) {
