@@ -62,7 +62,7 @@ int CByteBuffer::SetLength(int n) {
     if (m_pData && n <= m_nCapacity) {
         m_nLength = n;
         m_pData[n] = 0;
-        m_pData[n + 1] = 0;
+        m_pData[static_cast<std::size_t>(n) + 1] = 0;
         return n;
     }
     const std::size_t bytes = static_cast<std::size_t>(n) + 2;
@@ -76,7 +76,7 @@ int CByteBuffer::SetLength(int n) {
     if (m_pData && m_nLength > 0)
         std::memcpy(block, m_pData, static_cast<std::size_t>(m_nLength));
     block[n] = 0;
-    block[n + 1] = 0;
+    block[static_cast<std::size_t>(n) + 1] = 0;
     std::free(m_pData);
     m_pData = block;
     m_nCapacity = m_nLength = n;
