@@ -1,18 +1,13 @@
 #include "foundation/config_store.h"
 
+#include "foundation/file_utils.h"
+#include "foundation/ini_utils.h"
+#include "foundation/program_info.h"
 #include "foundation/text_list.h"
 #include "foundation/text_store/foundation.h"
-#include "foundation/text_utils.h"
-#include "platform/files.h"
-#include "platform/module_path.h"
-#include "platform/private_profile.h"
 
-#include "platform/mbcs.h"
-
-#include <cstdio>
 #include <mutex>
 #include <optional>
-#include <string_view>
 
 namespace {
 
@@ -23,71 +18,6 @@ struct ConfigStore {
     std::optional<std::string> filePath;
     std::optional<std::string> section;
 };
-
-// Program identity and ini access for the store.
-std::string GetModulePath() {
-    return platform::GetModuleFilePath();
-}
-std::string GetUserNameText() {
-    return platform::GetLoginUserName();
-}
-std::string GetComputerNameText() {
-    return platform::GetHostName();
-}
-bool FileExists(const std::string& path) {
-    return platform::FindFirstFileExists(path);
-}
-
-constexpr int kIniValueBuffer = 32768;
-
-int WriteIniString(const std::string& file, const std::string& section, const std::string& key,
-                   const std::string& value) {
-    return platform::WritePrivateProfileString(section, key, value, file) ? 1 : 0;
-}
-
-// The value with trailing white space removed; when that is empty, def is written into the file and
-// returned.
-std::string ReadIniString(const std::string& file, const std::string& section, const std::string& key,
-                          const std::string& def) {
-    std::string value = platform::GetPrivateProfileString(section, key, "", kIniValueBuffer, file);
-    while (!value.empty() && std::string_view(" \t\r\n\v\f").find(value.back()) != std::string_view::npos)
-        value.pop_back();
-    if (!value.empty())
-        return value;
-    WriteIniString(file, section, key, def);
-    return def;
-}
-
-// The key names of section in file order: the lines after the line "[section]" (letter case ignored, no
-// blanks) up to the next line starting with "["; comment lines (";") and lines without a key before "="
-// give none.
-int GetIniSectionKeys(const std::string& file, const std::string& section, CTextList& keys) {
-    keys.RemoveAll();
-    std::string text;
-    if (const platform::FileHandle handle = platform::OpenFile(file, "rb")) {
-        char piece[32768];
-        std::size_t got;
-        while ((got = std::fread(piece, 1, sizeof piece, handle.get())) > 0)
-            text.append(piece, got);
-    }
-    CTextList lines;
-    SplitText(text, "\r\n", lines);
-    const std::string header = "[" + platform::MbcsToUpper(section) + "]";
-    int i = 0;
-    while (i < lines.GetSize() && platform::MbcsToUpper(lines.GetAt(i)) != header)
-        ++i;
-    for (++i; i < lines.GetSize(); ++i) {
-        const std::string line = lines.GetAt(i);
-        if (!line.empty() && line[0] == '[')
-            break;
-        if (!line.empty() && line[0] == ';')
-            continue;
-        const std::size_t equals = line.find('=');
-        if (equals != std::string::npos && equals > 0)
-            keys.Add(line.substr(0, equals));
-    }
-    return keys.GetSize();
-}
 
 ConfigStore& Store() {
     static ConfigStore store;

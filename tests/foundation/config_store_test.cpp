@@ -1,4 +1,5 @@
 #include "foundation/config_store.h"
+#include "foundation/program_info.h"
 #include "platform/module_path.h"
 #include "platform/private_profile.h"
 
@@ -20,7 +21,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern + "/";
         UseProgram("veldris");
-        m_section = platform::GetLoginUserName() + "." + platform::GetHostName();
+        m_section = GetUserNameText() + "." + GetComputerNameText();
     }
     void TearDown() override {
         platform::SetModulePathForTesting("");
@@ -34,7 +35,7 @@ protected:
         ResetConfigStoreForTesting();
     }
     std::string UserFile(const std::string& stem = "veldris") const {
-        return m_dir + stem + "_" + platform::GetLoginUserName() + ".ini";
+        return m_dir + stem + "_" + GetUserNameText() + ".ini";
     }
     std::string ReadFile(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
