@@ -40,7 +40,8 @@ private:
 };
 
 iconv_t GetConverter(const char* to, const char* from) {
-    thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> cache;
+    // Keys view the converter names, which are string literals.
+    thread_local std::map<std::pair<std::string_view, std::string_view>, std::unique_ptr<Converter>> cache;
     auto& slot = cache[{to, from}];
     if (!slot)
         slot = std::make_unique<Converter>(to, from);
