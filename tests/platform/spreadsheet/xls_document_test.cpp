@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "platform/spreadsheet/compound_file.h"
 #include "platform/spreadsheet/workbook_document.h"
@@ -46,7 +47,7 @@ void ExpectCell(const WorkbookDocument& doc, int sheet, const Expected& e) {
 
 std::string LongText() {
     std::string s;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 5000; ++i)
         s += "长";
     return s + "end";
 }
@@ -211,7 +212,7 @@ assert s.cell_value(0, 9) == "分班", s.cell_value(0, 9)
 assert [s.cell_value(r, 9) for r in (1, 39)] == ["班3", "班6"]
 assert s.cell_value(1, 1) == "新名字" and s.cell_value(2, 0) == 12.5
 assert s.row_values(5)[2:8] == [113, 137, "替换", 111, -0.5, 64], s.row_values(5)
-assert s.cell_value(3, 0) == "长" * 3000 + "end" and s.cell_value(2, 5) == "abcd"
+assert s.cell_value(3, 0) == "长" * 5000 + "end" and s.cell_value(2, 5) == "abcd"
 assert s.cell_value(8, 0) == "内联文字a" and s.cell_value(0, 0) == "姓名"
 assert s.cell_type(4, 5) == xlrd.XL_CELL_BLANK
 font = book.font_list[book.xf_list[s.cell_xf_index(0, 9)].font_index]
@@ -258,6 +259,53 @@ TEST(XlsDocument, UntouchedStreamsAndSheetsSurviveASave) {
     const std::vector<unsigned char> merged = {0xE5, 0x00}; // MERGEDCELLS record type
     EXPECT_NE(std::search(newStream.begin(), newStream.end(), merged.begin(), merged.end()), newStream.end());
     EXPECT_GT(newStream.size(), oldStream.size() - 1);
+    std::filesystem::remove_all(dir);
+}
+
+bool IsCellRecord(std::uint16_t type) {
+    return type == 0x00FD || type == 0x0203 || type == 0x027E || type == 0x00BD || type == 0x0201 ||
+           type == 0x00BE || type == 0x0006 || type == 0x0205 || type == 0x0204 || type == 0x00D6;
+}
+
+TEST(XlsDocument, SavedSheetsIndexTheirRowBlocks) {
+    const auto dir = xls_test::ScratchDir("index");
+    auto doc = OpenXlsDocument(Fixture("values.xls"));
+    EditLikeTheWriters(*doc); // 40 rows in the first sheet: two blocks; the globals grow
+    const std::string copy = (dir / "copy.xls").string();
+    doc->SaveTo(copy);
+    const auto file = cfb::CompoundFile::Parse(xls_test::ReadBytes(copy));
+    const auto& s = file.StreamData(*file.FindRootStream(u"Workbook"));
+    std::map<std::size_t, std::uint16_t> typeAt;
+    std::vector<std::size_t> indexes;
+    for (std::size_t at = 0; at + 4 <= s.size() && bin::U16(s, at) != 0; at += 4 + bin::U16(s, at + 2)) {
+        typeAt[at] = bin::U16(s, at);
+        if (typeAt[at] == 0x020B)
+            indexes.push_back(at);
+    }
+    ASSERT_EQ(indexes.size(), 2u); // the edited sheet and the untouched second sheet
+    for (std::size_t index : indexes) {
+        EXPECT_EQ(typeAt[bin::U32(s, index + 4 + 12)], 0x0055) << "column-width record of the sheet";
+    }
+    const std::size_t blocks = (bin::U16(s, indexes[0] + 2) - 16) / 4;
+    EXPECT_EQ(blocks, 2u);
+    EXPECT_EQ(bin::U32(s, indexes[0] + 4 + 4), 0u);
+    EXPECT_EQ(bin::U32(s, indexes[0] + 4 + 8), 40u);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        SCOPED_TRACE("block " + std::to_string(b));
+        const std::size_t dbCell = bin::U32(s, indexes[0] + 4 + 16 + 4 * b);
+        ASSERT_EQ(typeAt[dbCell], 0x00D7);
+        const std::size_t firstRow = dbCell - bin::U32(s, dbCell + 4);
+        ASSERT_EQ(typeAt[firstRow], 0x0208);
+        EXPECT_EQ(bin::U16(s, firstRow + 4), 32 * b);
+        // Each row's offset leads to a cell record of that row.
+        std::size_t cell = firstRow + 20;
+        const std::size_t rows = (bin::U16(s, dbCell + 2) - 4) / 2;
+        for (std::size_t r = 0; r < rows; ++r) {
+            cell += bin::U16(s, dbCell + 8 + 2 * r);
+            ASSERT_TRUE(IsCellRecord(typeAt[cell])) << "row " << r;
+            EXPECT_EQ(bin::U16(s, cell + 4), 32 * b + r);
+        }
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,117 @@
+// Damaged or hostile workbook streams end in SpreadsheetError with a message, never in a crash.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/spreadsheet/compound_file.h"
+#include "platform/spreadsheet/workbook_document.h"
+#include "xls_test_support.h"
+
+namespace sheet {
+namespace {
+
+using bin::Bytes;
+
+// Offset of the n-th record of the type in a workbook stream, or npos.
+std::size_t FindRecord(const Bytes& s, std::uint16_t type, int n = 0) {
+    for (std::size_t at = 0; at + 4 <= s.size(); at += 4 + bin::U16(s, at + 2))
+        if (bin::U16(s, at) == type && n-- == 0)
+            return at;
+    return std::string::npos;
+}
+
+class DamagedWorkbook : public ::testing::Test {
+protected:
+    void SetUp() override { dir_ = xls_test::ScratchDir("damage"); }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Writes the fixture with its workbook stream changed by `damage` and returns the file's path.
+    std::string Damaged(const std::function<void(Bytes&)>& damage) {
+        const auto raw = xls_test::ReadBytes(xls_test::Fixture("values.xls"));
+        cfb::CompoundFile file = cfb::CompoundFile::Parse(Bytes(raw.begin(), raw.end()));
+        const std::size_t index = *file.FindRootStream(u"Workbook");
+        Bytes stream = file.StreamData(index);
+        damage(stream);
+        file.SetStreamData(index, stream);
+        const std::string path = (dir_ / ("damaged" + std::to_string(count_++) + ".xls")).string();
+        const Bytes bytes = file.Serialize();
+        xls_test::WriteBytes(path, {bytes.begin(), bytes.end()});
+        return path;
+    }
+
+    std::filesystem::path dir_;
+    int count_ = 0;
+};
+
+TEST_F(DamagedWorkbook, OpeningThrowsWithAClearMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"sheet position wrong", [](Bytes& s) { bin::Put32(s, FindRecord(s, 0x0085) + 4, 7); }, "damaged"},
+        {"stream ends inside a sheet", [](Bytes& s) { s.resize(FindRecord(s, 0x0809, 1) + 40); }, "damaged"},
+        {"record runs past the end",
+         [](Bytes& s) {
+             s.resize(FindRecord(s, 0x0809, 1) + 4);
+             s.push_back(0x08);
+         },
+         "damaged"},
+        {"password protected", [](Bytes& s) { bin::Put16(s, FindRecord(s, 0x005C), 0x002F); }, "password"},
+        {"older format", [](Bytes& s) { bin::Put16(s, 4, 0x0500); }, "older"},
+        {"no workbook globals", [](Bytes& s) { bin::Put16(s, 6, 0x0010); }, "damaged"},
+        {"not a record stream", [](Bytes& s) { std::fill(s.begin(), s.end(), 0xFF); }, "damaged"},
+        {"string count beyond the table",
+         [](Bytes& s) { bin::Put32(s, FindRecord(s, 0x00FC) + 8, 0x7FFFFFFF); }, "damaged"},
+        {"multiple-cell record of a wrong length",
+         [](Bytes& s) { bin::Put16(s, FindRecord(s, 0x00FD), 0x00BD); }, "damaged"},
+        {"cell record too short", [](Bytes& s) { bin::Put16(s, FindRecord(s, 0x0201), 0x0203); }, "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            OpenXlsDocument(Damaged(c.damage));
+            ADD_FAILURE() << "opened";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(DamagedWorkbook, ACellWithAMissingStringThrowsWhenRead) {
+    // The first text cell of the first sheet points past the shared strings.
+    auto doc = OpenXlsDocument(Damaged([](Bytes& s) { bin::Put32(s, FindRecord(s, 0x00FD) + 10, 0xFFFF); }));
+    EXPECT_THROW(doc->Cell(0, 1, 1), SpreadsheetError);
+    EXPECT_EQ(doc->Cell(0, 2, 3).number, 765); // the rest of the sheet reads
+}
+
+TEST_F(DamagedWorkbook, FlippedBytesNeverCrash) {
+    // Deterministic single-byte changes all over the stream: each either opens (and then reads and saves)
+    // or throws the engine's error.
+    const auto raw = xls_test::ReadBytes(xls_test::Fixture("values.xls"));
+    cfb::CompoundFile file = cfb::CompoundFile::Parse(Bytes(raw.begin(), raw.end()));
+    const std::size_t size = file.StreamData(*file.FindRootStream(u"Workbook")).size();
+    for (std::size_t at = 0; at < size; at += 97) {
+        for (std::uint8_t value : {0x00, 0xFF, 0x80}) {
+            const std::string path = Damaged([&](Bytes& s) { s[at] = value; });
+            try {
+                auto doc = OpenXlsDocument(path);
+                for (int sheet = 0; sheet < doc->SheetCount(); ++sheet) {
+                    const CellArea a = doc->UsedArea(sheet);
+                    for (int r = a.firstRow; r < a.firstRow + std::min(a.rowCount, 20); ++r)
+                        for (int c = a.firstColumn; c < a.firstColumn + std::min(a.columnCount, 10); ++c)
+                            doc->Cell(sheet, r, c);
+                }
+                doc->SetCellText(0, 1, 1, "x");
+                doc->SaveTo(path);
+                OpenXlsDocument(path);
+            } catch (const SpreadsheetError&) {
+            }
+            std::filesystem::remove(path);
+        }
+    }
+}
+
+} // namespace
+} // namespace sheet
