@@ -4,11 +4,14 @@
 #include <clocale>
 
 #ifdef VELDRIS_HAVE_SHELL
+#include "samples/missing_sample_files.h"
 #include "shell/app_main.h"
+#include "shell/shell_hooks.h"
 #endif
 
 int main(int argc, char* argv[]) {
 #ifdef VELDRIS_HAVE_SHELL
+    GetShellHooks().writeSampleLists = WriteMissingSampleFiles;
     return RunVeldrisApplication(argc, argv);
 #else
     QApplication app(argc, argv);
