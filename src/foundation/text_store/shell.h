@@ -1,0 +1,75 @@
+// Named texts of the application shell: keys of display texts, configuration and run-time value names,
+// file names and constants.
+#pragma once
+
+namespace textstore {
+
+// Application title: the caption of message boxes that name none.
+inline constexpr char kAppTitle[] = "Veldris.Net";
+// Program title and the title with its edition (caption of the main window).
+inline constexpr char kProgramTitleKey[] = "Veldris.Net_ZhiNeng_Bian_Ban";
+inline constexpr char kProgramTitleEditionKey[] = "Veldris.Net_ZhiNeng_Bian_Ban__ZhengShi_Ban";
+inline constexpr char kEditionWordKey[] = "Ban";
+// The version text when the update subsystem is not built in.
+inline constexpr char kVersionText[] = "1.059A";
+// Status bar: idle prompt and the start-up text.
+inline constexpr char kIdlePromptKey[] = "Ready";
+inline constexpr char kConnectingKey[] = "ZhengZai_LianJie_WangLuo_FuWu_Qi_...";
+// Help file name beside the program and the program ini entry with its CRC-32.
+inline constexpr char kHelpFileKey[] = "help.chm";
+inline constexpr char kSetupSection[] = "Setup";
+inline constexpr char kHelpFileCrcKey[] = "HelpFile";
+inline constexpr char kHelpFileCrcDefault[] = "0";
+// Longest path the help command accepts (characters).
+inline constexpr int kMaxPath = 260;
+
+// Main result list: titles of the number and marker columns, width of a data column, longest title.
+inline constexpr char kNumberColumnTitleKey[] = "XuHao";
+inline constexpr char kMarkerColumnTitleKey[] = "Bu_CanYu_Fen_Ban";
+inline constexpr int kDataColumnWidth = 75;
+inline constexpr int kMaxColumnTitleBytes = 255;
+// Hiding the locked-class and classes-not-allowed columns: the setting (its key is the display text of
+// this key), its default, the answers that switch it on and the value stored for them.
+inline constexpr char kHideClassColumnsKey[] = "Bu_XianShi_[_Suo_Ding_BanJi_][_Bu_Qu_De_BanJi_]_Lie";
+inline constexpr char kHideClassColumnsDefault[] = "N";
+inline constexpr char kHideClassColumnsYes[] = "Y";
+inline constexpr char kHideClassColumnsYesLong[] = "YES";
+inline constexpr char kLockedClassHeaderKey[] = "Suo_Ding_BanJi";
+inline constexpr char kAvoidClassHeaderKey[] = "Bu_Qu_De_BanJi";
+
+// Configuration and run-time values of the Open command and of closing.
+inline constexpr char kNeverTipsMustInclude[] = "NeverTipsMustInclude";
+inline constexpr char kNeverTipsMustIncludeDefault[] = "0";
+inline constexpr char kNeverTellMeMustInstallExcel[] = "NeverTellMeMustInstallExcel";
+inline constexpr char kLastLoadType[] = "LastLoadType";
+inline constexpr char kLoadTypeXls[] = "xls";
+inline constexpr char kLoadTypeTxt[] = "txt";
+inline constexpr char kLoadTypeCsv[] = "csv";
+inline constexpr char kExcelLoadPath[] = "ExcelLoadPath";
+inline constexpr char kExcelInstalled[] = "ExcelInstalled";
+inline constexpr char kEtInstalled[] = "ETInstalled";
+inline constexpr char kExcelCopy[] = "ExcelCopy";
+inline constexpr char kLocal[] = "Local";
+inline constexpr char kYes[] = "Y";
+inline constexpr char kNo[] = "N";
+inline constexpr char kExcelProgId[] = "Excel.Application";
+inline constexpr char kEtProgId[] = "ET.Application";
+
+// File dialog filters of Open, and the message for any other ending.
+inline constexpr char kFilterExcelOrWpsKey[] = "Excel_Huo_WPS_WenJian__(*.xlsx;*.xls;*.et)|*.xlsx;*.xls;*.et||";
+inline constexpr char kFilterExcelKey[] = "Excel_WenJian__(*.xlsx;*.xls)|*.xlsx;*.xls||";
+inline constexpr char kFilterTextKey[] = "WenBen_WenJian_(_Zhi_Biao_Fu_FenGe_)|*.txt||";
+inline constexpr char kFilterCsvKey[] = "CSV(_Dou_Hao_FenGe_)|*.csv||";
+inline constexpr char kUnsupportedFileTypeKey[] = "Bu_ZhiChi_De_WenJian_LeiXing";
+
+// Shown when a command's piece is not built into this program.
+inline constexpr char kNotAvailableKey[] = "GongNeng_ZanBu_KeYong";
+
+// About box: caption, OK button and the second line.
+inline constexpr char kAboutCaptionKey[] = "About Veldris.Net";
+inline constexpr char kOkKey[] = "OK";
+inline constexpr char kAboutSecondLineKey[] = "Veldris.Net_GuanYu_Di_Er_Hang";
+// Help viewer window: caption and the message when the help file cannot be read.
+inline constexpr char kHelpViewerErrorKey[] = "BangZhu_WenJian_WuFa_DuQu";
+
+} // namespace textstore

@@ -1,0 +1,38 @@
+// Reading a compiled-HTML-help file: its pages by path and its table of contents.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct chmFile;
+
+class CChmArchive {
+public:
+    CChmArchive() = default;
+    ~CChmArchive();
+    CChmArchive(const CChmArchive&) = delete;
+    CChmArchive& operator=(const CChmArchive&) = delete;
+
+    // path is a file-system (UTF-8) path. False when the file cannot be read as compiled help.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return m_file != nullptr; }
+    // The bytes of an object such as "/index.html"; false when it does not exist.
+    bool Read(const std::string& objectPath, std::string& bytes) const;
+    // Paths of the files it holds.
+    std::vector<std::string> Files() const;
+    // The path of the table of contents (the first ".hhc"), empty when there is none.
+    std::string ContentsPath() const;
+
+private:
+    chmFile* m_file = nullptr;
+};
+
+struct ChmTopic {
+    std::string name;
+    std::string local; // the page's path inside the archive, without a leading "/"
+    int depth = 0;
+};
+
+// The topics of a table of contents (sitemap HTML), in order, with their nesting depth.
+std::vector<ChmTopic> ParseChmContents(const std::string& sitemap);

@@ -1,0 +1,20 @@
+// The Help File command: the compiled help file beside the program, opened with the program the system
+// associates with such files, else in the program's own help viewer.
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+// The help file's path: dir + the translation of "help.chm"; empty when dir or the path is 260
+// characters or longer.
+std::string HelpFilePath(const std::string& programDir);
+
+// True when the desktop names a program for the file's type (xdg-mime); then xdg-open opens it.
+bool HasAssociatedProgram(const std::string& fileSystemPath);
+
+// Opens the help file; silent when it is missing or cannot be shown.
+void OpenHelpFile(QWidget* owner);
+
+// The help file the program carries (compiled into it), as bytes.
+std::string CarriedHelpFile();

@@ -1,0 +1,59 @@
+#include "shell/model/result_columns.h"
+
+#include "foundation/config_store.h"
+#include "foundation/text_store/shell.h"
+#include "foundation/translation.h"
+#include "shell/model/result_list.h"
+
+namespace {
+
+std::string UpperTrimmed(std::string text) {
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
+    while (!text.empty() && blank(text.back()))
+        text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && blank(text[start]))
+        ++start;
+    text.erase(0, start);
+    // Only ASCII letters change: the answers compared with are ASCII, and a lead or trail byte of a
+    // double-byte character must stay as it is.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x81) {
+            ++i;
+            continue;
+        }
+        if (c >= 'a' && c <= 'z')
+            text[i] = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+} // namespace
+
+void SetupResultColumns(CResultTable& list, const CTextList& headerNames) {
+    using namespace textstore;
+    list.BeginUpdate();
+    ClearResultList(list);
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP |
+                          LVS_EX_FULLROWSELECT);
+    list.InsertColumn(0, TranslateText(kNumberColumnTitleKey), LVCFMT_LEFT, 0);
+    list.InsertColumn(1, TranslateText(kMarkerColumnTitleKey), LVCFMT_LEFT, 0);
+
+    const std::string hideKey = TranslateText(kHideClassColumnsKey);
+    const std::string answer = UpperTrimmed(ConfigValue(hideKey, kHideClassColumnsDefault, false));
+    if (answer == kHideClassColumnsYes || answer == kHideClassColumnsYesLong)
+        ConfigValue(hideKey, kHideClassColumnsYes, true);
+    const std::string lockedTitle = TranslateText(kLockedClassHeaderKey);
+    const std::string avoidTitle = TranslateText(kAvoidClassHeaderKey);
+
+    for (int i = 0; i < headerNames.GetSize(); ++i) {
+        const std::string title = headerNames.GetAt(i).substr(0, kMaxColumnTitleBytes);
+        const bool hidden = ConfigValue(hideKey, kHideClassColumnsDefault, false) == kHideClassColumnsYes &&
+                            (title == lockedTitle || title == avoidTitle);
+        list.InsertColumn(i + 2, title, LVCFMT_LEFT, hidden ? 0 : kDataColumnWidth);
+    }
+    list.EndUpdate();
+}

@@ -1,0 +1,218 @@
+#include "shell/veldris_app.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/byte_buffer.h"
+#include "foundation/config_store.h"
+#include "foundation/crc32.h"
+#include "foundation/file_utils.h"
+#include "foundation/help_file.h"
+#include "foundation/ini_utils.h"
+#include "foundation/language.h"
+#include "foundation/number_text.h"
+#include "foundation/program_info.h"
+#include "foundation/runtime_store.h"
+#include "foundation/text_store/shell.h"
+#include "foundation/translation.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "platform/ui/qt_message_box.h"
+#include "platform/ui/qt_text.h"
+#include "shell/about_dlg.h"
+#include "shell/app_main.h"
+#include "shell/bitmap_resource.h"
+#include "shell/help_command.h"
+#include "shell/main_frame.h"
+#include "shell/model/result_list.h"
+#include "shell/shell_hooks.h"
+#include "shell/startup_sound.h"
+#include "shell/veldris_doc.h"
+#include "shell/version_text.h"
+
+namespace {
+
+CVeldrisApp* g_app = nullptr;
+
+void ShowNotAvailable() {
+    platform::PlatformMessageBox(TranslateText(textstore::kNotAvailableKey), textstore::kAppTitle,
+                                 platform::MB_OK, GetMainFrame());
+}
+
+// The spreadsheet engine runs inside the program and serves both programs' automation names; the
+// environment variable VELDRIS_NO_AUTOMATION (a comma-separated list of names) makes a probe fail.
+bool ProbeWithoutHook(const char* progId) {
+    const char* disabled = std::getenv("VELDRIS_NO_AUTOMATION");
+    if (!disabled)
+        return true;
+    const std::string list = std::string(",") + disabled + ",";
+    return list.find(std::string(",") + progId + ",") == std::string::npos;
+}
+
+} // namespace
+
+CVeldrisApp* GetVeldrisApp() {
+    return g_app;
+}
+
+CVeldrisApp::CVeldrisApp() {
+    g_app = this;
+}
+
+CVeldrisApp::~CVeldrisApp() {
+    m_mainFrame.reset();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+bool CVeldrisApp::InitInstance() {
+    using namespace textstore;
+    ShellHooks& hooks = GetShellHooks();
+
+    // 1. The program's folder, with its trailing separator.
+    std::string dir = GetProgramDir();
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+
+    // 2. An update that a previous run left half done.
+    if (hooks.finishPendingUpdate && !hooks.finishPendingUpdate())
+        return false;
+
+    // 3-5. Sockets, the component library and the control container need no set-up here: the network
+    // and the spreadsheet engine are libraries inside the program.
+
+    // 6. Terms of use, once per user and computer.
+    if (hooks.acceptTermsAtStartup && !hooks.acceptTermsAtStartup())
+        return false;
+
+    // 7-8. Document, main window and view.
+    m_document = std::make_unique<CVeldrisDoc>();
+    if (!m_document->OnNewDocument())
+        return false;
+    m_mainFrame = std::make_unique<CMainFrame>(::GetResultList());
+
+    // 9. Caption and show.
+    m_mainFrame->setWindowTitle(
+        platform::ToQString(TranslateText(kProgramTitleEditionKey) + " " + GetShellVersionString()));
+    m_mainFrame->showMaximized();
+    m_mainFrame->repaint();
+
+    // 10. The status text while start-up talks to the server and probes the spreadsheet programs.
+    m_mainFrame->SetStatusText(TranslateText(kConnectingKey));
+
+    // 11. Stores the default of the hide-columns setting on the first run.
+    ConfigValue(TranslateText(kHideClassColumnsKey), kHideClassColumnsDefault, false);
+
+    // 12-13. Server address and update offer.
+    if (hooks.ensureServerAddress && !hooks.ensureServerAddress())
+        return false;
+    if (hooks.offerUpdate && !hooks.offerUpdate())
+        return false;
+
+    // 14.
+    m_mainFrame->StartFrameThread();
+
+    // 15. Which spreadsheet programs can be driven.
+    ProbeSpreadsheetPrograms();
+
+    // 16. Sample student lists.
+    if (hooks.writeSampleLists)
+        hooks.writeSampleLists();
+
+    // 17. The help file beside the program.
+    RefreshHelpFile(dir);
+
+    // 18.
+    PlayStartupSound();
+    return true;
+}
+
+void CVeldrisApp::ProbeSpreadsheetPrograms() {
+    using namespace textstore;
+    const auto& probe = GetShellHooks().probeAutomation;
+    for (const auto& [progId, name] :
+         {std::pair{kExcelProgId, kExcelInstalled}, std::pair{kEtProgId, kEtInstalled}}) {
+        const bool found = probe ? probe(progId) : ProbeWithoutHook(progId);
+        RuntimeValue(name, found ? kYes : kNo, true);
+    }
+}
+
+void CVeldrisApp::RefreshHelpFile(const std::string& programDir) {
+    using namespace textstore;
+    std::string dir = programDir;
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    const std::string path = dir + TranslateText(kHelpFileKey);
+    CByteBuffer buffer;
+    ReadFileToBuffer(path, buffer);
+    const std::uint32_t crc =
+        buffer.GetLength() > 0 ? Crc32(buffer.m_pData, buffer.GetLength()) : Crc32("", 0);
+    const std::uint32_t stored = static_cast<std::uint32_t>(
+        TextToInt(ReadIniString(GetIniPath(), kSetupSection, kHelpFileCrcKey, kHelpFileCrcDefault)));
+    // A missing help file is written as well: nothing else would ever put it beside the program, since the
+    // empty content's checksum equals the default.
+    if (crc == stored && FileExists(path))
+        return;
+    const std::string carried = CarriedHelpFile();
+    ExtractHelpFile(path, reinterpret_cast<const unsigned char*>(carried.data()), carried.size());
+}
+
+void CVeldrisApp::OnAppAbout() {
+    CAboutDlg dialog;
+    dialog.exec();
+}
+
+void CVeldrisApp::OnWebServer() {
+    if (GetShellHooks().runWebServer)
+        GetShellHooks().runWebServer();
+    else
+        ShowNotAvailable();
+}
+
+void CVeldrisApp::OnSaveAs() {
+    if (GetShellHooks().saveResultAs)
+        GetShellHooks().saveResultAs(GetMainFrame());
+    else
+        ShowNotAvailable();
+}
+
+void CVeldrisApp::OnCopyResult() {
+    if (GetShellHooks().exportResult)
+        GetShellHooks().exportResult(nullptr, std::string());
+    else
+        ShowNotAvailable();
+}
+
+void CVeldrisApp::OnHelpFile() {
+    OpenHelpFile(GetMainFrame());
+}
+
+CResultTable& CVeldrisApp::GetResultList() {
+    return ::GetResultList();
+}
+
+std::string CVeldrisApp::GetResultCellText(int row, int column) {
+    return ::GetResultCellText(row, column);
+}
+
+int CVeldrisApp::FindFirstEmptyColumn() {
+    return ::FindFirstEmptyColumn();
+}
+
+int RunVeldrisApplication(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // Number parsing and "%f" formatting rely on the "C" numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+    platform::SetSystemCodePage(GetLanguageMode() == kLanguageTraditional ? platform::kCodePageBig5
+                                                                          : platform::kCodePageGbk);
+    QApplication::setApplicationName(QString::fromLatin1(textstore::kAppTitle));
+    QApplication::setWindowIcon(ProgramIcon());
+    platform::InstallQtMessageBoxHandler();
+    CVeldrisApp theApp;
+    if (!theApp.InitInstance())
+        return 0;
+    return app.exec();
+}
