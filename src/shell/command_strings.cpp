@@ -52,5 +52,9 @@ std::optional<std::string> CommandToolTip(int id) {
         const std::size_t second = text.find('\n', first + 1);
         tip = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     }
-    return std::string(platform::MbcsTruncate(TranslateText(tip), kToolTipBytes));
+    return CutToolTipText(TranslateText(tip));
+}
+
+std::string CutToolTipText(const std::string& tip) {
+    return std::string(platform::MbcsTruncate(tip, kToolTipBytes));
 }

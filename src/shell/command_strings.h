@@ -13,3 +13,5 @@ std::string CommandPrompt(int id);
 // otherwise the translation of the part after the first "\n" (up to a further "\n"), cut to the 79 bytes
 // that fit the tip's buffer without splitting a double-byte character.
 std::optional<std::string> CommandToolTip(int id);
+// A tool tip cut to the 79 bytes of its buffer, ending before a double-byte character that would not fit.
+std::string CutToolTipText(const std::string& tip);

@@ -53,6 +53,7 @@ void CResultListModel::OnTableAboutToReset() {
 void CResultListModel::OnTableReset() {
     endResetModel();
     emit columnLayoutChanged();
+    emit extendedStyleChanged();
 }
 void CResultListModel::OnColumnsAboutToInsert(int first, int last) {
     beginInsertColumns(QModelIndex(), first, last);

@@ -25,8 +25,13 @@ CVeldrisView::CVeldrisView(CResultTable& table, QWidget* parent)
     connect(m_model, &CResultListModel::columnLayoutChanged, this, &CVeldrisView::ApplyColumnLayout);
     connect(m_model, &CResultListModel::extendedStyleChanged, this, &CVeldrisView::ApplyExtendedStyle);
     connect(m_model, &CResultListModel::itemStateChanged, this, &CVeldrisView::SyncRowState);
-    connect(m_model, &CResultListModel::ensureVisibleRequested, this,
-            [this](int row) { scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible); });
+    connect(m_model, &CResultListModel::ensureVisibleRequested, this, [this](int row) {
+        // The number and marker columns are hidden, and a view does not scroll to a hidden column.
+        int column = 0;
+        while (column < m_model->columnCount() && isColumnHidden(column))
+            ++column;
+        scrollTo(m_model->index(row, column), QAbstractItemView::EnsureVisible);
+    });
     connect(m_model, &CResultListModel::focusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CVeldrisView::OnViewSelectionChanged);

@@ -1,0 +1,104 @@
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "foundation/crc32.h"
+#include "foundation/ini_utils.h"
+#include "foundation/number_text.h"
+#include "foundation/program_info.h"
+#include "foundation/translation.h"
+#include "platform/fs_path.h"
+#include "shell/chm_archive.h"
+#include "shell/help_command.h"
+#include "shell/help_viewer.h"
+#include "shell/veldris_app.h"
+
+namespace {
+
+// path is a code-page path, as the program's file routines take it.
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(platform::ToFileSystemPath(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class HelpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        chm = dir.path().toStdString() + "/help.chm";
+        std::ofstream(chm, std::ios::binary) << CarriedHelpFile();
+    }
+    QTemporaryDir dir;
+    std::string chm;
+};
+
+TEST_F(HelpTest, CarriedHelpIsARealCompiledHelpFile) {
+    CChmArchive archive;
+    ASSERT_TRUE(archive.Open(chm));
+    std::string index;
+    ASSERT_TRUE(archive.Read("/index.html", index));
+    EXPECT_NE(index.find("Veldris.Net"), std::string::npos);
+    std::string contents;
+    ASSERT_TRUE(archive.Read(archive.ContentsPath(), contents));
+    const std::vector<ChmTopic> topics = ParseChmContents(contents);
+    ASSERT_EQ(topics.size(), 6u);
+    for (const ChmTopic& t : topics) {
+        std::string page;
+        EXPECT_TRUE(archive.Read(t.local, page)) << t.local;
+    }
+    EXPECT_FALSE(archive.Read("/missing.html", index));
+    CChmArchive notHelp;
+    EXPECT_FALSE(notHelp.Open(dir.path().toStdString() + "/none.chm"));
+}
+
+TEST_F(HelpTest, ContentsParserKeepsNesting) {
+    const auto topics = ParseChmContents(
+        "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"A\"><param name=\"Local\" "
+        "value=\"A.html\"></OBJECT><UL><LI><object><PARAM NAME=name VALUE='B'></object></UL></UL>");
+    ASSERT_EQ(topics.size(), 2u);
+    EXPECT_EQ(topics[0].local, "A.html");
+    EXPECT_EQ(topics[1].name, "B");
+    EXPECT_EQ(topics[1].depth, 1);
+}
+
+TEST_F(HelpTest, ViewerShowsContentsAndPages) {
+    CHelpViewer viewer;
+    ASSERT_TRUE(viewer.OpenFile(chm));
+    EXPECT_EQ(viewer.Contents()->topLevelItemCount(), 6);
+    EXPECT_TRUE(viewer.Page()->toPlainText().contains(QStringLiteral("Veldris.Net")));
+    viewer.Contents()->setCurrentItem(viewer.Contents()->topLevelItem(2));
+    EXPECT_TRUE(viewer.Page()->toPlainText().contains(QString::fromUtf8("性别")));
+    EXPECT_FALSE(viewer.OpenFile(dir.path().toStdString() + "/none.chm"));
+}
+
+TEST_F(HelpTest, PathLimit) {
+    EXPECT_EQ(HelpFilePath("/opt/v"), "/opt/v/" + TranslateText("help.chm"));
+    EXPECT_EQ(HelpFilePath("/" + std::string(258, 'd')), ""); // dir plus separator reaches 260
+    EXPECT_EQ(HelpFilePath("/" + std::string(250, 'd')), ""); // the whole path reaches 260
+}
+
+TEST_F(HelpTest, StartUpWritesAMissingOrAlteredHelpFile) {
+    const std::string folder = dir.path().toStdString() + "/";
+    const std::string path = folder + TranslateText("help.chm");
+    const std::string carried = CarriedHelpFile();
+    const std::string ini = GetIniPath();
+    WriteIniString(ini, "Setup", "HelpFile", "0");
+
+    CVeldrisApp::RefreshHelpFile(folder);  // missing
+    EXPECT_TRUE(ReadAll(path) == carried); // compared whole, reported briefly
+    std::ofstream(platform::ToFileSystemPath(path), std::ios::binary) << "changed"; // altered
+    CVeldrisApp::RefreshHelpFile(folder);
+    EXPECT_TRUE(ReadAll(path) == carried); // compared whole, reported briefly
+
+    // A help file whose checksum the ini file holds stays as it is.
+    std::ofstream(platform::ToFileSystemPath(path), std::ios::binary) << "own";
+    WriteIniString(ini, "Setup", "HelpFile", UIntToText(Crc32("own", 3)));
+    CVeldrisApp::RefreshHelpFile(folder);
+    EXPECT_EQ(ReadAll(path), "own");
+    WriteIniString(ini, "Setup", "HelpFile", "0");
+}
+
+} // namespace
