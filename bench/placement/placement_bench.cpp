@@ -109,7 +109,11 @@ void BM_ChainToIdle(benchmark::State& state) {
     }
     Label(state, model);
 }
-BENCHMARK(BM_ChainToIdle)->Args({916, 16, 5, 100})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ChainToIdle)
+    ->Args({916, 16, 5, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 

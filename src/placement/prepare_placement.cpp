@@ -95,10 +95,11 @@ void PlacementModel::PreparePlacement() {
     const std::size_t keyLength =
         static_cast<std::size_t>(std::clamp(TextToInt(textstore::kNameKeyLength), 0, kNameKeySlot - 1));
     for (int s = 0; s < n; ++s) {
-        std::optional<std::string> key = BuildNameKey(cellOf(s, m_nNameColumn), mode, languageMode);
-        if (!key)
-            continue;
-        const std::string cut = key->substr(0, std::min(keyLength, std::strlen(key->c_str())));
+        // A mode outside 0..4 (only a hand-edited setting gives one) keys by the name itself; such a
+        // mode forms no same-name groups either.
+        const std::string name = cellOf(s, m_nNameColumn);
+        const std::string key = BuildNameKey(name, mode, languageMode).value_or(name);
+        const std::string cut = key.substr(0, std::min(keyLength, std::strlen(key.c_str())));
         std::memcpy(m_nameKeys.data() + static_cast<std::size_t>(s) * kNameKeySlot, cut.c_str(),
                     cut.size() + 1);
     }

@@ -217,7 +217,8 @@ void PlacementModel::BuildSameNamePeers() {
     std::vector<int> grouped = GroupedStudents(*this);
     const int mode = TextToInt(
         ConfigValue(TranslateText(textstore::kSameNameModeKey), textstore::kSameNameModeDefault, false));
-    if (mode == 0)
+    // Mode 0 does not separate same names; neither does a mode outside 0..4.
+    if (mode < 1 || mode > 4)
         grouped.clear();
 
     int width = 0;

@@ -103,10 +103,12 @@ TEST_F(SameNamePeersTest, NoGroupWithoutRepeatedKeysOrInModeZero) {
     EXPECT_EQ(model.m_nPeerWidth, 0);
     Build({{"A"}}, 1, "1,");
     EXPECT_EQ(model.m_nPeerWidth, 0);
-    SetMode("0");
-    Build({{"A"}, {"A"}}, 2, "1,1,");
-    EXPECT_EQ(model.m_nPeerWidth, 0);
-    EXPECT_EQ(model.m_sameNamePeers, (std::vector<int>{-1, -1}));
+    for (const char* mode : {"0", "5", "-1"}) {
+        SetMode(mode);
+        Build({{"A"}, {"A"}}, 2, "1,1,");
+        EXPECT_EQ(model.m_nPeerWidth, 0) << mode;
+        EXPECT_EQ(model.m_sameNamePeers, (std::vector<int>{-1, -1})) << mode;
+    }
 }
 
 TEST_F(SameNamePeersTest, EqualRoomGoesToTheHigherClassFirst) {
