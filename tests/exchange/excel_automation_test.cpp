@@ -351,3 +351,64 @@ TEST(ExcelAutomation, FailuresRaiseClearErrors) {
 }
 
 } // namespace
+
+namespace {
+
+const char kXlrdDump[] = R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+print(sheet.name, sheet.cell_value(0, 0), sheet.cell_value(1, 2))
+print([sheet.cell_value(r, 6) for r in range(0, 4)])
+print(book.font_list[book.xf_list[sheet.cell_xf_index(0, 6)].font_index].bold)
+)";
+
+// The compound-file format goes the same way: opened by its content, saved as a copy in its own format.
+TEST(ExcelAutomation, XlsWorkbookRoundTrip) {
+    TempFolder folder;
+    const std::string source = folder / "list.xlsx"; // a BIFF8 workbook under a misleading name
+    std::filesystem::copy_file(Fixture("values.xls"), source);
+    const std::string target = folder / "copy.xls";
+    {
+        OpenedExcel excel(source);
+        CExcelWorksheet sheet = excel.Sheet(1);
+        EXPECT_EQ(sheet.GetName(), Cp("名单"));
+        CExcelRange cells;
+        cells.AttachDispatch(sheet.GetCells());
+        EXPECT_EQ(CellValue(cells, 1, 1).bstrVal, Cp("姓名"));
+        EXPECT_DOUBLE_EQ(CellValue(cells, 2, 3).dblVal, 765);
+        cells.SetItem(VariantI4(1), VariantI4(7), VariantText(Cp("班级")));
+        cells.SetItem(VariantI4(2), VariantI4(7), VariantText("2"));
+        cells.SetItem(VariantI4(3), VariantI4(7), VariantText(Cp("三班")));
+        CExcelRange heading;
+        heading.AttachDispatch(sheet.GetRange(VariantText("G1"), VariantText("G1")));
+        CExcelFont font;
+        font.AttachDispatch(heading.GetFont());
+        font.SetBold(VariantI2(1));
+        font.SetColor(VariantI4(255));
+        excel.SaveAs(target);
+        excel.app.Quit();
+    }
+    EXPECT_EQ(automation_test::ReadBytes(target).substr(0, 4), "\xD0\xCF\x11\xE0");
+    const auto copy = sheet::OpenXlsDocument(target);
+    EXPECT_EQ(copy->Cell(0, 1, 7).text, "班级");
+    EXPECT_TRUE(copy->CellFont(0, 1, 7).bold);
+    EXPECT_EQ(copy->CellFont(0, 1, 7).color, 255u);
+    EXPECT_EQ(automation_test::RunPython(kXlrdDump, target, folder),
+              "名单 姓名 765.0\n['班级', 2.0, '三班', '']\n1\n");
+
+    CEtApplication et;
+    ASSERT_TRUE(et.CreateDispatch("ET.Application"));
+    CEtWorkbooks books;
+    books.AttachDispatch(et.GetWorkbooks());
+    CEtWorkbook book;
+    book.AttachDispatch(books.Open(VariantText(Fixture("values.et")), kOmitted, kOmitted, kOmitted, kOmitted,
+                                   kOmitted, kOmitted, kOmitted, kOmitted, kOmitted, kOmitted, kOmitted,
+                                   kOmitted));
+    CEtWorksheets sheets;
+    sheets.AttachDispatch(book.GetWorksheets());
+    EXPECT_GE(sheets.GetCount(), 1);
+    et.Quit();
+}
+
+} // namespace
