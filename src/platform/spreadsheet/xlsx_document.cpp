@@ -447,6 +447,7 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
 // Removes the cell's value and formula, keeping its style; a removed formula invalidates the
 // calculation chain part, which the program rebuilds when it is missing.
 pugi::xml_node XlsxDocument::ClearValue(SheetEntry& entry, pugi::xml_node cell) {
+    entry.ws->HandOnSharedFormula(cell);
     bool hadFormula = false;
     for (pugi::xml_node child = cell.first_child(); child;) {
         const pugi::xml_node next = child.next_sibling();
@@ -489,7 +490,6 @@ pugi::xml_node XlsxDocument::ClearValue(SheetEntry& entry, pugi::xml_node cell) 
         SetAttr(calc, "fullCalcOnLoad", "1");
         workbook_->dirty = true;
     }
-    (void)entry;
     return cell;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/spreadsheet/a1_reference.h"
+#include "platform/spreadsheet/formula_shift.h"
 #include "platform/spreadsheet/xlsx_xml.h"
 
 namespace sheet::xlsx {
@@ -185,6 +186,56 @@ int Worksheet::DefaultStyle(int row, int column) const {
         }
     }
     return 0;
+}
+
+void Worksheet::HandOnSharedFormula(const pugi::xml_node& cell) {
+    const pugi::xml_node formula = Child(cell, "f");
+    const pugi::xml_attribute ref = formula.attribute("ref");
+    if (std::strcmp(formula.attribute("t").value(), "shared") != 0 || !ref) {
+        return;
+    }
+    const std::string range = ref.value();
+    const std::size_t colon = range.find(':');
+    const std::optional<CellRef> first = ParseCellRef(range.substr(0, colon));
+    const std::optional<CellRef> last =
+        colon == std::string::npos ? first : ParseCellRef(range.substr(colon + 1));
+    const std::optional<CellRef> master = ParseCellRef(cell.attribute("r").value());
+    if (!first || !last || !master) {
+        return;
+    }
+    const std::string group = formula.attribute("si").value();
+    pugi::xml_node heir;
+    CellRef heirAt;
+    int lastRow = 0, firstColumn = kMaxXlsxColumns + 1, lastColumn = 0;
+    for (auto row = rows_.lower_bound(first->row); row != rows_.end() && row->first <= last->row; ++row) {
+        for (auto c = row->second.cells.lower_bound(first->column);
+             c != row->second.cells.end() && c->first <= last->column; ++c) {
+            const pugi::xml_node f = Child(c->second, "f");
+            if (c->second == cell || std::strcmp(f.attribute("t").value(), "shared") != 0 ||
+                group != f.attribute("si").value()) {
+                continue;
+            }
+            if (!heir) {
+                heir = c->second;
+                heirAt = CellRef{row->first, c->first};
+            }
+            lastRow = row->first;
+            firstColumn = std::min(firstColumn, c->first);
+            lastColumn = std::max(lastColumn, c->first);
+        }
+    }
+    if (!heir) {
+        return;
+    }
+    pugi::xml_node f = Child(heir, "f");
+    const std::string moved =
+        ShiftFormula(formula.text().get(), heirAt.row - master->row, heirAt.column - master->column);
+    f.text().set(moved.c_str());
+    std::string heirRange = FormatCellRef(heirAt.row, firstColumn);
+    if (lastRow != heirAt.row || lastColumn != firstColumn) {
+        heirRange += ":" + FormatCellRef(lastRow, lastColumn);
+    }
+    SetAttr(f, "ref", heirRange);
 }
 
 CellArea Worksheet::UsedArea() const {

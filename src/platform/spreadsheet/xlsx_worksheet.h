@@ -21,6 +21,9 @@ public:
     pugi::xml_node EnsureCell(int row, int column);
     // The style a new cell at (row, column) takes: the row's style, else the column's; 0 when none.
     int DefaultStyle(int row, int column) const;
+    // When the cell holds the first cell of a shared formula, hands the formula on to the next cell that
+    // shares it, so that emptying or overwriting the cell keeps the formulas of the others.
+    void HandOnSharedFormula(const pugi::xml_node& cell);
     CellArea UsedArea() const;
     // Marks the cached used area stale after an edit.
     void Touched() { areaValid_ = false; }

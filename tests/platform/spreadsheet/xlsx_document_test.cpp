@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/spreadsheet/formula_shift.h"
 #include "platform/spreadsheet/workbook_document.h"
 #include "platform/spreadsheet/xlsx_document.h"
 #include "platform/spreadsheet/zip_package.h"
@@ -198,17 +199,32 @@ TEST(XlsxDocument, ColumnWidthSplitsAColumnGroup) {
 
 // A package made of the given entries, with the usual skeleton unless an entry replaces it.
 std::string MakePackage(const TempFolder& folder, std::map<std::string, std::string> entries) {
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string type = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
     const std::map<std::string, std::string> skeleton = {
         {"[Content_Types].xml",
-         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"_rels/.rels", "<Relationships><Relationship Id=\"r1\" Type=\"http://x/officeDocument\" "
-                        "Target=\"xl/workbook.xml\"/>"
-                        "</Relationships>"},
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" +
+             type +
+             "sheet.main+xml\"/>"
+             "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" +
+             type + "worksheet+xml\"/></Types>"},
+        {"_rels/.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"r1\" Type=\"" +
+             rel +
+             "officeDocument\" Target=\"xl/workbook.xml\"/>"
+             "</Relationships>"},
         {"xl/workbook.xml",
-         "<workbook><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"r1\" Type=\"http://x/worksheet\" "
-                                       "Target=\"worksheets/sheet1.xml\"/>"
-                                       "</Relationships>"},
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
+             rel.substr(0, rel.size() - 1) +
+             "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"r1\" Type=\"" +
+             rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"},
     };
     for (const auto& [name, content] : skeleton) {
@@ -306,6 +322,52 @@ TEST(XlsxDocument, FailedSaveLeavesNoFile) {
     const auto doc = sheet::OpenXlsxDocument(Fixture("list.xlsx"));
     EXPECT_THROW(doc->SaveTo(folder / "no/such/folder/x.xlsx"), sheet::SpreadsheetError);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+} // namespace
+
+namespace {
+
+// A cell holding the first cell of a shared formula is overwritten: the cells that share it keep theirs.
+TEST(XlsxDocument, OverwritingASharedFormulaKeepsTheOthers) {
+    TempFolder folder;
+    const std::string path = MakePackage(
+        folder,
+        {{"xl/worksheets/sheet1.xml",
+          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+          "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*2+$A$1+"
+          "SUM(A1:A3)&amp;\"A1\"</f><v>5</v></c></row>"
+          "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>7</v></c></row>"
+          "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>9</v></c></row>"
+          "</sheetData></worksheet>"}});
+    const std::string copy = folder / "copy.xlsx";
+    const auto doc = sheet::OpenXlsxDocument(path);
+    doc->SetCellText(0, 1, 2, "done");
+    doc->SaveTo(copy);
+    const std::string dump =
+        sheet_test::RunPython("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                              "print(ws['B1'].value, ws['B2'].value, ws['B3'].value)\n",
+                              copy, folder);
+    EXPECT_EQ(dump, "done =A2*2+$A$1+SUM(A2:A4)&\"A1\" =A3*2+$A$1+SUM(A3:A5)&\"A1\"\n");
+}
+
+TEST(FormulaShift, MovesRelativeReferencesOnly) {
+    struct Case {
+        const char* formula;
+        int rows, columns;
+        const char* moved;
+    };
+    const Case cases[] = {
+        {"A1*2", 1, 0, "A2*2"},
+        {"$A1+A$1+$A$1", 2, 1, "$A3+B$1+$A$1"},
+        {"Sheet2!B3+'My Sheet'!C4", 1, 1, "Sheet2!C4+'My Sheet'!D5"},
+        {"LOG10(A1)&\"B2\"", 1, 0, "LOG10(A2)&\"B2\""},
+        {"1E5+A1", 0, 0, "1E5+A1"},
+        {"A1", -1, 0, "#REF!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sheet::ShiftFormula(c.formula, c.rows, c.columns), c.moved) << c.formula;
+    }
 }
 
 } // namespace
