@@ -1,0 +1,162 @@
+#include "platform/http_client.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Transfer {
+    const HttpRequest* request = nullptr;
+    HttpResponse* response = nullptr;
+    bool tooLarge = false;
+    curl_off_t lastDown = 0;
+    curl_off_t lastUp = 0;
+    Clock::time_point lastActivity = Clock::now();
+    bool idleExpired = false;
+};
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    std::size_t bytes = size * count;
+    std::string& body = transfer->response->body;
+    if (body.size() + bytes > transfer->request->maxBytes) {
+        transfer->tooLarge = true;
+        return 0; // stops the transfer
+    }
+    body.append(data, bytes);
+    return bytes;
+}
+
+// Ends the transfer when nothing has moved in either direction for the idle time-out.
+int WatchProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+    auto* transfer = static_cast<Transfer*>(user);
+    Clock::time_point now = Clock::now();
+    if (downloaded != transfer->lastDown || uploaded != transfer->lastUp) {
+        transfer->lastDown = downloaded;
+        transfer->lastUp = uploaded;
+        transfer->lastActivity = now;
+        return 0;
+    }
+    auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - transfer->lastActivity);
+    if (idle.count() > transfer->request->idleTimeoutMs) {
+        transfer->idleExpired = true;
+        return 1;
+    }
+    return 0;
+}
+
+void InitialiseCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+    for (std::size_t i = 0; prefix[i]; ++i) {
+        if (i >= text.size())
+            return false;
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+struct CurlDeleter {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+bool IsHttpAddress(const std::string& url) {
+    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
+
+void PerformHttpRequest(const HttpRequest& request, HttpResponse& response) {
+    response = HttpResponse();
+    if (!IsHttpAddress(request.url))
+        return;
+    InitialiseCurl();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        return;
+    CURL* c = curl.get();
+    Transfer transfer;
+    transfer.request = &request;
+    transfer.response = &response;
+
+    // Remove the headers that libcurl adds by itself; the request carries none of the program's own.
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    for (const char* header : {"Accept:", "Expect:", "Content-Type:"})
+        headers.reset(curl_slist_append(headers.release(), header));
+
+    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    if (!request.userAgent.empty())
+        curl_easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str());
+    if (!request.proxy.empty())
+        curl_easy_setopt(c, CURLOPT_PROXY, request.proxy.c_str());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, WatchProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    if (request.method == "POST") {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    } else {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    }
+
+    CURLcode code = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+    if (code == CURLE_OK && !transfer.tooLarge) {
+        response.outcome = HttpOutcome::Complete;
+        return;
+    }
+    switch (code) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        response.outcome = HttpOutcome::NotConnected;
+        return;
+    default:
+        break;
+    }
+    if (status == 0) {
+        // No answer header: the connection was not made in time, or the request did not get through.
+        curl_off_t connected = 0;
+        curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connected);
+        response.outcome =
+            connected > 0 || code == CURLE_SEND_ERROR ? HttpOutcome::NotSent : HttpOutcome::NotConnected;
+        if (code == CURLE_OPERATION_TIMEDOUT && connected == 0)
+            response.outcome = HttpOutcome::NotConnected;
+        return;
+    }
+    response.outcome = HttpOutcome::ReadFailed;
+}
+
+} // namespace platform

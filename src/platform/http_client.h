@@ -1,0 +1,43 @@
+#pragma once
+// One HTTP exchange over libcurl, synchronous and bounded in time and size.
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+struct HttpRequest {
+    std::string method = "GET"; // "GET" or "POST"
+    std::string url;            // only http:// and https:// addresses are fetched
+    std::string body;           // bytes sent with a POST; Content-Length is its length
+    std::string userAgent;      // empty: no User-Agent header
+    std::string proxy;          // empty: the environment's proxy settings
+    long connectTimeoutMs = 5000;
+    // Longest wait without any byte going out or coming in; the exchange is abandoned after it.
+    long idleTimeoutMs = 30000;
+    // An answer longer than this is refused (the exchange fails).
+    std::size_t maxBytes = 1 << 20;
+    bool followRedirects = false;
+};
+
+enum class HttpOutcome {
+    Complete,     // the whole answer arrived
+    NotConnected, // the address is unusable, the name does not resolve or no connection was made
+    NotSent,      // connected, but the request went out incomplete or no answer header came back
+    ReadFailed,   // the answer broke off, took too long or was larger than the limit
+};
+
+struct HttpResponse {
+    HttpOutcome outcome = HttpOutcome::NotConnected;
+    int status = 0;   // the HTTP status code, 0 when none arrived
+    std::string body; // the answer's bytes (what arrived before a failure)
+};
+
+// True when url begins with "http://" or "https://" (letter case ignored).
+bool IsHttpAddress(const std::string& url);
+
+// Sends the request and fills response. The request carries no header of its own beyond Host,
+// User-Agent (when given) and Content-Length (POST).
+void PerformHttpRequest(const HttpRequest& request, HttpResponse& response);
+
+} // namespace platform

@@ -1,0 +1,193 @@
+#include "update/archive_unpack.h"
+
+#include "foundation/text_store/update.h"
+#include "platform/fs_path.h"
+#include "platform/mbcs.h"
+
+#include <minizip/unzip.h>
+
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct ZipCloser {
+    void operator()(void* zip) const { unzClose(zip); }
+};
+using ZipHandle = std::unique_ptr<void, ZipCloser>;
+
+// A name that may be written into the update folder: a plain file name, not the archive's own.
+bool IsAllowedEntryName(const std::string& name) {
+    if (name.empty() || name.size() > static_cast<std::size_t>(textstore::kMaxEntryNameBytes))
+        return false;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find(':') != std::string::npos || name.find('\0') != std::string::npos)
+        return false;
+    if (name.find("..") != std::string::npos || name == ".")
+        return false;
+    return !platform::MbcsEqualsAsciiNoCase(name, textstore::kArchiveName);
+}
+
+bool CurrentEntry(void* zip, unz_file_info64& info, std::string& name) {
+    char buffer[textstore::kMaxEntryNameBytes + 2] = {};
+    if (unzGetCurrentFileInfo64(zip, &info, buffer, sizeof buffer, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    if (info.size_filename >= sizeof buffer - 1) {
+        name.assign(sizeof buffer, 'x'); // too long: refused by the name check
+        return true;
+    }
+    name.assign(buffer, info.size_filename);
+    return true;
+}
+
+mode_t EntryMode(const unz_file_info64& info, bool isProgram) {
+    mode_t mode = 0644;
+    unsigned long unixMode = info.external_fa >> 16;
+    if ((info.version >> 8) == 3 && unixMode != 0)
+        mode = static_cast<mode_t>(unixMode & 0777) | S_IRUSR | S_IWUSR;
+    else if (info.external_fa & 0x01) // read-only
+        mode = 0444 | S_IWUSR;
+    if (isProgram)
+        mode |= S_IXUSR | S_IXGRP | S_IXOTH;
+    return mode;
+}
+
+void SetEntryTime(int fd, const unz_file_info64& info) {
+    std::tm local{};
+    local.tm_sec = static_cast<int>(info.tmu_date.tm_sec);
+    local.tm_min = static_cast<int>(info.tmu_date.tm_min);
+    local.tm_hour = static_cast<int>(info.tmu_date.tm_hour);
+    local.tm_mday = static_cast<int>(info.tmu_date.tm_mday);
+    local.tm_mon = static_cast<int>(info.tmu_date.tm_mon);
+    local.tm_year = static_cast<int>(info.tmu_date.tm_year) - 1900;
+    local.tm_isdst = -1;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_NOW;
+    times[1].tv_sec = std::mktime(&local);
+    times[1].tv_nsec = 0;
+    if (times[1].tv_sec == static_cast<std::time_t>(-1))
+        times[1].tv_nsec = UTIME_OMIT;
+    futimens(fd, times);
+}
+
+// Writes the open entry to a temporary file beside target and renames it over target.
+UnpackResult ExtractCurrent(void* zip, const unz_file_info64& info, const std::string& target, bool isProgram,
+                            unsigned long long& total) {
+    std::string path = platform::ToFileSystemPath(target);
+    std::string temp = path + textstore::kPartSuffix + ".XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return UnpackResult::WriteError;
+    auto fail = [&](UnpackResult result) {
+        close(fd);
+        unlink(temp.c_str());
+        return result;
+    };
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
+        return fail(UnpackResult::ReadError);
+    std::vector<char> piece(static_cast<std::size_t>(textstore::kUnpackPieceBytes));
+    UnpackResult result = UnpackResult::Ok;
+    for (;;) {
+        int n = unzReadCurrentFile(zip, piece.data(), static_cast<unsigned>(piece.size()));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            result = UnpackResult::ReadError;
+            break;
+        }
+        total += static_cast<unsigned long long>(n);
+        if (total > textstore::kMaxUnpackedBytes) {
+            result = UnpackResult::TooLarge;
+            break;
+        }
+        for (int done = 0; done < n;) {
+            ssize_t w = write(fd, piece.data() + done, static_cast<std::size_t>(n - done));
+            if (w <= 0) {
+                result = UnpackResult::WriteError;
+                break;
+            }
+            done += static_cast<int>(w);
+        }
+        if (result != UnpackResult::Ok)
+            break;
+    }
+    // Closing the entry tests its CRC-32 once it has been read whole.
+    int closed = unzCloseCurrentFile(zip);
+    if (result == UnpackResult::Ok && closed != UNZ_OK)
+        result = UnpackResult::ReadError;
+    if (result != UnpackResult::Ok)
+        return fail(result);
+    if (fchmod(fd, EntryMode(info, isProgram)) != 0 || fsync(fd) != 0)
+        return fail(UnpackResult::WriteError);
+    SetEntryTime(fd, info);
+    if (close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
+        unlink(temp.c_str());
+        return UnpackResult::WriteError;
+    }
+    return UnpackResult::Ok;
+}
+
+} // namespace
+
+UnpackReport UnpackUpdateArchive(const std::string& archivePath, const std::string& folder,
+                                 const std::string& programName) {
+    UnpackReport report;
+    ZipHandle zip(unzOpen64(platform::ToFileSystemPath(archivePath).c_str()));
+    if (!zip) {
+        report.result = UnpackResult::CannotOpen;
+        return report;
+    }
+    // Every name is checked, and the sizes added up, before the first file is written.
+    unsigned long long announced = 0;
+    int status = unzGoToFirstFile(zip.get());
+    while (status == UNZ_OK) {
+        unz_file_info64 info{};
+        std::string name;
+        if (!CurrentEntry(zip.get(), info, name)) {
+            report.result = UnpackResult::CannotOpen;
+            return report;
+        }
+        if (!IsAllowedEntryName(name)) {
+            report.result = UnpackResult::BadEntryName;
+            report.entry = name;
+            return report;
+        }
+        announced += info.uncompressed_size;
+        if (announced > textstore::kMaxUnpackedBytes) {
+            report.result = UnpackResult::TooLarge;
+            report.entry = name;
+            return report;
+        }
+        status = unzGoToNextFile(zip.get());
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) {
+        report.result = UnpackResult::CannotOpen;
+        return report;
+    }
+    unsigned long long total = 0;
+    for (status = unzGoToFirstFile(zip.get()); status == UNZ_OK; status = unzGoToNextFile(zip.get())) {
+        unz_file_info64 info{};
+        std::string name;
+        if (!CurrentEntry(zip.get(), info, name)) {
+            report.result = UnpackResult::ReadError;
+            return report;
+        }
+        report.result = ExtractCurrent(zip.get(), info, folder + name, name == programName, total);
+        if (report.result != UnpackResult::Ok) {
+            report.entry = name;
+            return report;
+        }
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) {
+        report.result = UnpackResult::ReadError;
+        return report;
+    }
+    return report;
+}

@@ -1,0 +1,142 @@
+#include "update/http_transport.h"
+
+#include "foundation/text_store/update.h"
+#include "platform/http_client.h"
+#include "platform/mbcs.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kPostReadPiece = 1024;
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The answer as the reply text: each 1,024-byte piece up to its first zero byte.
+std::string ReplyText(const std::string& body) {
+    std::string reply;
+    for (std::size_t at = 0; at < body.size(); at += kPostReadPiece) {
+        std::size_t piece = std::min(kPostReadPiece, body.size() - at);
+        const char* data = body.data() + at;
+        const void* zero = std::memchr(data, 0, piece);
+        reply.append(data, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - data) : piece);
+    }
+    return reply;
+}
+
+// Every line of the page (carriage returns dropped) followed by CR LF, then one CR LF more.
+std::string PageLines(const std::string& body) {
+    std::string text;
+    std::size_t pos = 0;
+    while (pos < body.size()) {
+        std::size_t end = body.find('\n', pos);
+        if (end == std::string::npos)
+            end = body.size();
+        for (std::size_t i = pos; i < end; ++i)
+            if (body[i] != '\r')
+                text += body[i];
+        text += "\r\n";
+        pos = end + 1;
+    }
+    text += "\r\n";
+    return text;
+}
+
+} // namespace
+
+int HttpPostBuffer(const std::string& url, const CByteBuffer& body, std::string& reply,
+                   const std::string& agent) {
+    std::string lower = platform::MbcsToLower(url);
+    std::string scheme = textstore::kSchemeHttp;
+    if (StartsWith(lower, textstore::kSchemeHttp)) {
+        lower.erase(0, std::strlen(textstore::kSchemeHttp));
+    } else if (StartsWith(lower, textstore::kSchemeHttps)) {
+        lower.erase(0, std::strlen(textstore::kSchemeHttps));
+        scheme = textstore::kSchemeHttps;
+    }
+    std::size_t slash = lower.find('/');
+    std::string host = lower.substr(0, slash);
+    std::string path = slash == std::string::npos ? std::string("/") : lower.substr(slash);
+    if (host.empty())
+        return -2;
+
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.url = scheme + host + path;
+    if (body.GetLength() > 0)
+        request.body.assign(reinterpret_cast<const char*>(body.m_pData),
+                            static_cast<std::size_t>(body.GetLength()));
+    request.userAgent = agent;
+    request.connectTimeoutMs = textstore::kConnectTimeoutMs;
+    request.idleTimeoutMs = textstore::kPostIdleTimeoutMs;
+    request.maxBytes = textstore::kMaxReplyBytes;
+    platform::HttpResponse response;
+    platform::PerformHttpRequest(request, response);
+    switch (response.outcome) {
+    case platform::HttpOutcome::NotConnected:
+        return -2;
+    case platform::HttpOutcome::NotSent:
+        return 0;
+    case platform::HttpOutcome::ReadFailed:
+        reply = ReplyText(response.body);
+        return -4;
+    case platform::HttpOutcome::Complete:
+        break;
+    }
+    reply = ReplyText(response.body);
+    return static_cast<int>(reply.size());
+}
+
+int HttpGetText(const std::string& url, std::string& text, const std::string& agent,
+                const std::string& proxy) {
+    platform::HttpRequest request;
+    request.url = url;
+    request.userAgent = agent;
+    request.proxy = proxy;
+    request.connectTimeoutMs = textstore::kConnectTimeoutMs;
+    request.idleTimeoutMs = textstore::kTextIdleTimeoutMs;
+    request.maxBytes = textstore::kMaxReplyBytes;
+    request.followRedirects = true;
+    platform::HttpResponse response;
+    platform::PerformHttpRequest(request, response);
+    if (response.status != 0 && response.status != 200)
+        return -response.status;
+    if (response.outcome == platform::HttpOutcome::Complete) {
+        text = PageLines(response.body);
+        return 0;
+    }
+    if (response.outcome == platform::HttpOutcome::ReadFailed && !response.body.empty()) {
+        // The lines that arrived whole, each with its CR LF.
+        std::size_t lastBreak = response.body.rfind('\n');
+        text = lastBreak == std::string::npos ? std::string()
+                                              : PageLines(response.body.substr(0, lastBreak + 1));
+        if (text.size() >= 2)
+            text.resize(text.size() - 2);
+    }
+    return -1;
+}
+
+int HttpGetBinary(const std::string& url, CByteBuffer& buffer, const std::string& agent,
+                  const std::string& proxy, int receiveTimeoutMs) {
+    buffer.SetLength(0);
+    platform::HttpRequest request;
+    request.url = url;
+    request.userAgent = agent;
+    request.proxy = proxy;
+    request.connectTimeoutMs = textstore::kConnectTimeoutMs;
+    request.idleTimeoutMs = receiveTimeoutMs;
+    request.maxBytes = textstore::kMaxArchiveBytes;
+    request.followRedirects = true;
+    platform::HttpResponse response;
+    platform::PerformHttpRequest(request, response);
+    if (response.status != 0 && response.status != 200)
+        return -response.status;
+    int count = static_cast<int>(response.body.size());
+    if (buffer.SetLength(count) < 0)
+        return -1;
+    if (count > 0)
+        std::memcpy(buffer.m_pData, response.body.data(), response.body.size());
+    return response.outcome == platform::HttpOutcome::Complete ? count : -1;
+}

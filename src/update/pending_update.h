@@ -1,0 +1,25 @@
+// Finishing an update at start-up: removing the copy that an installed new version leaves behind (case A),
+// or, when this run is the new version started from the update folder, putting its files in place of the
+// installed ones and starting the installed program (case B).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct PendingUpdateActions {
+    // Waits the given milliseconds between attempts.
+    std::function<void(int milliseconds)> wait;
+    // Shows a plain message (no owner, the application title, OK only).
+    std::function<void(const std::string& text)> showMessage;
+    // Starts a program from its argument vector; 0 when it was started.
+    std::function<int(const std::vector<std::string>& arguments)> startProgram;
+};
+
+enum class PendingUpdateResult {
+    Continue, // nothing pending, or the leftover copy was removed: start-up goes on
+    Failed,   // a message was shown; start-up ends
+    Restart,  // the installed program was started; this process ends with exit code 0
+};
+
+PendingUpdateResult FinishPendingUpdate(const PendingUpdateActions& actions);

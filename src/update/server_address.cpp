@@ -1,0 +1,154 @@
+#include "update/server_address.h"
+
+#include "foundation/ini_utils.h"
+#include "foundation/language.h"
+#include "foundation/program_info.h"
+#include "foundation/text_list.h"
+#include "foundation/text_store/foundation.h"
+#include "foundation/text_store/update.h"
+#include "foundation/time_utils.h"
+#include "foundation/translation.h"
+#include "platform/mbcs.h"
+#include "romanisation/gbk_big5.h"
+#include "update/http_transport.h"
+#include "update/server_reply.h"
+#include "update/version.h"
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    std::size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+bool HasScheme(const std::string& lower) {
+    return StartsWith(lower, textstore::kSchemeHttp) || StartsWith(lower, textstore::kSchemeHttps);
+}
+
+std::string ServerText(const std::string& text) {
+    return GetLanguageMode() == kLanguageTraditional ? GbkToBig5(text) : text;
+}
+
+} // namespace
+
+std::vector<std::string> OfferedServers(const std::string& current) {
+    std::vector<std::string> items;
+    std::string ini = GetIniPath();
+    CTextList keys;
+    if (!ini.empty())
+        GetIniSectionKeys(ini, textstore::kIniServerSection, keys);
+    for (const std::string& key : keys) {
+        std::string value = Trim(ReadIniString(ini, textstore::kIniServerSection, key, ""));
+        if (!value.empty())
+            items.push_back(value);
+    }
+    bool listed = false;
+    for (const std::string& item : items)
+        listed = listed || item == current;
+    if (!listed)
+        items.push_back(current);
+    return items;
+}
+
+CheckedAddress CheckServerAddress(const std::string& text) {
+    CheckedAddress checked;
+    std::string completed = Trim(text);
+    if (completed.empty())
+        return checked;
+    checked.result = AddressCheck::BadFormat;
+    if (completed.back() != '/')
+        completed += '/';
+    std::string address = completed;
+    if (completed.front() == '(') {
+        std::size_t close = platform::MbcsFind(completed, ')');
+        if (close == platform::kNotFound)
+            return checked;
+        address = completed.substr(close + 1);
+    }
+    address = platform::MbcsToLower(address);
+    if (!HasScheme(address))
+        return checked;
+    checked.result = AddressCheck::Ok;
+    checked.completed = completed;
+    checked.address = address;
+    return checked;
+}
+
+std::string RecommendAddress(const std::string& item) {
+    std::string address = item;
+    std::size_t open = platform::MbcsFind(address, '(');
+    if (open != platform::kNotFound) {
+        std::size_t close = platform::MbcsFind(address, ')', open + 1);
+        if (close != platform::kNotFound)
+            address.erase(open, close - open + 1);
+    }
+    address = Trim(platform::MbcsToLower(address));
+    if (!HasScheme(address))
+        address = textstore::kSchemeHttp + address;
+    if (address.back() != '/')
+        address += '/';
+    return address;
+}
+
+ServerTestMessage TestServerAddress(const std::string& base) {
+    std::string page = base + textstore::kServerPage;
+    std::string reply;
+    for (int attempt = 1; attempt <= textstore::kMaxBlockPageAttempts; ++attempt) {
+        reply.clear();
+        std::string url = page + textstore::kQueryAsk + textstore::kAskTest + textstore::kQueryRand +
+                          FormatTime(std::time(nullptr), textstore::kTimeFormatCompactLower);
+        HttpGetText(url, reply, GetClientName(), "");
+        if (!IsBlockPage(reply))
+            break;
+    }
+    ServerTestMessage message;
+    const std::string success = textstore::kReplySuccess;
+    const std::string failure = textstore::kReplyError;
+    if (reply.empty()) {
+        message.text = TranslateText(textstore::kTextNoContact);
+    } else if (StartsWith(reply, textstore::kReplySuccess)) {
+        message.text = ServerText(reply.substr(success.size()));
+        message.caption = TranslateText(textstore::kTextConnected);
+    } else if (StartsWith(reply, textstore::kReplyError)) {
+        message.text = ServerText(reply.substr(failure.size()));
+        message.caption = TranslateText(textstore::kTextServerError);
+    } else {
+        message.text = TranslateText(textstore::kTextUnknownError);
+    }
+    return message;
+}
+
+long long SteadyTickCount() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int RecommendServer(const std::vector<std::string>& items, const TickCounter& ticks) {
+    long long bestTime = 2147483647;
+    int best = -1;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::string url =
+            RecommendAddress(items[i]) + textstore::kServerPage + textstore::kQueryAsk + textstore::kAskTest;
+        std::string reply;
+        long long start = ticks();
+        int result = HttpGetText(url, reply, GetClientName(), "");
+        long long elapsed = ticks() - start;
+        if (result == 0 && StartsWith(reply, textstore::kReplySuccess) && elapsed <= bestTime) {
+            bestTime = elapsed;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}

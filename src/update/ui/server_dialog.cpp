@@ -1,0 +1,128 @@
+#include "update/ui/server_dialog.h"
+
+#include "foundation/config_store.h"
+#include "foundation/text_store/foundation.h"
+#include "foundation/text_store/update.h"
+#include "foundation/translation.h"
+#include "platform/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "update/server_address.h"
+#include "update/version.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString Text(const char* key) {
+    return platform::ToQString(TranslateText(key));
+}
+
+void Message(QWidget* owner, const std::string& text, const std::string& caption = std::string()) {
+    platform::PlatformMessageBox(text, caption, platform::MB_OK, owner);
+}
+
+} // namespace
+
+CServerDlg::CServerDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(Text(textstore::kTextServerDialogCaption));
+    auto* label = new QLabel(Text(textstore::kTextServerLabel), this);
+    m_servers = new QComboBox(this);
+    m_servers->setEditable(true);
+    m_servers->setInsertPolicy(QComboBox::NoInsert);
+    m_servers->setMinimumWidth(360);
+
+    auto* buttons = new QHBoxLayout;
+    struct ButtonSpec {
+        const char* key;
+        void (CServerDlg::*handler)();
+    };
+    const ButtonSpec specs[] = {{textstore::kTextRecommend, &CServerDlg::OnRecommend},
+                                {textstore::kTextDefault, &CServerDlg::OnDefault},
+                                {textstore::kTextTest, &CServerDlg::OnTest},
+                                {textstore::kTextOk, nullptr},
+                                {textstore::kTextCancel, nullptr}};
+    for (const ButtonSpec& spec : specs) {
+        auto* button = new QPushButton(Text(spec.key), this);
+        button->setObjectName(QString::fromLatin1(spec.key));
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        if (spec.handler)
+            connect(button, &QPushButton::clicked, this, spec.handler);
+    }
+    Button(textstore::kTextOk)->setDefault(true);
+    connect(Button(textstore::kTextOk), &QPushButton::clicked, this, &CServerDlg::accept);
+    connect(Button(textstore::kTextCancel), &QPushButton::clicked, this, &CServerDlg::reject);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(m_servers, 0, 1);
+    grid->addLayout(buttons, 1, 0, 1, 2);
+
+    std::string current = ConfigValue(textstore::kConfigHttpServer, "", false);
+    if (current.empty())
+        current = DefaultServerUrl();
+    for (const std::string& item : OfferedServers(current))
+        m_servers->addItem(platform::ToQString(item));
+    m_servers->setCurrentIndex(-1);
+    m_servers->setEditText(platform::ToQString(current));
+}
+
+QPushButton* CServerDlg::Button(const char* key) const {
+    return findChild<QPushButton*>(QString::fromLatin1(key));
+}
+
+bool CServerDlg::CheckText(std::string& completed, std::string& address) {
+    CheckedAddress checked = CheckServerAddress(platform::FromQString(m_servers->currentText()));
+    switch (checked.result) {
+    case AddressCheck::Empty:
+        Message(this, TranslateText(textstore::kTextEnterServer));
+        return false;
+    case AddressCheck::BadFormat:
+        Message(this, TranslateText(textstore::kTextServerFormat));
+        return false;
+    case AddressCheck::Ok:
+        break;
+    }
+    completed = checked.completed;
+    address = checked.address;
+    return true;
+}
+
+void CServerDlg::accept() {
+    std::string completed;
+    std::string address;
+    if (!CheckText(completed, address))
+        return;
+    ConfigValue(textstore::kConfigHttpServer, completed, true);
+    QDialog::accept();
+}
+
+void CServerDlg::OnDefault() {
+    m_servers->setEditText(platform::ToQString(DefaultServerUrl()));
+}
+
+void CServerDlg::OnTest() {
+    std::string completed;
+    std::string address;
+    if (!CheckText(completed, address))
+        return;
+    ServerTestMessage message = TestServerAddress(address);
+    Message(this, message.text, message.caption);
+}
+
+void CServerDlg::OnRecommend() {
+    std::vector<std::string> items;
+    for (int i = 0; i < m_servers->count(); ++i)
+        items.push_back(platform::FromQString(m_servers->itemText(i)));
+    if (items.empty())
+        return;
+    int best = RecommendServer(items);
+    if (best >= 0)
+        m_servers->setCurrentIndex(best);
+}

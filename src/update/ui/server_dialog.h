@@ -1,0 +1,28 @@
+// The server address dialog: choose, test or have recommended the server, and store it as "HttpServer".
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+class CServerDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CServerDlg(QWidget* parent = nullptr);
+
+    QComboBox* ServerBox() const { return m_servers; }
+    QPushButton* Button(const char* key) const;
+
+    // OK: checks the text and stores it; the dialog closes only after a successful store.
+    void accept() override;
+    void OnDefault();
+    void OnTest();
+    void OnRecommend();
+
+private:
+    // Checks the text field; shows the message of a failed check. True when the address is usable.
+    bool CheckText(std::string& completed, std::string& address);
+
+    QComboBox* m_servers = nullptr;
+};

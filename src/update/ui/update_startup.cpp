@@ -1,0 +1,108 @@
+#include "update/ui/update_startup.h"
+
+#include "foundation/config_store.h"
+#include "foundation/process_utils.h"
+#include "foundation/show_message.h"
+#include "foundation/text_store/foundation.h"
+#include "foundation/text_store/update.h"
+#include "foundation/time_utils.h"
+#include "shell/shell_hooks.h"
+#include "update/pending_update.h"
+#include "update/server_reply.h"
+#include "update/server_request.h"
+#include "update/ui/process_end.h"
+#include "update/ui/server_dialog.h"
+#include "update/ui/terms_dialog.h"
+#include "update/ui/update_offer_dialog.h"
+#include "update/version.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+bool RunServerDialog() {
+    CServerDlg dialog(nullptr);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int AskServer(const std::string& body, const std::string& ask, std::string& reply, std::string& error,
+              const std::string& url) {
+    return AskServer(body, ask, reply, error, url, RunServerDialog);
+}
+
+bool FinishPendingUpdateAtStartup() {
+    PendingUpdateActions actions;
+    actions.wait = [](int milliseconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    };
+    actions.showMessage = ShowMessage;
+    actions.startProgram = [](const std::vector<std::string>& arguments) {
+        return RunCommandLine(arguments, false);
+    };
+    switch (FinishPendingUpdate(actions)) {
+    case PendingUpdateResult::Continue:
+        return true;
+    case PendingUpdateResult::Failed:
+        return false;
+    case PendingUpdateResult::Restart:
+        EndProcessNow(0);
+        return false;
+    }
+    return false;
+}
+
+bool RunTermsOfUse() {
+    CTermsOfUseDlg dialog(nullptr);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool AcceptTermsAtStartup() {
+    if (ConfigValue(textstore::kConfigLocal, "", false) == GetConfigSection())
+        return true;
+    if (!RunTermsOfUse()) {
+        EndProcessNow(0);
+        return false;
+    }
+    ConfigValue(textstore::kConfigLocal, GetConfigSection(), true);
+    return true;
+}
+
+bool EnsureServerAddress() {
+    if (!ConfigValue(textstore::kConfigHttpServer, "", false).empty())
+        return true;
+    RunServerDialog();
+    if (!ConfigValue(textstore::kConfigHttpServer, "", false).empty())
+        return true;
+    EndProcessNow(0);
+    return false;
+}
+
+bool OfferUpdateAtStartup() {
+    std::string body = FormatTime(std::time(nullptr), textstore::kTimeFormatCompactLower);
+    std::string reply;
+    std::string error;
+    if (AskServer(body, textstore::kAskConfig, reply, error, "") <= 0)
+        return true;
+    UpdateOffer offer;
+    if (!FindUpdateOffer(reply, offer))
+        return true;
+    CUpdateOfferDlg dialog(nullptr);
+    dialog.m_strNewVersion = offer.newestVersion;
+    dialog.m_strUrl = offer.archiveUrl;
+    dialog.exec();
+    return true;
+}
+
+void OnWebServer() {
+    RunServerDialog();
+}
+
+void InstallUpdateHooks(ShellHooks& hooks) {
+    hooks.runTermsOfUse = [](QWidget*) { return RunTermsOfUse(); };
+    hooks.runWebServer = OnWebServer;
+    hooks.versionString = GetVersionString;
+    hooks.finishPendingUpdate = FinishPendingUpdateAtStartup;
+    hooks.acceptTermsAtStartup = AcceptTermsAtStartup;
+    hooks.ensureServerAddress = EnsureServerAddress;
+    hooks.offerUpdate = OfferUpdateAtStartup;
+}

@@ -1,0 +1,163 @@
+#include "test_http_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+int BindLocal() {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int PortOf(int fd) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+// Reads until the predicate holds, the peer closes or two seconds pass without data.
+bool ReadMore(int fd, std::string& data) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 2000) <= 0)
+        return false;
+    char buffer[4096];
+    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0)
+        return false;
+    data.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+const char* Reason(int status) {
+    return status == 200 ? "OK" : status == 404 ? "Not Found" : "Status";
+}
+
+} // namespace
+
+TestHttpServer::TestHttpServer(Handler handler, std::chrono::seconds lifetime)
+    : handler_(std::move(handler)), deadline_(std::chrono::steady_clock::now() + lifetime) {
+    listener_ = BindLocal();
+    if (listener_ >= 0 && listen(listener_, 16) == 0)
+        port_ = PortOf(listener_);
+    thread_ = std::thread([this] { Serve(); });
+}
+
+TestHttpServer::~TestHttpServer() {
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (listener_ >= 0)
+        close(listener_);
+}
+
+std::string TestHttpServer::Base() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+std::vector<RecordedRequest> TestHttpServer::Requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+std::size_t TestHttpServer::RequestCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_.size();
+}
+
+void TestHttpServer::Serve() {
+    while (!stop_ && std::chrono::steady_clock::now() < deadline_ && listener_ >= 0) {
+        pollfd p{listener_, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0)
+            continue;
+        int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            continue;
+        Answer(connection);
+        close(connection);
+    }
+}
+
+void TestHttpServer::Answer(int connection) {
+    std::string data;
+    std::size_t headerEnd;
+    while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos)
+        if (!ReadMore(connection, data))
+            return;
+    RecordedRequest request;
+    std::string head = data.substr(0, headerEnd);
+    std::size_t lineEnd = head.find("\r\n");
+    request.requestLine = head.substr(0, lineEnd);
+    std::size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+    while (pos < head.size()) {
+        std::size_t end = head.find("\r\n", pos);
+        if (end == std::string::npos)
+            end = head.size();
+        std::string line = head.substr(pos, end - pos);
+        std::size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            std::size_t value = line.find_first_not_of(' ', colon + 1);
+            request.headers[Lower(line.substr(0, colon))] =
+                value == std::string::npos ? "" : line.substr(value);
+        }
+        pos = end + 2;
+    }
+    std::size_t length = 0;
+    if (request.headers.count("content-length"))
+        length = std::stoul(request.headers["content-length"]);
+    request.body = data.substr(headerEnd + 4);
+    while (request.body.size() < length && ReadMore(connection, request.body)) {
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(request);
+    }
+    CannedReply reply = handler_(request);
+    if (reply.closeWithoutAnswer)
+        return;
+    if (reply.silent) {
+        while (!stop_ && std::chrono::steady_clock::now() < deadline_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return;
+    }
+    std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) +
+                         "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                         "\r\nConnection: close\r\n\r\n" + reply.body;
+    std::size_t sent = 0;
+    while (sent < answer.size()) {
+        ssize_t n = send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+int UnusedLocalPort() {
+    int fd = BindLocal();
+    int port = fd >= 0 ? PortOf(fd) : 1;
+    if (fd >= 0)
+        close(fd);
+    return port;
+}

@@ -1,0 +1,176 @@
+#include "update/http_transport.h"
+
+#include "test_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdlib.h>
+
+namespace {
+
+CByteBuffer Body(const std::string& bytes) {
+    CByteBuffer buffer(static_cast<int>(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(buffer.m_pData, bytes.data(), bytes.size());
+    return buffer;
+}
+
+CannedReply Reply(const std::string& body, int status = 200) {
+    CannedReply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
+class TransportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"})
+            unsetenv(name);
+    }
+};
+
+} // namespace
+
+TEST_F(TransportTest, PostLowerCasesTheWholeUrlAndSendsOnlyItsOwnHeaders) {
+    TestHttpServer server([](const RecordedRequest&) { return Reply("[Success]\r\nEND=Y"); });
+    std::string url =
+        "HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/VELDRIS/Veldris.asp?ASK=Config&ver=1.059A";
+    std::string reply;
+    CByteBuffer body = Body("20260101120000");
+    EXPECT_EQ(HttpPostBuffer(url, body, reply, "Veldris"), 16);
+    EXPECT_EQ(reply, "[Success]\r\nEND=Y");
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].requestLine, "POST /veldris/veldris.asp?ask=config&ver=1.059a HTTP/1.1");
+    EXPECT_EQ(requests[0].headers["user-agent"], "Veldris");
+    EXPECT_EQ(requests[0].headers["content-length"], "14");
+    EXPECT_EQ(requests[0].body, "20260101120000");
+    EXPECT_EQ(requests[0].headers.count("content-type"), 0u);
+    EXPECT_EQ(requests[0].headers.count("accept"), 0u);
+}
+
+TEST_F(TransportTest, PostSendsEveryBodyByteWhateverItsLength) {
+    TestHttpServer server([](const RecordedRequest&) { return Reply("ok"); });
+    for (std::size_t length : {0u, 1u, 1024u, 1025u, 2048u, 5000u}) {
+        std::string bytes(length, 'b');
+        for (std::size_t i = 0; i < length; ++i)
+            bytes[i] = static_cast<char>('a' + i % 26);
+        std::string reply;
+        CByteBuffer body = Body(bytes);
+        EXPECT_EQ(HttpPostBuffer(server.Base() + "p", body, reply, "Veldris"), 2) << length;
+        auto requests = server.Requests();
+        EXPECT_EQ(requests.back().body, bytes) << length;
+        EXPECT_EQ(requests.back().headers["content-length"], std::to_string(length));
+    }
+}
+
+TEST_F(TransportTest, PostReplyKeepsEachPieceUpToItsFirstZeroByte) {
+    struct Case {
+        std::string answer;
+        std::string reply;
+    };
+    const std::string k1024(1024, 'x');
+    const Case cases[] = {
+        {std::string("abc\0def", 7), "abc"},
+        {k1024 + std::string("yz\0w", 4), k1024 + "yz"},
+        {std::string("a\0b", 3) + std::string(1021, 'c') + "tail", "atail"},
+    };
+    for (const Case& c : cases) {
+        TestHttpServer server([&](const RecordedRequest&) { return Reply(c.answer); });
+        std::string reply;
+        CByteBuffer body = Body("");
+        EXPECT_EQ(HttpPostBuffer(server.Base(), body, reply, "Veldris"), static_cast<int>(c.reply.size()));
+        EXPECT_EQ(reply, c.reply);
+    }
+}
+
+TEST_F(TransportTest, PostFailuresAndEmptyAnswers) {
+    CByteBuffer body = Body("x");
+    {
+        TestHttpServer server([](const RecordedRequest&) { return Reply(""); });
+        std::string reply = "old";
+        EXPECT_EQ(HttpPostBuffer(server.Base(), body, reply, "Veldris"), 0);
+        EXPECT_EQ(reply, "");
+    }
+    {
+        TestHttpServer server([](const RecordedRequest&) {
+            CannedReply reply;
+            reply.closeWithoutAnswer = true;
+            return reply;
+        });
+        std::string reply = "old";
+        EXPECT_EQ(HttpPostBuffer(server.Base(), body, reply, "Veldris"), 0);
+        EXPECT_EQ(reply, "old");
+    }
+    std::string reply = "old";
+    EXPECT_EQ(HttpPostBuffer("http://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/", body, reply, "V"),
+              -2);
+    EXPECT_EQ(reply, "old");
+}
+
+TEST_F(TransportTest, GetTextEndsEveryLineWithCrLfAndAddsOneMore) {
+    struct Case {
+        std::string page;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a\nb", "a\r\nb\r\n\r\n"},
+        {"a\nb\n", "a\r\nb\r\n\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n\r\n"},
+        {"", "\r\n"},
+        {"[Success]\r\nOK", "[Success]\r\nOK\r\n\r\n"},
+        {"x\ry\n", "xy\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        TestHttpServer server([&](const RecordedRequest&) { return Reply(c.page); });
+        std::string text = "old";
+        EXPECT_EQ(HttpGetText(server.Base() + "veldris.asp?ask=test", text, "Veldris", ""), 0);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(server.Requests().at(0).requestLine, "GET /veldris.asp?ask=test HTTP/1.1");
+        EXPECT_EQ(server.Requests().at(0).headers["user-agent"], "Veldris");
+    }
+}
+
+TEST_F(TransportTest, GetStatusOtherThan200GivesItsNegativeAndLeavesTheResultEmpty) {
+    TestHttpServer server([](const RecordedRequest&) { return Reply("missing", 404); });
+    std::string text = "old";
+    EXPECT_EQ(HttpGetText(server.Base(), text, "Veldris", ""), -404);
+    EXPECT_EQ(text, "old");
+    CByteBuffer buffer = Body("old");
+    EXPECT_EQ(HttpGetBinary(server.Base(), buffer, "", "", 1000), -404);
+    EXPECT_EQ(buffer.GetLength(), 0);
+}
+
+TEST_F(TransportTest, GetBinaryReturnsTheBytesAndTheirCount) {
+    for (std::size_t length : {0u, 512u, 513u, 70000u}) {
+        std::string page(length, '\0');
+        for (std::size_t i = 0; i < length; ++i)
+            page[i] = static_cast<char>(i * 7);
+        TestHttpServer server([&](const RecordedRequest&) { return Reply(page); });
+        CByteBuffer buffer;
+        EXPECT_EQ(HttpGetBinary(server.Base() + "a.zip", buffer, "", "", 1000), static_cast<int>(length));
+        ASSERT_EQ(buffer.GetLength(), static_cast<int>(length));
+        EXPECT_EQ(std::memcmp(buffer.m_pData, page.data(), length), 0);
+        EXPECT_EQ(server.Requests().at(0).headers.count("user-agent"), 0u);
+    }
+}
+
+TEST_F(TransportTest, GetRefusesOtherSchemesAndGivesUpOnASilentServer) {
+    CByteBuffer buffer;
+    std::string text = "old";
+    EXPECT_EQ(HttpGetBinary("file:///etc/hostname", buffer, "", "", 1000), -1);
+    EXPECT_EQ(HttpGetText("ftp://127.0.0.1/", text, "", ""), -1);
+    EXPECT_EQ(text, "old");
+    EXPECT_EQ(HttpGetText("http://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/", text, "", ""), -1);
+
+    TestHttpServer server(
+        [](const RecordedRequest&) {
+            CannedReply reply;
+            reply.silent = true;
+            return reply;
+        },
+        std::chrono::seconds(20));
+    EXPECT_EQ(HttpGetBinary(server.Base(), buffer, "", "", 300), -1);
+}
