@@ -3,9 +3,11 @@
 program's readers and the statistics export rely on. Argument: the folder of the images."""
 
 import os
+import struct
 import sys
 
 import xlrd
+from xlrd import compdoc
 
 FOLDER = sys.argv[1]
 FORMS = {
@@ -54,7 +56,60 @@ def check_template():
     assert not book._sharedstrings
 
 
+def read_property_set(data):
+    """{property id: value} of the first section: integers, booleans, 8-bit strings (bytes), vectors."""
+    assert struct.unpack_from("<H", data, 0)[0] == 0xFFFE
+    section = struct.unpack_from("<I", data, 44)[0]
+    count = struct.unpack_from("<I", data, section + 4)[0]
+    values = {}
+
+    def value_at(at):
+        kind = struct.unpack_from("<H", data, at)[0]
+        if kind in (2, 11):
+            return struct.unpack_from("<h", data, at + 4)[0], at + 8
+        if kind == 3:
+            return struct.unpack_from("<i", data, at + 4)[0], at + 8
+        if kind == 30:
+            size = struct.unpack_from("<I", data, at + 4)[0]
+            return data[at + 8:at + 8 + size].rstrip(b"\0"), at + 8 + size
+        if kind == 64:
+            return struct.unpack_from("<Q", data, at + 4)[0], at + 12
+        if kind in (0x101E, 0x100C):
+            items, pos = [], at + 8
+            for _ in range(struct.unpack_from("<I", data, at + 4)[0]):
+                if kind == 0x101E:
+                    size = struct.unpack_from("<I", data, pos)[0]
+                    items.append(data[pos + 4:pos + 4 + size].rstrip(b"\0"))
+                    pos += 4 + size
+                else:
+                    pos += -(pos - section) % 4
+                    item, pos = value_at(pos)
+                    items.append(item)
+            return items, pos
+        raise AssertionError("type %x" % kind)
+
+    for i in range(count):
+        pid, offset = struct.unpack_from("<II", data, section + 8 + 8 * i)
+        values[pid], _ = value_at(section + offset)
+    return values
+
+
+def check_properties(file_name, code_page, encoding, sheet_names):
+    with open(os.path.join(FOLDER, file_name), "rb") as handle:
+        doc = compdoc.CompDoc(handle.read(), logfile=open(os.devnull, "w"))
+    summary = read_property_set(doc.get_named_stream("\x05SummaryInformation"))
+    document = read_property_set(doc.get_named_stream("\x05DocumentSummaryInformation"))
+    assert summary[1] == code_page and document[1] == code_page
+    assert summary[4] == summary[8] == document[15] and summary[4]
+    assert summary[18] == b"Microsoft Excel" and summary[19] == 0
+    assert [name.decode(encoding) for name in document[13]] == list(sheet_names)
+    assert document[12] == ["工作表".encode(encoding), len(sheet_names)]
+
+
 for file_name, (names, headings, active_sheet) in FORMS.items():
     check_sample(file_name, names, headings, active_sheet)
 check_template()
+check_properties("sample_gbk.xls", 936, "gbk", FORMS["sample_gbk.xls"][0])
+check_properties("sample_big5.xls", 950, "big5", FORMS["sample_big5.xls"][0])
+check_properties("empty_workbook.xls", 936, "gbk", ("Sheet1", "Sheet2", "Sheet3"))
 print("ok")

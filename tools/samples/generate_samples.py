@@ -13,6 +13,12 @@ keys come from the program's own tables in data/romanisation/, so run this again
 Big5 texts go through the program's own GBK-to-Big5 table; GBK and the workbooks' Unicode texts go
 through glibc iconv (GBK, BIG5), as the program converts them.
 
+The workbooks are written by our own BIFF8, compound-file and property-set writers (biff8.py, cfb.py,
+property_sets.py) rather than by a general workbook library, because the images need things such a
+library does not let us set: RK/MulRk number cells, the default row height on every row, column widths
+with the custom-width and best-fit flags, the active sheet and the property sets in code page 936/950.
+The output is checked with xlrd by the tests (tests/samples/check_workbooks_xlrd.py).
+
 Usage: generate_samples.py [--check] [--root DIR] [--keep-table]
   --check       write nothing; fail unless every file matches byte for byte
   --keep-table  build the images from the committed students.tsv instead of drawing it again
