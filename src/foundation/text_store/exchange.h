@@ -10,4 +10,110 @@ inline constexpr char kExcelProcessName2[] = "EXCEL";
 inline constexpr char kWpsProcessName1[] = "ET.EXE";
 inline constexpr char kWpsProcessName2[] = "ET";
 
+// Automation program identifiers.
+inline constexpr char kExcelProgramId[] = "Excel.Application";
+inline constexpr char kWpsProgramId[] = "ET.Application";
+
+// Delimited text: the text whose presence forces quoting, its escaped form inside a quoted cell, and the
+// texts around a quoted cell.
+inline constexpr char kQuoteMarker[] = "\"";
+inline constexpr char kQuoteEscaped[] = "\"\"";
+inline constexpr char kQuoteOpen[] = "\"";
+inline constexpr char kQuoteClose[] = "\"";
+
+// Column keys of a student list's header row (their display texts are compared).
+inline constexpr char kNameKey[] = "XingMing";
+inline constexpr char kSexKey[] = "XingBie";
+inline constexpr char kLockedClassKey[] = "Suo_Ding_BanJi";
+inline constexpr char kTotalScoreKey[] = "ZongFen";
+inline constexpr char kAvoidClassesKey[] = "Bu_Qu_De_BanJi";
+inline constexpr char kNoPartKey[] = "Bu_CanYu_Fen_Ban";
+inline constexpr char kResultColumnKey[] = "Veldris.Net__Bian_Ban_JieGuo";
+// Sex values.
+inline constexpr char kMaleKey[] = "Nan";
+inline constexpr char kFemaleKey[] = "Nv";
+// Exclusion marker of a row that takes no part.
+inline constexpr char kExcludedMarker[] = "Y";
+
+// Skipped-row reports: "Di" n "Xing_:" reasons joined by ";".
+inline constexpr char kRowReportPrefixKey[] = "Di";
+inline constexpr char kRowReportSuffixKey[] = "Xing_:";
+inline constexpr char kReasonJoiner[] = ";";
+inline constexpr char kNoNameReasonKey[] = "MeiYou_XingMing";
+inline constexpr char kBadSexReasonKey[] = "XingBie_BuZheng_Que";
+inline constexpr char kBadAvoidReasonKey[] =
+    "\"_Bu_Qu_De_BanJi_\"_ZhiNeng_BaoHan_Zheng_Shu_,_RuGuo_You_DuoGe_,_Yong_\";\"_Huo_\",\"_FenGe";
+
+// Required-columns message: prefix (workbook or text reader), the two column names in quotes, "Lie".
+inline constexpr char kWorkbookMustIncludeKey[] = "Excel_Zhong_BiXu_BaoHan";
+inline constexpr char kTextMustIncludeKey[] = "Du_Qu_De_WenJian_Zhong_BiXu_BaoHan";
+inline constexpr char kColumnWordKey[] = "Lie";
+
+// Classes-not-allowed cells: two replacements (full-width comma and semicolon of GBK), then the allowed
+// characters: whole numbers separated by ";" or "," (spaces allowed).
+inline constexpr char kClassListFrom1[] = "\xA3\xAC";
+inline constexpr char kClassListTo1[] = ";";
+inline constexpr char kClassListFrom2[] = "\xA3\xBB";
+inline constexpr char kClassListTo2[] = ";";
+inline constexpr char kClassListAllowed[] = "0123456789;, ";
+
+// Loaded-list run-time values.
+inline constexpr char kRtExcelCopy[] = "ExcelCopy";
+inline constexpr char kRtExcelName[] = "ExcelName";
+inline constexpr char kRtExcelSheet[] = "ExcelSheet";
+inline constexpr char kRtExcelCol[] = "ExcelCol";
+inline constexpr char kRtExcelInstalled[] = "ExcelInstalled";
+inline constexpr char kYes[] = "Y";
+// Temporary list copies: folder beside the program and time-stamp format.
+inline constexpr char kTempFolder[] = "Temp/";
+inline constexpr char kCopyTimeFormat[] = "yyyymmddhhmmss";
+
+// Text list reader.
+inline constexpr char kNoContentKey[] = "WenJian_%s_Zhong_MeiYou_NeiRong";
+inline constexpr char kTextListCopyFailedKey[] = "LinShi_FuBen_ChuangJian_ShiBai";
+
+// Workbook readers.
+inline constexpr char kExcelMissingKey[] = "YunXing_Ben_ChengXu_XuYao_AnZhuang_Excel!";
+inline constexpr char kNoUsableSheetKey[] = "Excel_WenJian_Zhong_MeiYou_FuHe_TiaoJian_De_GongZuo_Biao";
+inline constexpr char kReadFailedKey[] = "DuQu_WenJian_ShiBai_:";
+
+// Result export: the list endings, the heading of the class column, messages and captions.
+inline constexpr char kTabListEnding[] = ".txt";
+inline constexpr char kCommaListEnding[] = ".csv";
+inline constexpr char kWpsListEnding[] = ".et";
+inline constexpr char kResultHeadingKey[] = "Veldris.Net__Bian_Ban_JieGuo";
+inline constexpr char kClipboardDoneKey[] = "Bian_Ban_JieGuo_Yi_FuZhi_Dao_JianTie_Ban";
+inline constexpr char kClipboardFailedKey[] = "WuFa_XieRu_JianTie_Ban";
+inline constexpr char kSavedCaptionKey[] = "BaoCun_WanCheng";
+inline constexpr char kSavedToKey[] = "ChengGong_BaoCun_Dao";
+inline constexpr char kSavedColumnFormatKey[] = "JieGuo_XieZai_Di_%d_Lie_(%s_Lie)";
+inline constexpr char kSaveFailedKey[] = "BaoCun_ShiBai";
+inline constexpr char kCannotStartExcelKey[] = "WuFa_QiDong_Excel";
+inline constexpr char kCannotStartWpsKey[] = "YunXing_Ben_GongJu_,_BiXu_Xian_AnZhuang_WPS.";
+inline constexpr char kColumnTooFarKey[] = "JieGuo_Lie_ChaoChu_WenJian_GeShi_De_Lie_Shu_XianZhi";
+inline constexpr char kUnknownListTypeKey[] = "WeiZhi_WenJian_LeiXing";
+inline constexpr char kCopyUnreadableKey[] = "WuFa_DuQu_LinShi_FuBen_,_Qing_ChongXin_DaKai_MingDan";
+inline constexpr char kTargetUnwritableKey[] = "WuFa_XieRu_WenJian_:";
+// Columns a workbook format can hold.
+inline constexpr int kXlsColumnLimit = 256;
+inline constexpr int kXlsxColumnLimit = 16384;
+inline constexpr char kXlsEnding[] = ".xls";
+
+// Save As: proposed-name prefix, filters, questions, the backup ending and the remembered folder.
+inline constexpr char kProposedNamePrefix[] = "Veldris.Net_";
+inline constexpr char kTxtFilterKey[] = "WenBen_WenJian_(_Zhi_Biao_Fu_FenGe_)|*.txt||";
+inline constexpr char kCsvFilterKey[] = "CSV(_Dou_Hao_FenGe_)|*.csv||";
+inline constexpr char kExcelFilterKey[] = "Excel_WenJian__(";
+inline constexpr char kWpsFilterKey[] = "WPS_BiaoGe_WenJian_(";
+inline constexpr char kNoDefaultNameKey[] = "ZhaoBuDao_MoRen_WenJian_Ming_,_ChengXu_CuoWu";
+inline constexpr char kFileWordKey[] = "WenJian";
+inline constexpr char kReplaceQuestionKey[] = "YiJing_CunZai_,_ShiFou_TiHuan_?";
+inline constexpr char kFileExistsCaptionKey[] = "WenJian_Yi_CunZai";
+inline constexpr char kBackupFailedKey[] =
+    "BeiFen_YuanWen_Jian_ShiBai_._Qing_QueBao_Zhe_Ge_WenJian_MeiYou_Bei_DaKai_.";
+inline constexpr char kBackupRestoredKey[] = "DaoChu_ShiBai_,_YuanWen_Jian_Yi_HuiFu";
+inline constexpr char kBackupKeptKey[] = "DaoChu_ShiBai_,_YuanWen_Jian_BaoLiu_Wei_:";
+inline constexpr char kBackupEnding[] = ".old";
+inline constexpr char kExcelSavePath[] = "ExcelSavePath";
+
 } // namespace textstore

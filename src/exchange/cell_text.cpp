@@ -1,0 +1,58 @@
+#include "exchange/cell_text.h"
+
+#include "foundation/number_text.h"
+
+namespace {
+
+bool IsWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+} // namespace
+
+std::optional<std::string> CellText(const VARIANT& value) {
+    switch (value.vt) {
+    case VT_BSTR:
+        return value.bstrVal;
+    case VT_R8:
+        return DoubleToText(value.dblVal, true);
+    case VT_EMPTY:
+        return std::string();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string CellTypeMessage(const VARIANT& value, long row, long column) {
+    if (value.vt == VT_I4 || value.vt == VT_DATE)
+        return IntToText(value.vt);
+    return IntToText(static_cast<int>(column)) + "," + IntToText(static_cast<int>(row)) + "," +
+           IntToText(value.vt);
+}
+
+std::string TrimmedStringCell(const VARIANT& value) {
+    if (value.vt != VT_BSTR)
+        return std::string();
+    const std::string& text = value.bstrVal;
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsWhiteSpace(text[first]))
+        ++first;
+    while (last > first && IsWhiteSpace(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+std::string NoPartCell(const VARIANT& value) {
+    if (value.vt == VT_BSTR)
+        return value.bstrVal;
+    if (value.vt == VT_R8)
+        return DoubleToText(value.dblVal, false);
+    return std::string();
+}
+
+std::string AvoidCell(const VARIANT& value) {
+    if (value.vt == VT_BSTR || value.vt == VT_R8)
+        return *CellText(value);
+    return std::string();
+}

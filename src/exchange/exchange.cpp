@@ -1,1 +1,0 @@
-// Student list exchange library.

@@ -1,0 +1,49 @@
+#include "exchange/result_export.h"
+
+#include "exchange/exchange_ui.h"
+#include "foundation/runtime_store.h"
+#include "foundation/text_store/exchange.h"
+#include "foundation/text_utils.h"
+#include "foundation/translation.h"
+#include "placement/placement_model.h"
+#include "platform/message_box.h"
+
+namespace {
+
+bool EndsWithLower(const std::string& name, const std::string& ending) {
+    const std::string lower = LowerText(name);
+    return lower.size() >= ending.size() &&
+           lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+} // namespace
+
+int DispatchResultExport(void* owner, const std::string& path) {
+    using namespace textstore;
+    if (owner == nullptr)
+        owner = ExchangeMainWindow();
+    const CTextList values = BuildResultValues(thePlacementModel);
+
+    if (path.empty()) {
+        std::string text = TranslateText(kResultHeadingKey) + "\r\n";
+        for (const std::string& value : values)
+            text += value + "\r\n";
+        const auto& clipboard = GetExchangeUi().setClipboardText;
+        if (!clipboard || !clipboard(text)) {
+            platform::PlatformMessageBox(TranslateText(kClipboardFailedKey), "", platform::MB_OK, owner);
+            return -1;
+        }
+        platform::PlatformMessageBox(TranslateText(kClipboardDoneKey), TranslateText(kSavedCaptionKey),
+                                     platform::MB_OK | platform::MB_TASKMODAL | platform::MB_TOPMOST, owner);
+        return 0;
+    }
+
+    const std::string name = RuntimeValue(kRtExcelName, "", false);
+    if (EndsWithLower(name, kTabListEnding) || EndsWithLower(name, kCommaListEnding))
+        return WriteResultToText(owner, path, values);
+    if (EndsWithLower(name, kWpsListEnding))
+        return WriteResultToWps(owner, path, values);
+    if (RuntimeValue(kRtExcelInstalled, "", false) == kYes)
+        return WriteResultToExcel(owner, path, values);
+    return WriteResultToWps(owner, path, values);
+}

@@ -1,0 +1,48 @@
+#include "exchange/list_read_finish.h"
+
+#include "exchange/exchange_ui.h"
+#include "exchange/list_rules.h"
+#include "placement/placement_model.h"
+#include "platform/message_box.h"
+#include "shell/model/result_list.h"
+
+#if __has_include("shell/model/result_columns.h")
+#include "shell/model/result_columns.h"
+#else
+#include "foundation/translation.h"
+// The number and marker columns, then one column per header name.
+static void SetupResultColumns(CResultTable& list, const CTextList& headerNames) {
+    ClearResultList(list);
+    list.InsertColumn(0, TranslateText("XuHao"), LVCFMT_LEFT, 0);
+    list.InsertColumn(1, TranslateText("Bu_CanYu_Fen_Ban"), LVCFMT_LEFT, 0);
+    for (const std::string& name : headerNames)
+        list.InsertColumn(list.GetColumnCount(), name, LVCFMT_LEFT, 75);
+}
+#endif
+
+void CommitListRead(const CListReadState& state, const std::vector<CTextList>& rows) {
+    PlacementModel& model = thePlacementModel;
+    model.ResetModel();
+    state.StoreLayout(model);
+    model.m_nProgramState = 2;
+    CResultTable& list = GetResultList();
+    list.BeginUpdate();
+    SetupResultColumns(list, state.headerNames);
+    for (const CTextList& row : rows)
+        AppendResultRow(list, row);
+    list.EndUpdate();
+}
+
+void FinishListRead(const CListReadState& state) {
+    state.Settle(thePlacementModel, GetResultList());
+    ExchangeUi& ui = GetExchangeUi();
+    if (!state.skippedRows.IsEmpty() && ui.showSkippedRows)
+        ui.showSkippedRows(state.skippedRows, state.skippedTexts);
+    thePlacementModel.m_nHasResult = 0;
+    if (ui.runSettingFlow)
+        ui.runSettingFlow();
+}
+
+void ShowReaderMessage(const std::string& text) {
+    platform::PlatformMessageBox(text, std::string(), platform::MB_OK, ExchangeMainWindow());
+}

@@ -1,0 +1,18 @@
+// The steps every reader takes once it has read a whole list: the new list replaces the loaded one in the
+// placement model and the main result list; then the optional columns are settled, skipped rows are
+// shown, the result flag is cleared and the Setting flow runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/text_list.h"
+
+class CListReadState;
+
+// Puts the read list in place: the model's layout (program state 2) and the main result list's columns
+// and rows (each row: the exclusion marker, then the data cells).
+void CommitListRead(const CListReadState& state, const std::vector<CTextList>& rows);
+void FinishListRead(const CListReadState& state);
+// Shows a reader's message, owned by the main window, with the application title.
+void ShowReaderMessage(const std::string& text);

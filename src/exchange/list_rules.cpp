@@ -1,0 +1,164 @@
+#include "exchange/list_rules.h"
+
+#include "foundation/number_text.h"
+#include "foundation/text_store/exchange.h"
+#include "foundation/translation.h"
+#include "placement/placement_model.h"
+#include "platform/mbcs.h"
+#include "shell/model/result_list.h"
+
+namespace {
+
+bool IsWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string Trim(const std::string& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsWhiteSpace(text[first]))
+        ++first;
+    while (last > first && IsWhiteSpace(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+} // namespace
+
+bool IsClassListText(std::string text) {
+    using namespace textstore;
+    text = Trim(text);
+    platform::MbcsReplaceAll(text, kClassListFrom1, kClassListTo1);
+    platform::MbcsReplaceAll(text, kClassListFrom2, kClassListTo2);
+    platform::MbcsReplaceAll(text, "\xA1\x4D", ";");
+    platform::MbcsReplaceAll(text, "\xA1\x51", ";");
+    const std::string allowed = kClassListAllowed;
+    for (char c : text)
+        if (allowed.find(c) == std::string::npos)
+            return false;
+    return true;
+}
+
+std::string RemoveSpaces(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != ' ')
+            out += c;
+    return out;
+}
+
+std::string RequiredColumnsMessage(const char* prefixKey) {
+    using namespace textstore;
+    return TranslateText(prefixKey) + "\"" + TranslateText(kNameKey) + "\",\"" + TranslateText(kSexKey) +
+           "\"" + TranslateText(kColumnWordKey);
+}
+
+void CListReadState::AddHeaderCell(const std::string& text) {
+    using namespace textstore;
+    const std::string name = RemoveSpaces(text);
+    const int index = headerNames.GetSize();
+    struct Role {
+        const char* key;
+        int* column;
+    };
+    const Role roles[] = {{kNameKey, &columns.name},
+                          {kSexKey, &columns.sex},
+                          {kLockedClassKey, &columns.lockedClass},
+                          {kTotalScoreKey, &columns.totalScore},
+                          {kAvoidClassesKey, &columns.avoidClasses},
+                          {kNoPartKey, &columns.noPart},
+                          {kResultColumnKey, &columns.result}};
+    for (const Role& role : roles) {
+        if (*role.column < 0 && name == TranslateText(role.key)) {
+            *role.column = index;
+            break;
+        }
+    }
+    headerNames.Add(name);
+    markers.Add(0);
+}
+
+std::string CListReadState::CheckRow(int sheetRow, const RowCheckCells& cells) {
+    using namespace textstore;
+    const bool excluded = columns.noPart >= 0 && !RemoveSpaces(cells.noPart).empty();
+    std::string reasons;
+    auto addReason = [&reasons](const char* key) {
+        if (!reasons.empty())
+            reasons += kReasonJoiner;
+        reasons += TranslateText(key);
+    };
+    if (cells.name.empty())
+        addReason(kNoNameReasonKey);
+    const std::string male = TranslateText(kMaleKey);
+    if (cells.sex != male && cells.sex != TranslateText(kFemaleKey))
+        addReason(kBadSexReasonKey);
+    if (columns.avoidClasses >= 0 && !cells.avoidClasses.empty() && !IsClassListText(cells.avoidClasses))
+        addReason(kBadAvoidReasonKey);
+    ++rowsRead;
+
+    lastRowIncluded = false;
+    if (excluded)
+        return kExcludedMarker;
+    if (!reasons.empty()) {
+        skippedRows.Add(sheetRow);
+        skippedTexts.Add(TranslateText(kRowReportPrefixKey) + IntToText(sheetRow) +
+                         TranslateText(kRowReportSuffixKey) + reasons);
+        return kExcludedMarker;
+    }
+    lastRowIncluded = true;
+    ++studentCount;
+    if (cells.sex == male)
+        ++maleCount;
+    else
+        ++femaleCount;
+    return std::string();
+}
+
+void CListReadState::MarkCell(int column, const std::string& text, int dataRow) {
+    if (column < 0 || column >= markers.GetSize() || markers.GetAt(column) != 0 ||
+        column == columns.avoidClasses)
+        return;
+    if (IsSignedNumberText(text) == 0)
+        markers.SetAt(column, dataRow);
+}
+
+void CListReadState::StoreLayout(PlacementModel& model) const {
+    model.m_nRowsRead = rowsRead;
+    model.m_nStudentCount = studentCount;
+    model.m_nMaleCount = maleCount;
+    model.m_nFemaleCount = femaleCount;
+    model.m_nNameColumn = columns.name;
+    model.m_nSexColumn = columns.sex;
+    model.m_nClassColumn = columns.lockedClass;
+    model.m_nTotalColumn = columns.totalScore;
+    model.m_nAvoidColumn = columns.avoidClasses;
+}
+
+void CListReadState::Settle(PlacementModel& model, const CResultTable& list) const {
+    using namespace textstore;
+    model.m_nTotalColumn = -1;
+    model.m_nClassColumn = -1;
+    model.m_nAvoidColumn = -1;
+    const std::string total = TranslateText(kTotalScoreKey);
+    const std::string avoid = TranslateText(kAvoidClassesKey);
+    const std::string locked = TranslateText(kLockedClassKey);
+    model.m_columnNames.RemoveAll();
+    model.m_nonNumericMarkers.RemoveAll();
+    for (int k = 0; k < headerNames.GetSize(); ++k) {
+        const std::string name = headerNames.GetAt(k);
+        const bool numeric = markers.GetAt(k) == 0;
+        if (model.m_nTotalColumn < 0 && numeric && name == total)
+            model.m_nTotalColumn = k;
+        if (model.m_nAvoidColumn < 0 && numeric && name == avoid)
+            model.m_nAvoidColumn = k;
+        if (model.m_nClassColumn < 0 && numeric && name == locked)
+            model.m_nClassColumn = k;
+        model.m_nonNumericMarkers.Add(markers.GetAt(k));
+        model.m_columnNames.Add(name);
+    }
+    model.m_nMaxClassNumber = 0;
+    model.m_nMinClassNumber = 0;
+    if (model.m_nClassColumn >= 0)
+        GetClassNumberRange(list, model.m_nClassColumn, model.m_nMaxClassNumber, model.m_nMinClassNumber);
+}

@@ -1,0 +1,78 @@
+// The rules every student-list reader applies: which header texts give a column its role, which rows
+// take part, which are skipped and why, which columns hold text that is not a number, and how the
+// optional total-score, locked-class and classes-not-allowed columns are settled after the last row.
+#pragma once
+
+#include <string>
+
+#include "foundation/number_list.h"
+#include "foundation/text_list.h"
+
+class PlacementModel;
+class CResultTable;
+
+// True when text is an acceptable classes-not-allowed cell: whole numbers separated by ";" or "," (an
+// empty text is acceptable).
+bool IsClassListText(std::string text);
+
+// Every space character (0x20) removed.
+std::string RemoveSpaces(const std::string& text);
+
+// The message shown when the name or the sex column is missing, with the reader's prefix key.
+std::string RequiredColumnsMessage(const char* prefixKey);
+
+// Data-column indices found by the header scan (-1 absent).
+struct HeaderColumns {
+    int name = -1;
+    int sex = -1;
+    int lockedClass = -1;
+    int totalScore = -1;
+    int avoidClasses = -1;
+    int noPart = -1;
+    int result = -1;
+};
+
+// The cell texts of one row that the row checks look at, already in the reader's own form.
+struct RowCheckCells {
+    std::string noPart;
+    std::string name;
+    std::string sex;
+    std::string avoidClasses;
+};
+
+// One read of a student list: header names and markers, the column roles, the skipped-row lists and
+// the counters of the loaded-list layout. Each reader feeds it the header cells, then each row.
+class CListReadState {
+public:
+    // Header scan: appends the cell (spaces removed) as the next data column and gives it the first role
+    // whose key it equals and whose column is not taken yet.
+    void AddHeaderCell(const std::string& text);
+    bool HasRequiredColumns() const { return columns.name >= 0 && columns.sex >= 0; }
+    int ColumnCount() const { return headerNames.GetSize(); }
+
+    // Row checks of one data row (sheetRow: 1-based row of the source, header = 1). Counts the row and
+    // returns the exclusion marker: "Y" for an excluded or skipped row, empty when the row takes part. A
+    // skipped row is added to the skipped-rows lists.
+    std::string CheckRow(int sheetRow, const RowCheckCells& cells);
+    // The marker rule for one cell of an included row: the first text that is not a number marks its
+    // column with the row's data-row number (the classes-not-allowed column is never marked).
+    void MarkCell(int column, const std::string& text, int dataRow);
+
+    // Settling after the last row: the optional columns from the header texts and markers, the model's
+    // column names, markers and locked class number range (read from the main result list).
+    void Settle(PlacementModel& model, const CResultTable& list) const;
+    // Stores the counters and the five column indices of the header scan into the model (after its
+    // ResetModel).
+    void StoreLayout(PlacementModel& model) const;
+
+    HeaderColumns columns;
+    CTextList headerNames;
+    CItemList markers;
+    CItemList skippedRows;
+    CTextList skippedTexts;
+    bool lastRowIncluded = false;
+    int rowsRead = 0;
+    int studentCount = 0;
+    int maleCount = 0;
+    int femaleCount = 0;
+};

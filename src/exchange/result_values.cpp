@@ -1,0 +1,37 @@
+#include "exchange/result_export.h"
+
+#include "foundation/number_text.h"
+#include "foundation/text_store/exchange.h"
+#include "foundation/text_utils.h"
+#include "placement/placement_model.h"
+
+CTextList BuildResultValues(const PlacementModel& model) {
+    CTextList values;
+    for (int s = 0; s < model.m_nStudentCount; ++s) {
+        const int row = static_cast<int>(model.m_studentRows.GetAt(s));
+        const int index = s < static_cast<int>(model.m_classOf.size()) ? model.m_classOf[s] : -1;
+        const int classNumber = static_cast<int>(model.m_classNumbers.GetAt(index));
+        values.SetAtGrow(row, IntToText(classNumber));
+    }
+    return values;
+}
+
+std::string ColumnLetters(int column) {
+    if (column < 1 || column > textstore::kXlsxColumnLimit)
+        return std::string();
+    std::string letters;
+    while (column > 0) {
+        const int digit = (column - 1) % 26;
+        letters.insert(letters.begin(), static_cast<char>('A' + digit));
+        column = (column - 1) / 26;
+    }
+    return letters;
+}
+
+int WorkbookColumnLimit(const std::string& fileName) {
+    const std::string lower = LowerText(fileName);
+    const std::string xls = textstore::kXlsEnding;
+    if (lower.size() >= xls.size() && lower.compare(lower.size() - xls.size(), xls.size(), xls) == 0)
+        return textstore::kXlsColumnLimit;
+    return textstore::kXlsxColumnLimit;
+}

@@ -1,0 +1,18 @@
+// The Save As and Copy commands of a placement result.
+#pragma once
+
+#include <string>
+
+// Passes owner and path to the export dispatch (an empty path means the clipboard); 0 done, -1 failed.
+int ExportResult(void* owner, const std::string& path);
+
+// Proposes "Veldris.Net_" + the loaded list's name, lets the user choose the target, moves an existing
+// target aside to target + ".old" (never replacing a file of that name) and exports. The backup is
+// deleted after a successful export and moved back after a failed one (the user is told either way it
+// fails). Returns -1 (no proposed name or unknown list type), -2 (no file chosen), -3 (existing target
+// not to be replaced), -4 (backup failed), or 0 once the export has been attempted.
+int SaveResultAs(void* owner);
+
+// The save dialog's filter for a proposed file name; empty for a type that cannot be saved. pattern
+// receives "*." + the name's ending.
+std::string SaveFilterFor(const std::string& proposedName, std::string& pattern);

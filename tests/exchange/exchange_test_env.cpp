@@ -1,0 +1,129 @@
+#include "exchange_test_env.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "foundation/config_store.h"
+#include "foundation/runtime_store.h"
+#include "placement/placement_model.h"
+#include "platform/codepage.h"
+#include "platform/module_path.h"
+#include "shell/model/result_list.h"
+
+namespace exchange_test {
+
+std::string Fixture(const std::string& name) {
+    return std::string(VELDRIS_FIXTURES_DIR) + "/exchange/" + name;
+}
+
+std::string Cp(const char* utf8) {
+    return platform::Utf8ToCodePage(utf8);
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string RunPython(const std::string& script, const std::vector<std::string>& arguments) {
+    char pattern[] = "/tmp/veldris_exchange_py_XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd >= 0)
+        close(fd);
+    WriteBytes(pattern, script);
+    std::string command = std::string("/usr/bin/python3 '") + pattern + "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    command += " 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    std::remove(pattern);
+    return output;
+}
+
+void ExchangeTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "veldris_exchange_XXXXXX").string();
+    m_folder = mkdtemp(pattern.data());
+    platform::SetModulePathForTesting(m_folder + "/veldris");
+    ResetConfigStoreForTesting();
+    ResetRuntimeValuesForTesting();
+    ClearResultList(GetResultList());
+    thePlacementModel.ResetModel();
+    thePlacementModel.m_nProgramState = 0;
+    thePlacementModel.m_nHasResult = 0;
+    m_recorder = new platform::ScopedMessageRecorder;
+    messages = m_recorder;
+
+    ExchangeUi& hooks = GetExchangeUi();
+    hooks = ExchangeUi{};
+    hooks.setReading = [this](bool reading) { ui.reading = reading; };
+    hooks.startProgress = [this](int total) {
+        ++ui.progressStarts;
+        ui.progressTotal = total;
+    };
+    hooks.rowProgress = [this](int row) { ui.progressRows.push_back(row); };
+    hooks.endProgress = [this] { ++ui.progressEnds; };
+    hooks.chooseSheet = [this](const CTextList& names) {
+        ui.sheetNames = names;
+        return ui.sheetAnswer;
+    };
+    hooks.showSkippedRows = [this](const CItemList& rows, const CTextList& texts) {
+        ui.skippedRows = rows;
+        ui.skippedTexts = texts;
+    };
+    hooks.runSettingFlow = [this] { ++ui.settingFlows; };
+    hooks.setClipboardText = [this](const std::string& text) {
+        if (ui.clipboardWorks)
+            ui.clipboard = text;
+        return ui.clipboardWorks;
+    };
+    hooks.saveFileDialog = [this](void*, const std::string& proposed, const std::string& filter,
+                                  const std::string&) {
+        ui.proposedName = proposed;
+        ui.saveFilter = filter;
+        return ui.saveAnswer;
+    };
+}
+
+void ExchangeTest::TearDown() {
+    GetExchangeUi() = ExchangeUi{};
+    delete m_recorder;
+    m_recorder = nullptr;
+    messages = nullptr;
+    platform::SetModulePathForTesting("");
+    ResetConfigStoreForTesting();
+    ResetRuntimeValuesForTesting();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+std::string ExchangeTest::CopyFixture(const std::string& name) const {
+    const std::string target = Path(name);
+    std::filesystem::copy_file(Fixture(name), target, std::filesystem::copy_options::overwrite_existing);
+    return target;
+}
+
+std::vector<std::string> ExchangeTest::MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& request : messages->Messages())
+        texts.push_back(request.text);
+    return texts;
+}
+
+} // namespace exchange_test

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "exchange/list_readers.h"
+#include "exchange_test_env.h"
+#include "foundation/file_utils.h"
+#include "foundation/language.h"
+#include "foundation/runtime_store.h"
+#include "foundation/translation.h"
+#include "placement/placement_model.h"
+#include "platform/codepage.h"
+#include "shell/model/result_list.h"
+
+namespace {
+
+using exchange_test::Cp;
+using exchange_test::ExchangeTest;
+using exchange_test::Fixture;
+using exchange_test::ReadBytes;
+using exchange_test::WriteBytes;
+
+class TextListReader : public ExchangeTest {
+protected:
+    // Checks the layout and list of the students fixture (same content in every encoding).
+    void ExpectStudentsLoaded(const char* name0, const char* male) {
+        const PlacementModel& m = thePlacementModel;
+        EXPECT_EQ(m.m_nProgramState, 2);
+        EXPECT_EQ(m.m_nRowsRead, 6);
+        EXPECT_EQ(m.m_nStudentCount, 3);
+        EXPECT_EQ(m.m_nMaleCount, 1);
+        EXPECT_EQ(m.m_nFemaleCount, 2);
+        EXPECT_EQ(m.m_nNameColumn, 0);
+        EXPECT_EQ(m.m_nSexColumn, 1);
+        EXPECT_EQ(m.m_nTotalColumn, 2);
+        EXPECT_EQ(m.m_nAvoidColumn, 3);
+        EXPECT_EQ(m.m_nClassColumn, -1);
+        EXPECT_EQ(m.m_columnNames.GetSize(), 6);
+        EXPECT_EQ(m.m_nonNumericMarkers.GetAt(0), 1); // names are texts from the first included row
+        EXPECT_EQ(m.m_nonNumericMarkers.GetAt(2), 0);
+
+        const CResultTable& list = GetResultList();
+        ASSERT_EQ(list.GetItemCount(), 6);
+        EXPECT_EQ(list.GetColumnCount(), 8);
+        EXPECT_EQ(list.GetItemText(0, 0), "1");
+        EXPECT_EQ(list.GetItemText(0, 1), "");
+        EXPECT_EQ(list.GetItemText(0, 2), Cp(name0));
+        EXPECT_EQ(list.GetItemText(0, 3), Cp(male));
+        EXPECT_EQ(list.GetItemText(2, 1), "Y"); // takes no part
+        EXPECT_EQ(list.GetItemText(3, 1), "Y"); // skipped
+        EXPECT_EQ(list.GetItemText(5, 5), "1");
+
+        EXPECT_EQ(ui.skippedRows.GetSize(), 2);
+        EXPECT_EQ(ui.skippedRows.GetAt(0), 5);
+        EXPECT_EQ(ui.skippedRows.GetAt(1), 6);
+        EXPECT_EQ(ui.settingFlows, 1);
+        EXPECT_EQ(ui.progressTotal, 7);
+        EXPECT_EQ(ui.progressEnds, 1);
+        EXPECT_FALSE(ui.reading);
+        EXPECT_EQ(RuntimeValue("ExcelSheet", "", false), "");
+        EXPECT_EQ(RuntimeValue("ExcelCol", "", false), "-1");
+    }
+};
+
+TEST_F(TextListReader, ReadsEachKindOfSimplifiedList) {
+    for (const char* name :
+         {"students_gbk.csv", "students_gbk.txt", "students_utf8.csv", "students_utf8.txt"}) {
+        SCOPED_TRACE(name);
+        ui = {};
+        const std::string path = CopyFixture(name);
+        ASSERT_EQ(ReadTextList(path), 0);
+        ExpectStudentsLoaded("张三", "男");
+        EXPECT_EQ(ui.skippedTexts.GetAt(0), Cp("第5行:没有姓名;性别不正确"));
+        EXPECT_EQ(RuntimeValue("ExcelName", "", false), name);
+        // The copy holds the source's own bytes.
+        EXPECT_EQ(ReadBytes(RuntimeValue("ExcelCopy", "", false)), ReadBytes(path));
+    }
+    EXPECT_EQ(messages->Count(), 0u);
+}
+
+TEST_F(TextListReader, ReadsABig5ListInTraditionalMode) {
+    setenv("VELDRIS_LANGID", "0404", 1);
+    ResetLanguageModeForTesting();
+    platform::SetSystemCodePage(platform::kCodePageBig5);
+    RebuildTranslationTableForTesting();
+    const std::string path = CopyFixture("students_big5.txt");
+    const int result = ReadTextList(path);
+    const std::string name = GetResultList().GetItemText(0, 2);
+    const std::string report = ui.skippedTexts.GetAt(0);
+    setenv("VELDRIS_LANGID", "0804", 1);
+    ResetLanguageModeForTesting();
+    platform::SetSystemCodePage(platform::kCodePageGbk);
+    RebuildTranslationTableForTesting();
+
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 3);
+    EXPECT_EQ(name, platform::Utf8ToCodePage("張三", platform::kCodePageBig5));
+    EXPECT_EQ(report, platform::Utf8ToCodePage("第5行:沒有姓名;性別不正確", platform::kCodePageBig5));
+}
+
+TEST_F(TextListReader, BadInputKeepsThePreviousList) {
+    ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
+    const std::string copy = RuntimeValue("ExcelCopy", "", false);
+    messages->Clear();
+
+    WriteBytes(Path("empty.csv"), "");
+    WriteBytes(Path("no_sex.txt"), Cp("姓名\t总分\r\n张三\t90\r\n"));
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {Path("empty.csv"), Cp("文件") + Path("empty.csv") + Cp("中没有内容")},
+        {Path("missing.csv"), Cp("文件") + Path("missing.csv") + Cp("中没有内容")},
+        {Path("no_sex.txt"), Cp("读取的文件中必须包含\"姓名\",\"性别\"列")},
+        {CopyFixture("junk.csv"), Cp("读取的文件中必须包含\"姓名\",\"性别\"列")},
+        {Path("list.doc"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        messages->Clear();
+        EXPECT_EQ(ReadTextList(c.path), -1);
+        EXPECT_EQ(messages->LastText(), c.message);
+        EXPECT_EQ(thePlacementModel.m_nStudentCount, 3);
+        EXPECT_EQ(GetResultList().GetItemCount(), 6);
+        EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);
+        EXPECT_TRUE(FileExists(copy));
+    }
+    EXPECT_EQ(ui.settingFlows, 1);
+}
+
+TEST_F(TextListReader, HeaderOnlyListLoadsEmptyAndASecondReadReplacesTheCopy) {
+    ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
+    const std::string firstCopy = RuntimeValue("ExcelCopy", "", false);
+    thePlacementModel.m_nProgramState = 3;
+    thePlacementModel.m_nHasResult = 1;
+
+    WriteBytes(Path("header.csv"), Cp("姓名,性别\r\n"));
+    ASSERT_EQ(ReadTextList(Path("header.csv")), 0);
+    EXPECT_EQ(thePlacementModel.m_nProgramState, 2);
+    EXPECT_EQ(thePlacementModel.m_nHasResult, 0);
+    EXPECT_EQ(thePlacementModel.m_nRowsRead, 0);
+    EXPECT_EQ(GetResultList().GetItemCount(), 0);
+    EXPECT_EQ(ui.progressEnds, 2);
+    const std::string secondCopy = RuntimeValue("ExcelCopy", "", false);
+    EXPECT_TRUE(FileExists(secondCopy));
+    if (secondCopy != firstCopy) {
+        EXPECT_FALSE(FileExists(firstCopy));
+    }
+}
+
+TEST_F(TextListReader, FieldRulesOfTheTextReader) {
+    // Line 2: "男 " is not a valid sex here; line 3: a name of spaces counts as a name; line 4: 5.0 tests
+    // as 5; line 5: the empty record before the final lone LF is skipped.
+    WriteBytes(Path("rules.TXT"), Cp("姓名\t性别\t不去的班级\r\n甲\t男 \t\r\n  \t女\t\r\n乙\t女\t5.0\n"));
+    ASSERT_EQ(ReadTextList(Path("rules.TXT")), 0);
+    ASSERT_EQ(ui.skippedRows.GetSize(), 2);
+    EXPECT_EQ(ui.skippedRows.GetAt(0), 2);
+    EXPECT_EQ(ui.skippedTexts.GetAt(0), Cp("第2行:性别不正确"));
+    EXPECT_EQ(ui.skippedRows.GetAt(1), 5);
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
+    EXPECT_EQ(thePlacementModel.m_nAvoidColumn, 2);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#include "exchange/text_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows ToRows(const CTextTable& table) {
+    Rows rows(static_cast<std::size_t>(table.GetRowCount()));
+    for (int r = 0; r < table.GetRowCount(); ++r)
+        for (int c = 0; c < table.GetColumnCount(); ++c)
+            rows[static_cast<std::size_t>(r)].push_back(table.GetAt(c, r));
+    return rows;
+}
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    char delimiter;
+    Rows rows;
+};
+
+TEST(TextTable, ParsesDelimitedText) {
+    const ParseCase cases[] = {
+        {"empty text", "", '\t', {{""}}},
+        {"final CR LF dropped", "a\tb\r\n", '\t', {{"a", "b"}}},
+        {"final LF kept as a row", "a\tb\n", '\t', {{"a", "b"}, {"", ""}}},
+        {"only one final CR LF dropped", "a\r\n\r\n", '\t', {{"a"}, {""}}},
+        {"lone CR ends a row", "x,y\rz", ',', {{"x", "y"}, {"z", ""}}},
+        {"doubled quote inside quotes", "\"a\"\"b\"", ',', {{"a\"b"}}},
+        {"text after the closing quote dropped", "\"x\"y,z", ',', {{"x", "z"}}},
+        {"quote inside a field is a byte", "a\"b", ',', {{"a\"b"}}},
+        {"quoted delimiter and line break", "\"a,b\r\nc\",d", ',', {{"a,b\r\nc", "d"}}},
+        {"quote as the last byte", "a,\"", ',', {{"a", ""}}},
+        {"unterminated quote takes the rest", "a,\"b\r\nc", ',', {{"a", "b\r\nc"}}},
+        {"short rows padded", "a,b,c\r\nd", ',', {{"a", "b", "c"}, {"d", "", ""}}},
+        {"GBK bytes untouched", "\xD5\xC5\xC8\xFD\t\xC4\xD0", '\t', {{"\xD5\xC5\xC8\xFD", "\xC4\xD0"}}},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTextTable table;
+        const int columns = table.ParseDelimitedText(c.text, c.delimiter, false);
+        EXPECT_EQ(columns, static_cast<int>(c.rows.front().size()));
+        EXPECT_EQ(ToRows(table), c.rows);
+    }
+}
+
+TEST(TextTable, FirstRowOnlyStopsAtTheFirstLineBreak) {
+    CTextTable table;
+    EXPECT_EQ(table.ParseDelimitedText("a,b\r\nc,d,e", ',', true), 2);
+    EXPECT_EQ(ToRows(table), (Rows{{"a", "b"}}));
+}
+
+TEST(TextTable, ReadsOutsideTheTableAsEmptyAndIgnoresNegativeWrites) {
+    CTextTable table;
+    EXPECT_EQ(table.GetRowCount(), 0);
+    EXPECT_EQ(table.GetAt(0, 0), "");
+    table.SetAt(2, -1, "x");
+    EXPECT_EQ(table.GetColumnCount(), 3);
+    EXPECT_EQ(table.GetRowCount(), 0);
+    table.SetAt(-1, 0, "x");
+    table.SetAt(1, 2, "y");
+    EXPECT_EQ(table.GetRowCount(), 3);
+    EXPECT_EQ(table.GetAt(1, 2), "y");
+    EXPECT_EQ(table.GetAt(0, 2), "");
+    EXPECT_EQ(table.GetAt(1, 3), "");
+    EXPECT_EQ(table.GetAt(3, 0), "");
+}
+
+TEST(TextTable, WritesDelimitedTextThatParsesBackUnchanged) {
+    struct Case {
+        const char* name;
+        Rows rows;
+        char delimiter;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"one empty cell", {{""}}, ',', ""},
+        {"two rows, one line break", {{"a", "b"}, {"c", "d"}}, '\t', "a\tb\r\nc\td"},
+        {"delimiter quoted", {{"a,b", "c"}}, ',', "\"a,b\",c"},
+        {"tab not quoted in a comma list", {{"a\tb"}}, ',', "a\tb"},
+        {"quote doubled", {{"say \"hi\""}}, '\t', "\"say \"\"hi\"\"\""},
+        {"line break quoted", {{"a\r\nb", "c"}}, ',', "\"a\r\nb\",c"},
+        // The second byte of a UTF-8 or GBK character is never taken for a quote.
+        {"quote after a multibyte character", {{"\xE5\xA7\x93\"", "x"}}, ',', "\"\xE5\xA7\x93\"\"\",x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTextTable table;
+        for (std::size_t r = 0; r < c.rows.size(); ++r)
+            for (std::size_t col = 0; col < c.rows[r].size(); ++col)
+                table.SetAt(static_cast<int>(col), static_cast<int>(r), c.rows[r][col]);
+        const std::string text = table.ToDelimitedText(c.delimiter);
+        EXPECT_EQ(text, c.text);
+        CTextTable back;
+        back.ParseDelimitedText(text, c.delimiter, false);
+        EXPECT_EQ(ToRows(back), c.rows);
+    }
+    EXPECT_EQ(CTextTable().ToDelimitedText(','), "");
+}
+
+} // namespace
