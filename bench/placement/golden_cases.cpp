@@ -49,6 +49,7 @@ const std::vector<GoldenCase>& GoldenCases() {
         Case("quick_n1000_c20_s5", 1000, 20, 5, 31, S::QuickPass, 1, false),
         Case("deep1_n1000_c20_s5", 1000, 20, 5, 32, S::DeepStep, 1, false),
         Case("chain_n120_c6_s4", 120, 6, 4, 41, S::Chain, 50, false),
+        Case("chain_n1000_c20_s5", 1000, 20, 5, 42, S::Chain, 20, false),
     };
     return cases;
 }
