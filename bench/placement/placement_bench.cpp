@@ -65,7 +65,8 @@ BENCHMARK(BM_QuickPass)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// args: students, classes, segments, K
+// args: students, classes, segments, K. The large K cases take minutes each (the literal slot sort and
+// lookahead); select cases with --benchmark_filter.
 void BM_DeepStep(benchmark::State& state) {
     const int candidates = static_cast<int>(state.range(3));
     const auto spec = List(state.range(0), state.range(1), state.range(2), std::max(candidates, 2), 202);
@@ -90,6 +91,7 @@ BENCHMARK(BM_DeepStep)
     ->Args({1000, 20, 5, 1})
     ->Args({1000, 20, 5, 50})
     ->Args({1000, 20, 5, 500})
+    ->Args({1000, 20, 5, 2000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
