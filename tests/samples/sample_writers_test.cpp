@@ -1,5 +1,6 @@
 #include "samples/sample_writers.h"
 
+#include "foundation/byte_buffer.h"
 #include "foundation/file_utils.h"
 #include "sample_test_support.h"
 
@@ -83,6 +84,19 @@ TEST(SampleWriterPaths, AnUnwritableTargetWritesNothingAndReturns) {
     std::filesystem::create_directory(temp.Dir() + "folder.xls");
     WriteEmptyWorkbook(temp.Dir() + "folder.xls");
     EXPECT_TRUE(std::filesystem::is_directory(temp.Dir() + "folder.xls"));
+}
+
+TEST(SampleWriterMemory, WithoutMemoryForTheImageTheTargetIsLeftAsItWas) {
+    TempFolder temp;
+    const std::string path = temp.Dir() + "kept.csv";
+    std::ofstream(path, std::ios::binary) << "old";
+    const ByteBufferAllocator previous =
+        SetByteBufferAllocatorForTesting([](std::size_t) -> void* { return nullptr; });
+    WriteSampleCsvBig5(path);
+    WriteSampleCsvBig5(temp.Dir() + "new.csv");
+    SetByteBufferAllocatorForTesting(previous);
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_FALSE(FileExists(temp.Dir() + "new.csv"));
 }
 
 } // namespace
