@@ -1,0 +1,138 @@
+#include "update/pending_update.h"
+
+#include "foundation/translation.h"
+#include "program_folder.h"
+
+namespace {
+
+class PendingUpdateTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        m_actions.wait = [this](int milliseconds) {
+            EXPECT_EQ(milliseconds, 500);
+            ++m_waits;
+            if (m_onWait)
+                m_onWait(m_waits);
+        };
+        m_actions.showMessage = [this](const std::string& text) { m_messages.push_back(text); };
+        m_actions.startProgram = [this](const std::vector<std::string>& arguments) {
+            m_started.push_back(arguments);
+            return 0;
+        };
+    }
+
+    PendingUpdateActions m_actions;
+    std::function<void(int)> m_onWait;
+    int m_waits = 0;
+    std::vector<std::string> m_messages;
+    std::vector<std::vector<std::string>> m_started;
+};
+
+} // namespace
+
+TEST_F(PendingUpdateTest, NothingPendingGoesOn) {
+    Write(m_dir + "veldris", "installed");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    // A folder named update whose parent lacks the program is an ordinary program folder.
+    Write(m_dir + "UPDATE/veldris", "program");
+    UseProgram(m_dir + "UPDATE/veldris");
+    std::filesystem::remove(m_dir + "veldris");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    EXPECT_EQ(m_waits, 0);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(PendingUpdateTest, CaseARemovesTheLeftoverUpdateFolder) {
+    Write(m_dir + "veldris", "new");
+    Write(m_dir + "Update/veldris", "leftover");
+    Write(m_dir + "Update/data.txt", "leftover data");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    EXPECT_EQ(m_waits, 1);
+    EXPECT_FALSE(Exists(m_dir + "Update"));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(PendingUpdateTest, CaseAWaitsWhileTheCopyCannotBeDeleted) {
+    // A folder in the copy's place cannot be deleted as a file; it goes away during the second wait.
+    std::filesystem::create_directories(m_dir + "Update/veldris");
+    Write(m_dir + "Update/other.txt", "x");
+    m_onWait = [this](int waits) {
+        if (waits == 2)
+            std::filesystem::remove(m_dir + "Update/veldris");
+    };
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    EXPECT_EQ(m_waits, 2);
+    EXPECT_FALSE(Exists(m_dir + "Update"));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(PendingUpdateTest, CaseAGivesUpAfterTwentyOneAttempts) {
+    std::filesystem::create_directories(m_dir + "Update/veldris");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
+    EXPECT_EQ(m_waits, 21);
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{TranslateText(
+                  "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_Wu_Yong_De_GengXin_WenJian_),_Qing_Shou_Dong_"
+                  "GengXin_.")});
+
+    // A deletion that succeeds in the 21st attempt goes on without a message.
+    m_waits = 0;
+    m_messages.clear();
+    m_onWait = [this](int waits) {
+        if (waits == 21)
+            std::filesystem::remove(m_dir + "Update/veldris");
+    };
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    EXPECT_EQ(m_waits, 21);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(PendingUpdateTest, CaseBInstallsTheNewFilesAndStartsTheInstalledProgram) {
+    Write(m_dir + "veldris", "old program");
+    Write(m_dir + "data.txt", "old data");
+    Write(m_dir + "keep.txt", "kept");
+    Write(m_dir + "update/veldris", "new program");
+    Write(m_dir + "update/data.txt", "new data");
+    std::filesystem::permissions(m_dir + "update/veldris", std::filesystem::perms(0755));
+    UseProgram(m_dir + "update/veldris");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
+    EXPECT_EQ(Read(m_dir + "veldris"), "new program");
+    EXPECT_EQ(Read(m_dir + "data.txt"), "new data");
+    EXPECT_EQ(Read(m_dir + "keep.txt"), "kept");
+    EXPECT_EQ(std::filesystem::status(m_dir + "veldris").permissions() & std::filesystem::perms::owner_exec,
+              std::filesystem::perms::owner_exec);
+    EXPECT_EQ(m_started, std::vector<std::vector<std::string>>{{m_dir + "veldris"}});
+    EXPECT_EQ(m_waits, 1);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(PendingUpdateTest, CaseBWithAFolderInsideNamesItAndKeepsTheOldProgram) {
+    Write(m_dir + "veldris", "old program");
+    Write(m_dir + "Update/veldris", "new program");
+    std::filesystem::create_directories(m_dir + "Update/plugins");
+    UseProgram(m_dir + "Update/veldris");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{TranslateText("ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian") +
+                                       m_dir + "plugins" + TranslateText("),_Qing_Shou_Dong_GengXin_.")});
+    EXPECT_EQ(Read(m_dir + "veldris"), "old program");
+    EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(PendingUpdateTest, CaseBRetriesTheProgramTwentyOneTimes) {
+    // A non-empty folder in the installed program's place cannot be replaced.
+    Write(m_dir + "veldris/inside", "x");
+    Write(m_dir + "Update/veldris", "new program");
+    Write(m_dir + "Update/data.txt", "new data");
+    UseProgram(m_dir + "Update/veldris");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
+    EXPECT_EQ(m_waits, 21);
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{TranslateText(
+                  "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian_),_Qing_Shou_Dong_GengXin_.")});
+    EXPECT_TRUE(m_started.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        EXPECT_EQ(entry.path().filename().string().find("veldris."), std::string::npos) << entry.path();
+}

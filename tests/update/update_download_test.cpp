@@ -1,0 +1,215 @@
+#include "update/update_download.h"
+
+#include "foundation/process_utils.h"
+#include "foundation/runtime_store.h"
+#include "foundation/translation.h"
+#include "program_folder.h"
+#include "test_http_server.h"
+#include "update_archive_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const std::string kProgram = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started.txt\"\n";
+
+// A program folder whose ini names the signing key, and a server that hands out /u.zip and /u.zip.sig.
+class UpdateDownloadTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        Write(IniPath(), "[Update]\r\nPublicKey=" + m_key.PublicBase64() + "\r\n");
+        m_actions.showMessage = [this](const std::string& text) { m_messages.push_back(text); };
+        m_actions.startProgram = [this](const std::vector<std::string>& arguments) {
+            m_started.push_back(arguments);
+            return 0;
+        };
+    }
+    void Publish(const std::string& archive, const std::string& signature) {
+        m_archive = archive;
+        m_signature = signature;
+    }
+    void PublishSigned(const std::vector<ArchiveEntry>& entries) {
+        std::string archive = MakeZip(entries);
+        Publish(archive, m_key.Sign(archive));
+    }
+    CannedReply Serve(const RecordedRequest& request) {
+        CannedReply reply;
+        if (request.requestLine.starts_with("GET /u.zip.sig "))
+            reply.body = m_signature;
+        else if (request.requestLine.starts_with("GET /u.zip "))
+            reply.body = m_archive;
+        else
+            reply.status = 404;
+        return reply;
+    }
+    int Run(TestHttpServer& server) { return DownloadAndApplyUpdate(server.Base() + "u.zip", m_actions); }
+    std::string UpdateDir() const { return m_dir + "Update/"; }
+    bool Failed() const { return RuntimeValue("DownLoading", "", false) == "False"; }
+
+    SigningKey m_key;
+    UpdateActions m_actions;
+    std::vector<std::string> m_messages;
+    std::vector<std::vector<std::string>> m_started;
+    std::string m_archive;
+    std::string m_signature;
+};
+
+} // namespace
+
+TEST_F(UpdateDownloadTest, ASignedArchiveIsUnpackedAndItsProgramStarted) {
+    PublishSigned({{"veldris", kProgram}, {"readme.txt", "new notes"}});
+    Write(UpdateDir() + "readme.txt", "old notes");
+    Write(UpdateDir() + "keep.txt", "kept");
+    m_actions.startProgram = [this](const std::vector<std::string>& arguments) {
+        m_started.push_back(arguments);
+        return RunCommandLine(arguments, false);
+    };
+    TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
+    EXPECT_EQ(Run(server), kUpdateStarted);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_FALSE(Failed());
+    ASSERT_EQ(m_started.size(), 1u);
+    EXPECT_EQ(m_started[0], std::vector<std::string>{UpdateDir() + "veldris"});
+    EXPECT_EQ(Read(UpdateDir() + "readme.txt"), "new notes");
+    EXPECT_EQ(Read(UpdateDir() + "keep.txt"), "kept");
+    EXPECT_FALSE(Exists(UpdateDir() + "Veldris.zip"));
+    // The unpacked program really runs.
+    for (int i = 0; i < 200 && !Exists(UpdateDir() + "started.txt"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Read(UpdateDir() + "started.txt"), "started\n");
+    EXPECT_EQ(server.Requests()[0].headers.count("user-agent"), 0u);
+}
+
+TEST_F(UpdateDownloadTest, NothingIsUnpackedOrStartedWithoutAValidSignature) {
+    std::string archive = MakeZip({{"veldris", kProgram}});
+    SigningKey otherKey;
+    std::string tampered = archive;
+    tampered[tampered.size() / 2] ^= 0x01;
+    struct Case {
+        std::string name;
+        std::string archive;
+        std::string signature;
+    };
+    const Case cases[] = {
+        {"signed by another key", archive, otherKey.Sign(archive)},
+        {"archive changed after signing", tampered, m_key.Sign(archive)},
+        {"no signature", archive, ""},
+        {"signature not base64", archive, "not a signature"},
+    };
+    for (const Case& c : cases) {
+        ResetRuntimeValuesForTesting();
+        m_messages.clear();
+        Publish(c.archive, c.signature);
+        TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
+        EXPECT_EQ(Run(server), kUpdateNotTrusted) << c.name;
+        EXPECT_TRUE(Failed()) << c.name;
+        EXPECT_EQ(m_messages,
+                  std::vector<std::string>{TranslateText(
+                      "ZiDong_GengXin_ShiBai_,_GengXin_Bao_QianMing_WuXiao_,_Qing_Shou_Dong_GengXin_.")});
+        EXPECT_FALSE(Exists(UpdateDir() + "veldris")) << c.name;
+        EXPECT_FALSE(Exists(UpdateDir() + "Veldris.zip")) << c.name;
+    }
+    EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(UpdateDownloadTest, WithoutAKeyNothingIsDownloaded) {
+    for (const std::string& ini : {std::string(), std::string("[Update]\r\nPublicKey=\r\n")}) {
+        Write(IniPath(), ini);
+        m_messages.clear();
+        PublishSigned({{"veldris", kProgram}});
+        TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
+        EXPECT_EQ(Run(server), kUpdateNotTrusted);
+        EXPECT_EQ(server.RequestCount(), 0u);
+        EXPECT_EQ(m_messages.size(), 1u);
+    }
+    EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(UpdateDownloadTest, BadArchivesAreRefusedBeforeAnythingIsWritten) {
+    std::string good = MakeZip({{"veldris", kProgram}, {"data.txt", std::string(5000, 'd')}});
+    std::string truncated = good.substr(0, good.size() - 30);
+    std::string damaged = MakeZip({{"veldris", kProgram}, {"data.txt", std::string(5000, 'd'), true}});
+    damaged[damaged.find("ddddd") + 100] = 'e'; // stored data no longer matches its CRC-32
+    struct Case {
+        std::string name;
+        std::string archive;
+        bool programMayExist;
+    };
+    const Case cases[] = {
+        {"zip-slip entry", MakeZip({{"veldris", kProgram}, {"../evil.txt", "x"}}), false},
+        {"absolute entry", MakeZip({{"veldris", kProgram}, {"/tmp/evil.txt", "x"}}), false},
+        {"entry in a folder", MakeZip({{"veldris", kProgram}, {"sub/evil.txt", "x"}}), false},
+        {"backslash folder", MakeZip({{"veldris", kProgram}, {"sub\\evil.txt", "x"}}), false},
+        {"the archive's own name", MakeZip({{"veldris", kProgram}, {"VELDRIS.ZIP", "x"}}), false},
+        {"truncated archive", truncated, false},
+        {"not an archive", "just some bytes", false},
+        {"CRC error", damaged, true},
+    };
+    for (const Case& c : cases) {
+        ResetRuntimeValuesForTesting();
+        m_messages.clear();
+        std::filesystem::remove_all(UpdateDir());
+        Publish(c.archive, m_key.Sign(c.archive));
+        TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
+        EXPECT_EQ(Run(server), kUpdateBadArchive) << c.name;
+        EXPECT_TRUE(Failed()) << c.name;
+        EXPECT_EQ(m_messages.size(), 1u) << c.name;
+        if (!c.programMayExist) {
+            EXPECT_FALSE(Exists(UpdateDir() + "veldris")) << c.name;
+        }
+        EXPECT_FALSE(Exists(UpdateDir() + "data.txt")) << c.name;
+        EXPECT_FALSE(Exists(UpdateDir() + "Veldris.zip")) << c.name;
+        EXPECT_FALSE(Exists(m_dir + "evil.txt")) << c.name;
+        EXPECT_FALSE(Exists(UpdateDir() + "sub")) << c.name;
+        for (const auto& entry : std::filesystem::directory_iterator(UpdateDir()))
+            EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << c.name;
+    }
+    EXPECT_FALSE(Exists("/tmp/evil.txt"));
+    EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(UpdateDownloadTest, AnArchiveWithoutTheProgramLeavesItsEntries) {
+    PublishSigned({{"other-program", kProgram}});
+    TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
+    EXPECT_EQ(Run(server), kUpdateNoProgram);
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{TranslateText(
+                  "ZiDong_GengXin_ShiBai_,_WuFa_Jie_Ya_Dao_YuQi_WenJian_,_Qing_Shou_Dong_GengXin_.")});
+    EXPECT_TRUE(Exists(UpdateDir() + "other-program"));
+    EXPECT_FALSE(Exists(UpdateDir() + "Veldris.zip"));
+    EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(UpdateDownloadTest, DownloadIsTriedThreeTimes) {
+    PublishSigned({{"veldris", kProgram}});
+    int archiveRequests = 0;
+    int failFirst = 3;
+    TestHttpServer server([&](const RecordedRequest& r) {
+        if (r.requestLine.starts_with("GET /u.zip ") && ++archiveRequests <= failFirst)
+            return CannedReply{503, "", false, false};
+        return Serve(r);
+    });
+    EXPECT_EQ(Run(server), kUpdateDownloadFailed);
+    EXPECT_EQ(archiveRequests, 3);
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{TranslateText("ZiDong_Xia_Zai_ShiBai_,_Qing_Shou_Dong_GengXin_.")});
+
+    // Two failures and a success: the update goes on without a message.
+    archiveRequests = 0;
+    failFirst = 2;
+    m_messages.clear();
+    EXPECT_EQ(Run(server), kUpdateStarted);
+    EXPECT_EQ(archiveRequests, 3);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(UpdateDownloadTest, AProgramThatCannotStartIsReported) {
+    PublishSigned({{"veldris", kProgram}});
+    m_actions.startProgram = [](const std::vector<std::string>&) { return -1; };
+    TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
+    EXPECT_EQ(Run(server), kUpdateStartFailed);
+    EXPECT_TRUE(Failed());
+    EXPECT_EQ(m_messages.size(), 1u);
+}
