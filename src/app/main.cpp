@@ -7,11 +7,13 @@
 #include "samples/missing_sample_files.h"
 #include "shell/app_main.h"
 #include "shell/shell_hooks.h"
+#include "update/ui/update_startup.h"
 #endif
 
 int main(int argc, char* argv[]) {
 #ifdef VELDRIS_HAVE_SHELL
     GetShellHooks().writeSampleLists = WriteMissingSampleFiles;
+    InstallUpdateHooks(GetShellHooks());
     return RunVeldrisApplication(argc, argv);
 #else
     QApplication app(argc, argv);
