@@ -442,9 +442,11 @@ double Biff8Workbook::ColumnWidth(int sheet, int column) const {
 
 void Biff8Workbook::SetColumnWidth(int sheet, int column, double characters) {
     CheckCell(0, column);
-    if (!std::isfinite(characters) || characters < 0 || characters > 255)
-        throw SpreadsheetError("A column width must lie between 0 and 255 characters");
-    Worksheet(sheet).SetColumnWidth(column, static_cast<std::uint16_t>(std::lround(characters * 256)));
+    if (!std::isnan(characters) && characters < 0) throw SpreadsheetError("A column width cannot be negative");
+    if (std::isnan(characters)) throw SpreadsheetError("A column width must be a number");
+    // A column is at most 255 characters wide; a wider fit takes the widest column there is.
+    const double width = std::min(characters, 255.0);
+    Worksheet(sheet).SetColumnWidth(column, static_cast<std::uint16_t>(std::lround(width * 256)));
 }
 
 int Biff8Workbook::ActiveSheet() const {

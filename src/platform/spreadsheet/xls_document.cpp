@@ -16,7 +16,7 @@
 namespace sheet {
 namespace {
 
-constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{1} << 30;
+constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{256} << 20;  // far beyond any student list
 constexpr std::size_t kMinimumWorkbookStream = 4096; // keeps the workbook out of the mini stream
 constexpr char kNotAWorkbook[] = "not a workbook this program can read";
 

@@ -126,6 +126,9 @@ TEST(XlsDocument, SheetAndCellArgumentsOutsideTheWorkbookThrow) {
     EXPECT_THROW(doc->SetCellText(0, 1, 257, "x"), SpreadsheetError);
     EXPECT_THROW(doc->SetCellText(0, 65537, 1, "x"), SpreadsheetError);
     EXPECT_THROW(doc->SetCellNumber(0, 1, 1, std::nan("")), SpreadsheetError);
+    EXPECT_THROW(doc->SetColumnWidth(0, 1, -1), SpreadsheetError);
+    doc->SetColumnWidth(0, 2, 400);  // a fit wider than a column can be takes the widest column
+    EXPECT_DOUBLE_EQ(doc->ColumnWidth(0, 2), 255);
 }
 
 TEST(XlsDocument, FilesThatAreNoWorkbookGiveTheError) {
