@@ -365,6 +365,11 @@ XlsxDocument::XlsxDocument(std::string bytes) : zip_(std::make_unique<ZipReader>
         SheetEntry entry;
         entry.name = s.attribute("name").value();
         entry.part = &LoadPart(target->second);
+        for (const SheetEntry& other : sheets_) {
+            if (other.part == entry.part) {
+                Damaged("two sheets share the part " + entry.part->name);
+            }
+        }
         entry.ws = std::make_unique<Worksheet>(entry.part->doc, entry.part->name);
         entry.tab = tab;
         sheets_.push_back(std::move(entry));

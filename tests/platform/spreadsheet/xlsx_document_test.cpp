@@ -263,6 +263,10 @@ TEST(XlsxDocument, DamagedFilesGiveTheError) {
          {{sheet, "<worksheet><sheetData><row r=\"3\"/><row r=\"2\"/></sheetData></worksheet>"}}},
         {"sheet part missing", {{sheet, "<omit>"}}},
         {"no worksheet", {{"xl/workbook.xml", "<workbook><sheets/></workbook>"}}},
+        {"two sheets on one part",
+         {{"xl/workbook.xml",
+           "<workbook><sheets><sheet name=\"S\" r:id=\"r1\"/><sheet name=\"T\" r:id=\"r1\"/>"
+           "</sheets></workbook>"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
