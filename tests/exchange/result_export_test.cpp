@@ -1,0 +1,183 @@
+#include "exchange/result_export.h"
+
+#include <gtest/gtest.h>
+
+#include "exchange/list_readers.h"
+#include "exchange/save_result_as.h"
+#include "exchange_test_env.h"
+#include "foundation/file_utils.h"
+#include "foundation/runtime_store.h"
+#include "placement/placement_model.h"
+#include "platform/codepage.h"
+#include "shell/model/result_list.h"
+
+namespace {
+
+using exchange_test::Cp;
+using exchange_test::ExchangeTest;
+using exchange_test::ReadBytes;
+using exchange_test::RunPython;
+using exchange_test::WriteBytes;
+
+// A placement of the loaded students fixture: rows 0, 1, 4 hold students (rows 2, 3, 5 do not).
+void PlaceStudents(const std::vector<int>& rows, const std::vector<int>& classIndices) {
+    PlacementModel& m = thePlacementModel;
+    m.m_nStudentCount = static_cast<int>(rows.size());
+    m.m_studentRows.RemoveAll();
+    for (int row : rows)
+        m.m_studentRows.Add(row);
+    m.m_classOf = classIndices;
+    m.m_classNumbers.RemoveAll();
+    for (int number : {3, 4})
+        m.m_classNumbers.Add(number);
+    m.m_nHasResult = 1;
+}
+
+TEST(ResultExport, ColumnLettersAndFormatLimits) {
+    const struct {
+        int column;
+        const char* letters;
+    } cases[] = {{1, "A"},    {26, "Z"},    {27, "AA"},     {52, "AZ"}, {53, "BA"}, {701, "ZY"},
+                 {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}, {0, ""},    {16385, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ColumnLetters(c.column), c.letters) << c.column;
+    EXPECT_EQ(WorkbookColumnLimit("list.XLS"), 256);
+    EXPECT_EQ(WorkbookColumnLimit("list.xlsx"), 16384);
+}
+
+TEST(ResultExport, ValuesFollowTheListRowsOfTheStudents) {
+    PlacementModel model;
+    model.m_nStudentCount = 3;
+    for (int row : {0, 2, 3})
+        model.m_studentRows.Add(row);
+    model.m_classOf = {1, 0, 7}; // index 7 lies outside the class list
+    model.m_classNumbers.Add(5);
+    model.m_classNumbers.Add(6);
+    const CTextList values = BuildResultValues(model);
+    ASSERT_EQ(values.GetSize(), 4);
+    EXPECT_EQ(values.GetAt(0), "6");
+    EXPECT_EQ(values.GetAt(1), "");
+    EXPECT_EQ(values.GetAt(2), "5");
+    EXPECT_EQ(values.GetAt(3), "0");
+}
+
+using ResultExportFlow = ExchangeTest;
+
+TEST_F(ResultExportFlow, CopyPutsTheColumnOnTheClipboardOrSaysItCannot) {
+    ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
+    PlaceStudents({0, 1, 4}, {0, 1, 0});
+    EXPECT_EQ(ExportResult(nullptr, ""), 0);
+    EXPECT_EQ(ui.clipboard, Cp("Veldris.Net_编班结果") + "\r\n3\r\n4\r\n\r\n\r\n3\r\n");
+
+    messages->Clear();
+    ui.clipboard = "before";
+    ui.clipboardWorks = false;
+    EXPECT_EQ(ExportResult(nullptr, ""), -1);
+    EXPECT_EQ(ui.clipboard, "before");
+    EXPECT_EQ(messages->LastText(), Cp("无法写入剪贴板,编班结果没有复制."));
+}
+
+TEST_F(ResultExportFlow, TextListsGetTheColumnAndKeepEveryOtherByte) {
+    struct Case {
+        const char* fixture;
+        char delimiter;
+        bool utf8;
+    };
+    for (const Case& c : {Case{"students_gbk.csv", ',', false}, Case{"students_gbk.txt", '\t', false},
+                          Case{"students_utf8.csv", ',', true}, Case{"students_utf8.txt", '\t', true}}) {
+        SCOPED_TRACE(c.fixture);
+        const std::string source = CopyFixture(c.fixture);
+        ASSERT_EQ(ReadTextList(source), 0);
+        PlaceStudents({0, 1, 4}, {1, 0, 1});
+        const std::string target = Path(std::string("out_") + c.fixture);
+        ASSERT_EQ(DispatchResultExport(nullptr, target), 0);
+
+        std::string heading = Cp("Veldris.Net_编班结果");
+        if (c.utf8)
+            heading = platform::CodePageToUtf8(heading);
+        const std::string d(1, c.delimiter);
+        const std::string classes[] = {heading, "4", "3", "", "", "4", ""};
+        std::string expected;
+        std::string in = ReadBytes(source);
+        std::size_t start = 0;
+        for (const std::string& value : classes) {
+            const std::size_t end = in.find("\r\n", start);
+            expected += in.substr(start, end - start) + d + value + "\r\n";
+            start = end + 2;
+        }
+        EXPECT_EQ(ReadBytes(target), expected);
+    }
+}
+
+TEST_F(ResultExportFlow, TextWriterReusesTheResultColumnAndRefusesWithoutItsCopy) {
+    WriteBytes(Path("again.csv"), Cp("姓名,Veldris.Net_编班结果,性别\r\n甲,9,男\r\n乙,9,女\r\n"));
+    ASSERT_EQ(ReadTextList(Path("again.csv")), 0);
+    EXPECT_EQ(RuntimeValue("ExcelCol", "", false), "1");
+    PlaceStudents({1}, {0});
+    ASSERT_EQ(DispatchResultExport(nullptr, Path("again_out.csv")), 0);
+    EXPECT_EQ(ReadBytes(Path("again_out.csv")),
+              Cp("姓名,Veldris.Net_编班结果,性别\r\n甲,,男\r\n乙,3,女\r\n"));
+
+    // The copy is gone: nothing is written rather than a file holding only the class column.
+    std::remove(RuntimeValue("ExcelCopy", "", false).c_str());
+    messages->Clear();
+    EXPECT_EQ(DispatchResultExport(nullptr, Path("lost.csv")), -1);
+    EXPECT_FALSE(FileExists(Path("lost.csv")));
+    EXPECT_EQ(messages->LastText(), Cp("无法读取名单的临时副本,请重新打开名单后再保存."));
+
+    // An unwritable target is reported.
+    ASSERT_EQ(ReadTextList(Path("again.csv")), 0);
+    PlaceStudents({1}, {0});
+    messages->Clear();
+    EXPECT_EQ(DispatchResultExport(nullptr, Path("no_folder/out.csv")), -1);
+    EXPECT_EQ(messages->LastText(), Cp("无法写入文件:") + Path("no_folder/out.csv"));
+}
+
+const char kDumpWorkbook[] = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print(wb.sheetnames)
+ws = wb[wb.sheetnames[0]]
+for row in ws.iter_rows(min_row=1, max_row=ws.max_row, values_only=True):
+    print(list(row))
+print(ws["A1"].font.b, ws["G1"].font.b, ws["G2"].font.color.rgb, round(ws.column_dimensions["F"].width))
+)";
+
+TEST_F(ResultExportFlow, WorkbookWriterAddsTheColumnAndKeepsTheRest) {
+    ui.sheetAnswer = 0;
+    ASSERT_EQ(ReadExcelList(CopyFixture("students.xlsx")), 0);
+    PlaceStudents({0, 1, 4}, {1, 0, 1});
+    const std::string target = Path("result.xlsx");
+    ASSERT_EQ(DispatchResultExport(nullptr, target), 0);
+    EXPECT_EQ(messages->LastText().rfind(Cp("成功保存到 ") + target, 0), 0u);
+    EXPECT_NE(messages->LastText().find(Cp("第7列(G列)")), std::string::npos);
+    EXPECT_EQ(RunPython(kDumpWorkbook, {target}),
+              "['名单', '第二表', '说明']\n"
+              "['姓名', '性别', '总分', '不去的班级', '不参与分班', '备注', 'Veldris.Net_编班结果']\n"
+              "['张三', '男', 90.5, None, None, '甲', 4]\n"
+              "['李四', '女', 80, '2;3', None, None, 3]\n"
+              "['王五', '男', 70, None, 'Y', '乙', None]\n"
+              "[None, 'M', 60, None, None, None, None]\n"
+              "['赵六', '女', 85, '3a', None, None, 4]\n"
+              "['钱七', '女', 75, 1, None, '丙', None]\n"
+              "True True FFFF0000 30\n");
+}
+
+TEST_F(ResultExportFlow, XlsColumnBeyondTheFormatLimitIsRefused) {
+    ASSERT_EQ(ReadExcelList(CopyFixture("students.xls")), 0);
+    PlaceStudents({0}, {0});
+    RuntimeValue("ExcelCol", "257", true);
+    messages->Clear();
+    EXPECT_EQ(DispatchResultExport(nullptr, Path("wide.xls")), -1);
+    EXPECT_FALSE(FileExists(Path("wide.xls")));
+    EXPECT_EQ(messages->LastText(), Cp("编班结果列超出了这种文件格式的列数限制,结果没有保存."));
+
+    RuntimeValue("ExcelCol", "-1", true);
+    ASSERT_EQ(DispatchResultExport(nullptr, Path("fits.xls")), 0);
+    EXPECT_EQ(RunPython("import sys, xlrd\ns = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                        "print(s.ncols, s.cell_value(0, 6), s.cell_value(1, 6), s.cell_value(1, 0))\n",
+                        {Path("fits.xls")}),
+              "7 Veldris.Net_编班结果 3.0 张三\n");
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "exchange/list_readers.h"
+#include "exchange_test_env.h"
+#include "foundation/runtime_store.h"
+#include "placement/placement_model.h"
+#include "shell/model/result_list.h"
+
+namespace {
+
+using exchange_test::Cp;
+using exchange_test::ExchangeTest;
+using exchange_test::WriteBytes;
+
+using WorkbookReader = ExchangeTest;
+
+TEST_F(WorkbookReader, ReadsTheStudentsOfAnXlsxAndAnXlsWithEitherFamily) {
+    struct Case {
+        const char* file;
+        int (*reader)(const std::string&);
+        int sheetAnswer;
+    };
+    for (const Case& c : {Case{"students.xlsx", ReadExcelList, 0}, Case{"students.xlsx", ReadEtList, 0},
+                          Case{"students.xls", ReadExcelList, -1}}) {
+        SCOPED_TRACE(c.file);
+        ui = {};
+        ui.sheetAnswer = c.sheetAnswer;
+        ASSERT_EQ(ReadExcelList == c.reader ? ReadExcelList(CopyFixture(c.file))
+                                            : ReadEtList(CopyFixture(c.file)),
+                  0);
+        const PlacementModel& m = thePlacementModel;
+        EXPECT_EQ(m.m_nProgramState, 2);
+        EXPECT_EQ(m.m_nRowsRead, 6);
+        EXPECT_EQ(m.m_nStudentCount, 3);
+        EXPECT_EQ(m.m_nMaleCount, 1);
+        EXPECT_EQ(m.m_nTotalColumn, 2);
+        EXPECT_EQ(m.m_nAvoidColumn, 3);
+        // Workbook numbers are numbers: the total column stays numeric, names mark their column.
+        EXPECT_EQ(m.m_nonNumericMarkers.GetAt(0), 1);
+        EXPECT_EQ(m.m_nonNumericMarkers.GetAt(2), 0);
+        const CResultTable& list = GetResultList();
+        ASSERT_EQ(list.GetItemCount(), 6);
+        EXPECT_EQ(list.GetItemText(0, 2), Cp("张三"));
+        EXPECT_EQ(list.GetItemText(0, 4), "90.5");
+        EXPECT_EQ(list.GetItemText(2, 1), "Y");
+        EXPECT_EQ(list.GetItemText(5, 5), "1");
+        ASSERT_EQ(ui.skippedRows.GetSize(), 2);
+        EXPECT_EQ(ui.skippedTexts.GetAt(0), Cp("第5行:没有姓名;性别不正确"));
+        EXPECT_EQ(ui.settingFlows, 1);
+        EXPECT_EQ(ui.progressTotal, 7);
+        EXPECT_FALSE(ui.reading);
+        EXPECT_EQ(RuntimeValue("ExcelSheet", "", false), "1");
+        EXPECT_EQ(RuntimeValue("ExcelCol", "", false), "-1");
+        EXPECT_EQ(RuntimeValue("ExcelName", "", false), c.file);
+    }
+    EXPECT_EQ(messages->Count(), 0u);
+}
+
+TEST_F(WorkbookReader, SeveralUsableSheetsAskForOne) {
+    ui.sheetAnswer = 1;
+    ASSERT_EQ(ReadExcelList(CopyFixture("students.xlsx")), 0);
+    ASSERT_EQ(ui.sheetNames.GetSize(), 2); // the one-row sheet is not usable
+    EXPECT_EQ(ui.sheetNames.GetAt(1), Cp("第二表"));
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
+    EXPECT_EQ(RuntimeValue("ExcelSheet", "", false), "2");
+
+    // Cancelling the choice loads nothing and says nothing.
+    ui.sheetAnswer = -1;
+    EXPECT_EQ(ReadExcelList(CopyFixture("students.xlsx")), -1);
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
+    EXPECT_EQ(messages->Count(), 0u);
+}
+
+TEST_F(WorkbookReader, UsedRangeThatDoesNotStartAtA1KeepsItsLastColumn) {
+    ASSERT_EQ(ReadExcelList(CopyFixture("offset.xlsx")), 0);
+    EXPECT_EQ(thePlacementModel.m_nNameColumn, 1);
+    ASSERT_EQ(thePlacementModel.m_columnNames.GetSize(), 4);
+    EXPECT_EQ(GetResultList().GetItemText(0, 5), Cp("末列"));
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
+}
+
+TEST_F(WorkbookReader, FailuresLeaveThePreviousListLoaded) {
+    ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
+    const std::string copy = RuntimeValue("ExcelCopy", "", false);
+    WriteBytes(Path("broken.xlsx"), "PK\x03\x04 not really a workbook");
+    setenv("VELDRIS_NO_AUTOMATION", "Excel.Application", 1);
+    const int missing = ReadExcelList(CopyFixture("students.xlsx"));
+    unsetenv("VELDRIS_NO_AUTOMATION");
+    EXPECT_EQ(missing, -1);
+    EXPECT_EQ(ReadExcelList(Path("broken.xlsx")), -1);
+    EXPECT_EQ(ReadEtList(Path("nothing.xls")), -1);
+    EXPECT_FALSE(ui.reading);
+    EXPECT_EQ(ui.progressStarts, ui.progressEnds);
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 3);
+    EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);
+    EXPECT_EQ(ui.settingFlows, 1);
+    const auto texts = MessageTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], Cp("运行本程序需要安装Excel!"));
+    EXPECT_EQ(texts[1].rfind(Cp("读取文件失败:"), 0), 0u);
+}
+
+} // namespace
