@@ -82,6 +82,9 @@ void PlacementRunController::RunUntilIdle() {
 }
 
 void PlacementRunController::StartPlacement(bool quick) {
+    // One chain at a time: a Start while a chain is alive is ignored.
+    if (m_chainAlive)
+        return;
     m_stopRequested.store(false);
     ContinueChain(quick);
 }

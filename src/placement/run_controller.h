@@ -30,7 +30,8 @@ public:
     PlacementRunController(const PlacementRunController&) = delete;
     PlacementRunController& operator=(const PlacementRunController&) = delete;
 
-    // Start: clears the stop request and starts the chain with a quick pass or a deep step.
+    // Start: clears the stop request and starts the chain with a quick pass or a deep step; ignored
+    // while a chain is alive.
     void StartPlacement(bool quick);
     // Stop: the running step ends at its next polling point and the chain then goes idle. A request
     // made while one step hands over to the next is kept.

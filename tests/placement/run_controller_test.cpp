@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -92,6 +93,22 @@ TEST_F(RunControllerTest, QuickChainRaisesKAndEndsIdle) {
     EXPECT_TRUE(model.m_bSingleSwapsExhausted);
     EXPECT_EQ(model.m_nHasResult, 1);
     EXPECT_EQ(model.m_classOf, model.m_bestClassOf);
+}
+
+TEST_F(RunControllerTest, ASecondQuickStartGoesStraightToDeepSteps) {
+    PrepareSyntheticList(model, SmallList(5));
+    RecordingView view(model);
+    PlacementRunController controller(model, view);
+    controller.StartPlacement(true);
+    controller.StartPlacement(false); // ignored: the chain is alive
+    controller.RunUntilIdle();
+    view.progress.clear();
+    controller.StartPlacement(true);
+    controller.RunUntilIdle();
+    // The single swaps are exhausted: the quick pass ends at once and deep steps follow.
+    const std::string kinds = StepKinds(view.progress);
+    EXPECT_EQ(kinds.substr(0, 2), "Q1");
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'Q'), 1);
 }
 
 TEST_F(RunControllerTest, ChainsAreDeterministic) {
