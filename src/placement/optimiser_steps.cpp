@@ -1,11 +1,18 @@
+// The optimiser steps as the program runs them. They make the decisions of the reference steps
+// (reference_optimiser_steps.cpp) one for one: a tentative swap that the estimator cannot rule out is
+// applied, scored by ComputeObjective and undone exactly as there, and every other one leaves the
+// state untouched, which the estimator guarantees is what its apply-and-undo pair would have done.
 #include "placement/optimiser_steps.h"
 
 #include "foundation/number_text.h"
 #include "foundation/text_store/placement.h"
-#include "foundation/text_utils.h"
 #include "foundation/translation.h"
-#include "placement/candidate_slots.h"
+#include "placement/ranked_candidate_slots.h"
 #include "placement/slack.h"
+#include "placement/swap_estimator.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -23,22 +30,59 @@ void Caption(const StepContext& context, const std::string& text) {
         context.observer->SetCaption(text);
 }
 
+// The swap rules with a shortcut for the common student: one that is not locked and has neither
+// same-name peers nor classes to avoid can be swapped with any such student of another class.
+class SwapRules {
+public:
+    explicit SwapRules(const PlacementModel& model) : m_model(model), m_kind(model.m_nStudentCount, kFree) {
+        for (int s = 0; s < model.m_nStudentCount; ++s) {
+            if (model.m_lockedClassOf[s] >= 0)
+                m_kind[s] = kLocked;
+            else if ((model.m_nPeerWidth > 0 &&
+                      model.m_sameNamePeers[static_cast<std::size_t>(s) * model.m_nPeerWidth] != -1) ||
+                     (model.m_nAvoidWidth > 0 &&
+                      model.m_avoidClassesOf[static_cast<std::size_t>(s) * model.m_nAvoidWidth] != -1))
+                m_kind[s] = kRuled;
+        }
+    }
+    bool Locked(int s) const { return m_kind[s] == kLocked; }
+    // The student is in another class than i's (class ci) and the swap passes every rule.
+    bool Admissible(int i, int ci, int j) const {
+        const int cj = m_model.m_classOf[j];
+        if (cj == ci || m_kind[j] == kLocked)
+            return false;
+        if (m_kind[i] == kFree && m_kind[j] == kFree)
+            return true;
+        return m_model.IsSwapAdmissible(i, j);
+    }
+
+private:
+    enum : char { kFree, kRuled, kLocked };
+    const PlacementModel& m_model;
+    std::vector<char> m_kind;
+};
+
 struct BestSingleSwap {
     double value = 0.0;
     int first = -1;
     int second = -1;
 };
 
-// Phase 1 of a deep step: every admissible single swap is tried and undone; the K best go into the
-// slots and the best one is remembered. Returns false when a stop request ended the scan.
-bool ScanSingleSwaps(PlacementModel& model, const StepContext& context, CandidateSlots& slots,
-                     BestSingleSwap& best) {
+bool ScanSingleSwaps(PlacementModel& model, const StepContext& context, const SwapRules& rules,
+                     const SwapEstimator& estimator, RankedCandidateSlots& slots, BestSingleSwap& best) {
     const int n = model.m_nStudentCount;
     for (int i = 0; i < n; ++i) {
         if (StopRequested(context))
             return false;
+        if (rules.Locked(i))
+            continue;
+        const int ci = model.m_classOf[i];
         for (int j = i + 1; j < n; ++j) {
-            if (!model.IsSwapAdmissible(i, j))
+            if (!rules.Admissible(i, ci, j))
+                continue;
+            const double threshold =
+                slots.Count() > 0 ? std::max(slots.Value(slots.Worst()), best.value) : best.value;
+            if (!estimator.MayPass(i, j, threshold))
                 continue;
             model.ApplySwap(i, j);
             const double objective = model.ComputeObjective();
@@ -56,28 +100,35 @@ bool ScanSingleSwaps(PlacementModel& model, const StepContext& context, Candidat
 
 struct LookaheadResult {
     bool stopped = false;
-    int slot = -1;          // the slot whose swap starts the best two-swap sequence, -1 for none
-    double objective = 0.0; // E1, the best objective met
+    int slot = -1;
+    double objective = 0.0;
 };
 
-// Tries every admissible second swap after the swap of every filled slot.
-LookaheadResult Lookahead(PlacementModel& model, const StepContext& context, const CandidateSlots& slots,
+LookaheadResult Lookahead(PlacementModel& model, const StepContext& context, const SwapRules& rules,
+                          SwapEstimator& estimator, const RankedCandidateSlots& slots,
                           const char* progressKey) {
     Progress(context, progressKey);
     const int n = model.m_nStudentCount;
     LookaheadResult result;
-    result.objective = model.ComputeObjective();
+    const double start = model.ComputeObjective();
+    result.objective = start;
     for (int t = 0; t < slots.Count(); ++t) {
         if (slots.Second(t) == -1)
             continue;
+        const int a = model.m_classOf[slots.First(t)];
+        const int b = model.m_classOf[slots.Second(t)];
         model.ApplySwap(slots.First(t), slots.Second(t));
+        estimator.RebaseClasses(a, b, model.ComputeObjective());
         for (int o = 0; o < n; ++o) {
             if (StopRequested(context)) {
                 result.stopped = true;
                 return result;
             }
+            if (rules.Locked(o))
+                continue;
+            const int co = model.m_classOf[o];
             for (int p = o + 1; p < n; ++p) {
-                if (!model.IsSwapAdmissible(o, p))
+                if (!rules.Admissible(o, co, p) || !estimator.MayPass(o, p, result.objective))
                     continue;
                 model.ApplySwap(o, p);
                 const double objective = model.ComputeObjective();
@@ -90,6 +141,7 @@ LookaheadResult Lookahead(PlacementModel& model, const StepContext& context, con
             }
         }
         model.ApplySwap(slots.First(t), slots.Second(t));
+        estimator.RebaseClasses(a, b, start);
     }
     return result;
 }
@@ -108,19 +160,26 @@ int QuickPlacementThread(PlacementModel& model, const StepContext& context) {
     if (model.m_bSingleSwapsExhausted || n < 1)
         return FinishStopped(model, kStepMoved);
 
+    const SwapRules rules(model);
+    SwapEstimator estimator(model);
+    estimator.Rebase(current);
     int kept = 0;
     for (int i = 0; i < n; ++i) {
+        const bool locked = rules.Locked(i);
         for (int j = i + 1; j < n; ++j) {
             if (StopRequested(context))
                 return FinishStopped(model, kStepQuickKept);
-            if (!model.IsSwapAdmissible(i, j))
+            if (locked || !rules.Admissible(i, model.m_classOf[i], j) || !estimator.MayPass(i, j, current))
                 continue;
+            const int a = model.m_classOf[i];
+            const int b = model.m_classOf[j];
             model.ApplySwap(i, j);
             const double objective = model.ComputeObjective();
             if (current - objective >= kObjectiveSlack) {
                 current = objective;
                 ++kept;
                 model.EvaluateAndKeepBest(true);
+                estimator.RebaseClasses(a, b, current);
             } else {
                 model.ApplySwap(i, j);
             }
@@ -136,17 +195,21 @@ int DeepOptimizeThread(PlacementModel& model, const StepContext& context) {
     const int candidates = context.stepCandidates;
     Progress(context, candidates > 1 ? textstore::kDeepStepText1 : textstore::kDeepStepText2);
 
-    CandidateSlots slots;
+    RankedCandidateSlots slots;
     slots.Reset(candidates, 10.0 * start);
     BestSingleSwap best;
     best.value = start;
 
-    if (!ScanSingleSwaps(model, context, slots, best))
+    const SwapRules rules(model);
+    SwapEstimator estimator(model);
+    estimator.Rebase(start);
+    if (!ScanSingleSwaps(model, context, rules, estimator, slots, best))
         return FinishStopped(model, kStepMoved);
 
     bool moved = false;
     if (model.m_bSingleSwapsExhausted) {
-        const LookaheadResult ahead = Lookahead(model, context, slots, textstore::kLookaheadText1);
+        const LookaheadResult ahead =
+            Lookahead(model, context, rules, estimator, slots, textstore::kLookaheadText1);
         if (ahead.stopped)
             return FinishStopped(model, kStepMoved);
         if (ahead.slot >= 0 && best.value - ahead.objective >= kObjectiveSlack) {
@@ -165,7 +228,8 @@ int DeepOptimizeThread(PlacementModel& model, const StepContext& context) {
     }
     if (!moved) {
         model.m_bSingleSwapsExhausted = true;
-        const LookaheadResult ahead = Lookahead(model, context, slots, textstore::kLookaheadText2);
+        const LookaheadResult ahead =
+            Lookahead(model, context, rules, estimator, slots, textstore::kLookaheadText2);
         if (ahead.stopped)
             return FinishStopped(model, kStepMoved);
         if (ahead.slot < 0 || best.value - ahead.objective < kObjectiveSlack)

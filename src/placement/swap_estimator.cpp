@@ -1,0 +1,219 @@
+#include "placement/swap_estimator.h"
+
+#include "placement/slack.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+constexpr double kUnitRoundoff = DBL_EPSILON / 2;
+constexpr int kMaxDyadicScale = 40;
+
+// Smallest q for which value * 2^q is an integer, or -1 above kMaxDyadicScale.
+int DyadicScale(double value) {
+    for (int q = 0; q <= kMaxDyadicScale; ++q) {
+        const double scaled = std::ldexp(value, q);
+        if (scaled == std::trunc(scaled))
+            return q;
+    }
+    return -1;
+}
+
+bool AllFinite(const std::vector<double>& values, std::size_t count) {
+    return std::all_of(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count),
+                       [](double v) { return std::isfinite(v); });
+}
+
+} // namespace
+
+SwapEstimator::SwapEstimator(const PlacementModel& model)
+    : m_model(model), m_n(model.m_nStudentCount), m_classes(model.ClassCount()),
+      m_indicators(model.m_nIndicatorCount), m_stride((model.m_nIndicatorCount + 3) / 4 * 4) {
+    const auto classes = static_cast<std::size_t>(m_classes);
+    const auto indicators = static_cast<std::size_t>(m_indicators);
+    const auto segments = static_cast<std::size_t>(std::max(model.m_nSegmentCount, 0));
+    m_enabled =
+        m_n > 0 && m_classes > 0 && std::isfinite(model.m_dIndicatorFactor) &&
+        std::isfinite(model.m_dSegmentFactor) && model.m_dIndicatorFactor >= 0.0 &&
+        AllFinite(model.m_indicatorMeans, indicators) && AllFinite(model.m_effectiveWeights, indicators) &&
+        AllFinite(model.m_inverseClassCounts, classes) && AllFinite(model.m_expectedPerClass, segments) &&
+        AllFinite(model.m_segmentWeights, segments) && CheckExactSums();
+    if (!m_enabled)
+        return;
+
+    m_weighted.assign(static_cast<std::size_t>(m_n) * m_stride, 0.0);
+    for (int k = 0; k < m_indicators; ++k) {
+        const double w = model.m_effectiveWeights[k];
+        const double* values = model.m_indicatorValues[k];
+        for (int s = 0; s < m_n; ++s)
+            m_weighted[static_cast<std::size_t>(s) * m_stride + k] = w * values[s];
+    }
+    m_inverseSquares.resize(classes);
+    for (std::size_t c = 0; c < classes; ++c)
+        m_inverseSquares[c] = model.m_inverseClassCounts[c] * model.m_inverseClassCounts[c];
+    m_segmentSquares.resize(segments);
+    for (std::size_t s = 0; s < segments; ++s)
+        m_segmentSquares[s] = model.m_segmentWeights[s] * model.m_segmentWeights[s];
+    m_linear.assign(classes * m_n, 0.0);
+    m_gradient.assign(classes * indicators, 0.0);
+    ComputeMargin();
+    m_enabled = std::isfinite(m_margin);
+}
+
+bool SwapEstimator::CheckExactSums() const {
+    const int n = m_n;
+    for (int k = 0; k < m_indicators; ++k) {
+        const double* values = m_model.m_indicatorValues[k];
+        int scale = 0;
+        double magnitude = 0.0;
+        for (int s = 0; s < n; ++s) {
+            const int q = DyadicScale(values[s]);
+            if (q < 0)
+                return false;
+            scale = std::max(scale, q);
+            magnitude += std::fabs(values[s]);
+        }
+        if (!(std::ldexp(4.0 * magnitude, scale) < std::ldexp(1.0, DBL_MANT_DIG)))
+            return false;
+        const double* sums = m_model.m_classSums.data() + static_cast<std::size_t>(k) * m_classes;
+        for (int c = 0; c < m_classes; ++c) {
+            const double scaled = std::ldexp(sums[c], scale);
+            if (scaled != std::trunc(scaled) || std::fabs(sums[c]) > magnitude)
+                return false;
+        }
+    }
+    return true;
+}
+
+void SwapEstimator::ComputeMargin() {
+    const PlacementModel& model = m_model;
+    const double u = kUnitRoundoff;
+    const double a = std::fabs(model.m_dIndicatorFactor);
+    const double b = std::fabs(model.m_dSegmentFactor);
+    int largestClass = 0;
+    for (int c = 0; c < m_classes; ++c)
+        largestClass = std::max(largestClass, model.m_classCounts[c]);
+    const double cmax = largestClass;
+    double inverseMax = 0.0;
+    for (int c = 0; c < m_classes; ++c)
+        inverseMax = std::max(inverseMax, std::fabs(model.m_inverseClassCounts[c]));
+
+    double termsI = 0.0, linear = 0.0, quadratic = 0.0;
+    for (int k = 0; k < m_indicators; ++k) {
+        const double* values = model.m_indicatorValues[k];
+        double largest = 0.0;
+        for (int s = 0; s < m_n; ++s)
+            largest = std::max(largest, std::fabs(values[s]));
+        const double w = std::fabs(model.m_effectiveWeights[k]);
+        const double m = std::fabs(model.m_indicatorMeans[k]) + largest;
+        termsI += (w * m) * (w * m);
+        linear += largest * w * w * inverseMax * m;
+        quadratic += 4.0 * w * w * largest * largest;
+    }
+    double termsS = 0.0, segment = 0.0;
+    for (int s = 0; s < model.m_nSegmentCount; ++s) {
+        const double v = std::fabs(model.m_segmentWeights[s]);
+        const double e = std::fabs(model.m_expectedPerClass[s]) + cmax;
+        termsS += (v * e) * (v * e);
+        segment += v * v * (2.0 * cmax + 2.0);
+    }
+    const double classes = m_classes;
+    const double indicators = m_indicators;
+    const double segments = model.m_nSegmentCount;
+    const double full =
+        (classes + indicators + segments + 16.0) * u * (a * classes * termsI + b * classes * termsS);
+    const double change = a * ((8.0 * (indicators + 6.0) + 24.0) * u * linear +
+                               (indicators + 9.0) * u * 2.0 * inverseMax * inverseMax * quadratic) +
+                          b * 40.0 * u * segment;
+    m_margin = 2.0 * (2.0 * full + change);
+}
+
+void SwapEstimator::UpdateClass(int c) {
+    const PlacementModel& model = m_model;
+    const double inverse = model.m_inverseClassCounts[c];
+    double* gradient = m_gradient.data() + static_cast<std::size_t>(c) * m_indicators;
+    for (int k = 0; k < m_indicators; ++k) {
+        const double w = model.m_effectiveWeights[k];
+        const double deviation = model.m_indicatorMeans[k] -
+                                 inverse * model.m_classSums[static_cast<std::size_t>(k) * m_classes + c];
+        gradient[k] = w * w * inverse * deviation;
+    }
+    double* linear = m_linear.data() + static_cast<std::size_t>(c) * m_n;
+    std::fill_n(linear, m_n, 0.0);
+    for (int k = 0; k < m_indicators; ++k) {
+        const double g = gradient[k];
+        const double* values = model.m_indicatorValues[k];
+        for (int s = 0; s < m_n; ++s)
+            linear[s] += values[s] * g;
+    }
+}
+
+void SwapEstimator::Rebase(double objective) {
+    m_objective = objective;
+    if (!m_enabled)
+        return;
+    for (int c = 0; c < m_classes; ++c)
+        UpdateClass(c);
+}
+
+void SwapEstimator::RebaseClasses(int a, int b, double objective) {
+    m_objective = objective;
+    if (!m_enabled)
+        return;
+    UpdateClass(a);
+    if (b != a)
+        UpdateClass(b);
+}
+
+double SwapEstimator::LinearAndSegment(int i, int j, int a, int b) const {
+    const double* la = m_linear.data() + static_cast<std::size_t>(a) * m_n;
+    const double* lb = m_linear.data() + static_cast<std::size_t>(b) * m_n;
+    const double linear = 2.0 * ((la[i] - la[j]) + (lb[j] - lb[i]));
+    double change = m_model.m_dIndicatorFactor * linear;
+    if (m_model.m_nSegmentCount > 0) {
+        const int p = m_model.m_segmentOf[i];
+        const int q = m_model.m_segmentOf[j];
+        if (p != q) {
+            const double* cp = m_model.m_segmentClassCounts.data() + static_cast<std::size_t>(p) * m_classes;
+            const double* cq = m_model.m_segmentClassCounts.data() + static_cast<std::size_t>(q) * m_classes;
+            const double segment = m_segmentSquares[p] * (2.0 * (cp[b] - cp[a]) + 2.0) +
+                                   m_segmentSquares[q] * (2.0 * (cq[a] - cq[b]) + 2.0);
+            change += m_model.m_dSegmentFactor * segment;
+        }
+    }
+    return change;
+}
+
+double SwapEstimator::Quadratic(int i, int j, int a, int b) const {
+    const double* zi = m_weighted.data() + static_cast<std::size_t>(i) * m_stride;
+    const double* zj = m_weighted.data() + static_cast<std::size_t>(j) * m_stride;
+    double squares = 0.0;
+    for (int k = 0; k < m_stride; ++k) {
+        const double d = zj[k] - zi[k];
+        squares += d * d;
+    }
+    return m_model.m_dIndicatorFactor * (m_inverseSquares[a] + m_inverseSquares[b]) * squares;
+}
+
+double SwapEstimator::Estimate(int i, int j) const {
+    const int a = m_model.m_classOf[i];
+    const int b = m_model.m_classOf[j];
+    return m_objective + (LinearAndSegment(i, j, a, b) + Quadratic(i, j, a, b));
+}
+
+bool SwapEstimator::MayPass(int i, int j, double threshold) const {
+    if (!m_enabled)
+        return true;
+    const int a = m_model.m_classOf[i];
+    const int b = m_model.m_classOf[j];
+    const double u4 = 4.0 * kUnitRoundoff;
+    // The quadratic part is never negative (A >= 0), so the rest alone often rules the swap out.
+    const double partial = m_objective + LinearAndSegment(i, j, a, b);
+    if (threshold - partial < kObjectiveSlack - m_margin - u4 * (std::fabs(threshold) + std::fabs(partial)))
+        return false;
+    const double estimate = partial + Quadratic(i, j, a, b);
+    return !(threshold - estimate <
+             kObjectiveSlack - m_margin - u4 * (std::fabs(threshold) + std::fabs(estimate)));
+}

@@ -1,0 +1,83 @@
+// Scores a tentative swap from the two classes it changes, in O(1) plus one short loop over the
+// indicators, instead of applying it and recomputing the whole objective. The estimate only rules
+// swaps out: a swap whose objective could pass the caller's acceptance test is scored exactly by the
+// caller (ApplySwap, ComputeObjective, undo), so every decision stays the one the full computation makes.
+//
+// Exact state. The per-class sums change only through ApplySwap. When every value of an indicator is a
+// multiple of 2^-q and four times the sum of the values' magnitudes stays below 2^(53-q), every sum and
+// every intermediate result of a swap and its undo is such a multiple within the exact range of a
+// double, so a swap followed by its undo leaves the sums bit for bit as they were: a swap that is only
+// estimated needs no update of the state. Integer scores, half points, 0/1 indicators qualify. When an
+// indicator does not (decimal fractions such as 0.1), its sums can drift by rounding through every
+// apply-and-undo pair; the estimator then switches itself off and every swap is scored exactly.
+//
+// The estimate. With d_kc = mean_k - inv_c * sum_kc and g_kc = w_k^2 * inv_c * d_kc, swapping student i
+// of class a with student j of class b changes the indicator part by
+//     2 * (P[i][a] - P[j][a] + P[j][b] - P[i][b]) + (inv_a^2 + inv_b^2) * sum_k (w_k (v_kj - v_ki))^2,
+// where P[s][c] = sum_k v_ks * g_kc is kept for every student and class; the segment part changes by
+// v_p^2 (2 (cnt_pb - cnt_pa) + 2) + v_q^2 (2 (cnt_qa - cnt_qb) + 2) for the segments p of i and q of j
+// (0 when p = q). The estimate is the exact objective of the current assignment plus A and B times these.
+//
+// The rounding bound (u = 2^-53, C classes, I indicators, S segments, V_k the largest |value| of
+// indicator k, M_k = |mean_k| + V_k, cmax the largest class size):
+// - ComputeObjective: every t = (mean - inv * sum) * w has an absolute error of at most 3.01 u w M_k
+//   (the class mean is at most V_k), every square at most 7.1 u (w M_k)^2, and the C + I (or C + S)
+//   additions and the final products add at most (C + I + S + 3) u times the sum of the terms' bounds;
+//   so |computed - exact| <= R = (C + I + S + 16) u (Q_I + Q_S), Q_I = |A| C sum_k (w_k M_k)^2 and
+//   Q_S = |B| C sum_s (v_s (|e_s| + cmax))^2. Both the current and the tentative objective carry it.
+// - The change: each g_kc is within 4 u w^2 inv M_k of its exact value and each P within
+//   (I + 6) u Pb, Pb = sum_k V_k w_k^2 invmax M_k, so the linear part is within (8 (I + 6) + 24) u Pb;
+//   the quadratic part within (I + 9) u 2 invmax^2 sum_k 4 w_k^2 V_k^2; the segment part within
+//   40 u sum_s v_s^2 (2 cmax + 2).
+// The margin used is twice the sum of 2 R and the change's bound, plus 4 u (|threshold| + |estimate|)
+// for the last additions and the comparison itself. A swap is scored exactly unless
+// threshold - estimate < slack - margin.
+#pragma once
+
+#include "placement/placement_model.h"
+
+#include <vector>
+
+class SwapEstimator {
+public:
+    // Takes the model's current weights; they must not change while the estimator is used.
+    explicit SwapEstimator(const PlacementModel& model);
+
+    // False when the fast path cannot be used (see above); MayPass is then always true.
+    bool Enabled() const { return m_enabled; }
+
+    // The assignment is the one whose objective (ComputeObjective) is given; recomputes everything.
+    void Rebase(double objective);
+    // Only classes a and b changed since the last rebase; objective as above.
+    void RebaseClasses(int a, int b, double objective);
+
+    // False only when the swap of i and j (admissible, in different classes) certainly does not
+    // satisfy threshold - E >= slack, E being the objective ComputeObjective would give after it.
+    bool MayPass(int i, int j, double threshold) const;
+
+    // Margin of the current weights (for checks).
+    double Margin() const { return m_margin; }
+    // The estimated objective after the swap of i and j (for checks).
+    double Estimate(int i, int j) const;
+
+private:
+    bool CheckExactSums() const;
+    void ComputeMargin();
+    void UpdateClass(int c);
+    double LinearAndSegment(int i, int j, int a, int b) const;
+    double Quadratic(int i, int j, int a, int b) const;
+
+    const PlacementModel& m_model;
+    bool m_enabled = false;
+    int m_n = 0;
+    int m_classes = 0;
+    int m_indicators = 0;
+    int m_stride = 0;         // of m_weighted, I rounded up to a multiple of 4
+    double m_objective = 0.0; // exact objective of the current assignment
+    double m_margin = 0.0;
+    std::vector<double> m_weighted;       // [n x stride]: w_k * v_ks, zero padded
+    std::vector<double> m_linear;         // [n x C]: P[s][c]
+    std::vector<double> m_gradient;       // [C x I]: g_kc
+    std::vector<double> m_inverseSquares; // [C]
+    std::vector<double> m_segmentSquares; // [S]: v_s^2
+};

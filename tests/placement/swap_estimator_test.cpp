@@ -1,0 +1,117 @@
+// The swap estimator's rounding margin holds, it never rules out a swap that the exact objective
+// accepts, and it stands aside when the sums could drift.
+#include "random_model.h"
+
+#include "foundation/runtime_store.h"
+#include "placement/slack.h"
+#include "placement/swap_estimator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+struct Case {
+    const char* name;
+    int extras;
+    int range;
+    double scale;
+    double nudge;
+    int segments;
+    double multiplier;
+};
+
+TEST(SwapEstimatorTest, EstimatesStayWithinTheMarginAndNeverRuleOutAnAcceptedSwap) {
+    const Case cases[] = {
+        {"small integers", 2, 3, 1.0, 0.0, 0, 1.0},
+        {"segments", 3, 6, 1.0, 0.0, 3, 1.0},
+        {"near ties", 2, 2, 1.0, std::ldexp(1.0, -20), 2, 1.0},
+        {"large scores, raised weight", 3, 400, 0.5, 0.0, 4, 10.0},
+        {"huge magnitudes", 2, 9, 1099511627776.0, 0.0, 0, 1.0},
+    };
+    for (const Case& c : cases) {
+        for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+            ResetRuntimeValuesForTesting();
+            RandomModelSpec spec;
+            spec.seed = seed;
+            spec.students = 30;
+            spec.classes = 4;
+            spec.extraIndicators = c.extras;
+            spec.valueRange = c.range;
+            spec.scale = c.scale;
+            spec.nudge = c.nudge;
+            spec.segments = c.segments;
+            spec.multiplier = c.multiplier;
+            PlacementModel model;
+            BuildRandomModel(model, spec);
+            SwapEstimator estimator(model);
+            ASSERT_TRUE(estimator.Enabled()) << c.name;
+            const double current = model.ComputeObjective();
+            estimator.Rebase(current);
+            for (int i = 0; i < spec.students; ++i)
+                for (int j = i + 1; j < spec.students; ++j) {
+                    if (model.m_classOf[i] == model.m_classOf[j])
+                        continue;
+                    const double estimate = estimator.Estimate(i, j);
+                    model.ApplySwap(i, j);
+                    const double exact = model.ComputeObjective();
+                    model.ApplySwap(i, j);
+                    const std::string label =
+                        std::string(c.name) + " pair " + std::to_string(i) + "," + std::to_string(j);
+                    ASSERT_LE(std::fabs(estimate - exact), estimator.Margin()) << label;
+                    // Thresholds that the exact objective passes just so.
+                    for (double threshold :
+                         {exact + kObjectiveSlack, std::nextafter(exact + kObjectiveSlack, 1e300),
+                          exact + 2 * kObjectiveSlack})
+                        if (threshold - exact >= kObjectiveSlack) {
+                            ASSERT_TRUE(estimator.MayPass(i, j, threshold)) << label;
+                        }
+                }
+        }
+    }
+}
+
+TEST(SwapEstimatorTest, RulesOutClearlyWorseSwaps) {
+    ResetRuntimeValuesForTesting();
+    RandomModelSpec spec;
+    spec.students = 30;
+    spec.classes = 3;
+    spec.valueRange = 50;
+    PlacementModel model;
+    BuildRandomModel(model, spec);
+    SwapEstimator estimator(model);
+    estimator.Rebase(model.ComputeObjective());
+    int ruledOut = 0;
+    for (int i = 0; i < spec.students; ++i)
+        for (int j = i + 1; j < spec.students; ++j)
+            if (model.m_classOf[i] != model.m_classOf[j] && !estimator.MayPass(i, j, 0.0))
+                ++ruledOut;
+    EXPECT_GT(ruledOut, 0);
+}
+
+TEST(SwapEstimatorTest, StandsAsideWhenSumsCanRound) {
+    const struct {
+        const char* name;
+        double scale;
+        bool enabled;
+    } cases[] = {{"integers", 1.0, true},
+                 {"quarters", 0.25, true},
+                 {"tenths", 0.1, false},
+                 {"2^60", 1152921504606846976.0, false}};
+    for (const auto& c : cases) {
+        ResetRuntimeValuesForTesting();
+        RandomModelSpec spec;
+        spec.scale = c.scale;
+        PlacementModel model;
+        BuildRandomModel(model, spec);
+        SwapEstimator estimator(model);
+        EXPECT_EQ(estimator.Enabled(), c.enabled) << c.name;
+        if (!estimator.Enabled()) {
+            EXPECT_TRUE(estimator.MayPass(0, 1, -1e300)) << c.name;
+        }
+    }
+}
+
+} // namespace
