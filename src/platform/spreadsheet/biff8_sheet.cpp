@@ -136,7 +136,7 @@ Biff8Sheet Biff8Sheet::Parse(std::vector<Record> records) {
                     RowEntry& row = sheet.rows_[lastCell->first];
                     auto it = sheet.Covering(row, lastCell->second);
                     if (it != row.cells.end())
-                        it->records.push_back(item.record);
+                        it->second.records.push_back(item.record);
                 }
             }
         }
@@ -151,34 +151,33 @@ bool Biff8Sheet::IsWorksheet() const {
            bin::U16(items_[0].record.data, 2) == 0x0010;
 }
 
-std::vector<CellEntry>::iterator Biff8Sheet::Covering(RowEntry& row, int column) {
-    auto it = std::upper_bound(row.cells.begin(), row.cells.end(), column,
-                               [](int c, const CellEntry& e) { return c < e.first; });
+std::map<std::uint16_t, CellEntry>::iterator Biff8Sheet::Covering(RowEntry& row, int column) {
+    if (column < 0 || column > 0xFFFF)
+        return row.cells.end();
+    auto it = row.cells.upper_bound(static_cast<std::uint16_t>(column));
     if (it == row.cells.begin())
         return row.cells.end();
     --it;
-    return column <= it->last ? it : row.cells.end();
+    return column <= it->second.last ? it : row.cells.end();
 }
 
 void Biff8Sheet::AddCellEntry(int row, CellEntry entry) {
     auto& cells = rows_[row].cells;
-    if (cells.empty() || cells.back().last < entry.first) {
-        cells.push_back(std::move(entry));
-        return;
-    }
-    // Out of order or overlapping: a later record for the same cell replaces the earlier one.
-    std::erase_if(cells, [&](const CellEntry& e) { return e.last >= entry.first && e.first <= entry.last; });
-    auto at = std::upper_bound(cells.begin(), cells.end(), entry.first,
-                               [](int c, const CellEntry& e) { return c < e.first; });
-    cells.insert(at, std::move(entry));
+    // A later record for the same cell replaces the earlier one.
+    auto it = cells.upper_bound(entry.first);
+    if (it != cells.begin() && std::prev(it)->second.last >= entry.first)
+        --it;
+    while (it != cells.end() && it->second.first <= entry.last)
+        it = cells.erase(it);
+    cells.emplace_hint(it, entry.first, std::move(entry));
 }
 
 const CellEntry* Biff8Sheet::FindCell(int row, int column) const {
     auto r = rows_.find(row);
     if (r == rows_.end())
         return nullptr;
-    auto it = const_cast<Biff8Sheet*>(this)->Covering(const_cast<RowEntry&>(r->second), column);
-    return it == r->second.cells.end() ? nullptr : &*it;
+    auto it = Covering(const_cast<RowEntry&>(r->second), column);
+    return it == r->second.cells.end() ? nullptr : &it->second;
 }
 
 std::optional<std::uint16_t> Biff8Sheet::CellXf(int row, int column) const {
@@ -201,8 +200,8 @@ CellArea Biff8Sheet::UsedArea() const {
         if (firstRow < 0)
             firstRow = row;
         lastRow = row;
-        firstColumn = std::min<int>(firstColumn, entry.cells.front().first);
-        lastColumn = std::max<int>(lastColumn, entry.cells.back().last);
+        firstColumn = std::min<int>(firstColumn, entry.cells.begin()->second.first);
+        lastColumn = std::max<int>(lastColumn, entry.cells.rbegin()->second.last);
     }
     CellArea area;
     if (firstRow >= 0)
@@ -219,36 +218,42 @@ std::optional<Record> Biff8Sheet::PutCell(int row, int column, Record record) {
     std::vector<Record> kept; // a formula's shared or array formula stays with the cell
     auto it = Covering(r, column);
     if (it != r.cells.end()) {
-        const Record& old = it->records.front();
-        if (old.type == rt::kMulRk || old.type == rt::kMulBlank) {
-            const std::size_t slot = SlotSize(old.type);
-            const std::span<const std::uint8_t> slots(old.data.data() + 4, old.data.size() - 6);
-            const std::size_t at = static_cast<std::size_t>(column - it->first);
-            std::vector<CellEntry> parts;
-            if (at > 0)
-                parts.push_back(MakeEntry(old.type, row, it->first, slots.subspan(0, at * slot)));
-            parts.push_back(MakeEntry(old.type, row, column, slots.subspan(at * slot, slot)));
-            if (column < it->last)
-                parts.push_back(MakeEntry(old.type, row, column + 1, slots.subspan((at + 1) * slot)));
-            const std::size_t index = static_cast<std::size_t>(it - r.cells.begin()) + (at > 0 ? 1 : 0);
-            it = r.cells.erase(it);
-            r.cells.insert(it, parts.begin(), parts.end());
-            it = r.cells.begin() + static_cast<std::ptrdiff_t>(index);
+        if (const Record& old = it->second.records.front();
+            old.type == rt::kMulRk || old.type == rt::kMulBlank) {
+            const Record multiple = old;
+            const CellEntry whole = it->second;
+            const std::size_t slot = SlotSize(multiple.type);
+            const std::span<const std::uint8_t> slots(multiple.data.data() + 4, multiple.data.size() - 6);
+            const std::size_t at = static_cast<std::size_t>(column - whole.first);
+            r.cells.erase(it);
+            if (at > 0) {
+                CellEntry left = MakeEntry(multiple.type, row, whole.first, slots.subspan(0, at * slot));
+                r.cells.emplace(left.first, std::move(left));
+            }
+            if (column < whole.last) {
+                CellEntry right = MakeEntry(multiple.type, row, column + 1, slots.subspan((at + 1) * slot));
+                r.cells.emplace(right.first, std::move(right));
+            }
+            it = r.cells
+                     .emplace(static_cast<std::uint16_t>(column),
+                              MakeEntry(multiple.type, row, column, slots.subspan(at * slot, slot)))
+                     .first;
         }
-        previous = it->records.front();
+        CellEntry& cell = it->second;
+        previous = cell.records.front();
         bool keep = false;
-        for (std::size_t i = 1; i < it->records.size(); ++i) {
-            const auto type = it->records[i].type;
+        for (std::size_t i = 1; i < cell.records.size(); ++i) {
+            const auto type = cell.records[i].type;
             if (type == rt::kShrFmla || type == rt::kArray || type == rt::kTable)
                 keep = true;
             else if (type == rt::kString)
                 keep = false;
             if (keep)
-                kept.push_back(it->records[i]);
+                kept.push_back(cell.records[i]);
         }
-        it->records.clear();
-        it->records.push_back(std::move(record));
-        it->records.insert(it->records.end(), kept.begin(), kept.end());
+        cell.records.clear();
+        cell.records.push_back(std::move(record));
+        cell.records.insert(cell.records.end(), kept.begin(), kept.end());
         return previous;
     }
     CellEntry e;
@@ -271,9 +276,10 @@ void Biff8Sheet::SetCellXf(int row, int column, std::uint16_t xf) {
         PutCell(row, column, std::move(blank));
         return;
     }
-    Record& rec = it->records.front();
+    Record& rec = it->second.records.front();
     if (rec.type == rt::kMulRk || rec.type == rt::kMulBlank)
-        bin::Put16(rec.data, 4 + SlotSize(rec.type) * static_cast<std::size_t>(column - it->first), xf);
+        bin::Put16(rec.data, 4 + SlotSize(rec.type) * static_cast<std::size_t>(column - it->second.first),
+                   xf);
     else
         bin::Put16(rec.data, 4, xf);
 }
@@ -405,8 +411,8 @@ std::vector<Record> Biff8Sheet::CellTable() const {
                 bin::Add32(row.data, 0x000F0100);
             }
             if (!entry.cells.empty()) {
-                bin::Put16(row.data, 2, entry.cells.front().first);
-                bin::Put16(row.data, 4, static_cast<std::uint16_t>(entry.cells.back().last + 1));
+                bin::Put16(row.data, 2, entry.cells.begin()->second.first);
+                bin::Put16(row.data, 4, static_cast<std::uint16_t>(entry.cells.rbegin()->second.last + 1));
             }
             offset += RecordSize(row);
             out.push_back(std::move(row));
@@ -417,7 +423,7 @@ std::vector<Record> Biff8Sheet::CellTable() const {
         for (std::size_t i = start; i < end; ++i) {
             bin::Add16(db.data, static_cast<std::uint16_t>(offset - previous));
             previous = offset;
-            for (const CellEntry& cell : rows[i]->second.cells)
+            for (const auto& [column, cell] : rows[i]->second.cells)
                 for (const Record& r : cell.records) {
                     offset += RecordSize(r);
                     out.push_back(r);

@@ -24,8 +24,8 @@ struct CellEntry {
 };
 
 struct RowEntry {
-    std::optional<Record> row;    // the ROW record, when the file has one
-    std::vector<CellEntry> cells; // sorted by column
+    std::optional<Record> row;                // the ROW record, when the file has one
+    std::map<std::uint16_t, CellEntry> cells; // by first column
 };
 
 class Biff8Sheet {
@@ -65,7 +65,7 @@ private:
     std::size_t CellTableAnchor() const;
     std::size_t FindTopLevel(std::uint16_t type) const;
     void AddCellEntry(int row, CellEntry entry);
-    std::vector<CellEntry>::iterator Covering(RowEntry& row, int column);
+    static std::map<std::uint16_t, CellEntry>::iterator Covering(RowEntry& row, int column);
 
     std::vector<Item> items_;
     std::map<int, RowEntry> rows_;

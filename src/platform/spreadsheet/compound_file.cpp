@@ -71,14 +71,17 @@ public:
         }
     }
 
-    // The sectors of a chain, in order. A chain that loops or leaves the table is damage.
-    static std::vector<std::uint32_t> Chain(std::uint32_t start, const std::vector<std::uint32_t>& table) {
+    // The sectors of a chain, in order. `used` marks the sectors of every chain read so far: no sector
+    // belongs to two chains, so one that is met again (a loop, or chains that cross) is damage. This also
+    // keeps the total work proportional to the file's size.
+    static std::vector<std::uint32_t> Chain(std::uint32_t start, const std::vector<std::uint32_t>& table,
+                                            std::vector<bool>& used) {
+        used.resize(table.size(), false);
         std::vector<std::uint32_t> chain;
-        std::vector<bool> seen(table.size(), false);
         for (std::uint32_t s = start; s != kEndOfChain;) {
-            if (s >= table.size() || seen[s])
+            if (s >= table.size() || used[s])
                 Damaged("a sector chain of the compound file is broken");
-            seen[s] = true;
+            used[s] = true;
             chain.push_back(s);
             s = table[s];
         }
@@ -86,8 +89,8 @@ public:
     }
 
     // The bytes of a chain of regular sectors; with a size, exactly that many bytes.
-    Bytes ReadChain(std::uint32_t start, std::optional<std::uint64_t> size) const {
-        const auto chain = Chain(start, fat_);
+    Bytes ReadChain(std::uint32_t start, std::optional<std::uint64_t> size) {
+        const auto chain = Chain(start, fat_, usedSectors_);
         const std::uint64_t available = static_cast<std::uint64_t>(chain.size()) * sectorSize_;
         if (size && *size > available)
             Damaged("a stream of the compound file is cut short");
@@ -122,6 +125,7 @@ public:
     std::uint32_t firstDifat_ = 0;
     std::uint32_t difatCount_ = 0;
     std::vector<std::uint32_t> fat_;
+    std::vector<bool> usedSectors_;
 };
 
 // Visits the directory tree below the root; returns the entries reached. A link that loops or points
@@ -203,6 +207,7 @@ CompoundFile CompoundFile::Parse(std::span<const std::uint8_t> file) {
 
     std::optional<Bytes> miniStream;
     std::vector<std::uint32_t> miniFat;
+    std::vector<bool> usedMiniSectors;
     auto loadMini = [&] {
         if (miniStream)
             return;
@@ -225,7 +230,7 @@ CompoundFile CompoundFile::Parse(std::span<const std::uint8_t> file) {
             continue;
         }
         loadMini();
-        const auto chain = Reader::Chain(starts[i], miniFat);
+        const auto chain = Reader::Chain(starts[i], miniFat, usedMiniSectors);
         if (chain.size() * kMiniSectorSize < sizes[i])
             Damaged("a stream of the compound file is cut short");
         for (std::uint32_t s : chain) {

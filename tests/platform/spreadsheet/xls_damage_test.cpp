@@ -86,6 +86,53 @@ TEST_F(DamagedWorkbook, ACellWithAMissingStringThrowsWhenRead) {
     EXPECT_EQ(doc->Cell(0, 2, 3).number, 765); // the rest of the sheet reads
 }
 
+TEST_F(DamagedWorkbook, CellRecordsOutOfOrderOrRepeatedReadAsTheLastOneSays) {
+    // Into the last sheet: numbers at C1, then A1, then C1 again, then a MULRK over B1:D1 that covers
+    // both C1 and a cell after it, then E1 and A1 once more. Written in that order, they read as the
+    // last record for each cell says.
+    auto number = [](Bytes& out, std::uint16_t type, std::uint16_t column, std::uint32_t rk) {
+        bin::Add16(out, type);
+        bin::Add16(out, 10);
+        bin::Add16(out, 0);
+        bin::Add16(out, column);
+        bin::Add16(out, 15);
+        bin::Add32(out, rk);
+    };
+    auto rk = [](int v) { return static_cast<std::uint32_t>(v) << 2 | 0x02; };
+    const std::string path = Damaged([&](Bytes& s) {
+        Bytes cells;
+        number(cells, 0x027E, 2, rk(1));
+        number(cells, 0x027E, 0, rk(2));
+        number(cells, 0x027E, 2, rk(3));
+        bin::Add16(cells, 0x00BD);
+        bin::Add16(cells, 6 + 3 * 6);
+        bin::Add16(cells, 0);
+        bin::Add16(cells, 1);
+        for (int v : {4, 5, 6}) {
+            bin::Add16(cells, 15);
+            bin::Add32(cells, rk(v));
+        }
+        bin::Add16(cells, 3);
+        number(cells, 0x027E, 4, rk(7));
+        number(cells, 0x027E, 0, rk(8));
+        const std::size_t at = FindRecord(s, 0x0200, 2);
+        s.insert(s.begin() + static_cast<std::ptrdiff_t>(at + 4 + bin::U16(s, at + 2)), cells.begin(),
+                 cells.end());
+    });
+    auto doc = OpenXlsDocument(path);
+    std::vector<double> row;
+    for (int column = 1; column <= 5; ++column)
+        row.push_back(doc->Cell(2, 1, column).number);
+    EXPECT_EQ(row, (std::vector<double>{8, 4, 5, 6, 7}));
+    // Writing into the middle of the run keeps its other cells.
+    doc->SetCellText(2, 1, 3, "x");
+    doc->SaveTo(path);
+    auto again = OpenXlsDocument(path);
+    EXPECT_EQ(again->Cell(2, 1, 2).number, 4);
+    EXPECT_EQ(again->Cell(2, 1, 3).text, "x");
+    EXPECT_EQ(again->Cell(2, 1, 4).number, 6);
+}
+
 TEST_F(DamagedWorkbook, FlippedBytesNeverCrash) {
     // Deterministic single-byte changes all over the stream: each either opens (and then reads and saves)
     // or throws the engine's error.
