@@ -229,6 +229,7 @@ TEST(ExcelAutomation, TextsThatArePlainNumbersBecomeNumbers) {
         {"1e", sheet::CellValue::Type::String, 0},
         {"110101199003071234", sheet::CellValue::Type::String, 0}, // an id number keeps its digits
         {"男", sheet::CellValue::Type::String, 0},
+        {"'123", sheet::CellValue::Type::String, 0},
         {"", sheet::CellValue::Type::Empty, 0},
     };
     {
@@ -250,7 +251,7 @@ TEST(ExcelAutomation, TextsThatArePlainNumbersBecomeNumbers) {
         EXPECT_EQ(value.type, c.type);
         EXPECT_DOUBLE_EQ(value.number, c.number);
         if (c.type == sheet::CellValue::Type::String) {
-            EXPECT_EQ(value.text, c.text);
+            EXPECT_EQ(value.text, c.text[0] == '\'' ? c.text + 1 : c.text);
         }
     }
 }
@@ -386,10 +387,14 @@ TEST(ExcelAutomation, XlsWorkbookRoundTrip) {
         font.AttachDispatch(heading.GetFont());
         font.SetBold(VariantI2(1));
         font.SetColor(VariantI4(255));
+        CExcelRange column;
+        column.AttachDispatch(heading.GetEntireColumn());
+        column.AutoFit();
         excel.SaveAs(target);
         excel.app.Quit();
     }
     EXPECT_EQ(automation_test::ReadBytes(target).substr(0, 4), "\xD0\xCF\x11\xE0");
+    EXPECT_NEAR(sheet::OpenXlsDocument(target)->ColumnWidth(0, 7), 5, 0.1);
     const auto copy = sheet::OpenXlsDocument(target);
     EXPECT_EQ(copy->Cell(0, 1, 7).text, "班级");
     EXPECT_TRUE(copy->CellFont(0, 1, 7).bold);

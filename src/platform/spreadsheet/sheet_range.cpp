@@ -161,7 +161,10 @@ void Range::SetItem(const VARIANT& rowIndex, const VARIANT& columnIndex, const V
     switch (value.vt) {
     case VT_BSTR: {
         const std::string text = platform::CodePageToUtf8(value.bstrVal);
-        if (const std::optional<double> number = PlainNumber(text)) {
+        if (text.size() > 1 && text[0] == '\'') {
+            // A leading apostrophe marks the rest as a text, whatever it looks like.
+            document.SetCellText(sheet_, cell.row, cell.column, text.substr(1));
+        } else if (const std::optional<double> number = PlainNumber(text)) {
             document.SetCellNumber(sheet_, cell.row, cell.column, *number);
         } else {
             document.SetCellText(sheet_, cell.row, cell.column, text);
