@@ -5,7 +5,9 @@
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
+#include "foundation/language.h"
 #include "foundation/translation.h"
+#include "platform/codepage.h"
 #include "platform/ui/qt_text.h"
 #include "shell/command_ids.h"
 
@@ -54,6 +56,30 @@ TEST(MainMenu, HashPrefixAndNeighbouringRemovedItems) {
     EXPECT_EQ(Texts(&menu), (QStringList{T("&Exit"), "-", "&Exit", "Sub"}));
     EXPECT_EQ(Texts(sub), (QStringList{"no such key"}));
     LocaliseMenu(nullptr); // a missing menu is no error
+}
+
+} // namespace
+
+namespace {
+
+// The menu of a Traditional-Chinese system: the texts come out in Big5 and show as such.
+TEST(MainMenu, TraditionalLanguageMode) {
+    qputenv("VELDRIS_LANGID", "0404");
+    ResetLanguageModeForTesting();
+    RebuildTranslationTableForTesting();
+    platform::SetSystemCodePage(platform::kCodePageBig5);
+    QMenuBar bar;
+    BuildMainMenu(&bar);
+    LocaliseMenu(&bar);
+    const QString file = bar.actions()[0]->text();
+    const std::string helpFile = TranslateText("help.chm");
+
+    qputenv("VELDRIS_LANGID", "0804");
+    ResetLanguageModeForTesting();
+    RebuildTranslationTableForTesting();
+    platform::SetSystemCodePage(platform::kCodePageGbk);
+    EXPECT_EQ(file, QString::fromUtf8("檔案(&F)"));
+    EXPECT_NE(helpFile, TranslateText("help.chm")); // another file name than on a Simplified system
 }
 
 } // namespace
