@@ -207,7 +207,7 @@ class Generator:
             current += step
         return totals
 
-    def _split(self, row, rest):
+    def _split(self, rest):
         """Seven scores (all but physical education) near the subject means that sum to `rest`."""
         rng = self.rng
         means = [float(spec[2]) for spec in SUBJECTS[:PE]]
@@ -227,12 +227,11 @@ class Generator:
         return scores
 
     def _scores(self, totals):
-        rng = self.rng
         for row in range(1, ROW_COUNT + 1):
             if row in FIXED_ROWS:
                 continue
             pe = self.rows[row].pop("pe")
-            self.rows[row]["scores"] = self._split(row, totals[row] - pe) + [pe]
+            self.rows[row]["scores"] = self._split(totals[row] - pe) + [pe]
         self._extremes(totals)
         self._balance()
 

@@ -109,8 +109,10 @@ def check_images(images, table, gbk_encode, big5_encode, tables):
                 scores = [int(v) for v in fields[5:13]]
                 assert int(fields[2]) == sum(scores)
         assert carrying == CARRYING_STUDENT_LINES, (form, carrying)
-    assert images["gbk.txt"].split(b"\r\n")[1].endswith(encode_region(gbk_encode) + b"\t")
-    assert images["gbk.txt"].rstrip(b"\0").split(b"\r\n")[-2].endswith(encode_region(gbk_encode))
+    # Line 2 carries its empty last field, line 917 leaves it out.
+    first_region = gbk_encode(table[1][12])
+    assert images["gbk.txt"].split(b"\r\n")[1].endswith(first_region + b"\t")
+    assert images["gbk.txt"].rstrip(b"\0").split(b"\r\n")[-2].endswith(gbk_encode(table[-1][12]))
     # Every text of the data set has a Big5 form in the program's table (nothing is copied as GBK).
     for fields in table:
         for field in fields:
@@ -121,6 +123,3 @@ def check_images(images, table, gbk_encode, big5_encode, tables):
     name_chars = dataset.SURNAMES + dataset.GIVEN
     return sum(1 for c in name_chars if big5_encode.decode(tables.gbk_to_big5(gbk_encode(c))) != c)
 
-
-def encode_region(gbk_encode):
-    return gbk_encode("广东")
