@@ -69,7 +69,7 @@ struct BestSingleSwap {
 };
 
 bool ScanSingleSwaps(PlacementModel& model, const StepContext& context, const SwapRules& rules,
-                     const SwapEstimator& estimator, RankedCandidateSlots& slots, BestSingleSwap& best) {
+                     SwapEstimator& estimator, RankedCandidateSlots& slots, BestSingleSwap& best) {
     const int n = model.m_nStudentCount;
     for (int i = 0; i < n; ++i) {
         if (StopRequested(context))
@@ -77,12 +77,16 @@ bool ScanSingleSwaps(PlacementModel& model, const StepContext& context, const Sw
         if (rules.Locked(i))
             continue;
         const int ci = model.m_classOf[i];
+        estimator.BeginRow(i);
+        // The bound changes only when a slot or the best swap takes a new value.
+        double limit = 0.0;
+        auto updateLimit = [&] {
+            limit = estimator.Limit(slots.Count() > 0 ? std::max(slots.Value(slots.Worst()), best.value)
+                                                      : best.value);
+        };
+        updateLimit();
         for (int j = i + 1; j < n; ++j) {
-            if (!rules.Admissible(i, ci, j))
-                continue;
-            const double threshold =
-                slots.Count() > 0 ? std::max(slots.Value(slots.Worst()), best.value) : best.value;
-            if (!estimator.MayPass(i, j, threshold))
+            if (!rules.Admissible(i, ci, j) || !estimator.MayPassInRow(j, limit))
                 continue;
             model.ApplySwap(i, j);
             const double objective = model.ComputeObjective();
@@ -93,6 +97,7 @@ bool ScanSingleSwaps(PlacementModel& model, const StepContext& context, const Sw
                 best.second = j;
             }
             model.ApplySwap(i, j);
+            updateLimit();
         }
     }
     return true;
@@ -127,8 +132,10 @@ LookaheadResult Lookahead(PlacementModel& model, const StepContext& context, con
             if (rules.Locked(o))
                 continue;
             const int co = model.m_classOf[o];
+            estimator.BeginRow(o);
+            double limit = estimator.Limit(result.objective);
             for (int p = o + 1; p < n; ++p) {
-                if (!rules.Admissible(o, co, p) || !estimator.MayPass(o, p, result.objective))
+                if (!rules.Admissible(o, co, p) || !estimator.MayPassInRow(p, limit))
                     continue;
                 model.ApplySwap(o, p);
                 const double objective = model.ComputeObjective();
@@ -136,6 +143,7 @@ LookaheadResult Lookahead(PlacementModel& model, const StepContext& context, con
                     result.objective = objective;
                     result.slot = t;
                     model.EvaluateAndKeepBest(true);
+                    limit = estimator.Limit(result.objective);
                 }
                 model.ApplySwap(o, p);
             }
@@ -166,10 +174,12 @@ int QuickPlacementThread(PlacementModel& model, const StepContext& context) {
     int kept = 0;
     for (int i = 0; i < n; ++i) {
         const bool locked = rules.Locked(i);
+        estimator.BeginRow(i);
+        double limit = estimator.Limit(current);
         for (int j = i + 1; j < n; ++j) {
             if (StopRequested(context))
                 return FinishStopped(model, kStepQuickKept);
-            if (locked || !rules.Admissible(i, model.m_classOf[i], j) || !estimator.MayPass(i, j, current))
+            if (locked || !rules.Admissible(i, model.m_classOf[i], j) || !estimator.MayPassInRow(j, limit))
                 continue;
             const int a = model.m_classOf[i];
             const int b = model.m_classOf[j];
@@ -180,6 +190,8 @@ int QuickPlacementThread(PlacementModel& model, const StepContext& context) {
                 ++kept;
                 model.EvaluateAndKeepBest(true);
                 estimator.RebaseClasses(a, b, current);
+                estimator.BeginRow(i);
+                limit = estimator.Limit(current);
             } else {
                 model.ApplySwap(i, j);
             }

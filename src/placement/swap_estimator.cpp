@@ -1,14 +1,9 @@
 #include "placement/swap_estimator.h"
 
-#include "placement/slack.h"
-
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 
 namespace {
 
-constexpr double kUnitRoundoff = DBL_EPSILON / 2;
 constexpr int kMaxDyadicScale = 40;
 
 // Smallest q for which value * 2^q is an integer, or -1 above kMaxDyadicScale.
@@ -22,15 +17,18 @@ int DyadicScale(double value) {
 }
 
 bool AllFinite(const std::vector<double>& values, std::size_t count) {
-    return std::all_of(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count),
+    return values.size() >= count &&
+           std::all_of(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count),
                        [](double v) { return std::isfinite(v); });
 }
 
 } // namespace
 
 SwapEstimator::SwapEstimator(const PlacementModel& model)
-    : m_model(model), m_n(model.m_nStudentCount), m_classes(model.ClassCount()),
-      m_indicators(model.m_nIndicatorCount), m_stride((model.m_nIndicatorCount + 3) / 4 * 4) {
+    : m_model(model), m_classOf(model.m_classOf.data()), m_n(model.m_nStudentCount),
+      m_classes(model.ClassCount()), m_indicators(model.m_nIndicatorCount),
+      m_stride((model.m_nIndicatorCount + 3) / 4 * 4), m_segmentStride(std::max(model.m_nSegmentCount, 1)),
+      m_indicatorFactor(model.m_dIndicatorFactor) {
     const auto classes = static_cast<std::size_t>(m_classes);
     const auto indicators = static_cast<std::size_t>(m_indicators);
     const auto segments = static_cast<std::size_t>(std::max(model.m_nSegmentCount, 0));
@@ -56,19 +54,24 @@ SwapEstimator::SwapEstimator(const PlacementModel& model)
     m_segmentSquares.resize(segments);
     for (std::size_t s = 0; s < segments; ++s)
         m_segmentSquares[s] = model.m_segmentWeights[s] * model.m_segmentWeights[s];
+    m_segmentOf.assign(m_n, 0);
+    if (segments > 0)
+        std::copy(model.m_segmentOf.begin(), model.m_segmentOf.begin() + m_n, m_segmentOf.begin());
     m_linear.assign(classes * m_n, 0.0);
+    m_own.assign(m_n, 0.0);
     m_gradient.assign(classes * indicators, 0.0);
+    m_rowConstant.assign(classes, 0.0);
+    m_rowSegment.assign(classes * m_segmentStride, 0.0);
     ComputeMargin();
-    m_enabled = std::isfinite(m_margin);
+    m_enabled = std::isfinite(m_margin) && std::isfinite(m_magnitude);
 }
 
 bool SwapEstimator::CheckExactSums() const {
-    const int n = m_n;
     for (int k = 0; k < m_indicators; ++k) {
         const double* values = m_model.m_indicatorValues[k];
         int scale = 0;
         double magnitude = 0.0;
-        for (int s = 0; s < n; ++s) {
+        for (int s = 0; s < m_n; ++s) {
             const int q = DyadicScale(values[s]);
             if (q < 0)
                 return false;
@@ -122,12 +125,13 @@ void SwapEstimator::ComputeMargin() {
     const double classes = m_classes;
     const double indicators = m_indicators;
     const double segments = model.m_nSegmentCount;
-    const double full =
-        (classes + indicators + segments + 16.0) * u * (a * classes * termsI + b * classes * termsS);
+    const double terms = a * classes * termsI + b * classes * termsS;
+    const double full = (classes + indicators + segments + 16.0) * u * terms;
     const double change = a * ((8.0 * (indicators + 6.0) + 24.0) * u * linear +
                                (indicators + 9.0) * u * 2.0 * inverseMax * inverseMax * quadratic) +
                           b * 40.0 * u * segment;
     m_margin = 2.0 * (2.0 * full + change);
+    m_magnitude = 3.0 * terms + m_margin;
 }
 
 void SwapEstimator::UpdateClass(int c) {
@@ -150,70 +154,71 @@ void SwapEstimator::UpdateClass(int c) {
     }
 }
 
+void SwapEstimator::UpdateOwn(int a, int b) {
+    for (int s = 0; s < m_n; ++s) {
+        const int c = m_classOf[s];
+        if (c == a || c == b)
+            m_own[s] = m_linear[static_cast<std::size_t>(c) * m_n + s];
+    }
+}
+
 void SwapEstimator::Rebase(double objective) {
     m_objective = objective;
+    m_row = -1;
     if (!m_enabled)
         return;
     for (int c = 0; c < m_classes; ++c)
         UpdateClass(c);
+    for (int s = 0; s < m_n; ++s)
+        m_own[s] = m_linear[static_cast<std::size_t>(m_classOf[s]) * m_n + s];
 }
 
 void SwapEstimator::RebaseClasses(int a, int b, double objective) {
     m_objective = objective;
+    m_row = -1;
     if (!m_enabled)
         return;
     UpdateClass(a);
     if (b != a)
         UpdateClass(b);
+    UpdateOwn(a, b);
 }
 
-double SwapEstimator::LinearAndSegment(int i, int j, int a, int b) const {
-    const double* la = m_linear.data() + static_cast<std::size_t>(a) * m_n;
-    const double* lb = m_linear.data() + static_cast<std::size_t>(b) * m_n;
-    const double linear = 2.0 * ((la[i] - la[j]) + (lb[j] - lb[i]));
-    double change = m_model.m_dIndicatorFactor * linear;
-    if (m_model.m_nSegmentCount > 0) {
-        const int p = m_model.m_segmentOf[i];
-        const int q = m_model.m_segmentOf[j];
-        if (p != q) {
-            const double* cp = m_model.m_segmentClassCounts.data() + static_cast<std::size_t>(p) * m_classes;
-            const double* cq = m_model.m_segmentClassCounts.data() + static_cast<std::size_t>(q) * m_classes;
-            const double segment = m_segmentSquares[p] * (2.0 * (cp[b] - cp[a]) + 2.0) +
-                                   m_segmentSquares[q] * (2.0 * (cq[a] - cq[b]) + 2.0);
-            change += m_model.m_dSegmentFactor * segment;
-        }
-    }
-    return change;
-}
-
-double SwapEstimator::Quadratic(int i, int j, int a, int b) const {
-    const double* zi = m_weighted.data() + static_cast<std::size_t>(i) * m_stride;
-    const double* zj = m_weighted.data() + static_cast<std::size_t>(j) * m_stride;
-    double squares = 0.0;
-    for (int k = 0; k < m_stride; ++k) {
-        const double d = zj[k] - zi[k];
-        squares += d * d;
-    }
-    return m_model.m_dIndicatorFactor * (m_inverseSquares[a] + m_inverseSquares[b]) * squares;
-}
-
-double SwapEstimator::Estimate(int i, int j) const {
-    const int a = m_model.m_classOf[i];
-    const int b = m_model.m_classOf[j];
-    return m_objective + (LinearAndSegment(i, j, a, b) + Quadratic(i, j, a, b));
-}
-
-bool SwapEstimator::MayPass(int i, int j, double threshold) const {
+void SwapEstimator::BeginRow(int o) {
+    m_row = o;
     if (!m_enabled)
-        return true;
-    const int a = m_model.m_classOf[i];
-    const int b = m_model.m_classOf[j];
-    const double u4 = 4.0 * kUnitRoundoff;
-    // The quadratic part is never negative (A >= 0), so the rest alone often rules the swap out.
-    const double partial = m_objective + LinearAndSegment(i, j, a, b);
-    if (threshold - partial < kObjectiveSlack - m_margin - u4 * (std::fabs(threshold) + std::fabs(partial)))
-        return false;
-    const double estimate = partial + Quadratic(i, j, a, b);
-    return !(threshold - estimate <
-             kObjectiveSlack - m_margin - u4 * (std::fabs(threshold) + std::fabs(estimate)));
+        return;
+    const PlacementModel& model = m_model;
+    const int a = m_classOf[o];
+    m_rowClass = a;
+    const double factor = model.m_dIndicatorFactor;
+    m_rowLinearFactor = 2.0 * factor;
+    m_rowLinear = m_linear.data() + static_cast<std::size_t>(a) * m_n;
+    const double ownO = m_rowLinear[o];
+    for (int c = 0; c < m_classes; ++c)
+        m_rowConstant[c] = 2.0 * factor * (ownO - m_linear[static_cast<std::size_t>(c) * m_n + o]);
+    const int segments = model.m_nSegmentCount;
+    if (segments <= 0)
+        return;
+    const int p = m_segmentOf[o];
+    const double* cp = model.m_segmentClassCounts.data() + static_cast<std::size_t>(p) * m_classes;
+    for (int c = 0; c < m_classes; ++c)
+        for (int q = 0; q < segments; ++q) {
+            double change = 0.0;
+            if (q != p) {
+                const double* cq =
+                    model.m_segmentClassCounts.data() + static_cast<std::size_t>(q) * m_classes;
+                change = model.m_dSegmentFactor * (m_segmentSquares[p] * (2.0 * (cp[c] - cp[a]) + 2.0) +
+                                                   m_segmentSquares[q] * (2.0 * (cq[a] - cq[c]) + 2.0));
+            }
+            m_rowSegment[static_cast<std::size_t>(c) * m_segmentStride + q] = change;
+        }
+}
+
+double SwapEstimator::Estimate(int i, int j) {
+    BeginRow(i);
+    const int b = m_classOf[j];
+    return m_objective + m_rowConstant[b] + m_rowLinearFactor * (m_own[j] - m_rowLinear[j]) +
+           m_rowSegment[static_cast<std::size_t>(b) * m_segmentStride + m_segmentOf[j]] +
+           Quadratic(i, j, m_rowClass, b);
 }

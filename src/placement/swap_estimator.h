@@ -29,12 +29,17 @@
 //   (I + 6) u Pb, Pb = sum_k V_k w_k^2 invmax M_k, so the linear part is within (8 (I + 6) + 24) u Pb;
 //   the quadratic part within (I + 9) u 2 invmax^2 sum_k 4 w_k^2 V_k^2; the segment part within
 //   40 u sum_s v_s^2 (2 cmax + 2).
-// The margin used is twice the sum of 2 R and the change's bound, plus 4 u (|threshold| + |estimate|)
-// for the last additions and the comparison itself. A swap is scored exactly unless
-// threshold - estimate < slack - margin.
+// The margin used is twice the sum of 2 R and the change's bound. The estimate and its parts stay below
+// 3 (Q_I + Q_S) + margin in magnitude, so 4 u (|threshold| + 3 (Q_I + Q_S) + margin) more covers the last
+// additions and the comparison itself. A swap is scored exactly unless its estimate exceeds
+// threshold - slack + both.
 #pragma once
 
 #include "placement/placement_model.h"
+#include "placement/slack.h"
+
+#include <cfloat>
+#include <cmath>
 
 #include <vector>
 
@@ -43,41 +48,88 @@ public:
     // Takes the model's current weights; they must not change while the estimator is used.
     explicit SwapEstimator(const PlacementModel& model);
 
-    // False when the fast path cannot be used (see above); MayPass is then always true.
+    // False when the fast path cannot be used (see above); every swap then may pass.
     bool Enabled() const { return m_enabled; }
 
     // The assignment is the one whose objective (ComputeObjective) is given; recomputes everything.
     void Rebase(double objective);
-    // Only classes a and b changed since the last rebase; objective as above.
+    // Only classes a and b changed since the last rebase; objective as above. Ends the current row.
     void RebaseClasses(int a, int b, double objective);
 
-    // False only when the swap of i and j (admissible, in different classes) certainly does not
-    // satisfy threshold - E >= slack, E being the objective ComputeObjective would give after it.
-    bool MayPass(int i, int j, double threshold) const;
+    // The bound that an estimate must exceed to rule a swap out of threshold - E >= slack.
+    double Limit(double threshold) const {
+        return threshold - kObjectiveSlack + m_margin +
+               4.0 * kUnitRoundoff * (std::fabs(threshold) + m_magnitude);
+    }
+    // Prepares the swaps of student o with later students (until the next rebase).
+    void BeginRow(int o);
+    // False only when the swap of the row's student with student p (admissible, in another class)
+    // certainly fails threshold - E >= slack, E being the objective ComputeObjective would give after
+    // it and limit = Limit(threshold).
+    bool MayPassInRow(int p, double limit) const {
+        if (!m_enabled)
+            return true;
+        const int b = m_classOf[p];
+        const double partial = m_objective + m_rowConstant[b] +
+                               m_rowLinearFactor * (m_own[p] - m_rowLinear[p]) +
+                               m_rowSegment[static_cast<std::size_t>(b) * m_segmentStride + m_segmentOf[p]];
+        // The quadratic part is never negative (A >= 0), so the rest alone rules most swaps out.
+        if (partial > limit)
+            return false;
+        return !(partial + Quadratic(m_row, p, m_rowClass, b) > limit);
+    }
+    // The same for any pair (begins the row of i).
+    bool MayPass(int i, int j, double threshold) {
+        BeginRow(i);
+        return MayPassInRow(j, Limit(threshold));
+    }
 
-    // Margin of the current weights (for checks).
+    // Margin of the current weights and the estimated objective after the swap of i and j (for checks).
     double Margin() const { return m_margin; }
-    // The estimated objective after the swap of i and j (for checks).
-    double Estimate(int i, int j) const;
+    double Estimate(int i, int j);
+
+    static constexpr double kUnitRoundoff = DBL_EPSILON / 2;
 
 private:
     bool CheckExactSums() const;
     void ComputeMargin();
     void UpdateClass(int c);
-    double LinearAndSegment(int i, int j, int a, int b) const;
-    double Quadratic(int i, int j, int a, int b) const;
+    void UpdateOwn(int a, int b);
+    double Quadratic(int i, int j, int a, int b) const {
+        const double* zi = m_weighted.data() + static_cast<std::size_t>(i) * m_stride;
+        const double* zj = m_weighted.data() + static_cast<std::size_t>(j) * m_stride;
+        double squares = 0.0;
+        for (int k = 0; k < m_stride; ++k) {
+            const double d = zj[k] - zi[k];
+            squares += d * d;
+        }
+        return m_indicatorFactor * (m_inverseSquares[a] + m_inverseSquares[b]) * squares;
+    }
 
     const PlacementModel& m_model;
+    const int* m_classOf = nullptr;
     bool m_enabled = false;
     int m_n = 0;
     int m_classes = 0;
     int m_indicators = 0;
-    int m_stride = 0;         // of m_weighted, I rounded up to a multiple of 4
+    int m_stride = 0;        // of m_weighted, I rounded up to a multiple of 4
+    int m_segmentStride = 1; // S, at least 1
+    double m_indicatorFactor = 0.0;
     double m_objective = 0.0; // exact objective of the current assignment
     double m_margin = 0.0;
+    double m_magnitude = 0.0;             // bound of the objective's terms, Q_I + Q_S
     std::vector<double> m_weighted;       // [n x stride]: w_k * v_ks, zero padded
-    std::vector<double> m_linear;         // [n x C]: P[s][c]
+    std::vector<double> m_linear;         // [C x n]: P[s][c]
+    std::vector<double> m_own;            // [n]: P[s][class of s]
     std::vector<double> m_gradient;       // [C x I]: g_kc
     std::vector<double> m_inverseSquares; // [C]
     std::vector<double> m_segmentSquares; // [S]: v_s^2
+    std::vector<int> m_segmentOf;         // [n]: segment of each student, 0 without segments
+    // The row of student o (class a): change = constant[b] + 2A (own[p] - P[p][a]) + segment[b][q].
+    int m_row = -1;
+    int m_rowClass = 0;
+    double m_rowLinearFactor = 0.0;
+    const double* m_rowLinear = nullptr;
+    std::vector<double> m_rowConstant; // [C]
+    std::vector<double> m_rowSegment;  // [C x max(S, 1)]
 };
