@@ -79,6 +79,31 @@ TEST_F(DamagedWorkbook, OpeningThrowsWithAClearMessage) {
     }
 }
 
+TEST_F(DamagedWorkbook, AWorkbookStreamNamedBookOpensWhenItIsBiff8) {
+    // Rename the workbook stream in the written directory: "Workbook" becomes "Book".
+    auto renamed = [&](const std::function<void(Bytes&)>& damage) {
+        const std::string path = Damaged(damage);
+        auto bytes = xls_test::ReadBytes(path);
+        const std::u16string from = u"Workbook";
+        const auto* name = reinterpret_cast<const unsigned char*>(from.data());
+        auto at = std::search(bytes.begin(), bytes.end(), name, name + 16);
+        EXPECT_NE(at, bytes.end());
+        const unsigned char book[16] = {'B', 0, 'o', 0, 'o', 0, 'k', 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        std::copy(std::begin(book), std::end(book), at);
+        *(at + 64) = 10; // the name's length in bytes, with its terminator
+        xls_test::WriteBytes(path, bytes);
+        return path;
+    };
+    auto doc = OpenXlsDocument(renamed([](Bytes&) {}));
+    EXPECT_EQ(doc->Cell(0, 2, 1).text, "江妍俊");
+    try {
+        OpenXlsDocument(renamed([](Bytes& s) { bin::Put16(s, 4, 0x0500); }));
+        ADD_FAILURE() << "opened";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("older"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(DamagedWorkbook, ACellWithAMissingStringThrowsWhenRead) {
     // The first text cell of the first sheet points past the shared strings.
     auto doc = OpenXlsDocument(Damaged([](Bytes& s) { bin::Put32(s, FindRecord(s, 0x00FD) + 10, 0xFFFF); }));
