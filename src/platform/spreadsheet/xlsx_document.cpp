@@ -557,6 +557,15 @@ void XlsxDocument::SetCellText(int sheet, int row, int column, const std::string
         }
         return;
     }
+    // The spreadsheet program holds at most 32,767 characters (UTF-16 units) in a cell.
+    std::size_t units = 0;
+    for (const char c : utf8) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        units += (b & 0xC0) != 0x80 ? (b >= 0xF0 ? 2 : 1) : 0;
+    }
+    if (units > 32767) {
+        throw SpreadsheetError("The text is too long for a worksheet cell");
+    }
     const int index = SharedStringIndex(utf8);
     pugi::xml_node cell = ClearValue(entry, entry.ws->EnsureCell(row, column));
     cell.append_attribute("t").set_value("s");

@@ -325,6 +325,8 @@ TEST(XlsxDocument, FailedSaveLeavesNoFile) {
     TempFolder folder;
     const auto doc = sheet::OpenXlsxDocument(Fixture("list.xlsx"));
     EXPECT_THROW(doc->SaveTo(folder / "no/such/folder/x.xlsx"), sheet::SpreadsheetError);
+    EXPECT_THROW(doc->SetCellText(0, 1, 1, std::string(32768, 'x')), sheet::SpreadsheetError);
+    doc->SetCellText(0, 1, 1, std::string(32767, 'x'));
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
