@@ -113,6 +113,7 @@ void BM_ChainToIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_ChainToIdle)
     ->Args({916, 16, 5, 100})
+    ->Args({1000, 20, 5, 20})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
