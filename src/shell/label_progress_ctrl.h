@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <atomic>
 #include <string>
 
 #include "shell/colorref.h"
@@ -40,7 +41,7 @@ protected:
 private:
     int BarWidth(int width) const;
 
-    int m_nPos = 0;
+    std::atomic<int> m_nPos{0};
     int m_nStep = 1;
     int m_nUpper = 100;
     int m_nLower = 0;

@@ -1,7 +1,10 @@
 #include "shell/label_progress_ctrl.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -101,6 +104,51 @@ TEST_F(BarFixture, SetPosReturnsTheOldPositionAndWorksFromAnyThread) {
     EXPECT_EQ(bar.SetPos(41), 40);
     EXPECT_EQ(bar.StepIt(), 41);
     EXPECT_EQ(bar.GetPos(), 42);
+}
+
+// Counts the paints that reach the control.
+class CountingBar : public CLabelProgressCtrl {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        CLabelProgressCtrl::paintEvent(event);
+    }
+};
+
+TEST(LabelProgressCtrl, RepaintsOnlyWhenTheBarWidthChanges) {
+    CountingBar bar;
+    bar.resize(10, 20);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    bar.SetRange(0, 100);
+    bar.SetPos(50);
+    const int afterFirst = bar.paints;
+    EXPECT_GT(afterFirst, 0);
+    bar.SetPos(54); // still 5 pixels wide
+    EXPECT_EQ(bar.paints, afterFirst);
+    bar.resize(12, 20);
+    QApplication::processEvents();
+    const int afterResize = bar.paints;
+    bar.SetPos(54); // a resize makes the next position repaint
+    EXPECT_GT(bar.paints, afterResize);
+}
+
+TEST(LabelProgressCtrl, TextAndPositionFromAWorkerThread) {
+    CLabelProgressCtrl bar;
+    bar.SetRange(0, 9);
+    std::thread worker([&] {
+        bar.SetWindowText("step 2");
+        bar.SetPos(3);
+        bar.SetBarColor(RGB(1, 2, 3));
+    });
+    worker.join();
+    QApplication::processEvents();
+    EXPECT_EQ(bar.GetWindowText(), "step 2");
+    EXPECT_EQ(bar.GetPos(), 3);
+    EXPECT_EQ(bar.GetBarColor(), RGB(1, 2, 3));
 }
 
 } // namespace
