@@ -508,7 +508,15 @@ void CCellListCtrl::SortByColumn(int column, bool ascending) {
         return;
     m_nSortColumn = column;
     m_bSortAscending = ascending;
-    RewriteRows(0, rowCount() - 1);
+    int first = 0;
+    for (int row = 0; row <= rowCount(); ++row) {
+        const bool separator =
+            row < rowCount() && !m_strSeparator.empty() && GetItemText(row, column) == m_strSeparator;
+        if (row == rowCount() || separator) {
+            RewriteRows(first, row - 1);
+            first = row + 1;
+        }
+    }
     emit sortFinished(column, ascending);
 }
 

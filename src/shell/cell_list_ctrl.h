@@ -87,6 +87,9 @@ public:
     bool IsSortable() const;
     void SortByColumn(int column, bool ascending);
     int GetSortColumn() const { return m_nSortColumn; }
+    // Rows whose text in the sort column equals the separator stay in place; the blocks between them
+    // are sorted each on its own. An empty separator (the default) makes the whole list one block.
+    void SetSeparator(const std::string& separator) { m_strSeparator = separator; }
     bool IsSortAscending() const { return m_bSortAscending; }
 
 signals:
@@ -120,4 +123,5 @@ private:
     unsigned m_extendedStyle = 0;
     int m_nSortColumn = -1;
     bool m_bSortAscending = true;
+    std::string m_strSeparator;
 };

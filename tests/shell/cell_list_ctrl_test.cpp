@@ -60,6 +60,17 @@ TEST(CellListCtrl, SortByColumnUsesTypedOrder) {
     EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"10", "B", "9", "1.5"}));
 }
 
+TEST(CellListCtrl, SeparatorRowsSortBlocksApart) {
+    CCellListCtrl list;
+    Fill(list, {"3", "1", "--", "9", "2", "--", "5"});
+    list.SetSeparator("--");
+    list.SortByColumn(0, true);
+    EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"1", "3", "--", "2", "9", "--", "5"}));
+    list.SetSeparator("");
+    list.SortByColumn(0, true);
+    EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"--", "--", "1", "2", "3", "5", "9"}));
+}
+
 TEST(CellListCtrl, HeaderClicksFlipDirectionUntilATextChanges) {
     CCellListCtrl list;
     Fill(list, {"2", "3", "1"});
