@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "exchange/dialogs/exchange_windows.h"
 #include "exchange/excel_automation.h"
 #include "exchange/spreadsheet_processes.h"
 #include "foundation/text_store/shell.h"
@@ -50,4 +51,5 @@ void InstallProgramHooks() {
     hooks.probeAutomation = ProbeAutomation;
     hooks.writeSampleLists = WriteMissingSampleFiles;
     InstallUpdateHooks(hooks);
+    InstallExchangeWindows();
 }

@@ -4,21 +4,8 @@
 #include "exchange/list_rules.h"
 #include "placement/placement_model.h"
 #include "platform/message_box.h"
-#include "shell/model/result_list.h"
-
-#if __has_include("shell/model/result_columns.h")
 #include "shell/model/result_columns.h"
-#else
-#include "foundation/translation.h"
-// The number and marker columns, then one column per header name.
-static void SetupResultColumns(CResultTable& list, const CTextList& headerNames) {
-    ClearResultList(list);
-    list.InsertColumn(0, TranslateText("XuHao"), LVCFMT_LEFT, 0);
-    list.InsertColumn(1, TranslateText("Bu_CanYu_Fen_Ban"), LVCFMT_LEFT, 0);
-    for (const std::string& name : headerNames)
-        list.InsertColumn(list.GetColumnCount(), name, LVCFMT_LEFT, 75);
-}
-#endif
+#include "shell/model/result_list.h"
 
 void CommitListRead(const CListReadState& state, const std::vector<CTextList>& rows) {
     PlacementModel& model = thePlacementModel;

@@ -116,4 +116,35 @@ inline constexpr char kBackupKeptKey[] = "DaoChu_ShiBai_,_YuanWen_Jian_BaoLiu_We
 inline constexpr char kBackupEnding[] = ".old";
 inline constexpr char kExcelSavePath[] = "ExcelSavePath";
 
+// Reading dialogs: sheet choice, skipped rows, reading progress and the two notices of Open.
+inline constexpr char kSheetChoiceCaptionKey[] = "Excel_WenJian_Zhong_CunZai_DuoGe_GongZuo_Biao";
+inline constexpr char kSheetChoicePromptKey[] = "Qing_Shuang_Ji_XuanZe_Nin_XuYao_FenXi_De_GongZuo_Biao_:";
+inline constexpr char kSheetListTitleKey[] = "Excle_GongZuo_Biao";
+inline constexpr char kCancelKey[] = "QuXiao";
+inline constexpr char kSkippedCaptionKey[] = "Bu_Fen_ShuJu_Jiang_Bu_CanYu_Fen_Ban";
+inline constexpr char kSkippedPromptKey[] =
+    "Bu_Fen_ShuJu_Jiang_Bu_CanYu_Fen_Ban_(_Shuang_Ji_Ke_Zhuan_Dao_Gai_Xing_,_ChaKan_Ming_Xi_):";
+inline constexpr char kSkippedListTitleKey[] = "Bu_CanYu_Fen_Ban_De_Xing";
+inline constexpr char kSkippedCloseKey[] = "ZhiDao_Le";
+inline constexpr char kProgressStartKey[] = "MingDan_DuQu_Zhong_,_Qing_Shao_Hou_...";
+inline constexpr char kProgressPart1Key[] = "Excel_WenJian_Du_Qu_Zhong_,_ZhengZai_Du_Qu";
+inline constexpr char kProgressPart2Key[] = "Xing_Zhong_De_Di";
+inline constexpr char kProgressPart3Key[] = "Xing";
+inline constexpr char kTipCaptionKey[] = "TiShi";
+inline constexpr char kMustIncludeTextKey[] =
+    "DaKai_De_Excel,TXT,CSV_WenJian_,_BiXu_BaoHan_\"_XingMing_\",\"_XingBie_\"_Liang_Ge_Lie";
+inline constexpr char kOptionalColumnsTextKey[] =
+    "\"_ZongFen_\"_He_\"_Suo_Ding_BanJi_\"_Liang_Ge_Lie_Shi_Ke_Xuan_De";
+inline constexpr char kNoSpreadsheetTextKey[] =
+    "Nin_ShangWei_WanZheng_AnZhuang_Office_Huo_WPS,Veldris.Net_WuFa_DaKai_Huo_BaoCun_Excel_He_WPS_WenJian_.";
+inline constexpr char kCsvInsteadTextKey[] = "SuoYou_DaKai_Huo_BaoCun_De_WenJian_,_BiXu_Shi_CSV(_Dou_Hao_"
+                                             "FenGe_)_Huo_WenBen_WenJian_(_Zhi_Biao_Fu_FenGe_).";
+inline constexpr char kNeverAgainKey[] = "BuZai_TiShi";
+inline constexpr char kOkKey[] = "QueDing";
+// The do-not-show-again settings: the tip shows while the first reads "0", the notice unless the second
+// reads "Y".
+inline constexpr char kNeverTipsMustInclude[] = "NeverTipsMustInclude";
+inline constexpr char kNeverTipsMustIncludeValue[] = "1";
+inline constexpr char kNeverTellMeMustInstallExcel[] = "NeverTellMeMustInstallExcel";
+
 } // namespace textstore

@@ -1,0 +1,133 @@
+#include "exchange/dialogs/exchange_windows.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <atomic>
+#include <memory>
+
+#include "exchange/dialogs/reading_dialogs.h"
+#include "exchange/exchange_ui.h"
+#include "exchange/list_readers.h"
+#include "exchange/save_result_as.h"
+#include "platform/fs_path.h"
+#include "platform/ui/qt_text.h"
+#include "shell/main_frame.h"
+#include "shell/shell_hooks.h"
+
+namespace {
+
+std::atomic<bool> g_reading{false};
+std::unique_ptr<CReadProgressDlg> g_progress;
+
+QWidget* MainWindow() {
+    if (CMainFrame* frame = GetMainFrame())
+        return frame;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<QMainWindow*>(widget))
+            return window;
+    return nullptr;
+}
+
+// "description|patterns|...||" as the name filters of a Qt file dialog.
+QStringList NameFilters(const std::string& filter) {
+    QStringList filters;
+    const QStringList parts = platform::ToQString(filter).split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty() && parts[i + 1].isEmpty())
+            break;
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString description = parts[i];
+        const int open = description.lastIndexOf(QLatin1Char('('));
+        if (open > 0 && description.endsWith(QLatin1Char(')')))
+            description = description.left(open).trimmed();
+        filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters;
+}
+
+bool SetClipboardText(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return false;
+    const QString value = platform::ToQString(text);
+    clipboard->setText(value);
+    // Only a clipboard that now holds the text counts as written.
+    return clipboard->text() == value;
+}
+
+std::string RunSaveFileDialog(void* owner, const std::string& proposed, const std::string& filter,
+                              const std::string& folder) {
+    QFileDialog dialog(static_cast<QWidget*>(owner));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The Save As flow asks about an existing file itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setNameFilters(NameFilters(filter));
+    dialog.setDirectory(QString::fromStdString(platform::ToFileSystemPath(folder)));
+    dialog.selectFile(platform::ToQString(proposed));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::string();
+    return platform::FromFileSystemPath(dialog.selectedFiles().first().toStdString());
+}
+
+} // namespace
+
+CReadProgressDlg* GetReadProgressDlg() {
+    return g_progress.get();
+}
+
+bool IsListReading() {
+    return g_reading.load();
+}
+
+void InstallExchangeWindows() {
+    ExchangeUi& ui = GetExchangeUi();
+    ui.mainWindow = [] { return static_cast<void*>(MainWindow()); };
+    ui.setReading = [](bool reading) {
+        g_reading = reading;
+        if (CMainFrame* frame = GetMainFrame())
+            frame->m_bReading = reading ? 1 : 0;
+    };
+    ui.startProgress = [](int total) {
+        g_progress = std::make_unique<CReadProgressDlg>(total, MainWindow());
+        g_progress->show();
+        g_progress->OnRowProgress(0);
+    };
+    ui.rowProgress = [](int row) {
+        if (g_progress)
+            g_progress->OnRowProgress(row);
+    };
+    ui.endProgress = [] { g_progress.reset(); };
+    ui.chooseSheet = [](const CTextList& names) {
+        CSheetChoiceDlg dialog(names);
+        return dialog.exec() == QDialog::Accepted ? dialog.SelectedRow() : -1;
+    };
+    ui.showSkippedRows = [](const CItemList& rows, const CTextList& texts) {
+        CSkippedRowsDlg dialog(rows, texts);
+        dialog.exec();
+    };
+    ui.runSettingFlow = [] {
+        if (GetShellHooks().runSettingFlow)
+            GetShellHooks().runSettingFlow();
+    };
+    ui.setClipboardText = SetClipboardText;
+    ui.saveFileDialog = RunSaveFileDialog;
+
+    ShellHooks& hooks = GetShellHooks();
+    hooks.readExcelList = ReadExcelList;
+    hooks.readEtList = ReadEtList;
+    hooks.readTextList = ReadTextList;
+    hooks.showMustIncludeTip = [] {
+        CMustIncludeTipDlg dialog;
+        dialog.exec();
+    };
+    hooks.showExcelMissingNotice = [] {
+        CExcelMissingDlg dialog;
+        dialog.exec();
+    };
+    hooks.saveResultAs = [](QWidget* owner) { return SaveResultAs(owner); };
+    hooks.exportResult = [](QWidget* owner, const std::string& path) { return ExportResult(owner, path); };
+}

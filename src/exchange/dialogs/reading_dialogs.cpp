@@ -1,0 +1,171 @@
+#include "exchange/dialogs/reading_dialogs.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "foundation/config_store.h"
+#include "foundation/number_text.h"
+#include "foundation/text_store/exchange.h"
+#include "foundation/translation.h"
+#include "platform/ui/qt_text.h"
+#include "shell/model/result_list.h"
+
+using platform::ToQString;
+
+namespace {
+
+QString T(const char* key) {
+    return ToQString(TranslateText(key));
+}
+
+QListWidget* MakeList(QWidget* parent, const CTextList& texts) {
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const std::string& text : texts)
+        list->addItem(ToQString(text));
+    return list;
+}
+
+} // namespace
+
+CSheetChoiceDlg::CSheetChoiceDlg(const CTextList& names, QWidget* parent) : QDialog(parent) {
+    using namespace textstore;
+    setWindowTitle(T(kSheetChoiceCaptionKey));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(T(kSheetChoicePromptKey), this));
+    m_list = MakeList(this, names);
+    m_list->setToolTip(T(kSheetListTitleKey));
+    layout->addWidget(m_list);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* cancel = buttons->addButton(T(kCancelKey), QDialogButtonBox::RejectRole);
+    cancel->setAutoDefault(false);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &CSheetChoiceDlg::OnDblclkSheetList);
+    resize(420, 320);
+}
+
+void CSheetChoiceDlg::OnDblclkSheetList(QListWidgetItem* item) {
+    const int row = item ? m_list->row(item) : -1;
+    if (row < 0)
+        return;
+    m_selectedRow = row;
+    accept();
+}
+
+void CSheetChoiceDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter chooses nothing: only a double click does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+CSkippedRowsDlg::CSkippedRowsDlg(const CItemList& rows, const CTextList& texts, QWidget* parent)
+    : QDialog(parent), m_rows(rows) {
+    using namespace textstore;
+    setWindowTitle(T(kSkippedCaptionKey));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(T(kSkippedPromptKey), this));
+    m_list = MakeList(this, texts);
+    m_list->setToolTip(T(kSkippedListTitleKey));
+    layout->addWidget(m_list);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(T(kSkippedCloseKey), QDialogButtonBox::AcceptRole);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { OnDblclkRowList(item ? m_list->row(item) : -1); });
+    resize(760, 560);
+}
+
+void CSkippedRowsDlg::OnDblclkRowList(int row) {
+    if (row < 0)
+        return;
+    const int listRow = static_cast<int>(m_rows.GetAt(row)) - 2;
+    CResultTable& list = GetResultList();
+    list.SetItemState(listRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.EnsureVisible(listRow);
+    list.SetFocus();
+}
+
+CReadProgressDlg::CReadProgressDlg(int total, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_total(total) {
+    auto* layout = new QVBoxLayout(this);
+    m_text = new QLabel(T(textstore::kProgressStartKey), this);
+    layout->addWidget(m_text);
+    setModal(false);
+    resize(420, 44);
+}
+
+void CReadProgressDlg::OnRowProgress(int row) {
+    using namespace textstore;
+    // Repainting every row would cost more than reading it: the text follows about 20 times a second.
+    if (m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() < 50 && row != m_total)
+        return;
+    m_sinceUpdate.restart();
+    m_text->setText(T(kProgressPart1Key) + QString::number(m_total) + T(kProgressPart2Key) +
+                    QString::number(row) + T(kProgressPart3Key));
+    // Paint events and timers run; user input waits until the read is over.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString CReadProgressDlg::Text() const {
+    return m_text->text();
+}
+
+void CReadProgressDlg::keyPressEvent(QKeyEvent* event) {
+    // Neither Enter nor Esc closes the box: only the end of the read does.
+    event->accept();
+}
+
+CMustIncludeTipDlg::CMustIncludeTipDlg(QWidget* parent) : QDialog(parent) {
+    using namespace textstore;
+    setWindowTitle(T(kTipCaptionKey));
+    auto* layout = new QVBoxLayout(this);
+    for (const char* key : {kMustIncludeTextKey, kOptionalColumnsTextKey}) {
+        auto* label = new QLabel(T(key), this);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    m_never = new QCheckBox(T(kNeverAgainKey), this);
+    layout->addWidget(m_never);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(T(kOkKey), QDialogButtonBox::AcceptRole);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+}
+
+void CMustIncludeTipDlg::accept() {
+    if (m_never->isChecked())
+        ConfigValue(textstore::kNeverTipsMustInclude, textstore::kNeverTipsMustIncludeValue, true);
+    QDialog::accept();
+}
+
+CExcelMissingDlg::CExcelMissingDlg(QWidget* parent) : QDialog(parent) {
+    using namespace textstore;
+    setWindowTitle(T(kTipCaptionKey));
+    auto* layout = new QVBoxLayout(this);
+    for (const char* key : {kNoSpreadsheetTextKey, kCsvInsteadTextKey}) {
+        auto* label = new QLabel(T(key), this);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    m_never = new QCheckBox(T(kNeverAgainKey), this);
+    layout->addWidget(m_never);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(T(kOkKey), QDialogButtonBox::AcceptRole);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+}
+
+void CExcelMissingDlg::accept() {
+    if (m_never->isChecked())
+        ConfigValue(textstore::kNeverTellMeMustInstallExcel, textstore::kYes, true);
+    QDialog::accept();
+}

@@ -1,0 +1,87 @@
+// The dialogs around reading a student list: the worksheet choice, the skipped rows, the reading
+// progress and the two notices that Open shows before its file dialog.
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+
+#include "foundation/number_list.h"
+#include "foundation/text_list.h"
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QCheckBox;
+
+// Lists the usable sheets; a double click on a name ends it with OK and that row.
+class CSheetChoiceDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CSheetChoiceDlg(const CTextList& names, QWidget* parent = nullptr);
+    int SelectedRow() const { return m_selectedRow; }
+    QListWidget* List() const { return m_list; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OnDblclkSheetList(QListWidgetItem* item);
+    QListWidget* m_list;
+    int m_selectedRow = -1;
+};
+
+// Lists the rows that take no part; a double click selects that row in the main result list.
+class CSkippedRowsDlg : public QDialog {
+    Q_OBJECT
+public:
+    CSkippedRowsDlg(const CItemList& rows, const CTextList& texts, QWidget* parent = nullptr);
+    QListWidget* List() const { return m_list; }
+    void OnDblclkRowList(int row);
+
+private:
+    CItemList m_rows;
+    QListWidget* m_list;
+};
+
+// The reading-progress box: a frameless line of text that the reader updates row by row on the user-
+// interface thread. It keeps the window painted by letting pending paint and timer events run now and
+// then (user input waits until the read is done).
+class CReadProgressDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CReadProgressDlg(int total, QWidget* parent = nullptr);
+    void OnRowProgress(int row);
+    QString Text() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int m_total;
+    QLabel* m_text;
+    QElapsedTimer m_sinceUpdate;
+};
+
+// The tip that a list must hold a name and a sex column; its box stops it for good.
+class CMustIncludeTipDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CMustIncludeTipDlg(QWidget* parent = nullptr);
+    QCheckBox* NeverAgain() const { return m_never; }
+    void accept() override;
+
+private:
+    QCheckBox* m_never;
+};
+
+// The notice that no spreadsheet program is installed; its box stops it for good.
+class CExcelMissingDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CExcelMissingDlg(QWidget* parent = nullptr);
+    QCheckBox* NeverAgain() const { return m_never; }
+    void accept() override;
+
+private:
+    QCheckBox* m_never;
+};

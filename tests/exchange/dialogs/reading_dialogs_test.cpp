@@ -1,0 +1,130 @@
+#include "exchange/dialogs/reading_dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "exchange/dialogs/exchange_windows.h"
+#include "exchange/list_readers.h"
+#include "exchange/save_result_as.h"
+#include "exchange_test_env.h"
+#include "foundation/config_store.h"
+#include "placement/placement_model.h"
+#include "platform/ui/qt_text.h"
+#include "shell/model/result_list.h"
+
+namespace {
+
+using exchange_test::Cp;
+using exchange_test::ExchangeTest;
+using exchange_test::WriteBytes;
+
+void PressKey(QWidget& widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+}
+
+using ReadingDialogs = ExchangeTest;
+
+TEST_F(ReadingDialogs, SheetChoiceEndsOnlyOnADoubleClick) {
+    CTextList names;
+    names.Add(Cp("名单"));
+    names.Add(Cp("第二表"));
+    CSheetChoiceDlg dialog(names);
+    dialog.show();
+    ASSERT_EQ(dialog.List()->count(), 2);
+    EXPECT_EQ(dialog.List()->item(1)->text(), QString::fromUtf8("第二表"));
+    PressKey(dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    emit dialog.List()->itemDoubleClicked(dialog.List()->item(1));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.SelectedRow(), 1);
+}
+
+TEST_F(ReadingDialogs, SkippedRowDoubleClickRevealsItsRowInTheMainList) {
+    CResultTable& list = GetResultList();
+    list.InsertColumn(0, "n");
+    for (int i = 0; i < 5; ++i)
+        AppendResultRow(list, std::vector<std::string>{});
+    CItemList rows;
+    rows.Add(5);
+    CTextList texts;
+    texts.Add(Cp("第5行:没有姓名"));
+    CSkippedRowsDlg dialog(rows, texts);
+    dialog.show();
+    dialog.OnDblclkRowList(0);
+    EXPECT_EQ(list.GetSelectedRow(), 3);
+    EXPECT_EQ(list.GetFocusedRow(), 3);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(ReadingDialogs, ProgressTextAndKeysThatDoNothing) {
+    CReadProgressDlg dialog(41);
+    dialog.show();
+    dialog.OnRowProgress(41);
+    EXPECT_EQ(platform::FromQString(dialog.Text()), Cp("Excel文件读取中,正在读取41行中的第41行"));
+    PressKey(dialog, Qt::Key_Escape);
+    PressKey(dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(ReadingDialogs, NoticesRememberTheirBoxOnlyOnOk) {
+    {
+        CMustIncludeTipDlg tip;
+        tip.NeverAgain()->setChecked(true);
+        tip.reject();
+    }
+    EXPECT_EQ(ConfigValue("NeverTipsMustInclude", "0", false), "0");
+    {
+        CMustIncludeTipDlg tip;
+        tip.NeverAgain()->setChecked(true);
+        tip.accept();
+    }
+    EXPECT_EQ(ConfigValue("NeverTipsMustInclude", "0", false), "1");
+    {
+        CExcelMissingDlg notice;
+        notice.NeverAgain()->setChecked(true);
+        notice.accept();
+    }
+    EXPECT_EQ(ConfigValue("NeverTellMeMustInstallExcel", "", false), "Y");
+}
+
+TEST_F(ReadingDialogs, CopyReachesTheClipboard) {
+    ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
+    InstallExchangeWindows();
+    thePlacementModel.m_nStudentCount = 1;
+    thePlacementModel.m_studentRows.Add(0);
+    thePlacementModel.m_classOf = {0};
+    thePlacementModel.m_classNumbers.Add(7);
+    EXPECT_EQ(ExportResult(nullptr, ""), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Veldris.Net_编班结果\r\n7\r\n"));
+}
+
+TEST_F(ReadingDialogs, ALargeListKeepsTheWindowAlive) {
+    QMainWindow window;
+    window.show();
+    InstallExchangeWindows();
+    std::string text = Cp("姓名,性别,总分\r\n");
+    for (int i = 0; i < 50000; ++i)
+        text += Cp(i % 2 ? "学生,男," : "学生,女,") + std::to_string(i % 100) + "\r\n";
+    WriteBytes(Path("large.csv"), text);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(1);
+    bool progressSeen = false;
+    QTimer::singleShot(0, [&progressSeen] { progressSeen = GetReadProgressDlg() != nullptr; });
+    ASSERT_EQ(ReadTextList(Path("large.csv")), 0);
+    EXPECT_GT(ticks, 0); // timers and painting ran during the read
+    EXPECT_TRUE(progressSeen);
+    EXPECT_EQ(GetReadProgressDlg(), nullptr);
+    EXPECT_FALSE(IsListReading());
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 50000);
+}
+
+} // namespace
