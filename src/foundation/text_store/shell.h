@@ -69,7 +69,5 @@ inline constexpr char kNotAvailableKey[] = "GongNeng_ZanBu_KeYong";
 inline constexpr char kAboutCaptionKey[] = "About Veldris.Net";
 inline constexpr char kOkKey[] = "OK";
 inline constexpr char kAboutSecondLineKey[] = "Veldris.Net_GuanYu_Di_Er_Hang";
-// Help viewer window: caption and the message when the help file cannot be read.
-inline constexpr char kHelpViewerErrorKey[] = "BangZhu_WenJian_WuFa_DuQu";
 
 } // namespace textstore
