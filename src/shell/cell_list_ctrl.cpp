@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <cstdlib>
@@ -91,6 +92,7 @@ bool CCellListCtrl::SetImageList(unsigned bitmapId, COLORREF mask) {
 }
 
 bool CCellListCtrl::SetColumnSpec(const std::string& spec) {
+    EndCellEdit(false);
     DeleteRows(kRowAll);
     DeleteAllColumns();
     bool inserted = false;
@@ -112,6 +114,7 @@ bool CCellListCtrl::SetColumnSpec(const std::string& spec) {
 
 int CCellListCtrl::InsertColumn(int column, const std::string& heading, int format, int width,
                                 int /*subItem*/) {
+    EndCellEdit(true);
     if (column < 0)
         return -1;
     column = std::min(column, columnCount());
@@ -135,6 +138,7 @@ int CCellListCtrl::InsertColumn(int column, const std::string& heading, int form
 }
 
 bool CCellListCtrl::DeleteColumn(int column) {
+    EndCellEdit(true);
     if (!ValidColumn(column))
         return false;
     removeColumn(column);
@@ -207,6 +211,7 @@ void CCellListCtrl::ForgetSort() {
 }
 
 int CCellListCtrl::InsertRow(int row, const std::string& text) {
+    EndCellEdit(true);
     ForgetSort();
     if (row < 0)
         return -1;
@@ -225,6 +230,7 @@ int CCellListCtrl::InsertRow(int row, const std::string& text) {
 }
 
 bool CCellListCtrl::SetCellText(int row, int column, const std::string& text) {
+    EndCellEdit(true);
     ForgetSort();
     if (!ValidRow(row) || !ValidColumn(column))
         return false;
@@ -238,6 +244,7 @@ std::string CCellListCtrl::GetItemText(int row, int column) const {
 }
 
 void CCellListCtrl::DeleteRow(int row, bool selectNext) {
+    EndCellEdit(row != m_nEditRow);
     if (!ValidRow(row))
         return;
     if (selectNext)
@@ -247,6 +254,7 @@ void CCellListCtrl::DeleteRow(int row, bool selectNext) {
 }
 
 int CCellListCtrl::DeleteRows(unsigned flags) {
+    EndCellEdit(false);
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     int deleted = 0;
@@ -317,6 +325,14 @@ bool CCellListCtrl::SetRowState(int row, unsigned flags) {
         if (flags & kRowUnchecked)
             m_rowData[row]->m_bChecked = false;
         ApplyCheck(row);
+        if ((flags & kRowChecked) && m_nCheckMode == 2) {
+            for (int later = row + 1; later < rowCount(); ++later) {
+                if (m_rowData[later]->m_bChecked) {
+                    m_rowData[later]->m_bChecked = false;
+                    ApplyCheck(later);
+                }
+            }
+        }
     }
     if (flags & kRowFocused)
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
@@ -333,6 +349,15 @@ int CCellListCtrl::SetRowsState(unsigned match, unsigned flags) {
         if (RowMatches(row, match)) {
             SetRowState(row, flags);
             ++n;
+        }
+    }
+    if ((flags & kRowChecked) && m_nCheckMode == 2) {
+        const int first = FindNextRow(kRowChecked, -1);
+        for (int row = first + 1; first >= 0 && row < rowCount(); ++row) {
+            if (m_rowData[row]->m_bChecked) {
+                m_rowData[row]->m_bChecked = false;
+                ApplyCheck(row);
+            }
         }
     }
     return n;
@@ -504,6 +529,7 @@ void CCellListCtrl::RewriteRows(int first, int last) {
 }
 
 void CCellListCtrl::SortByColumn(int column, bool ascending) {
+    EndCellEdit(true);
     if (!ValidColumn(column) || !IsSortable())
         return;
     m_nSortColumn = column;
@@ -529,6 +555,94 @@ void CCellListCtrl::keyPressEvent(QKeyEvent* event) {
     QTableWidget::keyPressEvent(event);
 }
 
+bool CCellListCtrl::BeginCellEdit(int row, int column) {
+    if (!m_bEditable || !ValidRow(row) || !ValidColumn(column))
+        return false;
+    if (row == m_nEditRow && column == m_nEditColumn)
+        return true;
+    EndCellEdit(true);
+    m_nEditRow = row;
+    m_nEditColumn = column;
+    clearSelection();
+    SetRowState(row, kRowSelected | kRowFocused);
+    if (!m_pEdit) {
+        m_pEdit = new QLineEdit(viewport());
+        m_pEdit->installEventFilter(this);
+    }
+    m_pEdit->setAlignment(AlignmentOf(m_columnFormats[column]));
+    m_pEdit->setFont(font());
+    QRect r = visualRect(model()->index(row, column));
+    if (column != 0 && !m_images.empty() && GetCellImage(row, column) >= 0)
+        r.setLeft(r.left() + 16);
+    m_pEdit->setGeometry(r);
+    m_pEdit->setText(ToQString(GetItemText(row, column)));
+    m_pEdit->show();
+    m_pEdit->selectAll();
+    m_pEdit->setFocus();
+    return true;
+}
+
+bool CCellListCtrl::EndCellEdit(bool keepText) {
+    if (!IsEditing())
+        return false;
+    const int row = m_nEditRow, column = m_nEditColumn;
+    m_nEditRow = m_nEditColumn = -1;
+    const std::string text = FromQString(m_pEdit->text());
+    m_pEdit->hide();
+    if (!keepText || !ValidRow(row) || !ValidColumn(column) || text == GetItemText(row, column))
+        return false;
+    Cell(row, column)->setText(ToQString(text));
+    ForgetSort();
+    emit cellEdited(row, column);
+    return true;
+}
+
+bool CCellListCtrl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pEdit && event->type() == QEvent::KeyPress && IsEditing()) {
+        const int row = m_nEditRow, column = m_nEditColumn;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Tab:
+            EndCellEdit(true);
+            BeginCellEdit(row, column + 1 < columnCount() ? column + 1 : 0);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            EndCellEdit(true);
+            setFocus();
+            return true;
+        case Qt::Key_Escape:
+            EndCellEdit(false);
+            setFocus();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            const int next = row + (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Up ? -1 : 1);
+            EndCellEdit(true);
+            if (BeginCellEdit(next, column))
+                EnsureVisible(next);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
+}
+
+void CCellListCtrl::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool wasEditing = IsEditing();
+    const bool left = event->button() == Qt::LeftButton;
+    const bool selectedAndFocused =
+        index.isValid() &&
+        (GetRowState(index.row()) & (kRowSelected | kRowFocused)) == (kRowSelected | kRowFocused);
+    EndCellEdit(true);
+    QTableWidget::mousePressEvent(event);
+    // A second click on the selected row edits the clicked cell.
+    if (left && m_bEditable && !wasEditing && selectedAndFocused)
+        BeginCellEdit(index.row(), index.column());
+}
+
 void CCellListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     const int row = index.isValid() ? index.row() : -1;
@@ -539,7 +653,23 @@ void CCellListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     const bool checkedAfter = item(row, 0) && item(row, 0)->checkState() == Qt::Checked;
     if (checkedAfter == checkedBefore)
         return;
+    if (m_nCheckMode == 0) {
+        m_rowData[row]->m_bChecked = checkedAfter;
+        return;
+    }
+    if (m_nCheckMode == 3) {
+        ApplyCheck(row); // the record still holds the old state
+        return;
+    }
     m_rowData[row]->m_bChecked = checkedAfter;
+    if (m_nCheckMode == 2 && checkedAfter) {
+        for (int other = 0; other < rowCount(); ++other) {
+            if (other != row && m_rowData[other]->m_bChecked) {
+                m_rowData[other]->m_bChecked = false;
+                ApplyCheck(other);
+            }
+        }
+    }
     clearSelection();
     SetRowState(row, kRowSelected | kRowFocused);
     emit rowCheckChanged(row);

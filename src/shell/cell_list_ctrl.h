@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QTableWidget>
+
+class QLineEdit;
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,15 +94,32 @@ public:
     void SetSeparator(const std::string& separator) { m_strSeparator = separator; }
     bool IsSortAscending() const { return m_bSortAscending; }
 
+    // In-place editing of a cell (off unless switched on): a first click selects a row, a second click on
+    // it edits the clicked cell. Tab, Enter, Escape, Up and Down end or move the edit.
+    void SetEditable(bool on) { m_bEditable = on; }
+    bool BeginCellEdit(int row, int column);
+    // Closes the open edit; with keepText a changed text is written. True only when a text was written.
+    bool EndCellEdit(bool keepText);
+    bool IsEditing() const { return m_nEditRow >= 0; }
+    QLineEdit* CellEditor() const { return m_pEdit; }
+
+    // What a click on a row's check box does: 0 nothing of the control's own, 1 normal, 2 one check box
+    // on at most, 3 check boxes cannot be changed by clicking.
+    void SetCheckMode(int mode) { m_nCheckMode = mode; }
+
 signals:
     // A click changed the check box of a row.
     void rowCheckChanged(int row);
     // A sort by column has finished.
     void sortFinished(int column, bool ascending);
+    // An in-place edit changed a cell's text.
+    void cellEdited(int row, int column);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool ValidRow(int row) const { return row >= 0 && row < rowCount(); }
@@ -124,4 +143,9 @@ private:
     int m_nSortColumn = -1;
     bool m_bSortAscending = true;
     std::string m_strSeparator;
+    QLineEdit* m_pEdit = nullptr;
+    bool m_bEditable = false;
+    int m_nEditRow = -1;
+    int m_nEditColumn = -1;
+    int m_nCheckMode = 1;
 };

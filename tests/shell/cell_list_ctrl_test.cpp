@@ -1,6 +1,7 @@
 #include "shell/cell_list_ctrl.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -175,6 +176,63 @@ TEST(CellListCtrl, SpaceBarDoesNotChangeTheSelection) {
     list.SetRowState(1, CCellListCtrl::kRowFocused);
     QTest::keyClick(&list, Qt::Key_Space);
     EXPECT_EQ(list.CountRows(CCellListCtrl::kRowSelected), 0);
+}
+
+TEST(CellListCtrl, InPlaceEditing) {
+    CCellListCtrl list;
+    Fill(list, {"a", "b", "c"});
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_FALSE(list.BeginCellEdit(0, 0)); // off unless switched on
+    list.SetEditable(true);
+    std::vector<std::pair<int, int>> edited;
+    QObject::connect(&list, &CCellListCtrl::cellEdited, [&](int r, int c) { edited.emplace_back(r, c); });
+
+    ASSERT_TRUE(list.BeginCellEdit(1, 0));
+    EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED | LVIS_FOCUSED), LVIS_SELECTED | LVIS_FOCUSED);
+    QTest::keyClicks(list.CellEditor(), "x");
+    QTest::keyClick(list.CellEditor(), Qt::Key_Tab); // writes and moves to the next column
+    EXPECT_EQ(list.GetItemText(1, 0), "x");
+    ASSERT_TRUE(list.IsEditing());
+    QTest::keyClicks(list.CellEditor(), "gone");
+    QTest::keyClick(list.CellEditor(), Qt::Key_Escape); // discards
+    EXPECT_EQ(list.GetItemText(1, 1), "r1");
+    EXPECT_FALSE(list.IsEditing());
+
+    list.BeginCellEdit(0, 1);
+    QTest::keyClicks(list.CellEditor(), "y");
+    QTest::keyClick(list.CellEditor(), Qt::Key_Down); // writes and edits the row below
+    EXPECT_EQ(list.GetItemText(0, 1), "y");
+    QTest::keyClick(list.CellEditor(), Qt::Key_Return); // unchanged text: nothing written
+    EXPECT_EQ(edited, (std::vector<std::pair<int, int>>{{1, 0}, {0, 1}}));
+
+    // A first click selects a row, a second one edits the clicked cell.
+    list.clearSelection();
+    const QPoint cell = list.visualRect(list.model()->index(2, 1)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_FALSE(list.IsEditing());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_TRUE(list.IsEditing());
+    list.SetCellText(0, 0, "z"); // closes the edit first
+    EXPECT_FALSE(list.IsEditing());
+}
+
+TEST(CellListCtrl, SingleCheckMode) {
+    CCellListCtrl list;
+    list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+    Fill(list, {"a", "b", "c"});
+    list.SetCheckMode(2);
+    list.SetRowState(2, CCellListCtrl::kRowChecked);
+    list.SetRowState(0, CCellListCtrl::kRowChecked); // later rows lose their check
+    EXPECT_EQ(list.CountRows(CCellListCtrl::kRowChecked), 1);
+    EXPECT_EQ(list.item(0, 0)->checkState(), Qt::Checked);
+    list.SetCheckMode(1);
+    list.SetRowsState(CCellListCtrl::kRowAll, CCellListCtrl::kRowChecked);
+    EXPECT_EQ(list.CountRows(CCellListCtrl::kRowChecked), 3);
+    list.SetCheckMode(2);
+    list.SetRowsState(CCellListCtrl::kRowAll, CCellListCtrl::kRowChecked);
+    EXPECT_EQ(list.FindNextRow(CCellListCtrl::kRowChecked, -1), 0);
+    EXPECT_EQ(list.CountRows(CCellListCtrl::kRowChecked), 1);
 }
 
 TEST(CellListCtrl, ImagesFromTheBitmapResource) {
