@@ -39,7 +39,7 @@ std::size_t MinimumSize(std::uint16_t type) {
         return 14;
     case rt::kLabel:
     case rt::kRString:
-        return 9;
+        return 8;
     case rt::kBoolErr:
         return 8;
     case rt::kFormula:

@@ -1,6 +1,8 @@
 // BIFF8 workbook globals and sheets: reading values, edits, writing the stream back.
 #include "platform/spreadsheet/biff8_workbook.h"
 
+#include "platform/codepage.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,12 +75,19 @@ std::u16string StringResult(const CellEntry& cell) {
 
 Biff8Workbook Biff8Workbook::Parse(std::span<const std::uint8_t> stream) {
     Biff8Workbook book;
+    constexpr char kOlder[] = "The workbook is in an older spreadsheet format that this program cannot read";
+    if (stream.size() >= 2 &&
+        (bin::U16(stream, 0) == 0x0009 || bin::U16(stream, 0) == 0x0209 || bin::U16(stream, 0) == 0x0409))
+        throw SpreadsheetError(kOlder);
     std::size_t offset = 0;
     std::vector<Record> globals = ReadSubstream(stream, offset);
     const Bytes& bof = globals.front().data;
-    if (bof.size() < 4 || bin::U16(bof, 0) != 0x0600)
-        throw SpreadsheetError(
-            "The workbook is in an older spreadsheet format that this program cannot read");
+    if (bof.size() < 4 || (bin::U16(bof, 0) != 0x0600 && bin::U16(bof, 0) != 0x0500))
+        throw SpreadsheetError(kOlder);
+    if (bin::U16(bof, 0) == 0x0500) {
+        book.older_ = true;
+        book.original_.assign(stream.begin(), stream.end());
+    }
     if (bin::U16(bof, 2) != 0x0005)
         bin::Damaged("the workbook stream does not start with the workbook globals");
 
@@ -94,7 +103,14 @@ Biff8Workbook Biff8Workbook::Parse(std::span<const std::uint8_t> stream) {
         case rt::kBoundSheet: {
             positions.push_back(bin::U32(r.data, 0));
             std::size_t at = 6;
-            book.names_.push_back(ReadShortUnicodeString(r.data, at));
+            if (book.older_) {
+                const std::size_t count = bin::U8(r.data, at);
+                if (r.data.size() < at + 1 + count)
+                    bin::Damaged("a sheet name runs past the end of its record");
+                book.names_.push_back(book.ByteText(std::span(r.data).subspan(at + 1, count)));
+            } else {
+                book.names_.push_back(ReadShortUnicodeString(r.data, at));
+            }
             if (bin::U8(r.data, 5) == 0)
                 book.worksheets_.push_back(book.names_.size() - 1);
             break;
@@ -137,6 +153,8 @@ Biff8Workbook Biff8Workbook::Parse(std::span<const std::uint8_t> stream) {
 }
 
 Bytes Biff8Workbook::Serialize() const {
+    if (older_)
+        return original_;
     Bytes out;
     std::vector<std::size_t> sheetPositions; // where each BOUNDSHEET8's stream position is written
     for (const Record& r : globals_) {
@@ -207,7 +225,14 @@ CellValue Biff8Workbook::Cell(int sheet, int row, int column) const {
     case rt::kLabel:
     case rt::kRString: {
         std::size_t at = 6;
-        text(ReadUnicodeString(r.data, at));
+        if (older_) {
+            const std::size_t count = bin::U16(r.data, at);
+            if (r.data.size() < at + 2 + count)
+                bin::Damaged("a text runs past the end of its record");
+            text(ByteText(std::span(r.data).subspan(at + 2, count)));
+        } else {
+            text(ReadUnicodeString(r.data, at));
+        }
         break;
     }
     case rt::kRk:
@@ -235,7 +260,21 @@ CellValue Biff8Workbook::Cell(int sheet, int row, int column) const {
         }
         switch (bin::U8(r.data, 6)) {
         case 0:
-            text(StringResult(*cell));
+            if (older_) {
+                // The result's STRING record holds an 8-bit text with a two-byte length.
+                auto it = std::find_if(cell->records.begin() + 1, cell->records.end(),
+                                       [](const Record& f) { return f.type == rt::kString; });
+                if (it == cell->records.end()) {
+                    text(u"");
+                    break;
+                }
+                const std::size_t count = bin::U16(it->data, 0);
+                if (it->data.size() < 2 + count)
+                    bin::Damaged("a text runs past the end of its record");
+                text(ByteText(std::span(it->data).subspan(2, count)));
+            } else {
+                text(StringResult(*cell));
+            }
             break;
         case 1:
             v.type = CellValue::Type::Bool, v.boolean = bin::U8(r.data, 8) != 0;
@@ -267,7 +306,30 @@ void Biff8Workbook::ReleaseStringCell(const std::optional<Record>& previous) {
         sst_->AdjustReferences(-1);
 }
 
+void Biff8Workbook::CheckEditable() const {
+    if (older_)
+        throw SpreadsheetError(
+            "The workbook is in an older spreadsheet format (Excel 5.0/95) that this program "
+            "can read but not change");
+}
+
+std::u16string Biff8Workbook::ByteText(std::span<const std::uint8_t> bytes) const {
+    if (codePage_ == platform::kCodePageGbk || codePage_ == platform::kCodePageBig5)
+        return platform::CodePageToUtf16(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage_);
+    // Western (1252, and what else an older workbook names): Latin-1 with the 1252 characters 0x80-0x9F.
+    static constexpr char16_t k1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                           0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    std::u16string out;
+    for (std::uint8_t b : bytes)
+        out.push_back(b >= 0x80 && b < 0xA0 ? k1252[b - 0x80] : static_cast<char16_t>(b));
+    return out;
+}
+
 void Biff8Workbook::SetCellText(int sheet, int row, int column, const std::u16string& text) {
+    CheckEditable();
     CheckCell(row, column);
     Biff8Sheet& s = Worksheet(sheet);
     const std::uint16_t xf = CellXf(sheet, row, column);
@@ -296,6 +358,7 @@ void Biff8Workbook::SetCellText(int sheet, int row, int column, const std::u16st
 }
 
 void Biff8Workbook::SetCellNumber(int sheet, int row, int column, double value) {
+    CheckEditable();
     CheckCell(row, column);
     if (!std::isfinite(value))
         throw SpreadsheetError("A worksheet cell cannot hold this number");
@@ -322,7 +385,7 @@ std::size_t Biff8Workbook::Count(std::uint16_t type) const {
 const Record& Biff8Workbook::FontOfXf(std::uint16_t xf) const {
     const std::size_t x = Nth(rt::kXf, xf);
     std::size_t font = 0;
-    if (x != kNone && globals_[x].data.size() >= 20) {
+    if (x != kNone && globals_[x].data.size() >= 16) {
         font = bin::U16(globals_[x].data, 0);
         if (font >= 4)
             --font; // font number 4 does not exist; the records after it count from 5
@@ -405,6 +468,7 @@ std::uint16_t Biff8Workbook::AddXf(const Record& xf) {
 }
 
 void Biff8Workbook::SetCellFont(int sheet, int row, int column, const FontChange& change) {
+    CheckEditable();
     CheckCell(row, column);
     const std::uint16_t xf = CellXf(sheet, row, column);
     const auto key = std::make_tuple(xf, change.bold ? int{*change.bold} : -1,
@@ -441,9 +505,12 @@ double Biff8Workbook::ColumnWidth(int sheet, int column) const {
 }
 
 void Biff8Workbook::SetColumnWidth(int sheet, int column, double characters) {
+    CheckEditable();
     CheckCell(0, column);
-    if (!std::isnan(characters) && characters < 0) throw SpreadsheetError("A column width cannot be negative");
-    if (std::isnan(characters)) throw SpreadsheetError("A column width must be a number");
+    if (!std::isnan(characters) && characters < 0)
+        throw SpreadsheetError("A column width cannot be negative");
+    if (std::isnan(characters))
+        throw SpreadsheetError("A column width must be a number");
     // A column is at most 255 characters wide; a wider fit takes the widest column there is.
     const double width = std::min(characters, 255.0);
     Worksheet(sheet).SetColumnWidth(column, static_cast<std::uint16_t>(std::lround(width * 256)));
@@ -461,6 +528,7 @@ int Biff8Workbook::ActiveSheet() const {
 }
 
 void Biff8Workbook::SetActiveSheet(int sheet) {
+    CheckEditable();
     Worksheet(sheet);
     const auto tab = static_cast<std::uint16_t>(worksheets_[static_cast<std::size_t>(sheet)]);
     if (const std::size_t w = Nth(rt::kWindow1, 0); w != kNone && globals_[w].data.size() >= 16) {

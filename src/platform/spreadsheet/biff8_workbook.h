@@ -58,6 +58,9 @@ private:
     std::uint16_t AddFont(const Record& font);
     std::uint16_t AddXf(const Record& xf);
     void ReleaseStringCell(const std::optional<Record>& previous);
+    // Workbooks of the older BIFF5 format are read, and saved unchanged, but not edited.
+    void CheckEditable() const;
+    std::u16string ByteText(std::span<const std::uint8_t> bytes) const; // an 8-bit text in the code page
 
     std::vector<Record> globals_; // the SST's place is marked by an empty SST record
     std::optional<SharedStringTable> sst_;
@@ -66,6 +69,8 @@ private:
     std::vector<std::size_t> worksheets_; // worksheet -> BOUNDSHEET8 entry
     std::vector<std::u16string> names_;   // per BOUNDSHEET8 entry
     int codePage_ = 1200;
+    bool older_ = false; // BIFF5: texts are 8-bit in the code page
+    Bytes original_;     // the stream of an older workbook, written back as it was
     std::map<std::tuple<std::uint16_t, int, std::int64_t>, std::uint16_t>
         restyled_; // (xf, bold, colour) -> xf
 };

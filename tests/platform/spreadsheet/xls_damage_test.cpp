@@ -59,7 +59,7 @@ TEST_F(DamagedWorkbook, OpeningThrowsWithAClearMessage) {
          },
          "damaged"},
         {"password protected", [](Bytes& s) { bin::Put16(s, FindRecord(s, 0x005C), 0x002F); }, "password"},
-        {"older format", [](Bytes& s) { bin::Put16(s, 4, 0x0500); }, "older"},
+        {"older format", [](Bytes& s) { bin::Put16(s, 0, 0x0409); }, "older"},
         {"no workbook globals", [](Bytes& s) { bin::Put16(s, 6, 0x0010); }, "damaged"},
         {"not a record stream", [](Bytes& s) { std::fill(s.begin(), s.end(), 0xFF); }, "damaged"},
         {"string count beyond the table",
@@ -79,7 +79,7 @@ TEST_F(DamagedWorkbook, OpeningThrowsWithAClearMessage) {
     }
 }
 
-TEST_F(DamagedWorkbook, AWorkbookStreamNamedBookOpensWhenItIsBiff8) {
+TEST_F(DamagedWorkbook, AWorkbookStreamNamedBookOpens) {
     // Rename the workbook stream in the written directory: "Workbook" becomes "Book".
     auto renamed = [&](const std::function<void(Bytes&)>& damage) {
         const std::string path = Damaged(damage);
@@ -97,7 +97,7 @@ TEST_F(DamagedWorkbook, AWorkbookStreamNamedBookOpensWhenItIsBiff8) {
     auto doc = OpenXlsDocument(renamed([](Bytes&) {}));
     EXPECT_EQ(doc->Cell(0, 2, 1).text, "江妍俊");
     try {
-        OpenXlsDocument(renamed([](Bytes& s) { bin::Put16(s, 4, 0x0500); }));
+        OpenXlsDocument(renamed([](Bytes& s) { bin::Put16(s, 0, 0x0409); }));
         ADD_FAILURE() << "opened";
     } catch (const SpreadsheetError& e) {
         EXPECT_NE(std::string(e.what()).find("older"), std::string::npos) << e.what();

@@ -127,7 +127,7 @@ TEST(XlsDocument, SheetAndCellArgumentsOutsideTheWorkbookThrow) {
     EXPECT_THROW(doc->SetCellText(0, 65537, 1, "x"), SpreadsheetError);
     EXPECT_THROW(doc->SetCellNumber(0, 1, 1, std::nan("")), SpreadsheetError);
     EXPECT_THROW(doc->SetColumnWidth(0, 1, -1), SpreadsheetError);
-    doc->SetColumnWidth(0, 2, 400);  // a fit wider than a column can be takes the widest column
+    doc->SetColumnWidth(0, 2, 400); // a fit wider than a column can be takes the widest column
     EXPECT_DOUBLE_EQ(doc->ColumnWidth(0, 2), 255);
 }
 
@@ -309,6 +309,39 @@ TEST(XlsDocument, SavedSheetsIndexTheirRowBlocks) {
             EXPECT_EQ(bin::U16(s, cell + 4), 32 * b + r);
         }
     }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(XlsDocument, OlderFormatWorkbooksAreReadAndSavedUnchangedButNotEdited) {
+    auto doc = OpenXlsDocument(Fixture("older.xls")); // 8-bit texts in code page 936
+    ASSERT_EQ(doc->SheetCount(), 1);
+    EXPECT_EQ(doc->SheetName(0), "名单");
+    const std::vector<Expected> cells = {
+        {1, 1, Type::String, "姓名"},
+        {2, 1, Type::String, "学生"},
+        {2, 2, Type::Number, "", 765.5},
+        {3, 1, Type::String, "result"}, // a formula's cached text
+    };
+    for (const Expected& e : cells)
+        ExpectCell(*doc, 0, e);
+    EXPECT_EQ(doc->UsedArea(0).rowCount, 3);
+    EXPECT_FALSE(doc->CellFont(0, 1, 1).bold);
+
+    const auto dir = xls_test::ScratchDir("older");
+    const std::string copy = (dir / "copy.xls").string();
+    doc->SaveTo(copy);
+    auto stream = [](const std::string& path) {
+        const auto file = cfb::CompoundFile::Parse(xls_test::ReadBytes(path));
+        return file.StreamData(*file.FindRootStream(u"Book"));
+    };
+    EXPECT_EQ(stream(copy), stream(Fixture("older.xls")));
+    try {
+        doc->SetCellText(0, 1, 3, "分班");
+        ADD_FAILURE() << "edited";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("older"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(doc->SetCellFont(0, 1, 1, FontChange{true, std::nullopt}), SpreadsheetError);
     std::filesystem::remove_all(dir);
 }
 
