@@ -10,6 +10,7 @@
 #include "exchange/spreadsheet_processes.h"
 #include "foundation/text_store/shell.h"
 #include "placement/placement_model.h"
+#include "placement_ui/setting_flow.h"
 #include "samples/missing_sample_files.h"
 #include "shell/shell_hooks.h"
 #include "update/ui/update_startup.h"
@@ -52,4 +53,5 @@ void InstallProgramHooks() {
     hooks.writeSampleLists = WriteMissingSampleFiles;
     InstallUpdateHooks(hooks);
     InstallExchangeWindows();
+    InstallPlacementUiHooks();
 }

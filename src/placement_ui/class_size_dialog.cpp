@@ -1,0 +1,200 @@
+#include "placement_ui/class_size_dialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "foundation/config_store.h"
+#include "foundation/number_text.h"
+#include "foundation/runtime_store.h"
+#include "foundation/text_list.h"
+#include "foundation/text_store/placement.h"
+#include "foundation/text_store/placement_ui.h"
+#include "foundation/text_utils.h"
+#include "foundation/translation.h"
+#include "placement/class_size_plan.h"
+#include "platform/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "shell/cell_list_ctrl.h"
+
+using platform::FromQString;
+using platform::ToQString;
+
+namespace {
+
+QPushButton* Button(QWidget* parent, const char* key) {
+    auto* button = new QPushButton(ToQString(TranslateText(key)), parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+CClassSizeDlg::CClassSizeDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(ToQString(TranslateText(textstore::kClassSizeCaptionKey)));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(ToQString(textstore::kClassSizeExplanation1 +
+                                         TranslateText(textstore::kClassSizeExplanation2Key)),
+                               this),
+                    0, 0, 1, 2);
+    grid->addWidget(new QLabel(ToQString(TranslateText(textstore::kClassSizeExplanation3Key)), this), 1, 0, 1,
+                    2);
+    m_list = new CCellListCtrl(this);
+    m_list->SetGridLines(true);
+    m_list->InsertColumn(0, TranslateText(textstore::kClassColumnKey), LVCFMT_LEFT, 64);
+    m_list->InsertColumn(1, TranslateText(textstore::kSizeColumnKey), LVCFMT_RIGHT, 64);
+    grid->addWidget(m_list, 2, 0, 5, 1);
+    QPushButton* modify = Button(this, textstore::kModifyKey);
+    QPushButton* reset = Button(this, textstore::kResetWeightsKey);
+    QPushButton* cancel = Button(this, textstore::kCancelKey);
+    QPushButton* ok = Button(this, textstore::kOkKey);
+    ok->setDefault(true);
+    connect(modify, &QPushButton::clicked, this, &CClassSizeDlg::OnModify);
+    connect(reset, &QPushButton::clicked, this, &CClassSizeDlg::OnReset);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    grid->addWidget(modify, 2, 1);
+    grid->addWidget(reset, 3, 1);
+    grid->addWidget(cancel, 5, 1);
+    grid->addWidget(ok, 6, 1);
+    resize(300, 420);
+}
+
+int CClassSizeDlg::exec() {
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void CClassSizeDlg::OnInitDialog() {
+    m_list->DeleteRows(CCellListCtrl::kRowAll);
+    for (int k = m_nFirst; k <= m_nLast; ++k)
+        m_list->InsertRow(m_list->GetItemCount(), IntToText(k));
+    // A stored plan that does not fit the range and count is replaced by the even split at once.
+    ClassSizePlan plan(m_nFirst, m_nLast, m_nStudents);
+    plan.Load();
+    for (int c = 0; c < plan.ClassCount(); ++c)
+        m_list->SetCellText(c, 1, IntToText(plan.Sizes()[static_cast<std::size_t>(c)]));
+}
+
+void CClassSizeDlg::OnReset() {
+    const ClassSizePlan plan(m_nFirst, m_nLast, m_nStudents);
+    for (int c = 0; c < plan.ClassCount(); ++c)
+        m_list->SetCellText(c, 1, IntToText(plan.Sizes()[static_cast<std::size_t>(c)]));
+}
+
+void CClassSizeDlg::OnModify() {
+    CClassTransferDlg transfer;
+    transfer.m_nFirst = m_nFirst;
+    transfer.m_nLast = m_nLast;
+    if (transfer.exec() != Accepted)
+        return;
+    ApplyTransfer(transfer.m_strResult);
+}
+
+void CClassSizeDlg::ApplyTransfer(const std::string& transfer) {
+    CTextList parts;
+    if (SplitText(transfer, textstore::kClassTransferSeparator, parts) != 3)
+        return;
+    const int amount = TextToInt(parts.GetAt(2));
+    auto shift = [this](const std::string& classText, int delta) {
+        for (int row = 0; row < m_list->GetItemCount(); ++row) {
+            if (m_list->GetItemText(row, 0) == classText) {
+                m_list->SetCellText(row, 1, IntToText(TextToInt(m_list->GetItemText(row, 1)) + delta));
+                return;
+            }
+        }
+    };
+    shift(parts.GetAt(0), -amount);
+    shift(parts.GetAt(1), amount);
+}
+
+void CClassSizeDlg::accept() {
+    std::string text;
+    for (int row = 0; row < m_list->GetItemCount(); ++row) {
+        const int size = TextToInt(m_list->GetItemText(row, 1));
+        if (size < 1) {
+            platform::PlatformMessageBox(m_list->GetItemText(row, 0) +
+                                             TranslateText(textstore::kClassTooSmallKey),
+                                         std::string(), platform::MB_OK, this);
+            m_list->setFocus();
+            return;
+        }
+        text += IntToText(size) + textstore::kClassSizeSeparator;
+    }
+    RuntimeValue(textstore::kClassSizeListName, text, true);
+    ConfigValue(ClassSizePlan(m_nFirst, m_nLast, m_nStudents).Key(), text, true);
+    QDialog::accept();
+}
+
+CClassTransferDlg::CClassTransferDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(ToQString(TranslateText(textstore::kTransferCaptionKey)));
+    auto* layout = new QGridLayout(this);
+    m_from = new QComboBox(this);
+    m_to = new QComboBox(this);
+    m_amount = new QLineEdit(this);
+    m_amount->setValidator(new QIntValidator(0, 99999, m_amount));
+    layout->addWidget(new QLabel(ToQString(TranslateText(textstore::kTransferText1Key)), this), 0, 0);
+    layout->addWidget(m_from, 0, 1);
+    layout->addWidget(new QLabel(ToQString(TranslateText(textstore::kTransferText2Key)), this), 0, 2);
+    layout->addWidget(m_amount, 0, 3);
+    layout->addWidget(new QLabel(ToQString(TranslateText(textstore::kTransferText3Key)), this), 0, 4);
+    layout->addWidget(m_to, 0, 5);
+    QPushButton* cancel = Button(this, textstore::kCancelKey);
+    QPushButton* ok = Button(this, textstore::kOkKey);
+    ok->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(cancel, 1, 3);
+    layout->addWidget(ok, 1, 5);
+}
+
+int CClassTransferDlg::exec() {
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void CClassTransferDlg::OnInitDialog() {
+    m_from->clear();
+    m_to->clear();
+    for (int k = m_nFirst; k <= m_nLast; ++k) {
+        m_from->addItem(QString::number(k));
+        m_to->addItem(QString::number(k));
+    }
+    m_from->setCurrentIndex(0);
+    m_to->setCurrentIndex(m_to->count() - 1);
+    m_amount->setText(ToQString(textstore::kTransferInitialAmount));
+    m_amount->selectAll();
+}
+
+void CClassTransferDlg::accept() {
+    const int from = TextToInt(FromQString(m_from->currentText()));
+    const int to = TextToInt(FromQString(m_to->currentText()));
+    const int amount = TextToInt(FromQString(m_amount->text()));
+    if (from == to) {
+        platform::PlatformMessageBox(TranslateText(textstore::kSameClassKey), std::string(), platform::MB_OK,
+                                     this);
+        m_to->setFocus();
+        return;
+    }
+    if (amount < 1) {
+        platform::PlatformMessageBox(TranslateText(textstore::kAmountTooSmallKey), std::string(),
+                                     platform::MB_OK, this);
+        m_amount->setFocus();
+        return;
+    }
+    m_strResult = IntToText(from) + textstore::kClassTransferSeparator + IntToText(to) +
+                  textstore::kClassTransferSeparator + IntToText(amount);
+    QDialog::accept();
+}
+
+void RunClassSizeDialog(int firstClass, int lastClass, int students) {
+    CClassSizeDlg dialog;
+    dialog.m_nFirst = firstClass;
+    dialog.m_nLast = lastClass;
+    dialog.m_nStudents = students;
+    dialog.exec();
+}

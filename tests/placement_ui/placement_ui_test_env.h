@@ -1,0 +1,55 @@
+// Shared set-up of the placement window tests: a program folder of their own, a fresh model, main
+// result list, configuration and run-time store, recorded message boxes, and helpers that act on the
+// modal dialog that opens next.
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platform/message_recorder.h"
+
+namespace placement_ui_test {
+
+// A UTF-8 literal as a code-page text.
+std::string Cp(const char* utf8);
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+// Runs /usr/bin/python3 with a script; returns its standard output and error.
+std::string RunPython(const std::string& script, const std::string& argument);
+
+// Runs action on the next modal dialog of type T once it is the active modal widget.
+template <class T> void WhenModal(std::function<void(T*)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
+// Processes events until the condition holds or the time (ms) is up; returns the condition.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+class PlacementUiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string Path(const std::string& name) const { return m_folder + "/" + name; }
+    // Copies a fixture of tests/fixtures/placement_ui into the program folder.
+    std::string CopyFixture(const std::string& name) const;
+    // Reads a fixture list into the model and the main result list (the Setting flow is not run).
+    void LoadList(const std::string& fixture);
+
+    std::string m_folder;
+    platform::ScopedMessageRecorder* messages = nullptr;
+    std::string saveAnswer;
+};
+
+} // namespace placement_ui_test
