@@ -50,8 +50,8 @@ CClassSizeDlg::CClassSizeDlg(QWidget* parent) : QDialog(parent) {
     grid->addWidget(m_list, 2, 0, 5, 1);
     QPushButton* modify = Button(this, textstore::kModifyKey);
     QPushButton* reset = Button(this, textstore::kResetWeightsKey);
-    QPushButton* cancel = Button(this, textstore::kCancelKey);
-    QPushButton* ok = Button(this, textstore::kOkKey);
+    QPushButton* cancel = Button(this, textstore::kPlacementCancelKey);
+    QPushButton* ok = Button(this, textstore::kPlacementOkKey);
     ok->setDefault(true);
     connect(modify, &QPushButton::clicked, this, &CClassSizeDlg::OnModify);
     connect(reset, &QPushButton::clicked, this, &CClassSizeDlg::OnReset);
@@ -143,8 +143,8 @@ CClassTransferDlg::CClassTransferDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_amount, 0, 3);
     layout->addWidget(new QLabel(ToQString(TranslateText(textstore::kTransferText3Key)), this), 0, 4);
     layout->addWidget(m_to, 0, 5);
-    QPushButton* cancel = Button(this, textstore::kCancelKey);
-    QPushButton* ok = Button(this, textstore::kOkKey);
+    QPushButton* cancel = Button(this, textstore::kPlacementCancelKey);
+    QPushButton* ok = Button(this, textstore::kPlacementOkKey);
     ok->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

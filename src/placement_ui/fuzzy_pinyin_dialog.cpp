@@ -36,8 +36,8 @@ CFuzzyPinyinDlg::CFuzzyPinyinDlg(QWidget* parent) : QDialog(parent) {
     QPushButton* all = button(textstore::kSelectAllKey);
     QPushButton* none = button(textstore::kClearAllKey);
     QPushButton* defaults = button(textstore::kRestoreDefaultsKey);
-    QPushButton* ok = button(textstore::kOkKey);
-    QPushButton* cancel = button(textstore::kCancelKey);
+    QPushButton* ok = button(textstore::kPlacementOkKey);
+    QPushButton* cancel = button(textstore::kPlacementCancelKey);
     ok->setDefault(true);
     connect(all, &QPushButton::clicked, this, &CFuzzyPinyinDlg::OnSelectAll);
     connect(none, &QPushButton::clicked, this, &CFuzzyPinyinDlg::OnClearAll);

@@ -175,7 +175,7 @@ void CPlacementSettingsDlg::OnInitDialog() {
     m_initialised = true;
     const PlacementModel& model = m_model;
     setWindowTitle(ToQString(TranslateText(textstore::kSettingsCaptionKey)));
-    m_ok->setText(ToQString(TranslateText(textstore::kOkKey)));
+    m_ok->setText(ToQString(TranslateText(textstore::kPlacementOkKey)));
     m_fuzzy->setText(ToQString(TranslateText(textstore::kFuzzyButtonKey)));
     m_sameNameStats->setText(ToQString(TranslateText(textstore::kSameNameStatsKey)));
 
@@ -183,7 +183,7 @@ void CPlacementSettingsDlg::OnInitDialog() {
     m_classSizes->setText(ToQString(boxCaption));
     m_classSizes->setChecked(ConfigValue(boxCaption, textstore::kClassSizesBoxDefault, false) ==
                              textstore::kClassSizesBoxOn);
-    m_cancel->setText(ToQString(TranslateText(textstore::kCancelKey)));
+    m_cancel->setText(ToQString(TranslateText(textstore::kPlacementCancelKey)));
     m_unusableNote->setText(ToQString(TranslateText(textstore::kUnusableNoteKey)));
 
     // Summary line.

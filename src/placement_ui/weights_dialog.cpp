@@ -41,8 +41,8 @@ CBalanceWeightsDlg::CBalanceWeightsDlg(PlacementModel& model, QWidget* parent)
         m_rows.push_back(std::move(row));
     }
     auto* reset = new QPushButton(ToQString(TranslateText(textstore::kResetWeightsKey)), this);
-    auto* ok = new QPushButton(ToQString(TranslateText(textstore::kOkKey)), this);
-    auto* cancel = new QPushButton(ToQString(TranslateText(textstore::kCancelKey)), this);
+    auto* ok = new QPushButton(ToQString(TranslateText(textstore::kPlacementOkKey)), this);
+    auto* cancel = new QPushButton(ToQString(TranslateText(textstore::kPlacementCancelKey)), this);
     reset->setAutoDefault(false);
     cancel->setAutoDefault(false);
     ok->setDefault(true);

@@ -32,8 +32,8 @@ inline constexpr char kAcceptanceMessageKey[] = "SheZhi_WeiBei_JieShou_:";
 
 // ---- Placement settings dialog ----
 inline constexpr char kSettingsCaptionKey[] = "Bian_Ban_SheZhi";
-inline constexpr char kOkKey[] = "QueDing";
-inline constexpr char kCancelKey[] = "QuXiao";
+inline constexpr char kPlacementOkKey[] = "QueDing";
+inline constexpr char kPlacementCancelKey[] = "QuXiao";
 inline constexpr char kFuzzyButtonKey[] = "MoHu_Yin_SheZhi";
 inline constexpr char kSameNameStatsKey[] = "TongMing_TongJi";
 inline constexpr char kClassesLabelKey[] = "Bian_Ban_BanJi_:_";
