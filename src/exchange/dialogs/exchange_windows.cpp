@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 
+#include "exchange/dialogs/column_tool_dialogs.h"
 #include "exchange/dialogs/reading_dialogs.h"
 #include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
@@ -129,5 +130,6 @@ void InstallExchangeWindows() {
         dialog.exec();
     };
     hooks.saveResultAs = [](QWidget* owner) { return SaveResultAs(owner); };
+    hooks.columnToColumns = OnColumnToColumns;
     hooks.exportResult = [](QWidget* owner, const std::string& path) { return ExportResult(owner, path); };
 }

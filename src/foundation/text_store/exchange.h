@@ -147,4 +147,33 @@ inline constexpr char kNeverTipsMustInclude[] = "NeverTipsMustInclude";
 inline constexpr char kNeverTipsMustIncludeValue[] = "1";
 inline constexpr char kNeverTellMeMustInstallExcel[] = "NeverTellMeMustInstallExcel";
 
+// Column-splitting tool: label of blank cells, heading joiners, the mark, and its texts and settings.
+inline constexpr char kBlankValueKey[] = "(_KongBai_)";
+inline constexpr char kSplitJoiner1[] = "_";
+inline constexpr char kSplitJoiner2[] = "";
+inline constexpr char kSplitMark[] = "1";
+inline constexpr char kNeverTipsColumnChange[] = "NeverTipsColumnChangeTips";
+inline constexpr char kNeverTipsColumnChangeValue[] = "1";
+inline constexpr char kColumnChangeLoadPath[] = "ColumnChangeLoadPath";
+inline constexpr char kColumnChangeSavePath[] = "ColumnChangeSavePath";
+inline constexpr char kExcelLoadPath[] = "ExcelLoadPath";
+inline constexpr char kColumnToolCaptionKey[] = "FuZa_ZhiBiao_ZhuanHuan__-_GongNeng_TiShi";
+inline constexpr char kColumnToolIntroKey[] = "Xuan_Zhong_Excel_GongZuo_Biao_Zhong_De_YiGe_Lie_,_KeYi_An_"
+                                              "NeiRong_Jiang_Zhe_Ge_Lie_Chai_FenWei_DuoGe_Lie";
+inline constexpr char kColumnTipText1Key[] = "Zhe_Ge_DuLi_De_GongNeng_,_YongYu_Jiang_LeiSi_De_ZheXie_ZhiBiao_"
+                                             "ZiDong_Chai_FenWei_DuoGe_Lie_,_RuXia_Tu_:";
+inline constexpr char kColumnTipText2Key[] = "Ling_Cun_Wei_Xin_De_Excel_WenJian_Hou_,_ChongXin_Du_Qu_Xin_De_"
+                                             "WenJian_,_Chai_Fen_ChuLai_De_ZheXie_Lie_Jiu_KeYi_"
+                                             "FenBie_Zuo_BuTong_De_JunHeng_ZhiBiao_.";
+inline constexpr char kChooseSheetKey[] = "Qing_XuanDing_Excel_GongZuo_Biao";
+inline constexpr char kChooseColumnKey[] = "Qing_XuanDing_Yao_An_NeiRong_Fen_Chai_De_Lie";
+inline constexpr char kTwoValuesKey[] = "Yao_Fen_Chai_De_Lie_,_BiXu_ZhiShao_You_Liang_Ge_BuTong_De_Zhi";
+inline constexpr char kTooManyColumnsKey[] = "YiGe_Excel_WenJian_ZuiDuo_Zhi_KeYi_You_256_Lie_,_Fen_Chai_Hou_"
+                                             "De_Lie_Shu_ChaoChu_Excel_De_XianZhi_,_WuFa_"
+                                             "BaoCun_.";
+inline constexpr char kCopyWorkbookFailedKey[] = "WuFa_FuZhi_Excel_WenJian";
+inline constexpr char kOpenWorkbookFilterKey[] = "Excel_WenJian__(*.xlsx;*.xls)|*.xlsx;*.xls||";
+inline constexpr char kValueNotFoundKey[] = "Lie_Zhong_You_WeiZhi_De_Zhi_,_WeiNeng_BaoCun";
+inline constexpr char kTargetExistsKey[] = "WenJian_Yi_CunZai";
+
 } // namespace textstore

@@ -1,0 +1,241 @@
+#include "exchange/dialogs/column_tool_dialogs.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <ctime>
+
+#include "exchange/list_copy.h"
+#include "exchange/list_read_finish.h"
+#include "foundation/config_store.h"
+#include "foundation/file_utils.h"
+#include "foundation/program_info.h"
+#include "foundation/text_store/exchange.h"
+#include "foundation/text_utils.h"
+#include "foundation/time_utils.h"
+#include "foundation/translation.h"
+#include "platform/files.h"
+#include "platform/fs_path.h"
+#include "platform/mbcs.h"
+#include "platform/message_box.h"
+#include "platform/ui/qt_text.h"
+
+using platform::ToQString;
+
+namespace {
+
+QString T(const char* key) {
+    return ToQString(TranslateText(key));
+}
+
+void Message(QWidget* owner, const std::string& text) {
+    platform::PlatformMessageBox(text, "", platform::MB_OK, owner);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = platform::MbcsReverseFind(path, '/');
+    return slash == platform::kNotFound || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+std::string RunFileDialog(bool save, const std::string& folder, const QString& filter) {
+    QFileDialog dialog;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setNameFilter(filter);
+    dialog.setDirectory(QString::fromStdString(platform::ToFileSystemPath(folder)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::string();
+    return platform::FromFileSystemPath(dialog.selectedFiles().first().toStdString());
+}
+
+} // namespace
+
+CColumnTipDlg::CColumnTipDlg(QWidget* parent) : QDialog(parent) {
+    using namespace textstore;
+    setWindowTitle(T(kColumnToolCaptionKey));
+    auto* layout = new QVBoxLayout(this);
+    for (const char* key : {kColumnTipText1Key, kColumnTipText2Key}) {
+        auto* label = new QLabel(T(key), this);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    m_never = new QCheckBox(T(kNeverAgainKey), this);
+    layout->addWidget(m_never);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(T(kOkKey), QDialogButtonBox::AcceptRole);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+}
+
+void CColumnTipDlg::accept() {
+    if (m_never->isChecked())
+        ConfigValue(textstore::kNeverTipsColumnChange, textstore::kNeverTipsColumnChangeValue, true);
+    QDialog::accept();
+}
+
+CColumnToColumnsDlg::CColumnToColumnsDlg(const std::string& copyPath, const std::string& sourcePath,
+                                         QWidget* parent)
+    : QDialog(parent), m_copyPath(copyPath), m_sourcePath(sourcePath) {
+    using namespace textstore;
+    setWindowTitle(T(kColumnToolCaptionKey));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(ToQString(sourcePath), this));
+    auto* intro = new QLabel(T(kColumnToolIntroKey), this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto* lists = new QHBoxLayout;
+    m_sheetList = new QListWidget(this);
+    m_columnList = new QListWidget(this);
+    m_valueList = new QTreeWidget(this);
+    m_valueList->setColumnCount(2);
+    m_valueList->setRootIsDecorated(false);
+    lists->addWidget(m_sheetList);
+    lists->addWidget(m_columnList);
+    lists->addWidget(m_valueList);
+    layout->addLayout(lists);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(T(kOkKey));
+    buttons->button(QDialogButtonBox::Cancel)->setText(T(kCancelKey));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CColumnToColumnsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CColumnToColumnsDlg::reject);
+    connect(m_sheetList, &QListWidget::currentRowChanged, this, &CColumnToColumnsDlg::OnSheetChanged);
+    connect(m_columnList, &QListWidget::currentRowChanged, this, &CColumnToColumnsDlg::OnColumnChanged);
+    chooseTarget = [this](const std::string& folder) {
+        const QString ending = ToQString(SourceEnding(m_sourcePath));
+        return RunFileDialog(true, folder, QStringLiteral("Excel (*") + ending + QLatin1Char(')'));
+    };
+    resize(760, 480);
+}
+
+bool CColumnToColumnsDlg::LoadWorkbook() {
+    if (m_splitter.LoadWorkbook(m_copyPath) < 0)
+        return false;
+    for (const ColumnSplitSheet& sheet : m_splitter.Sheets())
+        m_sheetList->addItem(ToQString(sheet.name));
+    if (m_sheetList->count() > 0)
+        m_sheetList->setCurrentRow(0);
+    return true;
+}
+
+void CColumnToColumnsDlg::OnSheetChanged(int row) {
+    m_columnList->clear();
+    m_valueList->clear();
+    if (row < 0 || row >= static_cast<int>(m_splitter.Sheets().size()))
+        return;
+    for (const std::string& name : m_splitter.Sheets()[static_cast<std::size_t>(row)].columnNames)
+        m_columnList->addItem(ToQString(name));
+}
+
+void CColumnToColumnsDlg::OnColumnChanged(int row) {
+    m_valueList->clear();
+    const int sheet = m_sheetList->currentRow();
+    if (row < 0 || sheet < 0)
+        return;
+    CTextList values;
+    CNumberList counts;
+    m_splitter.CountDistinctValues(sheet, row, values, counts);
+    for (int i = 0; i < values.GetSize(); ++i)
+        m_valueList->addTopLevelItem(
+            new QTreeWidgetItem({ToQString(values.GetAt(i)), QString::number(counts.GetAt(i))}));
+}
+
+void CColumnToColumnsDlg::accept() {
+    using namespace textstore;
+    const int sheet = m_sheetList->currentRow();
+    if (sheet < 0) {
+        Message(this, TranslateText(kChooseSheetKey));
+        m_sheetList->setFocus();
+        return;
+    }
+    const int column = m_columnList->currentRow();
+    if (column < 0) {
+        Message(this, TranslateText(kChooseColumnKey));
+        m_columnList->setFocus();
+        return;
+    }
+    CTextList values;
+    CNumberList counts;
+    m_splitter.CountDistinctValues(sheet, column, values, counts);
+    if (values.GetSize() < 2) {
+        Message(this, TranslateText(kTwoValuesKey));
+        return;
+    }
+    const std::string ending = LowerText(SourceEnding(m_sourcePath));
+    if (ending.empty()) {
+        Message(this, TranslateText(kUnknownListTypeKey));
+        return;
+    }
+    std::string target;
+    for (;;) {
+        target = chooseTarget(ConfigValue(kColumnChangeSavePath, GetProgramDir(), false));
+        if (target.empty())
+            return;
+        ConfigValue(kColumnChangeSavePath, FolderOf(target), true);
+        if (LowerText(target).size() < ending.size() ||
+            LowerText(target).compare(target.size() - ending.size(), ending.size(), ending) != 0)
+            target += ending;
+        if (!FileExists(target))
+            break;
+        Message(this, TranslateText(kTargetExistsKey) + ": " + target);
+    }
+    switch (m_splitter.Split(sheet, column, m_sourcePath, target)) {
+    case CColumnSplitter::SplitResult::Saved:
+        platform::PlatformMessageBox(TranslateText(kSavedToKey) + " " + target,
+                                     TranslateText(kSavedCaptionKey),
+                                     platform::MB_OK | platform::MB_TASKMODAL | platform::MB_TOPMOST, this);
+        QDialog::accept();
+        return;
+    case CColumnSplitter::SplitResult::TooManyColumns:
+        platform::PlatformMessageBox(TranslateText(kTooManyColumnsKey), TranslateText(kSaveFailedKey),
+                                     platform::MB_OK, this);
+        QDialog::accept();
+        return;
+    case CColumnSplitter::SplitResult::NotFound:
+        Message(this, TranslateText(kValueNotFoundKey));
+        return;
+    }
+}
+
+void CColumnToColumnsDlg::reject() {
+    m_splitter.CloseSpreadsheet();
+    QDialog::reject();
+}
+
+void OnColumnToColumns() {
+    using namespace textstore;
+    if (ConfigValue(kNeverTipsColumnChange, "0", false) == "0") {
+        CColumnTipDlg tip;
+        tip.exec();
+    }
+    const std::string start =
+        ConfigValue(kColumnChangeLoadPath, ConfigValue(kExcelLoadPath, GetProgramDir(), false), false);
+    const std::string path = RunFileDialog(false, start, QStringLiteral("Excel (*.xlsx *.xls)"));
+    if (path.empty())
+        return;
+    if (const std::string folder = FolderOf(path); !folder.empty())
+        ConfigValue(kColumnChangeLoadPath, folder, true);
+    std::string copy = GetProgramDir();
+    if (copy.empty() || copy.back() != '/')
+        copy += '/';
+    copy += kTempFolder;
+    CreateDirectoryPath(copy);
+    copy += FormatTime(std::time(nullptr), kCopyTimeFormat) + SourceEnding(path);
+    if (!platform::CopyFileTo(path, copy, true)) {
+        Message(nullptr, TranslateText(kCopyWorkbookFailedKey) + ":" + path);
+        return;
+    }
+    {
+        CColumnToColumnsDlg dialog(copy, path);
+        if (dialog.LoadWorkbook())
+            dialog.exec();
+    }
+    platform::RemoveFile(copy);
+}
