@@ -45,6 +45,24 @@ SyntheticListSpec List(int students, int classes, int segments, int candidates) 
     return spec;
 }
 
+// Scores with decimal fractions (each score times 1.1), whose per-class sums round and drift.
+void UseDecimalScores(PlacementModel& model) {
+    for (double& score : model.m_scoreValues)
+        score *= 1.1;
+    model.BuildIndicators();
+    model.ComputeSegmentStats();
+    model.UpdateWeightsAndSums();
+    model.m_bestClassOf = model.m_classOf;
+    model.m_dBestObjective = model.ComputeObjective();
+}
+
+void Prepare(PlacementModel& model, const SyntheticListSpec& spec, bool decimals) {
+    ResetRuntimeValuesForTesting();
+    PrepareSyntheticList(model, spec);
+    if (decimals)
+        UseDecimalScores(model);
+}
+
 std::string Outcome(const PlacementModel& model, int code) {
     char text[96];
     std::snprintf(text, sizeof text, "assignment=%016" PRIx64 " objective=%s code=%d",
@@ -62,13 +80,13 @@ int QuickChain(PlacementModel& model, StepFunction quick) {
     return code;
 }
 
-void BM_QuickChain(benchmark::State& state, Implementation implementation, int students, int classes) {
+void BM_QuickChain(benchmark::State& state, Implementation implementation, int students, int classes,
+                   bool decimals) {
     PlacementModel model;
     int code = -1;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetRuntimeValuesForTesting();
-        PrepareSyntheticList(model, List(students, classes, 5, 100));
+        Prepare(model, List(students, classes, 5, 100), decimals);
         state.ResumeTiming();
         code = QuickChain(model, implementation.quick);
     }
@@ -78,13 +96,12 @@ void BM_QuickChain(benchmark::State& state, Implementation implementation, int s
 // One deep step with the full K after the quick passes have settled: no single swap improves, so
 // the step scores every single swap and then looks ahead from every one of the K candidates.
 void BM_FullDeepStep(benchmark::State& state, Implementation implementation, int students, int classes,
-                     int candidates) {
+                     int candidates, bool decimals) {
     PlacementModel model;
     int code = -1;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetRuntimeValuesForTesting();
-        PrepareSyntheticList(model, List(students, classes, 5, candidates));
+        Prepare(model, List(students, classes, 5, candidates), decimals);
         QuickChain(model, QuickPlacementThread);
         std::atomic<bool> stop{false};
         const StepContext context{stop, false, candidates, nullptr};
@@ -140,16 +157,23 @@ private:
 void RegisterCases() {
     for (const Implementation& implementation : kImplementations) {
         const std::string suffix = std::string("/") + implementation.name;
-        benchmark::RegisterBenchmark(("quick_chain_n1000_c20" + suffix).c_str(), BM_QuickChain,
-                                     implementation, 1000, 20)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
+        for (bool decimals : {false, true}) {
+            const std::string kind = decimals ? "_decimal" : "";
+            benchmark::RegisterBenchmark(("quick_chain_n1000_c20" + kind + suffix).c_str(), BM_QuickChain,
+                                         implementation, 1000, 20, decimals)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
         for (int candidates : {50, 500, 2000})
             benchmark::RegisterBenchmark(
                 ("deep_step_n1000_c20_k" + std::to_string(candidates) + suffix).c_str(), BM_FullDeepStep,
-                implementation, 1000, 20, candidates)
+                implementation, 1000, 20, candidates, false)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
+        benchmark::RegisterBenchmark(("deep_step_n1000_c20_k50_decimal" + suffix).c_str(), BM_FullDeepStep,
+                                     implementation, 1000, 20, 50, true)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
 }
 

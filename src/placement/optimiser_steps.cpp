@@ -1,7 +1,7 @@
 // The optimiser steps as the program runs them. They make the decisions of the reference steps
 // (reference_optimiser_steps.cpp) one for one: a tentative swap that the estimator cannot rule out is
-// applied, scored by ComputeObjective and undone exactly as there, and every other one leaves the
-// state untouched, which the estimator guarantees is what its apply-and-undo pair would have done.
+// applied, scored by ComputeObjective and undone exactly as there; every other one leaves the state as
+// its apply-and-undo pair would have left it (the estimator repeats the rounding drift of the sums).
 #include "placement/optimiser_steps.h"
 
 #include "foundation/number_text.h"
@@ -86,8 +86,9 @@ bool ScanSingleSwaps(PlacementModel& model, const StepContext& context, const Sw
         };
         updateLimit();
         for (int j = i + 1; j < n; ++j) {
-            if (!rules.Admissible(i, ci, j) || !estimator.MayPassInRow(j, limit))
+            if (!rules.Admissible(i, ci, j) || !estimator.NeedsExactScore(j, limit))
                 continue;
+            estimator.NoteSums(ci, model.m_classOf[j]);
             model.ApplySwap(i, j);
             const double objective = model.ComputeObjective();
             slots.Offer(objective, i, j);
@@ -97,6 +98,7 @@ bool ScanSingleSwaps(PlacementModel& model, const StepContext& context, const Sw
                 best.second = j;
             }
             model.ApplySwap(i, j);
+            estimator.AccountDrift();
             updateLimit();
         }
     }
@@ -135,8 +137,9 @@ LookaheadResult Lookahead(PlacementModel& model, const StepContext& context, con
             estimator.BeginRow(o);
             double limit = estimator.Limit(result.objective);
             for (int p = o + 1; p < n; ++p) {
-                if (!rules.Admissible(o, co, p) || !estimator.MayPassInRow(p, limit))
+                if (!rules.Admissible(o, co, p) || !estimator.NeedsExactScore(p, limit))
                     continue;
+                estimator.NoteSums(co, model.m_classOf[p]);
                 model.ApplySwap(o, p);
                 const double objective = model.ComputeObjective();
                 if (result.objective - objective >= kObjectiveSlack) {
@@ -146,10 +149,11 @@ LookaheadResult Lookahead(PlacementModel& model, const StepContext& context, con
                     limit = estimator.Limit(result.objective);
                 }
                 model.ApplySwap(o, p);
+                estimator.AccountDrift();
             }
         }
         model.ApplySwap(slots.First(t), slots.Second(t));
-        estimator.RebaseClasses(a, b, start);
+        estimator.RebaseClasses(a, b, model.ComputeObjective());
     }
     return result;
 }
@@ -179,10 +183,11 @@ int QuickPlacementThread(PlacementModel& model, const StepContext& context) {
         for (int j = i + 1; j < n; ++j) {
             if (StopRequested(context))
                 return FinishStopped(model, kStepQuickKept);
-            if (locked || !rules.Admissible(i, model.m_classOf[i], j) || !estimator.MayPassInRow(j, limit))
+            if (locked || !rules.Admissible(i, model.m_classOf[i], j) || !estimator.NeedsExactScore(j, limit))
                 continue;
             const int a = model.m_classOf[i];
             const int b = model.m_classOf[j];
+            estimator.NoteSums(a, b);
             model.ApplySwap(i, j);
             const double objective = model.ComputeObjective();
             if (current - objective >= kObjectiveSlack) {
@@ -194,6 +199,7 @@ int QuickPlacementThread(PlacementModel& model, const StepContext& context) {
                 limit = estimator.Limit(current);
             } else {
                 model.ApplySwap(i, j);
+                estimator.AccountDrift();
             }
         }
     }

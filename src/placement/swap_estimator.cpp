@@ -24,7 +24,7 @@ bool AllFinite(const std::vector<double>& values, std::size_t count) {
 
 } // namespace
 
-SwapEstimator::SwapEstimator(const PlacementModel& model)
+SwapEstimator::SwapEstimator(PlacementModel& model)
     : m_model(model), m_classOf(model.m_classOf.data()), m_n(model.m_nStudentCount),
       m_classes(model.ClassCount()), m_indicators(model.m_nIndicatorCount),
       m_stride((model.m_nIndicatorCount + 3) / 4 * 4), m_segmentStride(std::max(model.m_nSegmentCount, 1)),
@@ -32,12 +32,12 @@ SwapEstimator::SwapEstimator(const PlacementModel& model)
     const auto classes = static_cast<std::size_t>(m_classes);
     const auto indicators = static_cast<std::size_t>(m_indicators);
     const auto segments = static_cast<std::size_t>(std::max(model.m_nSegmentCount, 0));
-    m_enabled =
-        m_n > 0 && m_classes > 0 && std::isfinite(model.m_dIndicatorFactor) &&
-        std::isfinite(model.m_dSegmentFactor) && model.m_dIndicatorFactor >= 0.0 &&
-        AllFinite(model.m_indicatorMeans, indicators) && AllFinite(model.m_effectiveWeights, indicators) &&
-        AllFinite(model.m_inverseClassCounts, classes) && AllFinite(model.m_expectedPerClass, segments) &&
-        AllFinite(model.m_segmentWeights, segments) && CheckExactSums();
+    m_enabled = m_n > 0 && m_classes > 0 && std::isfinite(model.m_dIndicatorFactor) &&
+                std::isfinite(model.m_dSegmentFactor) && model.m_dIndicatorFactor >= 0.0 &&
+                AllFinite(model.m_indicatorMeans, indicators) &&
+                AllFinite(model.m_effectiveWeights, indicators) &&
+                AllFinite(model.m_inverseClassCounts, classes) &&
+                AllFinite(model.m_expectedPerClass, segments) && AllFinite(model.m_segmentWeights, segments);
     if (!m_enabled)
         return;
 
@@ -62,30 +62,32 @@ SwapEstimator::SwapEstimator(const PlacementModel& model)
     m_gradient.assign(classes * indicators, 0.0);
     m_rowConstant.assign(classes, 0.0);
     m_rowSegment.assign(classes * m_segmentStride, 0.0);
+    for (int k = 0; k < m_indicators; ++k)
+        if (!ExactSums(k))
+            m_inexact.push_back(k);
+    m_notedSums.assign(2 * m_inexact.size(), 0.0);
     ComputeMargin();
     m_enabled = std::isfinite(m_margin) && std::isfinite(m_magnitude);
 }
 
-bool SwapEstimator::CheckExactSums() const {
-    for (int k = 0; k < m_indicators; ++k) {
-        const double* values = m_model.m_indicatorValues[k];
-        int scale = 0;
-        double magnitude = 0.0;
-        for (int s = 0; s < m_n; ++s) {
-            const int q = DyadicScale(values[s]);
-            if (q < 0)
-                return false;
-            scale = std::max(scale, q);
-            magnitude += std::fabs(values[s]);
-        }
-        if (!(std::ldexp(4.0 * magnitude, scale) < std::ldexp(1.0, DBL_MANT_DIG)))
+bool SwapEstimator::ExactSums(int k) const {
+    const double* values = m_model.m_indicatorValues[k];
+    int scale = 0;
+    double magnitude = 0.0;
+    for (int s = 0; s < m_n; ++s) {
+        const int q = DyadicScale(values[s]);
+        if (q < 0)
             return false;
-        const double* sums = m_model.m_classSums.data() + static_cast<std::size_t>(k) * m_classes;
-        for (int c = 0; c < m_classes; ++c) {
-            const double scaled = std::ldexp(sums[c], scale);
-            if (scaled != std::trunc(scaled) || std::fabs(sums[c]) > magnitude)
-                return false;
-        }
+        scale = std::max(scale, q);
+        magnitude += std::fabs(values[s]);
+    }
+    if (!(std::ldexp(4.0 * magnitude, scale) < std::ldexp(1.0, DBL_MANT_DIG)))
+        return false;
+    const double* sums = m_model.m_classSums.data() + static_cast<std::size_t>(k) * m_classes;
+    for (int c = 0; c < m_classes; ++c) {
+        const double scaled = std::ldexp(sums[c], scale);
+        if (scaled != std::trunc(scaled) || std::fabs(sums[c]) > magnitude)
+            return false;
     }
     return true;
 }
@@ -104,6 +106,7 @@ void SwapEstimator::ComputeMargin() {
         inverseMax = std::max(inverseMax, std::fabs(model.m_inverseClassCounts[c]));
 
     double termsI = 0.0, linear = 0.0, quadratic = 0.0;
+    m_driftFactors.assign(m_indicators, 0.0);
     for (int k = 0; k < m_indicators; ++k) {
         const double* values = model.m_indicatorValues[k];
         double largest = 0.0;
@@ -114,6 +117,9 @@ void SwapEstimator::ComputeMargin() {
         termsI += (w * m) * (w * m);
         linear += largest * w * w * inverseMax * m;
         quadratic += 4.0 * w * w * largest * largest;
+        m_driftFactors[k] =
+            2.0 * a *
+            (2.0 * w * w * inverseMax * (m + 1.0) + 8.0 * largest * w * w * inverseMax * inverseMax);
     }
     double termsS = 0.0, segment = 0.0;
     for (int s = 0; s < model.m_nSegmentCount; ++s) {
@@ -165,6 +171,7 @@ void SwapEstimator::UpdateOwn(int a, int b) {
 void SwapEstimator::Rebase(double objective) {
     m_objective = objective;
     m_row = -1;
+    m_drift = 0.0;
     if (!m_enabled)
         return;
     for (int c = 0; c < m_classes; ++c)
@@ -185,6 +192,8 @@ void SwapEstimator::RebaseClasses(int a, int b, double objective) {
 }
 
 void SwapEstimator::BeginRow(int o) {
+    if (m_enabled && m_drift > 0.25 * m_margin)
+        Rebase(m_model.ComputeObjective());
     m_row = o;
     if (!m_enabled)
         return;
@@ -221,4 +230,48 @@ double SwapEstimator::Estimate(int i, int j) {
     return m_objective + m_rowConstant[b] + m_rowLinearFactor * (m_own[j] - m_rowLinear[j]) +
            m_rowSegment[static_cast<std::size_t>(b) * m_segmentStride + m_segmentOf[j]] +
            Quadratic(i, j, m_rowClass, b);
+}
+
+void SwapEstimator::RepeatDrift(int p) {
+    const int a = m_rowClass;
+    const int b = m_classOf[p];
+    for (int k : m_inexact) {
+        const double x = m_model.m_indicatorValues[k][m_row];
+        const double y = m_model.m_indicatorValues[k][p];
+        double* sums = m_model.m_classSums.data() + static_cast<std::size_t>(k) * m_classes;
+        // The swap: a loses x and gains y, b loses y and gains x; the undo: b loses x and gains y, a
+        // loses y and gains x. Each class's four steps in their order, each result stored.
+        const double oldA = sums[a];
+        double sumA = oldA - x;
+        sumA = sumA + y;
+        sumA = sumA - y;
+        sumA = sumA + x;
+        const double oldB = sums[b];
+        double sumB = oldB - y;
+        sumB = sumB + x;
+        sumB = sumB - x;
+        sumB = sumB + y;
+        sums[a] = sumA;
+        sums[b] = sumB;
+        m_drift += m_driftFactors[k] * (std::fabs(sumA - oldA) + std::fabs(sumB - oldB));
+    }
+}
+
+void SwapEstimator::NoteSums(int a, int b) {
+    m_notedA = a;
+    m_notedB = b;
+    for (std::size_t e = 0; e < m_inexact.size(); ++e) {
+        const double* sums = m_model.m_classSums.data() + static_cast<std::size_t>(m_inexact[e]) * m_classes;
+        m_notedSums[2 * e] = sums[a];
+        m_notedSums[2 * e + 1] = sums[b];
+    }
+}
+
+void SwapEstimator::AccountDrift() {
+    for (std::size_t e = 0; e < m_inexact.size(); ++e) {
+        const int k = m_inexact[e];
+        const double* sums = m_model.m_classSums.data() + static_cast<std::size_t>(k) * m_classes;
+        m_drift += m_driftFactors[k] * (std::fabs(sums[m_notedA] - m_notedSums[2 * e]) +
+                                        std::fabs(sums[m_notedB] - m_notedSums[2 * e + 1]));
+    }
 }

@@ -3,13 +3,17 @@
 // swaps out: a swap whose objective could pass the caller's acceptance test is scored exactly by the
 // caller (ApplySwap, ComputeObjective, undo), so every decision stays the one the full computation makes.
 //
-// Exact state. The per-class sums change only through ApplySwap. When every value of an indicator is a
+// State. The per-class sums change only through ApplySwap. When every value of an indicator is a
 // multiple of 2^-q and four times the sum of the values' magnitudes stays below 2^(53-q), every sum and
 // every intermediate result of a swap and its undo is such a multiple within the exact range of a
-// double, so a swap followed by its undo leaves the sums bit for bit as they were: a swap that is only
-// estimated needs no update of the state. Integer scores, half points, 0/1 indicators qualify. When an
-// indicator does not (decimal fractions such as 0.1), its sums can drift by rounding through every
-// apply-and-undo pair; the estimator then switches itself off and every swap is scored exactly.
+// double, so a swap followed by its undo leaves that indicator's sums bit for bit as they were (integer
+// scores, half points, 0/1 indicators). Any other indicator's sums can drift by rounding through every
+// apply-and-undo pair: for a swap that is only estimated, the estimator repeats on those sums exactly the
+// eight operations of the two ApplySwap calls, in their order, so the state stays the reference's.
+// The drift leaves the tables below stale: a change of one sum by delta moves the objective by at most
+// 2 A w^2 invmax (M_k + 1) |delta| (while invmax |delta| <= 1, far beyond any rounding drift) and the
+// estimated change by 8 A V_k w^2 invmax^2 |delta|. These are added up and widen the margin until the
+// next full rebase, which is made once they exceed a quarter of the margin.
 //
 // The estimate. With d_kc = mean_k - inv_c * sum_kc and g_kc = w_k^2 * inv_c * d_kc, swapping student i
 // of class a with student j of class b changes the indicator part by
@@ -40,15 +44,16 @@
 
 #include <cfloat>
 #include <cmath>
-
 #include <vector>
 
 class SwapEstimator {
 public:
-    // Takes the model's current weights; they must not change while the estimator is used.
-    explicit SwapEstimator(const PlacementModel& model);
+    // Takes the model's current weights; they must not change while the estimator is used. It repeats
+    // in the model the drift of the sums of every swap that it rules out.
+    explicit SwapEstimator(PlacementModel& model);
 
-    // False when the fast path cannot be used (see above); every swap then may pass.
+    // False when the fast path cannot be used (values or weights that are not finite, a negative A);
+    // every swap then needs its exact score.
     bool Enabled() const { return m_enabled; }
 
     // The assignment is the one whose objective (ComputeObjective) is given; recomputes everything.
@@ -63,26 +68,26 @@ public:
     }
     // Prepares the swaps of student o with later students (until the next rebase).
     void BeginRow(int o);
-    // False only when the swap of the row's student with student p (admissible, in another class)
-    // certainly fails threshold - E >= slack, E being the objective ComputeObjective would give after
-    // it and limit = Limit(threshold).
-    bool MayPassInRow(int p, double limit) const {
-        if (!m_enabled)
+    // True when the swap of the row's student with student p (admissible, in another class) may satisfy
+    // threshold - E >= slack, E being the objective ComputeObjective would give after it and
+    // limit = Limit(threshold): the caller then scores it exactly. Otherwise the sums take the drift of
+    // the swap and its undo.
+    bool NeedsExactScore(int p, double limit) {
+        if (!RulesOut(p, limit))
             return true;
-        const int b = m_classOf[p];
-        const double partial = m_objective + m_rowConstant[b] +
-                               m_rowLinearFactor * (m_own[p] - m_rowLinear[p]) +
-                               m_rowSegment[static_cast<std::size_t>(b) * m_segmentStride + m_segmentOf[p]];
-        // The quadratic part is never negative (A >= 0), so the rest alone rules most swaps out.
-        if (partial > limit)
-            return false;
-        return !(partial + Quadratic(m_row, p, m_rowClass, b) > limit);
+        if (!m_inexact.empty())
+            RepeatDrift(p);
+        return false;
     }
-    // The same for any pair (begins the row of i).
+    // The same test for any pair, without touching the sums (begins the row of i).
     bool MayPass(int i, int j, double threshold) {
         BeginRow(i);
-        return MayPassInRow(j, Limit(threshold));
+        return !RulesOut(j, Limit(threshold));
     }
+    // Around an exact score that is undone: notes the sums of classes a and b before, and accounts for
+    // their drift after.
+    void NoteSums(int a, int b);
+    void AccountDrift();
 
     // Margin of the current weights and the estimated objective after the swap of i and j (for checks).
     double Margin() const { return m_margin; }
@@ -91,10 +96,19 @@ public:
     static constexpr double kUnitRoundoff = DBL_EPSILON / 2;
 
 private:
-    bool CheckExactSums() const;
-    void ComputeMargin();
-    void UpdateClass(int c);
-    void UpdateOwn(int a, int b);
+    bool RulesOut(int p, double limit) const {
+        if (!m_enabled)
+            return false;
+        const int b = m_classOf[p];
+        const double partial = m_objective + m_rowConstant[b] +
+                               m_rowLinearFactor * (m_own[p] - m_rowLinear[p]) +
+                               m_rowSegment[static_cast<std::size_t>(b) * m_segmentStride + m_segmentOf[p]];
+        // The quadratic part is never negative (A >= 0), so the rest alone rules most swaps out.
+        const double bound = limit + m_drift;
+        if (partial > bound)
+            return true;
+        return partial + Quadratic(m_row, p, m_rowClass, b) > bound;
+    }
     double Quadratic(int i, int j, int a, int b) const {
         const double* zi = m_weighted.data() + static_cast<std::size_t>(i) * m_stride;
         const double* zj = m_weighted.data() + static_cast<std::size_t>(j) * m_stride;
@@ -105,8 +119,13 @@ private:
         }
         return m_indicatorFactor * (m_inverseSquares[a] + m_inverseSquares[b]) * squares;
     }
+    bool ExactSums(int k) const;
+    void ComputeMargin();
+    void UpdateClass(int c);
+    void UpdateOwn(int a, int b);
+    void RepeatDrift(int p);
 
-    const PlacementModel& m_model;
+    PlacementModel& m_model;
     const int* m_classOf = nullptr;
     bool m_enabled = false;
     int m_n = 0;
@@ -117,7 +136,8 @@ private:
     double m_indicatorFactor = 0.0;
     double m_objective = 0.0; // exact objective of the current assignment
     double m_margin = 0.0;
-    double m_magnitude = 0.0;             // bound of the objective's terms, Q_I + Q_S
+    double m_magnitude = 0.0;             // bound of the estimate's magnitude, 3 (Q_I + Q_S) + margin
+    double m_drift = 0.0;                 // widening of the margin by the drift since the last full rebase
     std::vector<double> m_weighted;       // [n x stride]: w_k * v_ks, zero padded
     std::vector<double> m_linear;         // [C x n]: P[s][c]
     std::vector<double> m_own;            // [n]: P[s][class of s]
@@ -125,6 +145,11 @@ private:
     std::vector<double> m_inverseSquares; // [C]
     std::vector<double> m_segmentSquares; // [S]: v_s^2
     std::vector<int> m_segmentOf;         // [n]: segment of each student, 0 without segments
+    std::vector<int> m_inexact;           // indicators whose sums can drift
+    std::vector<double> m_driftFactors;   // [I]: widening per unit of drift of one sum
+    std::vector<double> m_notedSums;      // [2 x inexact]: sums of two classes before an exact score
+    int m_notedA = -1;
+    int m_notedB = -1;
     // The row of student o (class a): change = constant[b] + 2A (own[p] - P[p][a]) + segment[b][q].
     int m_row = -1;
     int m_rowClass = 0;

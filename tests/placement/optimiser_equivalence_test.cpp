@@ -151,17 +151,25 @@ TEST(OptimiserEquivalenceTest, ChainsMakeTheReferenceDecisionsOnListsWithTies) {
     }
 }
 
-// Objective differences at the size of the slack: one indicator carries a nudge of a few 2^-k, so many
-// swaps change the objective by about 1e-10 and the decisions hang on the last bits.
+// Objective differences at the size of the slack: one indicator carries a small nudge (a power of two,
+// or a decimal whose sums round), so many swaps change the objective by about 1e-10 and the decisions
+// hang on the last bits.
 TEST(OptimiserEquivalenceTest, NearTiesAtTheSlackAreDecidedAsByTheReference) {
-    for (int exponent : {-14, -17, -20, -23, -26}) {
+    const double nudges[] = {std::ldexp(1.0, -14),
+                             std::ldexp(1.0, -17),
+                             std::ldexp(1.0, -20),
+                             std::ldexp(1.0, -23),
+                             std::ldexp(1.0, -26),
+                             1e-6,
+                             3e-8};
+    for (double nudge : nudges) {
         for (std::uint32_t seed = 1; seed <= 4; ++seed) {
             RandomModelSpec spec = Spec(18, 3, 2, 2, 0);
             spec.seed = seed;
-            spec.nudge = std::ldexp(1.0, exponent);
+            spec.nudge = nudge;
             spec.duplicateShare = 2;
             ExpectSameOutcome(spec, 6, true, false,
-                              "nudge 2^" + std::to_string(exponent) + " seed " + std::to_string(seed));
+                              "nudge " + std::to_string(nudge) + " seed " + std::to_string(seed));
         }
     }
 }

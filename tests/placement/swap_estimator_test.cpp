@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -30,6 +31,7 @@ TEST(SwapEstimatorTest, EstimatesStayWithinTheMarginAndNeverRuleOutAnAcceptedSwa
         {"near ties", 2, 2, 1.0, std::ldexp(1.0, -20), 2, 1.0},
         {"large scores, raised weight", 3, 400, 0.5, 0.0, 4, 10.0},
         {"huge magnitudes", 2, 9, 1099511627776.0, 0.0, 0, 1.0},
+        {"tenths", 3, 9, 0.1, 0.0, 2, 1.0},
     };
     for (const Case& c : cases) {
         for (std::uint32_t seed = 1; seed <= 3; ++seed) {
@@ -54,6 +56,7 @@ TEST(SwapEstimatorTest, EstimatesStayWithinTheMarginAndNeverRuleOutAnAcceptedSwa
                 for (int j = i + 1; j < spec.students; ++j) {
                     if (model.m_classOf[i] == model.m_classOf[j])
                         continue;
+                    estimator.Rebase(model.ComputeObjective());
                     const double estimate = estimator.Estimate(i, j);
                     model.ApplySwap(i, j);
                     const double exact = model.ComputeObjective();
@@ -91,26 +94,41 @@ TEST(SwapEstimatorTest, RulesOutClearlyWorseSwaps) {
     EXPECT_GT(ruledOut, 0);
 }
 
-TEST(SwapEstimatorTest, StandsAsideWhenSumsCanRound) {
-    const struct {
-        const char* name;
-        double scale;
-        bool enabled;
-    } cases[] = {{"integers", 1.0, true},
-                 {"quarters", 0.25, true},
-                 {"tenths", 0.1, false},
-                 {"2^60", 1152921504606846976.0, false}};
-    for (const auto& c : cases) {
+// A swap that is ruled out leaves the sums exactly as the swap and its undo would have left them, for
+// values whose sums round as well as for exact ones.
+TEST(SwapEstimatorTest, RuledOutSwapsLeaveTheSumsAsApplyAndUndoWould) {
+    for (double scale : {1.0, 0.25, 0.1, 1.0 / 3.0, 1152921504606846976.0}) {
         ResetRuntimeValuesForTesting();
         RandomModelSpec spec;
-        spec.scale = c.scale;
+        spec.students = 24;
+        spec.valueRange = 50;
+        spec.scale = scale;
+        spec.segments = 2;
         PlacementModel model;
+        PlacementModel reference;
         BuildRandomModel(model, spec);
+        BuildRandomModel(reference, spec);
         SwapEstimator estimator(model);
-        EXPECT_EQ(estimator.Enabled(), c.enabled) << c.name;
-        if (!estimator.Enabled()) {
-            EXPECT_TRUE(estimator.MayPass(0, 1, -1e300)) << c.name;
+        ASSERT_TRUE(estimator.Enabled()) << scale;
+        estimator.Rebase(model.ComputeObjective());
+        int ruledOut = 0;
+        for (int i = 0; i < spec.students; ++i) {
+            estimator.BeginRow(i);
+            const double limit = estimator.Limit(-1e300);
+            for (int j = i + 1; j < spec.students; ++j) {
+                if (model.m_classOf[i] == model.m_classOf[j])
+                    continue;
+                if (!estimator.NeedsExactScore(j, limit))
+                    ++ruledOut;
+                reference.ApplySwap(i, j);
+                reference.ApplySwap(i, j);
+                ASSERT_EQ(std::memcmp(model.m_classSums.data(), reference.m_classSums.data(),
+                                      model.m_classSums.size() * sizeof(double)),
+                          0)
+                    << "scale " << scale << " pair " << i << "," << j;
+            }
         }
+        EXPECT_GT(ruledOut, 0) << scale;
     }
 }
 
