@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/list_readers.h"
+#include "exchange/result_export.h"
 #include "exchange_test_env.h"
 #include "foundation/file_utils.h"
 #include "foundation/language.h"
@@ -157,6 +158,24 @@ TEST_F(TextListReader, FieldRulesOfTheTextReader) {
     EXPECT_EQ(ui.skippedRows.GetAt(1), 5);
     EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
     EXPECT_EQ(thePlacementModel.m_nAvoidColumn, 2);
+}
+
+TEST_F(TextListReader, AFailedTemporaryCopyIsReportedAndNeverExportedAsAColumnAlone) {
+    // A file named "Temp" stands where the copies' folder belongs, so no copy can be made.
+    WriteBytes(Path("Temp"), "not a folder");
+    ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
+    EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), "");
+    EXPECT_EQ(RuntimeValue("ExcelName", "", false), "students_gbk.csv");
+    ASSERT_EQ(messages->Count(), 1u);
+    EXPECT_EQ(messages->LastText().rfind(Cp("无法在Temp文件夹中保存名单的副本"), 0), 0u);
+
+    EXPECT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
+    thePlacementModel.m_nStudentCount = 1;
+    thePlacementModel.m_studentRows.Add(0);
+    thePlacementModel.m_classOf = {0};
+    thePlacementModel.m_classNumbers.Add(1);
+    EXPECT_EQ(DispatchResultExport(nullptr, Path("out.csv")), -1);
+    EXPECT_FALSE(FileExists(Path("out.csv")));
 }
 
 } // namespace
