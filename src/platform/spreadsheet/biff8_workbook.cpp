@@ -2,6 +2,7 @@
 #include "platform/spreadsheet/biff8_workbook.h"
 
 #include "platform/codepage.h"
+#include "platform/spreadsheet/default_palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,22 +16,6 @@ constexpr int kMaxColumn = 255;
 constexpr std::size_t kMaxTextLength = 32767;
 constexpr std::size_t kMaxXfCount = 4050;
 constexpr std::uint16_t kDefaultCellXf = 15;
-
-// The colours of palette entries 8 to 63 when the workbook has no palette of its own, as 0xRRGGBB.
-constexpr std::uint32_t kDefaultPalette[56] = {
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
-    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
-    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
-    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
-    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
-// Entries 0 to 7 are fixed.
-constexpr std::uint32_t kFixedColors[8] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00,
-                                           0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
-
-std::uint32_t RgbToBgr(std::uint32_t rgb) {
-    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
-}
 
 // Reads one substream, BOF to its EOF, from offset.
 std::vector<Record> ReadSubstream(std::span<const std::uint8_t> stream, std::size_t& offset) {
@@ -400,7 +385,7 @@ const Record& Biff8Workbook::FontOfXf(std::uint16_t xf) const {
 
 std::uint32_t Biff8Workbook::PaletteColor(std::uint16_t icv) const {
     if (icv < 8)
-        return RgbToBgr(kFixedColors[icv]);
+        return RgbToBgr(DefaultPaletteRgb(icv));
     if (icv >= 64)
         return 0; // system colours: the automatic text colour
     if (std::size_t p = Nth(rt::kPalette, 0); p != kNone) {
@@ -409,7 +394,7 @@ std::uint32_t Biff8Workbook::PaletteColor(std::uint16_t icv) const {
         if (icv - 8 < bin::U16(d, 0) && at + 3 <= d.size())
             return static_cast<std::uint32_t>(d[at] | (d[at + 1] << 8) | (d[at + 2] << 16));
     }
-    return RgbToBgr(kDefaultPalette[icv - 8]);
+    return RgbToBgr(DefaultPaletteRgb(icv));
 }
 
 std::uint16_t Biff8Workbook::NearestPaletteIndex(std::uint32_t bgr) const {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/spreadsheet/default_palette.h"
 #include "platform/spreadsheet/xlsx_xml.h"
 
 namespace sheet::xlsx {
@@ -16,19 +17,6 @@ int ToInt(const char* text, int fallback) {
     const char* end = text + std::strlen(text);
     const auto [ptr, ec] = std::from_chars(text, end, value);
     return (ec == std::errc() && ptr == end) ? value : fallback;
-}
-
-// The default 56-colour palette (0xRRGGBB) for indexed colours 8..63; 0..7 repeat 8..15.
-constexpr std::uint32_t kPalette[56] = {
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
-    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
-    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
-    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
-    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
-
-std::uint32_t RgbToBgr(std::uint32_t rgb) {
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
 std::string Serialized(const pugi::xml_node& node) {
@@ -109,7 +97,7 @@ FontInfo Styles::FontOfFormat(int xf) const {
     } else if (const pugi::xml_attribute indexed = color.attribute("indexed")) {
         const int index = ToInt(indexed.value(), 64);
         if (index >= 0 && index < 64) {
-            info.color = RgbToBgr(kPalette[index < 8 ? index : index - 8]);
+            info.color = RgbToBgr(DefaultPaletteRgb(index));
         }
     }
     return info;

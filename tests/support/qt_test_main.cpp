@@ -1,4 +1,4 @@
-// The dialog tests need one QApplication for the whole run.
+// Widget and dialog tests need one QApplication for the whole run.
 #include <QApplication>
 #include <clocale>
 #include <gtest/gtest.h>
