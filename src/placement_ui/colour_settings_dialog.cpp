@@ -66,7 +66,8 @@ CColorSettingsDlg::CColorSettingsDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(grid);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(ToQString(TranslateText(textstore::kPlacementOkKey)), QDialogButtonBox::AcceptRole);
-    buttons->addButton(ToQString(TranslateText(textstore::kPlacementCancelKey)), QDialogButtonBox::RejectRole);
+    buttons->addButton(ToQString(TranslateText(textstore::kPlacementCancelKey)),
+                       QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -109,6 +109,10 @@ int BuildStatisticsTable(CCellListCtrl& table, const PlacementModel& model, COLO
     table.setEnabled(true);
     for (int row = 0; row < table.GetItemCount(); ++row)
         table.SetCellImage(row, 0, kEmptyImage);
+    // The row titles stay readable in fonts wider than the width rule assumes.
+    const int fit = table.sizeHintForColumn(0);
+    if (fit > table.columnWidth(0))
+        table.setColumnWidth(0, fit);
     return firstSegmentRow;
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/runtime_store.h"
 #include "placement/placement_model.h"
 #include "placement_ui/placement_dialog.h"
+#include "placement_ui/segment_dialog.h"
 #include "placement_ui/setting_flow.h"
 #include "placement_ui/settings_dialog.h"
 #include "placement_ui_test_env.h"
@@ -27,6 +28,7 @@ namespace {
 
 struct RunRecord {
     bool settingsShown = false;
+    int segmentRows = 0;
     bool windowShown = false;
     bool sawRunning = false;
     bool refusedCloseWhileRunning = false;
@@ -66,6 +68,10 @@ TEST_P(EndToEndTest, OpenSettingsRunSaveAndExport) {
         record.settingsShown = true;
         settings->FirstClassCombo()->setCurrentText("1");
         settings->LastClassCombo()->setCurrentText("3");
+        WhenModal<CScoreSegmentDlg>([&](CScoreSegmentDlg* segments) {
+            record.segmentRows = segments->Segments().GetItemCount();
+            segments->accept();
+        });
         WhenModal<CPlacementDlg>([&](CPlacementDlg* window) {
             record.windowShown = true;
             record.classColumns = window->StatisticsTable().GetColumnCount() - 4;
@@ -102,6 +108,9 @@ TEST_P(EndToEndTest, OpenSettingsRunSaveAndExport) {
 
     EXPECT_TRUE(record.settingsShown);
     ASSERT_TRUE(record.windowShown);
+    // The default preset: three segments and the closing row.
+    EXPECT_EQ(record.segmentRows, 4);
+    EXPECT_EQ(thePlacementModel.m_nSegmentCount, 3);
     EXPECT_EQ(record.classColumns, 3);
     EXPECT_EQ(record.firstSize, "20");
     EXPECT_TRUE(record.sawRunning);

@@ -321,4 +321,51 @@ inline constexpr char kTransferInitialAmount[] = "1";
 inline constexpr char kSameClassKey[] = "Liang_Ge_BanJi_BuNeng_XiangTong";
 inline constexpr char kAmountTooSmallKey[] = "ZhiShao_Yi_Chu_Yi_Ren";
 
+// ---- Score segment dialog ----
+inline constexpr char kSegmentCaptionKey[] = "FenShu_Duan_SheZhi";
+inline constexpr char kSegmentSetKey[] = "SheZhi";
+inline constexpr char kSegmentHint1Key[] =
+    "Nin_KeYi_TongGuo_XiuGai_ZuoBian_De_Lie_Biao_,_Huo_Shuang_Ji_YouBian_\"_SuoYou_FenShu_\"_Lie_Biao_,_Lai_"
+    "ShouGong_SheZhi_FenShu_Duan";
+inline constexpr char kSegmentHint2Key[] = "LiuYi_,_FenShu_Duan_SheZhi_Tai_Guo_Ming_Xi_MeiYouYiYi_.";
+inline constexpr char kSegmentHint3Key[] = "PuBian_De_ZuoFa_Shi_Fen_5_Huo_3_Ge_Duan_,\"_JianZi_\",(\"_Zhong_"
+                                           "Shang_\"),\"_PuTong_\",(\"_ZhongXia_\"),\"_"
+                                           "Di_Fen_\"";
+inline constexpr char kScoreColumnKey[] = "FenShu";
+inline constexpr char kScoreCountKey[] = "Ren_Shu";
+inline constexpr char kAtOrAboveKey[] = "Ci_Fen_Ji_YiShang_Ren_Shu";
+inline constexpr char kAtOrBelowKey[] = "Ci_Fen_Ji_YiXia_Ren_Shu";
+inline constexpr char kMarkColumnKey[] = "BiaoJi";
+inline constexpr char kThresholdColumnKey[] = "FenShu_Xian";
+inline constexpr char kSegmentCountKey[] = "Ren_Shu";
+inline constexpr char kMark0Key[] = "Qian_5%";
+inline constexpr char kMark1Key[] = "Qian_10%";
+inline constexpr char kMark2Key[] = "Qian_20%";
+inline constexpr char kMark3Key[] = "Qian_30%";
+inline constexpr char kMark4Key[] = "Hou_30%";
+inline constexpr char kMark5Key[] = "Hou_20%";
+inline constexpr char kMark6Key[] = "Hou_10%";
+inline constexpr char kMark7Key[] = "Hou_5%";
+inline constexpr char kPreset0Key[] = "San_Duan__Qian_Hou_20%";
+inline constexpr char kPreset1Key[] = "Wu_Duan__10%_30%";
+inline constexpr char kPreset2Key[] = "San_Duan__Qian_Hou_5%";
+inline constexpr char kPreset3Key[] = "Wu_Duan__5%_20%";
+inline constexpr char kPreset4Key[] = "An_Mei_1_Fen";
+inline constexpr char kPreset5Key[] = "An_Mei_5_Fen";
+inline constexpr char kPreset6Key[] = "An_Mei_10_Fen";
+inline constexpr char kPreset7Key[] = "An_Mei_20_Fen";
+inline constexpr char kPreset8Key[] = "An_Mei_50_Fen";
+inline constexpr char kPreset9Key[] = "An_Mei_100_Fen";
+inline constexpr char kPreset10Key[] = "Bu_Fen_Duan";
+inline constexpr char kPreset10Threshold[] = "0";
+inline constexpr char kClosingText[] = "";
+inline constexpr char kClosingCompare[] = "";
+inline constexpr char kEmptyClosingText[] = "";
+inline constexpr char kSegmentPresetKey[] = "FenShu_Duan_YuShe";
+inline constexpr char kBadThreshold1Key[] = "FenShu_Duan_Lie_Biao_";
+inline constexpr char kBadThreshold2Key[] = "_Di_";
+inline constexpr char kBadThreshold3Key[] = "_Xing_";
+inline constexpr char kBadThreshold4Key[] = "BuShi_YouXiao_De_FenShu";
+inline constexpr char kBadEditKey[] = "Qing_ShuRu_YouXiao_De_FenShu";
+
 } // namespace textstore
