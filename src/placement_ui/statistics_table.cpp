@@ -110,9 +110,10 @@ int BuildStatisticsTable(CCellListCtrl& table, const PlacementModel& model, COLO
     for (int row = 0; row < table.GetItemCount(); ++row)
         table.SetCellImage(row, 0, kEmptyImage);
     // The row titles stay readable in fonts wider than the width rule assumes.
-    const int fit = table.sizeHintForColumn(0);
-    if (fit > table.columnWidth(0))
-        table.setColumnWidth(0, fit);
+    const int width0 = table.columnWidth(0);
+    table.resizeColumnToContents(0);
+    if (table.columnWidth(0) < width0)
+        table.setColumnWidth(0, width0);
     return firstSegmentRow;
 }
 
