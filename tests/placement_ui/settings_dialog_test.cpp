@@ -1,0 +1,122 @@
+// The placement settings dialog: the class-range checks of OK, the class-size list it stores, the role
+// list built from the loaded list and the roles it hands back.
+#include <QComboBox>
+#include <QPushButton>
+
+#include "foundation/config_store.h"
+#include "foundation/runtime_store.h"
+#include "foundation/text_store/placement.h"
+#include "foundation/translation.h"
+#include "placement/placement_model.h"
+#include "placement_ui/settings_dialog.h"
+#include "placement_ui_test_env.h"
+#include "shell/cell_list_ctrl.h"
+
+using namespace placement_ui_test;
+
+namespace {
+
+struct RangeCase {
+    int students;
+    const char* first;
+    const char* last;
+    int code;
+    std::size_t messages;
+    const char* sizes; // class-size list after a passing check
+};
+
+class SettingsValidationTest : public PlacementUiTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(SettingsValidationTest, ChecksTheRangeAndStoresTheEvenSplit) {
+    const RangeCase& c = GetParam();
+    thePlacementModel.m_nStudentCount = c.students;
+    thePlacementModel.m_nRowsRead = c.students;
+    CPlacementSettingsDlg dialog;
+    dialog.OnInitDialog();
+    dialog.FirstClassCombo()->setCurrentText(c.first);
+    dialog.LastClassCombo()->setCurrentText(c.last);
+    dialog.OnOkButton();
+    EXPECT_EQ(dialog.m_bAccepted, c.code == 0 ? 1 : 0);
+    EXPECT_EQ(messages->Count(), c.messages);
+    if (c.code == 0) {
+        EXPECT_EQ(RuntimeValue(textstore::kClassSizeListName, "", false), c.sizes);
+        EXPECT_LE(thePlacementModel.m_nFirstClass, thePlacementModel.m_nLastClass);
+    } else {
+        EXPECT_EQ(dialog.ValidateAndSave(), c.code);
+        EXPECT_TRUE(RuntimeValue(textstore::kClassSizeListName, "", false).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, SettingsValidationTest,
+    ::testing::Values(RangeCase{100, "1", "1", -3, 1, ""},         // one class is no range
+                      RangeCase{100, "3", "2", -3, 1, ""},         // reversed
+                      RangeCase{5, "1", "6", -4, 2, ""},           // riddle, then the advice
+                      RangeCase{5, "1", "5", 0, 0, "1,1,1,1,1,"},  // as many students as classes
+                      RangeCase{100, "1", "3", 0, 0, "34,33,33,"}, // the first classes get one more
+                      RangeCase{95, "1", "4", 0, 0, "24,24,24,23,"}));
+
+TEST_F(PlacementUiTest, SameNameComboWithoutSelectionStoresPinyinMode) {
+    thePlacementModel.m_nStudentCount = 60;
+    CPlacementSettingsDlg dialog;
+    dialog.OnInitDialog();
+    dialog.LastClassCombo()->setCurrentText("3");
+    dialog.SameNameCombo()->setCurrentIndex(-1);
+    ASSERT_EQ(dialog.ValidateAndSave(), 0);
+    EXPECT_EQ(ConfigValue(TranslateText(textstore::kSameNameModeKey), "", false), "2");
+}
+
+TEST_F(PlacementUiTest, RoleListFollowsTheColumnsAndHandsBackTheRoles) {
+    LoadList("students.csv"); // 姓名,性别,语文,数学,英语,总分,生源
+    CPlacementSettingsDlg dialog;
+    for (int i = 0; i < thePlacementModel.m_columnNames.GetSize(); ++i) {
+        dialog.m_headerNames.Add(thePlacementModel.m_columnNames.GetAt(i));
+        dialog.m_nonNumericRows.Add(thePlacementModel.m_nonNumericMarkers.GetAt(i));
+    }
+    dialog.OnInitDialog();
+    CCellListCtrl& roles = dialog.RoleList();
+    ASSERT_EQ(roles.GetItemCount(), 7);
+    const auto marker = [&](int row) { return roles.GetItemText(row, 5); };
+    EXPECT_EQ(marker(0), marker(1)) << "name and sex are fixed rows";
+    EXPECT_EQ(marker(2), "1") << "the main subjects start as balanced scores";
+    EXPECT_EQ(marker(5), marker(0)) << "an all-numeric total is a fixed row";
+    EXPECT_EQ(roles.GetItemText(6, 7), "1") << "the first non-numeric cell of the text column is in row 1";
+
+    // A fixed row ignores clicks; the text column can only become a category; the total-only choice is
+    // refused while the list has a total.
+    dialog.OnRoleListClick(0, 1);
+    EXPECT_EQ(marker(0), marker(1));
+    dialog.OnRoleListClick(6, 1);
+    EXPECT_NE(marker(6), "1");
+    dialog.OnRoleListClick(6, 8);
+    EXPECT_EQ(marker(6), "9");
+    dialog.OnRoleListClick(3, 2);
+    EXPECT_EQ(marker(3), "1");
+    EXPECT_EQ(messages->Count(), 1u);
+    dialog.OnRoleListClick(4, 4);
+    EXPECT_EQ(marker(4), "4");
+
+    dialog.LastClassCombo()->setCurrentText("3");
+    dialog.OnOkButton();
+    ASSERT_EQ(dialog.m_bAccepted, 1);
+    std::vector<std::pair<int, int>> chosen;
+    for (int i = 0; i < dialog.m_chosenColumns.GetSize(); ++i)
+        chosen.emplace_back(dialog.m_chosenColumns.GetAt(i), dialog.m_chosenRoles.GetAt(i));
+    const std::vector<std::pair<int, int>> expected = {{0, 4}, {1, 5}, {2, 1}, {3, 1}, {5, 7}, {6, 9}};
+    EXPECT_EQ(chosen, expected);
+
+    // The choices are remembered under the headers for the next list.
+    CPlacementSettingsDlg again;
+    again.m_headerNames = dialog.m_headerNames;
+    again.m_nonNumericRows = dialog.m_nonNumericRows;
+    again.OnInitDialog();
+    EXPECT_EQ(again.RoleList().GetItemText(4, 5), "4");
+    EXPECT_EQ(again.RoleList().GetItemText(6, 5), "9");
+}
+
+TEST_F(PlacementUiTest, ColumnKeysLoseWhiteSpaceLineBreaksAndIniCharacters) {
+    EXPECT_EQ(CPlacementSettingsDlg::MakeColumnKey("  a b\r\nc[d]=e;f "), "a_b__c(d)_e_f");
+    EXPECT_EQ(CPlacementSettingsDlg::MakeColumnKey("   "), "");
+}
+
+} // namespace
