@@ -1,0 +1,169 @@
+// The placement window over a prepared placement: the close guard while a chain of steps runs, Stop,
+// Enter, the quick-mode setting per list size, and the colour and weight dialogs refilling the table.
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "foundation/config_store.h"
+#include "foundation/runtime_store.h"
+#include "foundation/translation.h"
+#include "placement/placement_model.h"
+#include "placement_ui/colour_settings_dialog.h"
+#include "placement_ui/placement_dialog.h"
+#include "placement_ui/statistics_table.h"
+#include "placement_ui/weights_dialog.h"
+#include "placement_ui_test_env.h"
+#include "shell/cell_list_ctrl.h"
+
+using namespace placement_ui_test;
+
+namespace {
+
+TEST(FormatStatValue, RoundsTowardZeroAfterTheOffsetAndPadsToThreeDecimals) {
+    const std::pair<double, const char*> cases[] = {
+        {2.4996, "2.500"}, {2.4994, "2.499"}, {-1.2345, "-1.233"},
+        {3.0, "3.000"},    {0.0, "0.000"},    {12.5, "12.500"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(FormatStatValue(value), text) << value;
+}
+
+class PlacementWindowTest : public PlacementUiTest {
+protected:
+    void SetUp() override {
+        PlacementUiTest::SetUp();
+        LoadList("students.csv");
+        PlacementModel& model = thePlacementModel;
+        for (int column : {2, 3, 4})
+            model.m_balancedScoreColumns.Add(column);
+        model.m_nFirstClass = 1;
+        model.m_nLastClass = 3;
+        RuntimeValue("ClassSizeList", "20,20,20,", true);
+        model.PreparePlacement();
+        ASSERT_EQ(model.m_nProgramState, 3);
+    }
+};
+
+TEST_F(PlacementWindowTest, RefusesToCloseWhileStepsRunAndStopsOnRequest) {
+    CPlacementDlg window;
+    window.show();
+    window.QuickModeBox()->setChecked(false);
+    EXPECT_FALSE(window.Button(1044)->isEnabled()) << "no result yet";
+    window.Button(1025)->click();
+    ASSERT_TRUE(window.IsChainAlive());
+    EXPECT_FALSE(window.Button(1025)->isVisible());
+    EXPECT_TRUE(window.Button(1004)->isVisible());
+    EXPECT_FALSE(window.Button(1057)->isEnabled());
+    window.reject();
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    window.Button(1004)->click();
+    ASSERT_TRUE(WaitUntil([&] { return !window.IsChainAlive(); }));
+    EXPECT_TRUE(window.Button(1025)->isVisible());
+    EXPECT_TRUE(window.Button(1057)->isEnabled());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(window.isVisible()) << "Enter never closes the window";
+    window.reject();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(PlacementWindowTest, StopRightAfterStartIsNotLost) {
+    CPlacementDlg window;
+    window.show();
+    window.Button(1025)->click();
+    window.Button(1004)->click();
+    EXPECT_TRUE(WaitUntil([&] { return !window.IsChainAlive(); }));
+    EXPECT_FALSE(window.IsRunning());
+}
+
+TEST_F(PlacementWindowTest, QuickModeIsRememberedPerStudentAndClassCount) {
+    {
+        CPlacementDlg window;
+        EXPECT_FALSE(window.QuickModeBox()->isChecked()) << "60 students in 3 classes: a small list";
+        window.QuickModeBox()->click();
+        EXPECT_EQ(messages->Count(), 1u) << "the explanation";
+    }
+    CPlacementDlg again;
+    EXPECT_TRUE(again.QuickModeBox()->isChecked());
+    thePlacementModel.m_nStudentCount = 1201;
+    CPlacementDlg larger;
+    EXPECT_TRUE(larger.QuickModeBox()->isChecked()) << "a large list starts checked";
+    thePlacementModel.m_nStudentCount = 60;
+}
+
+TEST_F(PlacementWindowTest, TableShowsSizesBalancedAndMarksTheExtremes) {
+    CPlacementDlg window;
+    const CCellListCtrl& table = window.StatisticsTable();
+    EXPECT_EQ(table.GetItemText(0, 1), "20.000");
+    EXPECT_EQ(table.GetItemText(0, 4), "20");
+    EXPECT_EQ(table.GetItemText(0, 2), TranslateText("JunHeng")) << "equal class sizes are balanced";
+    EXPECT_EQ(table.GetCellBkColor(0, 4), 0xFFFFFFu);
+    EXPECT_EQ(table.GetCellBkColor(0, 1), window.Colours().summary);
+    // A mean indicator always shows its spread as a number, and its extremes in colour.
+    EXPECT_NE(table.GetItemText(3, 2), TranslateText("JunHeng"));
+    int marked = 0;
+    for (int c = 4; c < table.GetColumnCount(); ++c)
+        marked += table.GetCellBkColor(3, c) != 0xFFFFFFu;
+    EXPECT_EQ(marked, 2);
+}
+
+TEST_F(PlacementWindowTest, ColourDialogWritesOnlyOnOk) {
+    {
+        CColorSettingsDlg dialog;
+        dialog.m_chooseColour = [](COLORREF& colour) {
+            colour = 0x123456;
+            return true;
+        };
+        dialog.OnChooseMinColor();
+        dialog.reject();
+    }
+    CPlacementDlg unchanged;
+    EXPECT_EQ(unchanged.Colours().minCell, 0x99CC99u);
+    {
+        CColorSettingsDlg dialog;
+        dialog.m_chooseColour = [](COLORREF& colour) {
+            colour = 0x123456;
+            return true;
+        };
+        dialog.OnChooseMaxColor();
+        dialog.OnResetMaxColor();
+        dialog.OnChooseMinColor();
+        dialog.accept();
+    }
+    CPlacementDlg changed;
+    EXPECT_EQ(changed.Colours().minCell, 0x123456u);
+    EXPECT_EQ(changed.Colours().maxCell, 0x6666FFu);
+    ConfigValue("StatisticsSummaryColour", "not a number", true);
+    CPlacementDlg black;
+    EXPECT_EQ(black.Colours().summary, 0u);
+}
+
+TEST_F(PlacementWindowTest, WeightsDialogSetsMultipliersAndResetsTheBestObjective) {
+    PlacementModel& model = thePlacementModel;
+    const double before = model.ComputeObjective();
+    const double best = model.m_dBestObjective;
+    {
+        CBalanceWeightsDlg dialog(model);
+        dialog.accept(); // nothing changed
+    }
+    EXPECT_EQ(model.m_dBestObjective, best);
+    EXPECT_EQ(RuntimeValue(model.m_indicatorNames.GetAt(1) + "__Multiplier", "", false), "1");
+    {
+        CBalanceWeightsDlg dialog(model);
+        dialog.WeightList()->GetPropertyRow(1)->m_strValue = "1.5";
+        dialog.accept();
+    }
+    EXPECT_EQ(model.m_weightMultipliers[1], 1.5);
+    EXPECT_EQ(model.m_dBestObjective, 2 * before)
+        << "twice the objective under the weights before the change";
+    EXPECT_EQ(RuntimeValue(model.m_indicatorNames.GetAt(1) + "__Multiplier", "", false), "1.5");
+    {
+        CBalanceWeightsDlg dialog(model);
+        dialog.OnResetWeights();
+        dialog.reject();
+    }
+    EXPECT_EQ(model.m_weightMultipliers[1], 1.5) << "Cancel keeps the multipliers";
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// The statistics export: the escaped page, its structure, the backup of an existing target, the
+// failure paths that put the old file back, and the page in a real browser when one is installed.
+#include <QPushButton>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/runtime_store.h"
+#include "placement_ui/statistics_export.h"
+#include "placement_ui_test_env.h"
+#include "shell/cell_list_ctrl.h"
+
+using namespace placement_ui_test;
+
+namespace {
+
+TEST(HtmlEscape, MakesEveryCellSafeBetweenTags) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "&nbsp;"},
+        {"a&b", "a&amp;b"},
+        {"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
+        {"\"q\"", "&quot;q&quot;"},
+        {"&lt;", "&amp;lt;"}, // an entity in the data stays text
+        {"\xD5\xC5\xC8\xFD", "\xD5\xC5\xC8\xFD"},
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(HtmlEscape(input), expected) << input;
+}
+
+TableTexts Table(std::vector<std::string> headings, std::vector<std::vector<std::string>> rows) {
+    return TableTexts{std::move(headings), std::move(rows)};
+}
+
+TEST(StatisticsHtml, HoldsBothTablesWithCrLfLines) {
+    const std::string page =
+        BuildStatisticsHtml(Table({"h0", "h1"}, {{"a", "</td><b>"}}), Table({"n0", "n1"}, {{"1", "x"}}));
+    EXPECT_EQ(page.rfind("<html>\r\n\r\n<head>\r\n", 0), 0u);
+    EXPECT_EQ(page.substr(page.size() - 18), "</body>\r\n</html>\r\n");
+    EXPECT_EQ(page.find("\n\n"), std::string::npos) << "every line ends with CR LF";
+    EXPECT_NE(page.find("colspan=\"2\""), std::string::npos);
+    EXPECT_NE(page.find("> &lt;/td&gt;&lt;b&gt;</td>"), std::string::npos);
+    EXPECT_EQ(page.find("<b>\r\n"), std::string::npos);
+    EXPECT_NE(page.find("<p> </p>"), std::string::npos);
+    EXPECT_NE(page.find("    <td nowrap=\"nowrap\" align=\"right\">1</td>"), std::string::npos);
+}
+
+TEST(StatisticsHtml, WithoutSameNameRowsEndsAfterTheStatistics) {
+    const std::string page = BuildStatisticsHtml(Table({}, {{}, {}}), Table({}, {}));
+    EXPECT_NE(page.find("colspan=\"0\""), std::string::npos);
+    EXPECT_NE(page.find("  <tr>\r\n  </tr>\r\n  <tr>\r\n  </tr>\r\n  </table>\r\n</body>"),
+              std::string::npos);
+    EXPECT_EQ(page.find("<p> </p>"), std::string::npos);
+}
+
+class StatisticsExportTest : public PlacementUiTest {
+protected:
+    void SetUp() override {
+        PlacementUiTest::SetUp();
+        RuntimeValue("ExcelName", "list.csv", true);
+        table.SetColumnSpec("a,60,0;b,60,2;");
+        table.InsertRow(0, "row");
+        table.SetCellText(0, 1, "1.500");
+    }
+    CCellListCtrl table;
+};
+
+TEST_F(StatisticsExportTest, PageReplacesAnExistingFileAndDropsTheBackup) {
+    RuntimeValue("ExcelInstalled", "N", true);
+    RuntimeValue("ETInstalled", "N", true);
+    const std::string target = Path("stats.HTM");
+    WriteBytes(target, "old");
+    saveAnswer = Path("stats.HTM");
+    messages->AddAnswer(6); // Yes, replace
+    ASSERT_EQ(ExportStatisticsTable(nullptr, table), 0);
+    EXPECT_NE(ReadBytes(target).find("1.500"), std::string::npos) << "an ending typed in capitals stays";
+    EXPECT_FALSE(std::filesystem::exists(target + ".bak"));
+}
+
+TEST_F(StatisticsExportTest, AnswerNoKeepsTheFileAndRemembersTheFolder) {
+    RuntimeValue("ExcelInstalled", "N", true);
+    const std::string target = Path("stats.html");
+    WriteBytes(target, "old");
+    saveAnswer = Path("stats");
+    messages->AddAnswer(7); // No
+    EXPECT_EQ(ExportStatisticsTable(nullptr, table), -1);
+    EXPECT_EQ(ReadBytes(target), "old");
+}
+
+TEST_F(StatisticsExportTest, PageThatCannotBeWrittenIsAFailure) {
+    RuntimeValue("ExcelInstalled", "N", true);
+    saveAnswer = Path("missing_folder/stats.html");
+    EXPECT_EQ(ExportStatisticsTable(nullptr, table), -1);
+    ASSERT_EQ(messages->Count(), 1u);
+    EXPECT_EQ(messages->Messages()[0].style & 0x40000u, 0u) << "no completion message";
+}
+
+TEST_F(StatisticsExportTest, FailedWorkbookPutsTheOldFileBack) {
+    RuntimeValue("ExcelInstalled", "Y", true);
+    const std::string target = Path("stats.xls");
+    WriteBytes(target, "old workbook");
+    saveAnswer = target;
+    messages->AddAnswer(6);
+    setenv("VELDRIS_NO_AUTOMATION", "Excel.Application", 1);
+    const int result = ExportStatisticsTable(nullptr, table);
+    unsetenv("VELDRIS_NO_AUTOMATION");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(ReadBytes(target), "old workbook");
+    EXPECT_FALSE(std::filesystem::exists(target + ".bak"));
+    EXPECT_EQ(messages->Count(), 2u) << "the question, then the failure that names the restored file";
+}
+
+TEST_F(StatisticsExportTest, LeftOverBackupStopsTheExportBeforeAnythingIsWritten) {
+    RuntimeValue("ExcelInstalled", "N", true);
+    const std::string target = Path("stats.html");
+    WriteBytes(target, "old");
+    WriteBytes(target + ".bak", "older");
+    saveAnswer = target;
+    messages->AddAnswer(6);
+    EXPECT_EQ(ExportStatisticsTable(nullptr, table), -1);
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(ReadBytes(target + ".bak"), "older");
+}
+
+TEST_F(StatisticsExportTest, WithoutALoadedListNothingIsAsked) {
+    RuntimeValue("ExcelName", "", true);
+    saveAnswer = Path("never.html");
+    EXPECT_EQ(ExportStatisticsTable(nullptr, table), -1);
+    EXPECT_FALSE(std::filesystem::exists(Path("never.html")));
+}
+
+// The page in a real browser: both tables render (headless Chromium, when installed).
+TEST_F(StatisticsExportTest, PageRendersInAHeadlessBrowser) {
+    std::string browser;
+    for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
+        if (std::filesystem::exists(candidate))
+            browser = candidate;
+    if (browser.empty())
+        GTEST_SKIP() << "no Chromium installed";
+    const std::string page =
+        BuildStatisticsHtml(Table({"h0", "h1"}, {{"stat", "1.5"}}), Table({"n0", "n1"}, {{"same", "x"}}));
+    const std::string path = Path("page.html");
+    WriteBytes(path, page);
+    const std::string command =
+        browser + " --headless --no-sandbox --disable-gpu --dump-dom 'file://" + path + "' 2>/dev/null";
+    std::string dom;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            dom.append(buffer, n);
+        pclose(pipe);
+    }
+    EXPECT_NE(dom.find("stat"), std::string::npos);
+    EXPECT_NE(dom.find("same"), std::string::npos);
+    EXPECT_EQ(std::count(dom.begin(), dom.end(), '<') > 0, true);
+}
+
+} // namespace
