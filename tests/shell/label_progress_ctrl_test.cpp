@@ -9,7 +9,6 @@
 namespace {
 
 const COLORREF kBar = RGB(0, 0, 200);
-const COLORREF kBack = RGB(255, 255, 255);
 
 // Paints the control into an image prefilled with a marker colour.
 QImage Paint(CLabelProgressCtrl& bar) {
