@@ -316,7 +316,11 @@ bool CScoreSegmentDlg::RecountSegments() {
 void CScoreSegmentDlg::OnSegmentItemChanged(QTableWidgetItem* item) {
     if (m_filling || item == nullptr || item->column() != 0)
         return;
-    OnEndLabelEdit(item->row(), FromQString(item->text()));
+    // The recount rebuilds the rows, so it runs once the editor has let go of the item.
+    const int row = item->row();
+    const std::string text = FromQString(item->text());
+    QMetaObject::invokeMethod(
+        this, [this, row, text] { OnEndLabelEdit(row, text); }, Qt::QueuedConnection);
 }
 
 void CScoreSegmentDlg::OnEndLabelEdit(int row, const std::string& text) {

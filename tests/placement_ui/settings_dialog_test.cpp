@@ -1,5 +1,6 @@
 // The placement settings dialog: the class-range checks of OK, the class-size list it stores, the role
 // list built from the loaded list and the roles it hands back.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -8,6 +9,7 @@
 #include "foundation/text_store/placement.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
+#include "placement_ui/class_size_dialog.h"
 #include "placement_ui/settings_dialog.h"
 #include "placement_ui_test_env.h"
 #include "shell/cell_list_ctrl.h"
@@ -117,6 +119,43 @@ TEST_F(PlacementUiTest, RoleListFollowsTheColumnsAndHandsBackTheRoles) {
 TEST_F(PlacementUiTest, ColumnKeysLoseWhiteSpaceLineBreaksAndIniCharacters) {
     EXPECT_EQ(CPlacementSettingsDlg::MakeColumnKey("  a b\r\nc[d]=e;f "), "a_b__c(d)_e_f");
     EXPECT_EQ(CPlacementSettingsDlg::MakeColumnKey("   "), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlacementUiTest, TickedClassSizesRunTheirDialogAndTheSettingsStillClose) {
+    thePlacementModel.m_nStudentCount = 95;
+    CPlacementSettingsDlg dialog;
+    bool sizesShown = false;
+    WhenModal<CPlacementSettingsDlg>([&](CPlacementSettingsDlg* settings) {
+        settings->LastClassCombo()->setCurrentText("4");
+        settings->ClassSizesBox()->setChecked(true);
+        WhenModal<CClassSizeDlg>([&](CClassSizeDlg* sizes) {
+            sizesShown = true;
+            sizes->ApplyTransfer("1,4,2");
+            sizes->accept();
+        });
+        settings->OnOkButton();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(sizesShown);
+    EXPECT_EQ(dialog.m_bAccepted, 1);
+    EXPECT_EQ(RuntimeValue(textstore::kClassSizeListName, "", false), "22,24,24,25,");
+}
+
+TEST_F(PlacementUiTest, CancelledClassSizesLeaveTheEvenSplit) {
+    thePlacementModel.m_nStudentCount = 95;
+    CPlacementSettingsDlg dialog;
+    WhenModal<CPlacementSettingsDlg>([&](CPlacementSettingsDlg* settings) {
+        settings->LastClassCombo()->setCurrentText("4");
+        settings->ClassSizesBox()->setChecked(true);
+        WhenModal<CClassSizeDlg>([](CClassSizeDlg* sizes) { sizes->reject(); });
+        settings->OnOkButton();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(RuntimeValue(textstore::kClassSizeListName, "", false), "24,24,24,23,");
 }
 
 } // namespace

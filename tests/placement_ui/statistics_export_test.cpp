@@ -136,8 +136,9 @@ TEST_F(StatisticsExportTest, PageRendersInAHeadlessBrowser) {
             browser = candidate;
     if (browser.empty())
         GTEST_SKIP() << "no Chromium installed";
-    const std::string page =
-        BuildStatisticsHtml(Table({"h0", "h1"}, {{"stat", "1.5"}}), Table({"n0", "n1"}, {{"same", "x"}}));
+    // GBK texts: the page's own charset declaration must make the browser read them right.
+    const std::string page = BuildStatisticsHtml(Table({Cp("项目"), "h1"}, {{Cp("班人数"), "1.5"}}),
+                                                 Table({"n0", "n1"}, {{Cp("张三"), "x"}}));
     const std::string path = Path("page.html");
     WriteBytes(path, page);
     const std::string command =
@@ -150,9 +151,13 @@ TEST_F(StatisticsExportTest, PageRendersInAHeadlessBrowser) {
             dom.append(buffer, n);
         pclose(pipe);
     }
-    EXPECT_NE(dom.find("stat"), std::string::npos);
-    EXPECT_NE(dom.find("same"), std::string::npos);
-    EXPECT_EQ(std::count(dom.begin(), dom.end(), '<') > 0, true);
+    // The browser gives the document as UTF-8.
+    EXPECT_NE(dom.find("班人数"), std::string::npos) << dom;
+    EXPECT_NE(dom.find("张三"), std::string::npos) << dom;
+    std::size_t tables = 0;
+    for (std::size_t at = dom.find("<table"); at != std::string::npos; at = dom.find("<table", at + 1))
+        ++tables;
+    EXPECT_EQ(tables, 2u);
 }
 
 } // namespace
