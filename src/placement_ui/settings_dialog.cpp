@@ -369,6 +369,8 @@ void CPlacementSettingsDlg::BuildRoleList() {
         if (m_headerNames.GetAt(i) == totalHeader && m_nonNumericRows.GetAt(i) <= 0)
             numericTotal = true;
     m_roleList->SetSortable(false);
+    // The images are there before the rows ask for them.
+    m_roleList->SetImageList(130, 0xFF00FF);
     m_roleList->SetColumnSpec(
         TranslateText(numericTotal ? textstore::kRoleLayoutWithTotal1 : textstore::kRoleLayoutWithoutTotal1) +
         textstore::kRoleLayoutHidden + TranslateText(textstore::kRoleLayoutCategory));
