@@ -24,8 +24,13 @@ void CTextList::SetAt(int i, const std::string& text) {
 void CTextList::SetAtGrow(int i, const std::string& text) {
     if (i < 0)
         return;
-    if (i >= GetSize())
+    if (i >= GetSize()) {
+        // text may be one of the items: copy it before growing moves them.
+        std::string value = text;
         m_items.resize(static_cast<std::size_t>(i) + 1);
+        m_items[static_cast<std::size_t>(i)] = std::move(value);
+        return;
+    }
     m_items[static_cast<std::size_t>(i)] = text;
 }
 
@@ -43,6 +48,11 @@ int CTextList::Add(const std::string& text) {
 
 int CTextList::Append(const CTextList& other) {
     const int first = GetSize();
+    if (&other == this) {
+        // Appending a list to itself appends a copy of what it held before.
+        const CTextList copy = other;
+        return Append(copy);
+    }
     m_items.insert(m_items.end(), other.m_items.begin(), other.m_items.end());
     return first;
 }
@@ -50,14 +60,22 @@ int CTextList::Append(const CTextList& other) {
 void CTextList::InsertAt(int i, const std::string& text, int count) {
     if (i < 0 || count <= 0)
         return;
+    // text may be one of the items: copy it before the items move.
+    const std::string value = text;
     if (i > GetSize())
         m_items.resize(static_cast<std::size_t>(i));
-    m_items.insert(m_items.begin() + i, static_cast<std::size_t>(count), text);
+    m_items.insert(m_items.begin() + i, static_cast<std::size_t>(count), value);
 }
 
 void CTextList::InsertAt(int i, const CTextList& other) {
     if (i < 0)
         return;
+    if (&other == this) {
+        // Inserting a list into itself inserts a copy of what it held before.
+        const CTextList copy = other;
+        InsertAt(i, copy);
+        return;
+    }
     if (i > GetSize())
         m_items.resize(static_cast<std::size_t>(i));
     m_items.insert(m_items.begin() + i, other.m_items.begin(), other.m_items.end());

@@ -60,6 +60,37 @@ TEST(TextList, ArrayOperations) {
     EXPECT_TRUE(list.IsEmpty());
 }
 
+TEST(TextList, ItsOwnItemsCanBeAddedBack) {
+    // Spare capacity (after removing) and long texts make moved or freed items show.
+    const std::string longText(40, 'L');
+    struct Case {
+        const char* name;
+        void (*change)(CTextList&);
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"insert the list into itself",
+         [](CTextList& l) { l.InsertAt(0, l); },
+         {"a", std::string(40, 'L'), "a", std::string(40, 'L')}},
+        {"append the list to itself",
+         [](CTextList& l) { l.Append(l); },
+         {"a", std::string(40, 'L'), "a", std::string(40, 'L')}},
+        {"insert an item past the end", [](CTextList& l) { l.InsertAt(40, l.ElementAt(1)); }, {}},
+        {"grow to set an item", [](CTextList& l) { l.SetAtGrow(40, l.ElementAt(1)); }, {}},
+    };
+    for (const Case& c : cases) {
+        CTextList list = Texts({"a", longText.c_str(), "c", "d"});
+        list.RemoveAt(2, 2);
+        c.change(list);
+        if (c.expected.empty()) {
+            EXPECT_EQ(list.GetSize(), 41) << c.name;
+            EXPECT_EQ(list.GetAt(40), longText) << c.name;
+        } else {
+            EXPECT_EQ(Items(list), c.expected) << c.name;
+        }
+    }
+}
+
 TEST(TextList, FindByFlags) {
     const CTextList list = Texts({"xyz", "AB", "ABC", "ab"});
     struct Case {
