@@ -1,5 +1,5 @@
 // The report list control of the dialogs' tables: per-cell text and background colours, typed sorting by
-// a click on a column header, a column specification text, row-state flags and an image per cell.
+// a click on a column header, a column layout text, row-state flags and an image per cell.
 #pragma once
 
 #include <QTableWidget>

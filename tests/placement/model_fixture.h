@@ -15,7 +15,7 @@ struct ModelSpec {
     std::vector<std::vector<int>> avoid; // classes-to-avoid rows, empty for none
 };
 
-// Fills the model from the spec as a preparation would (class list 1..C, indicators, weights and
+// Fills the model from the description as a preparation would (class list 1..C, indicators, weights and
 // sums), with no segments; the initial assignment is the best one.
 void BuildModel(PlacementModel& model, const ModelSpec& spec);
 
