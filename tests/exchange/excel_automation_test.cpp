@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "automation_test_support.h"
 #include "exchange/et_automation.h"
@@ -155,7 +156,7 @@ TEST(ExcelAutomation, WritesAColumnAndSavesACopy) {
     EXPECT_EQ(copy->Cell(0, 4, 5).type, sheet::CellValue::Type::Empty);
     EXPECT_NEAR(copy->ColumnWidth(0, 5), 9, 0.01); // four double-byte characters, and a little room
 
-    const std::string dump = automation_test::RunPython(kDumpColumnE, target, folder);
+    const std::string dump = automation_test::RunPython(kDumpColumnE, {target});
     EXPECT_EQ(dump, "['编班结果', 3, 1, None, 3, 1, 2, None]\n"
                     "True FFFF0000 True FFFF0000\n"
                     "学生1 82 10\n");
@@ -399,7 +400,7 @@ TEST(ExcelAutomation, XlsWorkbookRoundTrip) {
     EXPECT_EQ(copy->Cell(0, 1, 7).text, "班级");
     EXPECT_TRUE(copy->CellFont(0, 1, 7).bold);
     EXPECT_EQ(copy->CellFont(0, 1, 7).color, 255u);
-    EXPECT_EQ(automation_test::RunPython(kXlrdDump, target, folder),
+    EXPECT_EQ(automation_test::RunPython(kXlrdDump, {target}),
               "名单 姓名 765.0\n['班级', 2.0, '三班', '']\n1\n");
 
     CEtApplication et;

@@ -9,17 +9,16 @@
 
 #include "exchange/exchange_ui.h"
 #include "platform/message_recorder.h"
+#include "test_files.h"
 
 namespace exchange_test {
 
 // The path of a fixture of tests/fixtures/exchange.
 std::string Fixture(const std::string& name);
-// A UTF-8 literal as a code-page text.
-std::string Cp(const char* utf8);
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
-// Runs /usr/bin/python3 with the script and the arguments; returns its standard output and error.
-std::string RunPython(const std::string& script, const std::vector<std::string>& arguments);
+using test_files::Cp;
+using test_files::ReadBytes;
+using test_files::RunPython;
+using test_files::WriteBytes;
 
 // What the stand-in windows saw.
 struct UiLog {

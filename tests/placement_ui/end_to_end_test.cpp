@@ -125,7 +125,7 @@ TEST_P(EndToEndTest, OpenSettingsRunSaveAndExport) {
     EXPECT_TRUE(std::filesystem::exists(resultPath + extension) || std::filesystem::exists(resultPath));
 
     // The workbook holds the title, the headings and the first statistics row.
-    const std::string sheet = RunPython(kReadWorkbook, workbookPath);
+    const std::string sheet = RunPython(kReadWorkbook, {workbookPath});
     // (Python prints UTF-8.)
     EXPECT_EQ(sheet.rfind("均衡统计|", 0), 0u) << sheet;
     EXPECT_NE(sheet.find("\n项目|平均值|差值|权重倍数|1班\n班人数|20"), std::string::npos) << sheet;

@@ -2,10 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "exchange/exchange_ui.h"
@@ -13,46 +10,11 @@
 #include "foundation/config_store.h"
 #include "foundation/runtime_store.h"
 #include "placement/placement_model.h"
-#include "platform/codepage.h"
 #include "platform/module_path.h"
 #include "shell/model/result_list.h"
 #include "shell/shell_hooks.h"
 
 namespace placement_ui_test {
-
-std::string Cp(const char* utf8) {
-    return platform::Utf8ToCodePage(utf8);
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string RunPython(const std::string& script, const std::string& argument) {
-    char pattern[] = "/tmp/veldris_placement_ui_py_XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0)
-        close(fd);
-    WriteBytes(pattern, script);
-    const std::string command = std::string("/usr/bin/python3 '") + pattern + "' '" + argument + "' 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    std::remove(pattern);
-    return output;
-}
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer clock;

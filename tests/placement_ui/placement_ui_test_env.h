@@ -10,15 +10,14 @@
 #include <string>
 
 #include "platform/message_recorder.h"
+#include "test_files.h"
 
 namespace placement_ui_test {
 
-// A UTF-8 literal as a code-page text.
-std::string Cp(const char* utf8);
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
-// Runs /usr/bin/python3 with a script; returns its standard output and error.
-std::string RunPython(const std::string& script, const std::string& argument);
+using test_files::Cp;
+using test_files::ReadBytes;
+using test_files::RunPython;
+using test_files::WriteBytes;
 
 // Runs action on the next modal dialog of type T once it is the active modal widget.
 template <class T> void WhenModal(std::function<void(T*)> action) {

@@ -143,14 +143,7 @@ TEST_F(StatisticsExportTest, PageRendersInAHeadlessBrowser) {
     WriteBytes(path, page);
     const std::string command =
         browser + " --headless --no-sandbox --disable-gpu --dump-dom 'file://" + path + "' 2>/dev/null";
-    std::string dom;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            dom.append(buffer, n);
-        pclose(pipe);
-    }
+    const std::string dom = test_files::RunCommand(command);
     // The browser gives the document as UTF-8.
     EXPECT_NE(dom.find("班人数"), std::string::npos) << dom;
     EXPECT_NE(dom.find("张三"), std::string::npos) << dom;

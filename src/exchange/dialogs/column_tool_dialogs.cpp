@@ -57,22 +57,9 @@ std::string RunFileDialog(bool save, const std::string& folder, const QString& f
 
 } // namespace
 
-CColumnTipDlg::CColumnTipDlg(QWidget* parent) : QDialog(parent) {
-    using namespace textstore;
-    setWindowTitle(T(kColumnToolCaptionKey));
-    auto* layout = new QVBoxLayout(this);
-    for (const char* key : {kColumnTipText1Key, kColumnTipText2Key}) {
-        auto* label = new QLabel(T(key), this);
-        label->setWordWrap(true);
-        layout->addWidget(label);
-    }
-    m_never = new QCheckBox(T(kNeverAgainKey), this);
-    layout->addWidget(m_never);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(T(kOkKey), QDialogButtonBox::AcceptRole);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-}
+CColumnTipDlg::CColumnTipDlg(QWidget* parent)
+    : CTipDlg(textstore::kColumnToolCaptionKey,
+              {textstore::kColumnTipText1Key, textstore::kColumnTipText2Key}, parent) {}
 
 void CColumnTipDlg::accept() {
     if (m_never->isChecked())

@@ -7,20 +7,17 @@
 #include <string>
 
 #include "exchange/column_split.h"
+#include "exchange/dialogs/tip_dialog.h"
 
 class QCheckBox;
 class QListWidget;
 class QTreeWidget;
 
-class CColumnTipDlg : public QDialog {
+class CColumnTipDlg : public CTipDlg {
     Q_OBJECT
 public:
     explicit CColumnTipDlg(QWidget* parent = nullptr);
-    QCheckBox* NeverAgain() const { return m_never; }
     void accept() override;
-
-private:
-    QCheckBox* m_never;
 };
 
 class CColumnToColumnsDlg : public QDialog {

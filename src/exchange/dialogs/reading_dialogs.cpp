@@ -124,22 +124,9 @@ void CReadProgressDlg::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-CMustIncludeTipDlg::CMustIncludeTipDlg(QWidget* parent) : QDialog(parent) {
-    using namespace textstore;
-    setWindowTitle(T(kTipCaptionKey));
-    auto* layout = new QVBoxLayout(this);
-    for (const char* key : {kMustIncludeTextKey, kOptionalColumnsTextKey}) {
-        auto* label = new QLabel(T(key), this);
-        label->setWordWrap(true);
-        layout->addWidget(label);
-    }
-    m_never = new QCheckBox(T(kNeverAgainKey), this);
-    layout->addWidget(m_never);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(T(kOkKey), QDialogButtonBox::AcceptRole);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-}
+CMustIncludeTipDlg::CMustIncludeTipDlg(QWidget* parent)
+    : CTipDlg(textstore::kTipCaptionKey, {textstore::kMustIncludeTextKey, textstore::kOptionalColumnsTextKey},
+              parent) {}
 
 void CMustIncludeTipDlg::accept() {
     if (m_never->isChecked())
@@ -147,22 +134,9 @@ void CMustIncludeTipDlg::accept() {
     QDialog::accept();
 }
 
-CExcelMissingDlg::CExcelMissingDlg(QWidget* parent) : QDialog(parent) {
-    using namespace textstore;
-    setWindowTitle(T(kTipCaptionKey));
-    auto* layout = new QVBoxLayout(this);
-    for (const char* key : {kNoSpreadsheetTextKey, kCsvInsteadTextKey}) {
-        auto* label = new QLabel(T(key), this);
-        label->setWordWrap(true);
-        layout->addWidget(label);
-    }
-    m_never = new QCheckBox(T(kNeverAgainKey), this);
-    layout->addWidget(m_never);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(T(kOkKey), QDialogButtonBox::AcceptRole);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-}
+CExcelMissingDlg::CExcelMissingDlg(QWidget* parent)
+    : CTipDlg(textstore::kTipCaptionKey, {textstore::kNoSpreadsheetTextKey, textstore::kCsvInsteadTextKey},
+              parent) {}
 
 void CExcelMissingDlg::accept() {
     if (m_never->isChecked())

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include "exchange/dialogs/tip_dialog.h"
 #include "foundation/number_list.h"
 #include "foundation/text_list.h"
 
@@ -63,25 +64,17 @@ private:
 };
 
 // The tip that a list must hold a name and a sex column; its box stops it for good.
-class CMustIncludeTipDlg : public QDialog {
+class CMustIncludeTipDlg : public CTipDlg {
     Q_OBJECT
 public:
     explicit CMustIncludeTipDlg(QWidget* parent = nullptr);
-    QCheckBox* NeverAgain() const { return m_never; }
     void accept() override;
-
-private:
-    QCheckBox* m_never;
 };
 
 // The notice that no spreadsheet program is installed; its box stops it for good.
-class CExcelMissingDlg : public QDialog {
+class CExcelMissingDlg : public CTipDlg {
     Q_OBJECT
 public:
     explicit CExcelMissingDlg(QWidget* parent = nullptr);
-    QCheckBox* NeverAgain() const { return m_never; }
     void accept() override;
-
-private:
-    QCheckBox* m_never;
 };

@@ -121,7 +121,7 @@ TEST(XlsxDocument, EditsSaveAsACopyReadableByBothReaders) {
     EXPECT_NEAR(back->ColumnWidth(0, 8), 12, 0.01);
     EXPECT_EQ(back->UsedArea(0).columnCount, 8);
 
-    const std::string dump = sheet_test::RunPython(kOpenpyxlDump, copy, folder);
+    const std::string dump = sheet_test::RunPython(kOpenpyxlDump, {copy});
     EXPECT_NE(dump.find("active Other\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("姓名|性别|总分|生日|住校|备注|两倍|班级\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("|rich||张三\n"), std::string::npos) << dump;
@@ -174,7 +174,7 @@ TEST(XlsxDocument, PackageWithoutSharedStringsGetsThem) {
     const std::string dump =
         sheet_test::RunPython("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
                               "print(repr(ws['E1'].value), repr(ws['E2'].value), ws['A7'].value)\n",
-                              copy, folder);
+                              {copy});
     EXPECT_EQ(dump, "' 结果 ' '3' 学生6\n");
 }
 
@@ -185,7 +185,7 @@ TEST(XlsxDocument, ColumnWidthSplitsAColumnGroup) {
         "import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\nws['A1'] = 1\n"
         "ws.column_dimensions.group('B', 'D', hidden=False)\nws.column_dimensions['B'].width = 30\n"
         "wb.save(sys.argv[1])\n",
-        path, folder);
+        {path});
     const auto doc = sheet::OpenXlsxDocument(path);
     ASSERT_NEAR(doc->ColumnWidth(0, 3), doc->ColumnWidth(0, 2), 0.01);
     const double grouped = doc->ColumnWidth(0, 2);
@@ -310,7 +310,7 @@ TEST(XlsxDocument, ZipBombIsRefused) {
                           "    for i in range(257):\n"
                           "        f.write(b' ' * (1 << 20))\n"
                           "out.close()\n",
-                          path, folder);
+                          {path});
     ASSERT_TRUE(std::filesystem::exists(patched));
     EXPECT_LT(std::filesystem::file_size(patched), 2u << 20);
     try {
@@ -353,7 +353,7 @@ TEST(XlsxDocument, OverwritingASharedFormulaKeepsTheOthers) {
     const std::string dump =
         sheet_test::RunPython("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
                               "print(ws['B1'].value, ws['B2'].value, ws['B3'].value)\n",
-                              copy, folder);
+                              {copy});
     EXPECT_EQ(dump, "done =A2*2+$A$1+SUM(A2:A4)&\"A1\" =A3*2+$A$1+SUM(A3:A5)&\"A1\"\n");
 }
 

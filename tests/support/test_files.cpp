@@ -1,0 +1,67 @@
+#include "test_files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/codepage.h"
+
+namespace test_files {
+
+std::string Cp(const char* utf8) {
+    return platform::Utf8ToCodePage(utf8);
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+std::string RunPython(const std::string& script, const std::vector<std::string>& arguments) {
+    char pattern[] = "/tmp/veldris_test_py_XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd >= 0)
+        close(fd);
+    WriteBytes(pattern, script);
+    std::string command = std::string("/usr/bin/python3 '") + pattern + "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    const std::string output = RunCommand(command + " 2>&1");
+    std::remove(pattern);
+    return output;
+}
+
+TempFolder::TempFolder() {
+    char pattern[] = "/tmp/veldris_test_XXXXXX";
+    if (mkdtemp(pattern))
+        path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty())
+        std::filesystem::remove_all(path_, ignored);
+}
+
+} // namespace test_files

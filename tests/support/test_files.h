@@ -1,0 +1,36 @@
+// File helpers shared by the test programs: code-page texts, whole-file bytes, temporary folders and
+// running the independent readers (Debian's python3) on what the program wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test_files {
+
+// A UTF-8 literal as the program's code-page text.
+std::string Cp(const char* utf8);
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+// Runs a shell command; returns what it writes to its standard output.
+std::string RunCommand(const std::string& command);
+// Runs /usr/bin/python3 with the script and the arguments; returns its standard output and error.
+std::string RunPython(const std::string& script, const std::vector<std::string>& arguments);
+
+// A fresh folder under /tmp, removed with everything in it at the end of the scope.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    // A path inside the folder.
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+    // One owner removes the folder.
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+private:
+    std::string path_;
+};
+
+} // namespace test_files
