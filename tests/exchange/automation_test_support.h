@@ -1,20 +1,13 @@
-// Helpers of the automation wrapper tests: fixtures, temporary folders, code-page texts, and the
-// independent reader (Debian's python3 with openpyxl).
+// Helpers of the automation wrapper tests: the spreadsheet engine tests' fixtures, temporary folders
+// and independent reader (Debian's python3 with openpyxl), and code-page texts.
 #pragma once
 
-#include <string>
-
+#include "../platform/spreadsheet/spreadsheet_test_support.h"
 #include "test_files.h"
 
 namespace automation_test {
 
-inline std::string Fixture(const std::string& name) {
-    return std::string(VELDRIS_FIXTURES_DIR) + "/spreadsheet/" + name;
-}
-
+using namespace sheet_test;
 using test_files::Cp;
-using test_files::ReadBytes;
-using test_files::RunPython;
-using test_files::TempFolder;
 
 } // namespace automation_test

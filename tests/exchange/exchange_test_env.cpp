@@ -1,14 +1,11 @@
 #include "exchange_test_env.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "foundation/config_store.h"
 #include "foundation/runtime_store.h"
-#include "placement/placement_model.h"
+#include "fresh_program.h"
 #include "platform/module_path.h"
-#include "shell/model/result_list.h"
 
 namespace exchange_test {
 
@@ -17,15 +14,7 @@ std::string Fixture(const std::string& name) {
 }
 
 void ExchangeTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veldris_exchange_XXXXXX").string();
-    m_folder = mkdtemp(pattern.data());
-    platform::SetModulePathForTesting(m_folder + "/veldris");
-    ResetConfigStoreForTesting();
-    ResetRuntimeValuesForTesting();
-    ClearResultList(GetResultList());
-    thePlacementModel.ResetModel();
-    thePlacementModel.m_nProgramState = 0;
-    thePlacementModel.m_nHasResult = 0;
+    m_folder = test_program::StartFreshProgram("veldris_exchange");
     m_recorder = new platform::ScopedMessageRecorder;
     messages = m_recorder;
 

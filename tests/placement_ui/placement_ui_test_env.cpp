@@ -3,15 +3,11 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <filesystem>
-#include <unistd.h>
 
 #include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
-#include "foundation/config_store.h"
-#include "foundation/runtime_store.h"
+#include "fresh_program.h"
 #include "placement/placement_model.h"
-#include "platform/module_path.h"
-#include "shell/model/result_list.h"
 #include "shell/shell_hooks.h"
 
 namespace placement_ui_test {
@@ -29,15 +25,7 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 void PlacementUiTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veldris_placement_ui_XXXXXX").string();
-    m_folder = mkdtemp(pattern.data());
-    platform::SetModulePathForTesting(m_folder + "/veldris");
-    ResetConfigStoreForTesting();
-    ResetRuntimeValuesForTesting();
-    ClearResultList(GetResultList());
-    thePlacementModel.ResetModel();
-    thePlacementModel.m_nProgramState = 0;
-    thePlacementModel.m_nHasResult = 0;
+    m_folder = test_program::StartFreshProgram("veldris_placement_ui");
     thePlacementModel.SetSegmentDialogRunner({});
     messages = new platform::ScopedMessageRecorder;
     GetShellHooks() = ShellHooks{};
