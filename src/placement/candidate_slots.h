@@ -2,11 +2,11 @@
 // by SortIndicesByValue so that the slot holding the largest value is replaced next.
 #pragma once
 
-#include "placement/optimiser_steps.h"
+#include "placement/candidate_slot_store.h"
 
 #include <array>
 
-class CandidateSlots {
+class CandidateSlots : public CandidateSlotStore {
 public:
     // count slots (at most kMaxCandidateSlots; 0 for none), each holding value and no swap.
     void Reset(int count, double value);
@@ -14,17 +14,9 @@ public:
     // by the slack, then re-sorts the slot order.
     void Offer(double objective, int first, int second);
 
-    int Count() const { return m_count; }
-    int First(int slot) const { return m_first[slot]; }
-    int Second(int slot) const { return m_second[slot]; }
-    double Value(int slot) const { return m_values[slot]; }
     // The slot order: entry 0 names the slot holding the largest value.
     int OrderAt(int position) const { return m_order[position]; }
 
 private:
-    int m_count = 0;
-    std::array<double, kMaxCandidateSlots> m_values{};
-    std::array<int, kMaxCandidateSlots> m_first{};
-    std::array<int, kMaxCandidateSlots> m_second{};
     std::array<int, kMaxCandidateSlots> m_order{};
 };

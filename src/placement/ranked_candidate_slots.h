@@ -4,11 +4,9 @@
 // slot 0.
 #pragma once
 
-#include "placement/optimiser_steps.h"
+#include "placement/candidate_slot_store.h"
 
-#include <array>
-
-class RankedCandidateSlots {
+class RankedCandidateSlots : public CandidateSlotStore {
 public:
     // count slots (at most kMaxCandidateSlots; 0 for none), each holding value and no swap.
     void Reset(int count, double value);
@@ -16,17 +14,9 @@ public:
     // by the slack.
     void Offer(double objective, int first, int second);
 
-    int Count() const { return m_count; }
-    int First(int slot) const { return m_first[slot]; }
-    int Second(int slot) const { return m_second[slot]; }
-    double Value(int slot) const { return m_values[slot]; }
     // The slot that the next accepted swap replaces (entry 0 of the slot order).
     int Worst() const { return m_worst; }
 
 private:
-    int m_count = 0;
     int m_worst = 0;
-    std::array<double, kMaxCandidateSlots> m_values{};
-    std::array<int, kMaxCandidateSlots> m_first{};
-    std::array<int, kMaxCandidateSlots> m_second{};
 };
