@@ -60,7 +60,9 @@ std::string Big5ToZhuyin(std::string text) {
 }
 
 std::string PinyinToZhuyin(std::string text) {
-    // Pieces begin at every byte from 'A' to 'Z', the second byte of a two-byte character included.
+    // Pieces begin at every capital letter A to Z that is a character of its own. The walk goes by
+    // characters like the converters: a byte of 0x80 or above takes the next byte with it, so the
+    // second byte of a two-byte character (often a letter in Big5) never starts a piece.
     std::string result;
     std::size_t begin = 0;
     const auto flush = [&](std::size_t end) {
@@ -71,9 +73,16 @@ std::string PinyinToZhuyin(std::string text) {
         result += zhuyin.empty() ? piece : zhuyin;
         begin = end;
     };
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] >= 'A' && text[i] <= 'Z')
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            i += 2;
+            continue;
+        }
+        if (byte >= 'A' && byte <= 'Z')
             flush(i);
+        ++i;
+    }
     flush(text.size());
     return result;
 }

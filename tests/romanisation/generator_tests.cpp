@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,8 +41,13 @@ int RunProgram(std::vector<std::string> arguments) {
 }
 
 TEST(TableGenerator, ReproducesTheCommittedTablesByteForByte) {
-    if (!SourcesInstalled())
-        GTEST_SKIP() << "the source data packages of the generator are not installed";
+    // tools/setup installs the sources (tools/packages/romanisation.txt); CI must run this check.
+    if (!SourcesInstalled()) {
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && *ci != '\0')
+            FAIL() << "the source data packages of the generator are not installed; run tools/setup";
+        GTEST_SKIP() << "the source data packages of the generator are not installed; run tools/setup";
+    }
     const std::string root = VELDRIS_SOURCE_DIR;
     EXPECT_EQ(RunProgram({"/usr/bin/python3", "-B", root + "/tools/romanisation/generate_tables.py",
                           "--check", "--root", root}),

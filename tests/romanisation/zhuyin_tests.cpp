@@ -76,6 +76,10 @@ TEST_F(Zhuyin, PinyinToZhuyinConvertsPieceByPiece) {
         {"ZhangXyz3", Big5("ㄓㄤ") + "Xyz3"},
         {"ab" + std::string("Li"), "ab" + Big5("ㄌㄧ")},
         {Big5("陳") + "Wen", Big5("陳ㄨㄣ")},
+        // Characters without a pinyin row whose second byte is a capital letter stay whole.
+        {Big5("划") + "Wen", Big5("划ㄨㄣ")},
+        {Big5("万与"), Big5("万与")},
+        {Big5("与") + "Li", Big5("与ㄌㄧ")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PinyinToZhuyin(c.pinyin), c.zhuyin) << c.pinyin;
