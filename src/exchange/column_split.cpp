@@ -1,5 +1,7 @@
 #include "exchange/column_split.h"
 
+#include <exception>
+
 #include "exchange/cell_text.h"
 #include "exchange/list_read_finish.h"
 #include "exchange/list_rules.h"
@@ -65,9 +67,24 @@ int CColumnSplitter::LoadWorkbook(const std::string& copyPath) {
         return -1;
     }
     m_copyPath = copyPath;
+    try {
+        ListSheets();
+    } catch (const std::exception& error) {
+        // A workbook the engine cannot open or read: said, and nothing stays open.
+        m_open = true;
+        CloseSpreadsheet();
+        ShowReaderMessage(TranslateText(textstore::kReadFailedKey) + "\r\n" + error.what());
+        return -1;
+    }
+    m_open = true;
+    return 0;
+}
+
+void CColumnSplitter::ListSheets() {
+    Automation& a = *m_automation;
     a.app.SetVisible(false);
     a.books.AttachDispatch(a.app.GetWorkbooks());
-    a.book.AttachDispatch(ExcelFamily::Open(a.books, copyPath));
+    a.book.AttachDispatch(ExcelFamily::Open(a.books, m_copyPath));
     a.sheets.AttachDispatch(a.book.GetWorksheets());
     const long count = a.sheets.GetCount();
     for (long n = 1; n <= count; ++n) {
@@ -86,8 +103,6 @@ int CColumnSplitter::LoadWorkbook(const std::string& copyPath) {
         }
         m_sheets.push_back(std::move(sheet));
     }
-    m_open = true;
-    return 0;
 }
 
 void CColumnSplitter::CountDistinctValues(int s, int c, CTextList& values, CNumberList& counts) {
@@ -102,11 +117,19 @@ void CColumnSplitter::CountDistinctValues(int s, int c, CTextList& values, CNumb
         return;
     }
     Automation& a = *m_automation;
-    a.SelectSheet(m_sheets[static_cast<std::size_t>(s)].number);
-    const UsedArea area = ReadUsedArea<ExcelFamily>(a.sheet);
+    std::vector<std::string> texts;
+    try {
+        a.SelectSheet(m_sheets[static_cast<std::size_t>(s)].number);
+        const UsedArea area = ReadUsedArea<ExcelFamily>(a.sheet);
+        for (long row = 2; row <= area.LastRow(); ++row)
+            texts.push_back(Trimmed(ToolCellText(a.Cell(row, c + 1))));
+    } catch (const std::exception& error) {
+        // A cell the engine cannot read: said; the column counts no value.
+        ShowReaderMessage(TranslateText(textstore::kReadFailedKey) + "\r\n" + error.what());
+        return;
+    }
     int blanks = 0;
-    for (long row = 2; row <= area.LastRow(); ++row) {
-        const std::string text = Trimmed(ToolCellText(a.Cell(row, c + 1)));
+    for (const std::string& text : texts) {
         if (text.empty()) {
             ++blanks;
             continue;
@@ -129,6 +152,20 @@ void CColumnSplitter::CountDistinctValues(int s, int c, CTextList& values, CNumb
 
 CColumnSplitter::SplitResult CColumnSplitter::Split(int s, int c, const std::string& sourcePath,
                                                     const std::string& target) {
+    m_failure.clear();
+    try {
+        return WriteSplit(s, c, sourcePath, target);
+    } catch (const std::exception& error) {
+        // The engine could not read or save (damaged cell, unwritable folder, full disk): the workbook is
+        // closed unsaved and the reason kept for the caller's message.
+        m_failure = error.what();
+        CloseSpreadsheet();
+        return SplitResult::Failed;
+    }
+}
+
+CColumnSplitter::SplitResult CColumnSplitter::WriteSplit(int s, int c, const std::string& sourcePath,
+                                                         const std::string& target) {
     using namespace textstore;
     CTextList values;
     CNumberList counts;

@@ -24,5 +24,5 @@ int WriteResultToText(void* owner, const std::string& target, const CTextList& v
 
 // The A1 letters of a 1-based sheet column (1 A, 26 Z, 27 AA, 16384 XFD); empty outside 1 .. 16384.
 std::string ColumnLetters(int column);
-// The number of columns a workbook of this file name's ending can hold (256 for .xls).
+// The number of columns a workbook of this file name's ending can hold (256 for .xls and .et).
 int WorkbookColumnLimit(const std::string& fileName);

@@ -5,6 +5,8 @@
 #include "foundation/text_utils.h"
 #include "placement/placement_model.h"
 
+#include <string_view>
+
 CTextList BuildResultValues(const PlacementModel& model) {
     CTextList values;
     for (int s = 0; s < model.m_nStudentCount; ++s) {
@@ -30,8 +32,11 @@ std::string ColumnLetters(int column) {
 
 int WorkbookColumnLimit(const std::string& fileName) {
     const std::string lower = LowerText(fileName);
-    const std::string xls = textstore::kXlsEnding;
-    if (lower.size() >= xls.size() && lower.compare(lower.size() - xls.size(), xls.size(), xls) == 0)
-        return textstore::kXlsColumnLimit;
+    // .xls and .et workbooks are BIFF8 files, whose rows hold 256 columns.
+    for (const std::string_view ending : {textstore::kXlsEnding, textstore::kWpsListEnding}) {
+        if (lower.size() >= ending.size() &&
+            lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0)
+            return textstore::kXlsColumnLimit;
+    }
     return textstore::kXlsxColumnLimit;
 }

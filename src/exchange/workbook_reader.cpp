@@ -47,7 +47,8 @@ template <class Family> bool ReadSheet(typename Family::Worksheet& sheet, Workbo
         return false;
     }
 
-    const int columnCount = state.ColumnCount();
+    // Data rows are read over every column of the used range, also past a header cell that ended the scan.
+    const int columnCount = static_cast<int>(lastColumn);
     auto valueAt = [](const std::vector<VARIANT>& row, int column) {
         return column >= 0 && column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)]
                                                                     : VARIANT{};

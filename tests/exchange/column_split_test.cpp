@@ -10,6 +10,7 @@ namespace {
 using exchange_test::Cp;
 using exchange_test::ExchangeTest;
 using exchange_test::RunPython;
+using exchange_test::WriteBytes;
 
 const char kMakeCategories[] = R"(
 import sys, openpyxl
@@ -64,6 +65,26 @@ TEST_F(ColumnSplit, CountsValuesAndSplitsACopy) {
                                           "['e', 'north', 5, 1, None]\n");
     // The chosen workbook is left as it was.
     EXPECT_EQ(RunPython(kDump, {source}).find("group_"), std::string::npos);
+}
+
+// What the spreadsheet program cannot do is said and leaves nothing open: a workbook it cannot open, a
+// target folder it cannot write into.
+TEST_F(ColumnSplit, FailuresOfTheProgramAreSaidAndCloseTheWorkbook) {
+    WriteBytes(Path("damaged.xlsx"), "PK\x03\x04 not really a workbook");
+    CColumnSplitter splitter;
+    EXPECT_EQ(splitter.LoadWorkbook(Path("damaged.xlsx")), -1);
+    EXPECT_FALSE(splitter.IsOpen());
+    EXPECT_TRUE(splitter.Sheets().empty());
+    EXPECT_EQ(messages->LastText().rfind(Cp("读取文件失败:") + "\r\n", 0), 0u) << messages->LastText();
+
+    const std::string source = Path("categories.xlsx");
+    ASSERT_EQ(RunPython(kMakeCategories, {source}), "");
+    ASSERT_EQ(splitter.LoadWorkbook(source), 0);
+    const std::string target = Path("no_folder/split.xlsx");
+    EXPECT_EQ(splitter.Split(0, 1, source, target), CColumnSplitter::SplitResult::Failed);
+    EXPECT_FALSE(splitter.IsOpen());
+    EXPECT_FALSE(splitter.FailureText().empty());
+    EXPECT_FALSE(FileExists(target));
 }
 
 } // namespace

@@ -43,6 +43,7 @@ TEST(ResultExport, ColumnLettersAndFormatLimits) {
         EXPECT_EQ(ColumnLetters(c.column), c.letters) << c.column;
     EXPECT_EQ(WorkbookColumnLimit("list.XLS"), 256);
     EXPECT_EQ(WorkbookColumnLimit("list.xlsx"), 16384);
+    EXPECT_EQ(WorkbookColumnLimit("list.Et"), 256);
 }
 
 TEST(ResultExport, ValuesFollowTheListRowsOfTheStudents) {
@@ -178,6 +179,24 @@ TEST_F(ResultExportFlow, XlsColumnBeyondTheFormatLimitIsRefused) {
                         "print(s.ncols, s.cell_value(0, 6), s.cell_value(1, 6), s.cell_value(1, 0))\n",
                         {Path("fits.xls")}),
               "7 Veldris.Net_编班结果 3.0 张三\n");
+}
+
+// An .et workbook is a BIFF8 file too: a class column past its 256 columns is refused before anything is
+// written.
+TEST_F(ResultExportFlow, EtColumnBeyondTheFormatLimitIsRefused) {
+    const std::string source = Path("wide.et");
+    ASSERT_EQ(RunPython("import sys, xlwt\nwb = xlwt.Workbook()\nws = wb.add_sheet('list')\n"
+                        "for c, v in enumerate(['姓名', '性别'] + ['c%d' % c for c in range(3, 257)]):\n"
+                        "    ws.write(0, c, v)\n"
+                        "ws.write(1, 0, '张三')\nws.write(1, 1, '男')\nwb.save(sys.argv[1])\n",
+                        {source}),
+              "");
+    ASSERT_EQ(ReadEtList(source), 0);
+    PlaceStudents({0}, {0});
+    messages->Clear();
+    EXPECT_EQ(DispatchResultExport(nullptr, Path("out.et")), -1);
+    EXPECT_FALSE(FileExists(Path("out.et")));
+    EXPECT_EQ(messages->LastText(), Cp("编班结果列超出了这种文件格式的列数限制,结果没有保存."));
 }
 
 } // namespace

@@ -10,6 +10,7 @@ namespace {
 
 using exchange_test::Cp;
 using exchange_test::ExchangeTest;
+using exchange_test::RunPython;
 using exchange_test::WriteBytes;
 
 using WorkbookReader = ExchangeTest;
@@ -77,6 +78,28 @@ TEST_F(WorkbookReader, UsedRangeThatDoesNotStartAtA1KeepsItsLastColumn) {
     ASSERT_EQ(thePlacementModel.m_columnNames.GetSize(), 4);
     EXPECT_EQ(GetResultList().GetItemText(0, 5), Cp("末列"));
     EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
+}
+
+// A workbook written by a script: formulas without a calculated result read as empty cells, and data
+// rows are read over every used column, also past a header cell that ended the header scan.
+TEST_F(WorkbookReader, ScriptWrittenWorkbookIsReadOverTheWholeUsedRange) {
+    const std::string path = Path("script.xlsx");
+    ASSERT_EQ(RunPython("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
+                        "ws.append(['姓名', '性别', '语文', '数学', '总分', True, '备注'])\n"
+                        "ws.append(['张三', '男', 80, 90, '=C2+D2', None, 'a'])\n"
+                        "ws.append(['李四', '女', 70, 60, '=C3+D3', None, False])\n"
+                        "wb.save(sys.argv[1])\n",
+                        {path}),
+              "");
+    ASSERT_EQ(ReadExcelList(path), 0);
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
+    ASSERT_EQ(thePlacementModel.m_columnNames.GetSize(), 5); // the header ends at the boolean cell
+    const CResultTable& list = GetResultList();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(0, 5), "90");
+    EXPECT_EQ(list.GetItemText(0, 6), ""); // no calculated total yet
+    // The header's boolean cell and the one in G3, beyond the header's columns, are both reported.
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"6,1,11", "7,3,11"}));
 }
 
 TEST_F(WorkbookReader, FailuresLeaveThePreviousListLoaded) {

@@ -13,6 +13,7 @@
 
 #include "exchange/list_copy.h"
 #include "exchange/list_read_finish.h"
+#include "exchange/save_result_as.h"
 #include "foundation/config_store.h"
 #include "foundation/file_utils.h"
 #include "foundation/program_info.h"
@@ -25,6 +26,7 @@
 #include "platform/mbcs.h"
 #include "platform/message_box.h"
 #include "platform/ui/qt_text.h"
+#include "shell/open_command.h"
 
 using platform::ToQString;
 
@@ -43,12 +45,12 @@ std::string FolderOf(const std::string& path) {
     return slash == platform::kNotFound || slash == 0 ? std::string() : path.substr(0, slash);
 }
 
-std::string RunFileDialog(bool save, const std::string& folder, const QString& filter) {
+std::string RunFileDialog(bool save, const std::string& folder, const std::string& filter) {
     QFileDialog dialog;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setNameFilter(filter);
+    dialog.setNameFilters(ToQtNameFilters(filter));
     dialog.setDirectory(QString::fromStdString(platform::ToFileSystemPath(folder)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::string();
@@ -96,8 +98,8 @@ CColumnToColumnsDlg::CColumnToColumnsDlg(const std::string& copyPath, const std:
     connect(m_sheetList, &QListWidget::currentRowChanged, this, &CColumnToColumnsDlg::OnSheetChanged);
     connect(m_columnList, &QListWidget::currentRowChanged, this, &CColumnToColumnsDlg::OnColumnChanged);
     chooseTarget = [this](const std::string& folder) {
-        const QString ending = ToQString(SourceEnding(m_sourcePath));
-        return RunFileDialog(true, folder, QStringLiteral("Excel (*") + ending + QLatin1Char(')'));
+        std::string pattern;
+        return RunFileDialog(true, folder, SaveFilterFor(SourceEnding(m_sourcePath), pattern));
     };
     resize(760, 480);
 }
@@ -188,6 +190,11 @@ void CColumnToColumnsDlg::accept() {
     case CColumnSplitter::SplitResult::NotFound:
         Message(this, TranslateText(kValueNotFoundKey));
         return;
+    case CColumnSplitter::SplitResult::Failed:
+        platform::PlatformMessageBox(TranslateText(kSaveFailedKey) + "\r\n" + m_splitter.FailureText(),
+                                     TranslateText(kSaveFailedKey), platform::MB_OK, this);
+        QDialog::reject();
+        return;
     }
 }
 
@@ -204,7 +211,7 @@ void OnColumnToColumns() {
     }
     const std::string start =
         ConfigValue(kColumnChangeLoadPath, ConfigValue(kExcelLoadPath, GetProgramDir(), false), false);
-    const std::string path = RunFileDialog(false, start, QStringLiteral("Excel (*.xlsx *.xls)"));
+    const std::string path = RunFileDialog(false, start, TranslateText(kOpenWorkbookFilterKey));
     if (path.empty())
         return;
     if (const std::string folder = FolderOf(path); !folder.empty())

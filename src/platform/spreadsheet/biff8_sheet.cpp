@@ -306,7 +306,18 @@ double Biff8Sheet::ColumnWidth(int column) const {
     return 8;
 }
 
-void Biff8Sheet::SetColumnWidth(int column, std::uint16_t width256) {
+std::optional<std::uint16_t> Biff8Sheet::ColumnXf(int column) const {
+    for (const Item& item : items_) {
+        if (item.nested || item.record.type != rt::kColInfo || item.record.data.size() < 10)
+            continue;
+        const auto& d = item.record.data;
+        if (column >= bin::U16(d, 0) && column <= bin::U16(d, 2))
+            return bin::U16(d, 6);
+    }
+    return std::nullopt;
+}
+
+void Biff8Sheet::SetColumnWidth(int column, std::uint16_t width256, std::uint16_t xf) {
     std::size_t after = kNone; // the last column record before the column
     for (std::size_t i = 0; i < items_.size(); ++i) {
         Item& item = items_[i];
@@ -327,6 +338,7 @@ void Biff8Sheet::SetColumnWidth(int column, std::uint16_t width256) {
             bin::Put16(p.record.data, 2, static_cast<std::uint16_t>(to));
             if (target) {
                 bin::Put16(p.record.data, 4, width256);
+                bin::Put16(p.record.data, 6, xf);
                 bin::Put16(p.record.data, 8, static_cast<std::uint16_t>(bin::U16(d, 8) | 0x0002));
             }
             parts.push_back(std::move(p));
@@ -344,7 +356,7 @@ void Biff8Sheet::SetColumnWidth(int column, std::uint16_t width256) {
     bin::Add16(item.record.data, static_cast<std::uint16_t>(column));
     bin::Add16(item.record.data, static_cast<std::uint16_t>(column));
     bin::Add16(item.record.data, width256);
-    bin::Add16(item.record.data, 15);     // the default cell format
+    bin::Add16(item.record.data, xf);
     bin::Add16(item.record.data, 0x0002); // user-set width
     bin::Add16(item.record.data, 0);
     std::size_t at = after != kNone ? after + 1 : kNone;

@@ -48,7 +48,10 @@ public:
     void SetCellXf(int row, int column, std::uint16_t xf);
 
     double ColumnWidth(int column) const;
-    void SetColumnWidth(int column, std::uint16_t width256);
+    // The cell format of the column record covering the column, if there is one.
+    std::optional<std::uint16_t> ColumnXf(int column) const;
+    // Gives the column its own column record with that width and the cell format xf.
+    void SetColumnWidth(int column, std::uint16_t width256, std::uint16_t xf);
     void SetSelected(bool selected);
 
     // The substream's bytes when it starts at stream position `position`.

@@ -17,6 +17,11 @@ constexpr std::size_t kMaxTextLength = 32767;
 constexpr std::size_t kMaxXfCount = 4050;
 constexpr std::uint16_t kDefaultCellXf = 15;
 
+// XF flags at offset 4: bit 2 marks a style format; bits 4-15 hold a cell format's parent style.
+bool IsStyleXf(const Record& xf) {
+    return xf.data.size() >= 6 && (bin::U16(xf.data, 4) & 0x0004) != 0;
+}
+
 // Reads one substream, BOF to its EOF, from offset.
 std::vector<Record> ReadSubstream(std::span<const std::uint8_t> stream, std::size_t& offset) {
     std::vector<Record> records;
@@ -280,10 +285,53 @@ CellValue Biff8Workbook::Cell(int sheet, int row, int column) const {
     return v;
 }
 
-std::uint16_t Biff8Workbook::CellXf(int sheet, int row, int column) const {
-    if (auto xf = Worksheet(sheet).CellXf(row, column))
+std::optional<std::uint16_t> Biff8Workbook::FindDefaultCellXf() const {
+    // XF 15 in the spreadsheet program's own files; writers that put more style formats first (sixteen,
+    // say) have their default in the first cell format whose parent is the Normal style.
+    std::optional<std::uint16_t> first, normal;
+    std::uint16_t n = 0;
+    for (const Record& r : globals_) {
+        if (r.type != rt::kXf)
+            continue;
+        if (!IsStyleXf(r)) {
+            if (n == kDefaultCellXf)
+                return n;
+            if (!first)
+                first = n;
+            if (!normal && r.data.size() >= 6 && (bin::U16(r.data, 4) >> 4) == 0)
+                normal = n;
+        }
+        ++n;
+    }
+    return normal ? normal : first;
+}
+
+std::uint16_t Biff8Workbook::DefaultCellXf() {
+    if (const auto xf = FindDefaultCellXf())
         return *xf;
-    return Count(rt::kXf) > kDefaultCellXf ? kDefaultCellXf : 0;
+    const std::size_t normal = Nth(rt::kXf, 0);
+    if (normal == kNone || globals_[normal].data.size() < 20)
+        bin::Damaged("the workbook has no cell format");
+    // A cell format that takes everything from the Normal style.
+    Record format = globals_[normal];
+    bin::Put16(format.data, 4, static_cast<std::uint16_t>(bin::U16(format.data, 4) & 0x000B));
+    format.data[9] &= 0x03;
+    return AddXf(format);
+}
+
+std::uint16_t Biff8Workbook::CellXf(int sheet, int row, int column) const {
+    if (auto xf = Worksheet(sheet).CellXf(row, column)) {
+        const std::size_t x = Nth(rt::kXf, *xf);
+        if (x != kNone && !IsStyleXf(globals_[x]))
+            return *xf;
+    }
+    return FindDefaultCellXf().value_or(0);
+}
+
+std::uint16_t Biff8Workbook::EditXf(int sheet, int row, int column) {
+    const std::uint16_t xf = CellXf(sheet, row, column);
+    const std::size_t x = Nth(rt::kXf, xf);
+    return x != kNone && !IsStyleXf(globals_[x]) ? xf : DefaultCellXf();
 }
 
 void Biff8Workbook::ReleaseStringCell(const std::optional<Record>& previous) {
@@ -317,7 +365,7 @@ void Biff8Workbook::SetCellText(int sheet, int row, int column, const std::u16st
     CheckEditable();
     CheckCell(row, column);
     Biff8Sheet& s = Worksheet(sheet);
-    const std::uint16_t xf = CellXf(sheet, row, column);
+    const std::uint16_t xf = EditXf(sheet, row, column);
     Record r;
     bin::Add16(r.data, static_cast<std::uint16_t>(row));
     bin::Add16(r.data, static_cast<std::uint16_t>(column));
@@ -350,7 +398,7 @@ void Biff8Workbook::SetCellNumber(int sheet, int row, int column, double value) 
     Record r{rt::kNumber, {}};
     bin::Add16(r.data, static_cast<std::uint16_t>(row));
     bin::Add16(r.data, static_cast<std::uint16_t>(column));
-    bin::Add16(r.data, CellXf(sheet, row, column));
+    bin::Add16(r.data, EditXf(sheet, row, column));
     bin::AddF64(r.data, value);
     ReleaseStringCell(Worksheet(sheet).PutCell(row, column, std::move(r)));
 }
@@ -455,7 +503,7 @@ std::uint16_t Biff8Workbook::AddXf(const Record& xf) {
 void Biff8Workbook::SetCellFont(int sheet, int row, int column, const FontChange& change) {
     CheckEditable();
     CheckCell(row, column);
-    const std::uint16_t xf = CellXf(sheet, row, column);
+    const std::uint16_t xf = EditXf(sheet, row, column);
     const auto key = std::make_tuple(xf, change.bold ? int{*change.bold} : -1,
                                      change.color ? std::int64_t{*change.color} : std::int64_t{-1});
     auto cached = restyled_.find(key);
@@ -498,7 +546,14 @@ void Biff8Workbook::SetColumnWidth(int sheet, int column, double characters) {
         throw SpreadsheetError("A column width must be a number");
     // A column is at most 255 characters wide; a wider fit takes the widest column there is.
     const double width = std::min(characters, 255.0);
-    Worksheet(sheet).SetColumnWidth(column, static_cast<std::uint16_t>(std::lround(width * 256)));
+    // The column keeps its own cell format; one that names a style format gets the default instead.
+    std::uint16_t xf = DefaultCellXf();
+    if (const auto own = Worksheet(sheet).ColumnXf(column)) {
+        const std::size_t x = Nth(rt::kXf, *own);
+        if (x != kNone && !IsStyleXf(globals_[x]))
+            xf = *own;
+    }
+    Worksheet(sheet).SetColumnWidth(column, static_cast<std::uint16_t>(std::lround(width * 256)), xf);
 }
 
 int Biff8Workbook::ActiveSheet() const {

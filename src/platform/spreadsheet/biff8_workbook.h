@@ -49,7 +49,14 @@ private:
     const Biff8Sheet& Worksheet(int sheet) const;
     Biff8Sheet& Worksheet(int sheet);
     void CheckCell(int row, int column) const;
+    // The cell format a cell shows: its own when it has one that is a cell format, else the default.
     std::uint16_t CellXf(int sheet, int row, int column) const;
+    // The format an empty cell shows (never a style format); nullopt when the workbook has no cell format.
+    std::optional<std::uint16_t> FindDefaultCellXf() const;
+    // The default cell format for an edit, made from the Normal style when the workbook has none.
+    std::uint16_t DefaultCellXf();
+    // CellXf for a cell about to be written.
+    std::uint16_t EditXf(int sheet, int row, int column);
     std::size_t Nth(std::uint16_t type, std::size_t n) const; // index in globals_ of the n-th record
     std::size_t Count(std::uint16_t type) const;
     std::uint32_t PaletteColor(std::uint16_t icv) const;

@@ -267,6 +267,7 @@ private:
     std::unordered_map<std::string, int> plainStrings_;
     bool plainIndexed_ = false;
     bool date1904_ = false;
+    bool stringRefsChanged_ = false; // a cell started or stopped referring to a shared string
 };
 
 XlsxDocument::Part& XlsxDocument::LoadPart(const std::string& name) {
@@ -414,10 +415,12 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
         value.text = ItemText(Child(cell, "is"));
         return value;
     }
-    if (!v) {
+    const std::string text = v.text().get();
+    // A formula whose result was never calculated (as scripts write them) shows as an empty cell until
+    // the program recalculates; its formula stays in the file.
+    if (!v || (text.empty() && type != "str" && Child(cell, "f"))) {
         return value;
     }
-    const std::string text = v.text().get();
     if (type == "s") {
         int index = -1;
         const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
@@ -453,6 +456,9 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
 // calculation chain part, which the program rebuilds when it is missing.
 pugi::xml_node XlsxDocument::ClearValue(SheetEntry& entry, pugi::xml_node cell) {
     entry.ws->HandOnSharedFormula(cell);
+    if (std::strcmp(cell.attribute("t").value(), "s") == 0) {
+        stringRefsChanged_ = true;
+    }
     bool hadFormula = false;
     for (pugi::xml_node child = cell.first_child(); child;) {
         const pugi::xml_node next = child.next_sibling();
@@ -544,7 +550,7 @@ int XlsxDocument::SharedStringIndex(const std::string& utf8) {
         plainStrings_.emplace(utf8, index);
         SetAttr(sst, "uniqueCount", std::to_string(strings_.size()));
     }
-    SetAttr(sst, "count", std::to_string(std::max<long long>(sst.attribute("count").as_llong(0), 0) + 1));
+    stringRefsChanged_ = true;
     sharedStrings_->dirty = true;
     return index;
 }
@@ -699,6 +705,18 @@ void XlsxDocument::SaveTo(const std::string& path) const {
     for (const SheetEntry& entry : sheets_) {
         if (entry.part->dirty) {
             entry.ws->UpdateDimension();
+        }
+    }
+    if (stringRefsChanged_ && sharedStrings_ != nullptr) {
+        // The count attribute is the number of cells that refer to a shared string.
+        long long references = 0;
+        for (const SheetEntry& entry : sheets_) {
+            references += entry.ws->SharedStringCells();
+        }
+        pugi::xml_node sst = sharedStrings_->doc.document_element();
+        if (sst.attribute("count").as_llong(-1) != references) {
+            SetAttr(sst, "count", std::to_string(references));
+            sharedStrings_->dirty = true;
         }
     }
     std::string temp = path + ".XXXXXX";

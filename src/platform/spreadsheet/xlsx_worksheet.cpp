@@ -264,6 +264,16 @@ CellArea Worksheet::UsedArea() const {
     return area_;
 }
 
+long long Worksheet::SharedStringCells() const {
+    long long count = 0;
+    for (const auto& [rowNumber, row] : rows_) {
+        for (const auto& [column, cell] : row.cells) {
+            count += std::strcmp(cell.attribute("t").value(), "s") == 0 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 double Worksheet::ColumnWidth(int column) const {
     if (pugi::xml_node cols = Child(root_, "cols")) {
         for (pugi::xml_node col = Child(cols, "col"); col; col = NextSibling(col, "col")) {

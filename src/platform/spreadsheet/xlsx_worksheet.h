@@ -25,6 +25,8 @@ public:
     // shares it, so that emptying or overwriting the cell keeps the formulas of the others.
     void HandOnSharedFormula(const pugi::xml_node& cell);
     CellArea UsedArea() const;
+    // How many cells hold a shared string.
+    long long SharedStringCells() const;
     // Marks the cached used area stale after an edit.
     void Touched() { areaValid_ = false; }
 

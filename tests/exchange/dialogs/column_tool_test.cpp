@@ -11,6 +11,7 @@ namespace {
 
 using exchange_test::Cp;
 using exchange_test::ExchangeTest;
+using exchange_test::RunPython;
 
 using ColumnTool = ExchangeTest;
 
@@ -39,7 +40,29 @@ TEST_F(ColumnTool, ChecksTheChoiceThenSplitsIntoANewWorkbook) {
     offered = Path("split"); // the source's ending is added
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(FileExists(Path("split.xlsx")));
+    ASSERT_TRUE(FileExists(Path("split.xlsx")));
+    EXPECT_EQ(RunPython("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1])['名单']\n"
+                        "for row in ws.iter_rows(values_only=True):\n    print(row[1:2] + row[6:])\n",
+                        {Path("split.xlsx")}),
+              "('性别', '性别_男', '性别_女', '性别_M')\n"
+              "('男', 1, None, None)\n"
+              "('女', None, 1, None)\n"
+              "('男', 1, None, None)\n"
+              "('M', None, None, 1)\n"
+              "('女', None, 1, None)\n"
+              "('女', None, 1, None)\n");
+}
+
+// A target the spreadsheet program cannot write is said; the dialog closes with nothing saved.
+TEST_F(ColumnTool, FailedSaveIsSaid) {
+    CColumnToColumnsDlg dialog(CopyFixture("students.xlsx"), "/somewhere/students.xlsx");
+    dialog.chooseTarget = [&](const std::string&) { return Path("no_folder/split.xlsx"); };
+    ASSERT_TRUE(dialog.LoadWorkbook());
+    dialog.ColumnList()->setCurrentRow(1);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(messages->LastText().rfind(Cp("保存失败") + "\r\n", 0), 0u) << messages->LastText();
+    EXPECT_FALSE(FileExists(Path("no_folder/split.xlsx")));
 }
 
 } // namespace

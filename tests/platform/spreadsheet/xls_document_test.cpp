@@ -345,6 +345,52 @@ TEST(XlsDocument, OlderFormatWorkbooksAreReadAndSavedUnchangedButNotEdited) {
     std::filesystem::remove_all(dir);
 }
 
+// xlwt writes sixteen style formats (XF 0-15) before its cell formats, where the spreadsheet program has
+// its default cell format at XF 15. Written cells and column records must name cell formats whose parent
+// is a style format, and a new column shows in the default font.
+TEST(XlsDocument, WrittenCellsAndColumnsReferToCellFormats) {
+    const auto dir = xls_test::ScratchDir("formats");
+    const std::string check = R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+s = book.sheet_by_index(0)
+def cell_format(i, what):
+    xf = book.xf_list[i]
+    assert not xf.is_style, (what, i)
+    assert book.xf_list[xf.parent_style_index].is_style, (what, i, xf.parent_style_index)
+    return xf
+for r in range(4):
+    cell_format(s.cell_xf_index(r, 11), "row %d" % r)
+for c in (0, 11):
+    cell_format(s.colinfo_map[c].xf_index, "column %d" % c)
+bold = lambda xf: book.font_list[xf.font_index].bold
+assert bold(book.xf_list[s.cell_xf_index(0, 11)]) and bold(book.xf_list[s.cell_xf_index(1, 11)])
+assert not bold(book.xf_list[s.cell_xf_index(2, 11)])
+assert not bold(book.xf_list[s.colinfo_map[11].xf_index])
+assert s.colinfo_map[11].width == 2304 and s.colinfo_map[0].width == 5120
+print("ok")
+)";
+    for (const std::string& fixture :
+         {Fixture("values.xls"), std::string(VELDRIS_FIXTURES_DIR) + "/exchange/students.xls"}) {
+        SCOPED_TRACE(fixture);
+        auto doc = OpenXlsDocument(fixture);
+        doc->SetCellText(0, 1, 12, "班级");
+        doc->SetCellText(0, 2, 12, "3");
+        doc->SetCellNumber(0, 3, 12, 4);
+        doc->SetCellText(0, 4, 12, "x");
+        for (int row : {1, 2})
+            doc->SetCellFont(0, row, 12, FontChange{true, 0x0000FF});
+        doc->SetColumnWidth(0, 12, 9);
+        doc->SetColumnWidth(0, 1, 20);
+        const std::string copy = (dir / "formats.xls").string();
+        doc->SaveTo(copy);
+        std::string output;
+        EXPECT_EQ(xls_test::RunPython(check, {copy}, output), 0) << output;
+        EXPECT_FALSE(OpenXlsDocument(copy)->CellFont(0, 3, 12).bold);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(XlsDocument, AFailedSaveLeavesNoFile) {
     auto doc = OpenXlsDocument(Fixture("values.xls"));
     const std::string target = "/nonexistent_folder_for_veldris/copy.xls";

@@ -197,6 +197,56 @@ TEST(XlsxDocument, ColumnWidthSplitsAColumnGroup) {
     EXPECT_NEAR(back->ColumnWidth(0, 4), grouped, 0.01);
 }
 
+// Scripts write formulas without a calculated result: <f>C2+D2</f><v></v>, or no <v> at all.
+TEST(XlsxDocument, FormulasWithoutAResultReadEmptyAndKeepTheirFormula) {
+    TempFolder folder;
+    const std::string path = folder / "script.xlsx";
+    ASSERT_EQ(sheet_test::RunPython("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
+                                    "ws.append(['name', 'sex', 'a', 'b', 'total'])\n"
+                                    "ws.append(['x', 'M', 1, 2, '=C2+D2'])\n"
+                                    "ws.append(['y', 'F', 3, 4, '=SUM(C3:D3)'])\nwb.save(sys.argv[1])\n",
+                                    {path}),
+              "");
+    const auto doc = sheet::OpenXlsxDocument(path);
+    EXPECT_EQ(doc->Cell(0, 2, 5).type, CellValue::Type::Empty);
+    EXPECT_EQ(doc->Cell(0, 3, 5).type, CellValue::Type::Empty);
+    EXPECT_DOUBLE_EQ(doc->Cell(0, 3, 4).number, 4);
+    EXPECT_EQ(doc->UsedArea(0).columnCount, 5);
+
+    doc->SetCellText(0, 1, 6, "class");
+    doc->SaveTo(path);
+    EXPECT_EQ(sheet::OpenXlsxDocument(path)->Cell(0, 2, 5).type, CellValue::Type::Empty);
+    EXPECT_EQ(sheet_test::RunPython("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                    "print(ws['E2'].value, ws['E3'].value, ws['F1'].value)\n",
+                                    {path}),
+              "=C2+D2 =SUM(C3:D3) class\n");
+}
+
+// The count attribute of the shared strings is the number of cells that refer to one, also after cells
+// holding strings were replaced or emptied.
+TEST(XlsxDocument, SharedStringCountFollowsTheReferences) {
+    TempFolder folder;
+    const std::string path = folder / "strings.xlsx";
+    const auto doc = sheet::OpenXlsxDocument(Fixture("values.xlsx"));
+    ASSERT_EQ(doc->Cell(0, 1, 2).type, CellValue::Type::String);
+    ASSERT_EQ(doc->Cell(0, 2, 1).type, CellValue::Type::String);
+    ASSERT_EQ(doc->Cell(0, 2, 2).type, CellValue::Type::String);
+    doc->SetCellText(0, 1, 2, "other"); // replaced by another string
+    doc->SetCellText(0, 2, 1, "");      // emptied
+    doc->SetCellNumber(0, 2, 2, 5);     // replaced by a number
+    doc->SetCellText(0, 9, 1, "姓名");  // a new reference to a string there is
+    doc->SaveTo(path);
+    const char kCompare[] = R"py(
+import sys, re, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+refs = sum(len(re.findall(r'<c [^>]*t="s"', z.read(n).decode()))
+           for n in z.namelist() if n.startswith('xl/worksheets/'))
+count = int(re.search(r' count="(\d+)"', z.read('xl/sharedStrings.xml').decode()).group(1))
+print("same" if refs == count else "references %d, count %d" % (refs, count))
+)py";
+    EXPECT_EQ(sheet_test::RunPython(kCompare, {path}), "same\n");
+}
+
 // A package made of the given entries, with the usual skeleton unless an entry replaces it.
 std::string MakePackage(const TempFolder& folder, std::map<std::string, std::string> entries) {
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
