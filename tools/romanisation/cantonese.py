@@ -2,14 +2,19 @@
 the map from the main scheme to the alternative scheme (toneless capitalised Jyutping).
 
 The main scheme is derived from Jyutping: vowel length is spelled by the final consonant and no
-tone is marked.
+tone is marked. A record holds a character's readings of everyday use, its main reading first (the
+one that the converter takes for a name's key), then the others ascending; readings_of() states the
+rule.
 """
 
 import re
 
 import unihan
 
-RIME_CHARS = "/usr/share/rime-data/jyut6ping3.chars.dict.yaml"
+RIME_DIR = "/usr/share/rime-data"
+RIME_CHARS = RIME_DIR + "/jyut6ping3.chars.dict.yaml"
+# Words and phrases with their readings: how often a character takes each reading.
+RIME_WORDS = (RIME_DIR + "/jyut6ping3.words.dict.yaml", RIME_DIR + "/jyut6ping3.phrase.dict.yaml")
 
 # Codes of the Hong Kong supplementary set that are listed besides the code page's own.
 SUPPLEMENTARY_CODES = (0x95E2, 0x9AEE, 0x9DCD, 0x9DED, 0x9DF2, 0x9DF9, 0x9E44, 0xA0EE)
@@ -32,6 +37,8 @@ SYLLABIC = {"m": "M", "ng": "Ng"}
 JYUTPING = re.compile(r"^[a-z]+[1-6]$")
 
 SLOTS = 4
+# The lowest weight of the Jyutping character dictionary that marks a reading of everyday use.
+EVERYDAY_WEIGHT = 5.0
 SLOT_SIZE = 6
 
 # Records whose readings are fixed.
@@ -44,7 +51,10 @@ FORCED = {
 # Where two Jyutping spellings give one main-scheme syllable, the alternative scheme uses these.
 PREFERRED_ALTERNATIVES = {"A": "Aa", "Ma": "Maa", "La": "Laa", "Ga": "Gaa", "Gui": "Gwi"}
 
-SAMPLE_CHARACTERS = {"文": "Mant", "張": "Jeong", "慶": "Henk", "王": "Wong", "黃": "Wong"}
+SAMPLE_CHARACTERS = {"文": "Mant", "張": "Jeong", "慶": "Henk", "王": "Wong", "黃": "Wong",
+                     "日": "Yat", "石": "Seg", "可": "Ho", "華": "Wa", "發": "Fad", "正": "Jenk",
+                     "名": "Menk", "明": "Menk", "政": "Jenk", "平": "Penk", "萍": "Penk",
+                     "逸": "Yat", "劉": "Law", "德": "Dak"}
 
 
 def main_scheme(jyutping):
@@ -59,39 +69,82 @@ def main_scheme(jyutping):
     return spelled[0].upper() + spelled[1:]
 
 
-def load_rime(path=RIME_CHARS):
-    """{character: [toneless Jyutping]} of non-zero weight, heaviest first, one-syllable only."""
-    entries = {}
+def dictionary_lines(path):
+    """Tab-separated fields of the entries of a Rime dictionary (the lines after its header)."""
     body = False
     with open(path, encoding="utf-8") as source:
-        for order, line in enumerate(source):
+        for line in source:
             line = line.rstrip("\n")
             if line == "...":
                 body = True
                 continue
-            if not body or not line or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            char, reading = fields[0], fields[1]
-            weight = float(fields[2].rstrip("%")) if len(fields) > 2 and fields[2] else 100.0
-            if weight <= 0 or " " in reading or not JYUTPING.match(reading):
-                continue
-            entries.setdefault(char, []).append((-weight, order, reading[:-1]))
-    return {char: [reading for _, _, reading in sorted(items)] for char, items in entries.items()}
+            if body and line and not line.startswith("#"):
+                yield line.split("\t")
 
 
-def readings_of(char, readings, rime):
-    jyutping = [value[:-1] for value in unihan.cantonese_values(readings.get(char, {}))
-                if JYUTPING.match(value)]
-    jyutping += rime.get(char, [])
-    chosen = []
-    for value in jyutping:
+def load_rime(path=RIME_CHARS):
+    """{character: [(Jyutping without tone, weight in percent)]} in file order, one syllable each.
+
+    An entry without a weight is a standard reading and counts as 100.
+    """
+    entries = {}
+    for fields in dictionary_lines(path):
+        if len(fields) < 2 or not JYUTPING.match(fields[1]):
+            continue
+        weight = float(fields[2].rstrip("%")) if len(fields) > 2 and fields[2] else 100.0
+        entries.setdefault(fields[0], []).append((fields[1][:-1], weight))
+    return entries
+
+
+def load_word_counts(paths=RIME_WORDS):
+    """{(character, Jyutping without tone): number of words and phrases that read it so}."""
+    counts = {}
+    for path in paths:
+        for fields in dictionary_lines(path):
+            if len(fields) < 2:
+                continue
+            syllables = fields[1].split()
+            if len(syllables) != len(fields[0]):
+                continue
+            for char, syllable in zip(fields[0], syllables):
+                if JYUTPING.match(syllable):
+                    key = (char, syllable[:-1])
+                    counts[key] = counts.get(key, 0) + 1
+    return counts
+
+
+def readings_of(char, readings, rime, counts):
+    """The readings stored for one character, main reading first, then the rest ascending.
+
+    The rule: the readings come from the Jyutping character dictionary, whose weights mark a
+    standard reading (no weight, taken as 100), an everyday variant (5%), a rare or literary reading
+    (3%) and one never to offer (0%). Readings that spell the same main-scheme syllable (they differ
+    in tone only) are one reading, weighing as their heaviest entry and counting all their entries'
+    occurrences in the words and phrase dictionaries. Kept are the readings of weight 5 or more; a
+    character without one keeps those of its highest weight. The main reading is the heaviest, then
+    the most frequent in words and phrases, then the first in byte order; beyond four the last in
+    that order are dropped. A character the dictionary lacks takes the readings of Unihan's
+    kCantonese, the first in byte order as its main reading.
+    """
+    weights, frequency = {}, {}
+    for value, weight in rime.get(char, []):
         syllable = main_scheme(value)
-        if syllable and syllable not in [s for s, _ in chosen]:
-            chosen.append((syllable, value))
-        if len(chosen) == SLOTS:
-            break
-    return sorted(chosen)
+        if not syllable:
+            continue
+        weights[syllable] = max(weights.get(syllable, 0.0), weight)
+        frequency[syllable] = frequency.get(syllable, 0) + counts.get((char, value), 0)
+    if not weights:
+        for value in unihan.cantonese_values(readings.get(char, {})):
+            syllable = main_scheme(value[:-1]) if JYUTPING.match(value) else None
+            if syllable:
+                weights.setdefault(syllable, 100.0)
+                frequency.setdefault(syllable, 0)
+    if not weights:
+        return []
+    floor = min(EVERYDAY_WEIGHT, max(weights.values()))
+    kept = sorted((s for s, w in weights.items() if w >= floor),
+                  key=lambda s: (-weights[s], -frequency[s], s))[:SLOTS]
+    return [kept[0]] + sorted(kept[1:])
 
 
 def codes(big5, hkscs):
@@ -106,16 +159,25 @@ def codes(big5, hkscs):
     return listed
 
 
-def build(big5, hkscs, readings, rime):
+def jyutping_values(char, readings, rime):
+    """Every toneless Jyutping reading that either source gives the character."""
+    values = [value for value, _ in rime.get(char, [])]
+    values += [value[:-1] for value in unihan.cantonese_values(readings.get(char, {}))
+               if JYUTPING.match(value)]
+    return values
+
+
+def build(big5, hkscs, readings, rime, counts):
     """Returns (code list, records, alternative pairs)."""
     code_list, records = [], []
     spellings = {}
     unread = []
     for code, char in codes(big5, hkscs):
-        found = readings_of(char, readings, rime)
-        for syllable, value in found:
-            spellings.setdefault(syllable, set()).add(value)
-        chosen = FORCED.get(code) or [syllable for syllable, _ in found]
+        for value in jyutping_values(char, readings, rime):
+            syllable = main_scheme(value)
+            if syllable:
+                spellings.setdefault(syllable, set()).add(value)
+        chosen = FORCED.get(code) or readings_of(char, readings, rime, counts)
         if not chosen:
             unread.append(code)
             continue
@@ -147,7 +209,8 @@ def check(code_list, records, alternatives, big5, unread):
     assert code_list[0] == 0xA440 and list(code_list[-8:]) == list(SUPPLEMENTARY_CODES)
     assert not unread, ["%04X" % code for code in unread]
     for code, record in zip(code_list, records):
-        assert 1 <= len(record) <= SLOTS and record == sorted(record) and len(set(record)) == len(record)
+        assert 1 <= len(record) <= SLOTS and len(set(record)) == len(record)
+        assert record[1:] == sorted(record[1:]), (hex(code), record)
         for syllable in record:
             assert re.fullmatch(r"[A-Z][a-z]{0,4}", syllable), (hex(code), syllable)
     table = dict(zip(code_list, records))

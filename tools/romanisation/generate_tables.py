@@ -5,7 +5,8 @@ Sources (Debian 12 packages, needed only to run this generator, never to build t
   unicode-data          /usr/share/unicode/Unihan_Readings.txt.bz2
   libopencc-data        /usr/share/opencc/STCharacters.ocd2, TWVariants.ocd2
   opencc                opencc_dict, which dumps those dictionaries as text
-  rime-data-jyut6ping3  /usr/share/rime-data/jyut6ping3.chars.dict.yaml
+  rime-data-jyut6ping3  /usr/share/rime-data/jyut6ping3.chars.dict.yaml, and the words and phrase
+                        dictionaries beside it (how often a character takes each reading)
 The code pages are glibc iconv's GBK, BIG5 and BIG5-HKSCS.
 
 Usage: generate_tables.py [--check] [--root DIR]
@@ -39,7 +40,7 @@ SOURCE_FILES = (
     os.path.join(opencc_source.OPENCC_DIR, "STCharacters.ocd2"),
     os.path.join(opencc_source.OPENCC_DIR, "TWVariants.ocd2"),
     cantonese.RIME_CHARS,
-)
+) + cantonese.RIME_WORDS
 
 
 def sha256(data):
@@ -74,7 +75,8 @@ def build_tables():
 
     files["zhuyin.txt"] = zhuyin.encode(zhuyin.build(big5))
 
-    code_list, records, alternatives = cantonese.build(big5, hkscs, readings, cantonese.load_rime())
+    code_list, records, alternatives = cantonese.build(big5, hkscs, readings, cantonese.load_rime(),
+                                                       cantonese.load_word_counts())
     files["cantonese_codes.bin"] = cantonese.encode_codes(code_list)
     files["cantonese_readings.bin"] = cantonese.encode_records(records)
     files["cantonese_alt.txt"] = cantonese.encode_alternatives(alternatives)

@@ -49,9 +49,9 @@ package versions and the checksums of the source and generated files.
    either express or implied. See the License for the specific language governing permissions
    and limitations under the License.
 
-3. rime-cantonese character dictionary (Debian package rime-data-jyut6ping3,
-   jyut6ping3.chars.dict.yaml)
-   Used for: Cantonese readings.
+3. rime-cantonese character, words and phrase dictionaries (Debian package rime-data-jyut6ping3,
+   jyut6ping3.chars.dict.yaml, jyut6ping3.words.dict.yaml, jyut6ping3.phrase.dict.yaml)
+   Used for: Cantonese readings, their weights and how often words read a character each way.
 
    Copyright GONG Chen, Ayaka Mikazuki, chaaklau, LeiMaau, laubonghaudoi, tanxpyox, William915,
    szc126, Bing Jeung, Henry Chan, graphemecluster (https://github.com/rime/rime-cantonese).
