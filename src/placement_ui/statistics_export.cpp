@@ -1,6 +1,5 @@
 #include "placement_ui/statistics_export.h"
 
-#include <QFileDialog>
 #include <QWidget>
 
 #include "exchange/exchange_ui.h"
@@ -19,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/spreadsheet/variant.h"
+#include "platform/ui/qt_file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "samples/sample_writers.h"
 #include "shell/cell_list_ctrl.h"
@@ -45,17 +45,15 @@ std::string RunSaveDialog(void* owner, const std::string& proposed, const std::s
     const auto& dialog = GetExchangeUi().saveFileDialog;
     if (dialog)
         return dialog(owner, proposed, filter, folder);
-    // "description|pattern||" as a Qt filter.
-    CTextList parts;
-    SplitText(filter, "|", parts);
-    QString qtFilter;
-    if (parts.GetSize() >= 2)
-        qtFilter = platform::ToQString(parts.GetAt(0)) + " (" +
-                   platform::ToQString(parts.GetAt(1)).replace(';', ' ') + ")";
-    const QString chosen =
-        QFileDialog::getSaveFileName(nullptr, QString(), platform::ToQString(folder + "/" + proposed),
-                                     qtFilter, nullptr, QFileDialog::DontConfirmOverwrite);
-    return platform::FromQString(chosen);
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.nameFilters = platform::ToQtNameFilters(filter);
+    request.folder = folder;
+    request.proposedName = proposed;
+    request.owner = static_cast<QWidget*>(owner);
+    // The export asks about an existing file itself.
+    request.confirmOverwrite = false;
+    return platform::RunFileDialog(request);
 }
 
 // Puts a moved-aside file back after a failed export and tells the user.

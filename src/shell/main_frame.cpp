@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +24,7 @@
 #include "foundation/translation.h"
 #include "platform/fs_path.h"
 #include "platform/message_box.h"
+#include "platform/ui/qt_file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "shell/bitmap_resource.h"
 #include "shell/command_ids.h"
@@ -274,14 +274,11 @@ void CMainFrame::ShowNotAvailable() {
 }
 
 std::string CMainFrame::RunDefaultOpenFileDialog(const std::string& filter, const std::string& folder) {
-    QFileDialog dialog(this);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters(ToQtNameFilters(filter));
-    dialog.setDirectory(QString::fromStdString(platform::ToFileSystemPath(folder)));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::string();
-    return platform::FromFileSystemPath(dialog.selectedFiles().first().toStdString());
+    platform::FileDialogRequest request;
+    request.nameFilters = platform::ToQtNameFilters(filter);
+    request.folder = folder;
+    request.owner = this;
+    return platform::RunFileDialog(request);
 }
 
 void CMainFrame::OnFileOpen() {

@@ -3,7 +3,6 @@
 #include "foundation/text_store/shell.h"
 #include "foundation/translation.h"
 #include "platform/mbcs.h"
-#include "platform/ui/qt_text.h"
 
 std::vector<std::string> OpenFilterEntries(bool excelInstalled, bool etInstalled) {
     using namespace textstore;
@@ -41,27 +40,6 @@ std::string BuildOpenFilterText(const std::vector<std::string>& entries, int fir
         if (i != first)
             add(entries[i]);
     return text + "|";
-}
-
-QStringList ToQtNameFilters(const std::string& filterText) {
-    QStringList filters;
-    const QStringList parts = platform::ToQString(filterText).split(QLatin1Char('|'));
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i].trimmed();
-        const QString patterns = parts[i + 1].trimmed();
-        if (description.isEmpty() && patterns.isEmpty())
-            break;
-        // A description that already ends in its patterns in parentheses loses them: the dialog shows
-        // the patterns itself.
-        const int open = description.lastIndexOf(QLatin1Char('('));
-        if (open >= 0 && description.endsWith(QLatin1Char(')')) &&
-            description.mid(open).contains(QLatin1Char('*')))
-            description = description.left(open).trimmed();
-        QString list = patterns;
-        list.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << description + QStringLiteral(" (") + list + QLatin1Char(')');
-    }
-    return filters;
 }
 
 std::string FolderToRemember(const std::string& path) {

@@ -2,7 +2,6 @@
 // chosen folder is remembered, and which reader takes a file by its ending.
 #pragma once
 
-#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,6 @@ std::vector<std::string> OpenFilterEntries(bool excelInstalled, bool etInstalled
 int FirstOpenFilter(int entryCount, const std::string& lastLoadType);
 // The chosen entry first, then the others in list order, each without its last character, then "|".
 std::string BuildOpenFilterText(const std::vector<std::string>& entries, int first);
-// A filter text "description|patterns|...||" as name filters of a Qt file dialog.
-QStringList ToQtNameFilters(const std::string& filterText);
 
 // The folder to remember for a chosen path: the text before its last "/", when that lies after the first
 // character; empty otherwise.

@@ -27,6 +27,7 @@
 #include "shell/bitmap_resource.h"
 #include "shell/help_command.h"
 #include "shell/main_frame.h"
+#include "shell/qt_translation.h"
 #include "shell/model/result_list.h"
 #include "shell/shell_hooks.h"
 #include "shell/startup_sound.h"
@@ -208,6 +209,7 @@ int RunVeldrisApplication(int argc, char* argv[]) {
     std::setlocale(LC_NUMERIC, "C");
     platform::SetSystemCodePage(GetLanguageMode() == kLanguageTraditional ? platform::kCodePageBig5
                                                                           : platform::kCodePageGbk);
+    InstallQtTranslation(GetLanguageMode());
     QApplication::setApplicationName(QString::fromLatin1(textstore::kAppTitle));
     QApplication::setWindowIcon(ProgramIcon());
     platform::InstallQtMessageBoxHandler();

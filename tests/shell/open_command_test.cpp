@@ -1,3 +1,4 @@
+#include "platform/ui/qt_file_dialog.h"
 #include "shell/open_command.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(OpenCommand, FilterOrderFollowsTheProgramsFoundAndTheLastType) {
 }
 
 TEST(OpenCommand, QtFiltersKeepDescriptionAndPatterns) {
-    const QStringList filters = ToQtNameFilters("Book (*.xlsx;*.xls)|*.xlsx;*.xls|CSV(comma)|*.csv||");
+    const QStringList filters = platform::ToQtNameFilters("Book (*.xlsx;*.xls)|*.xlsx;*.xls|CSV(comma)|*.csv||");
     EXPECT_EQ(filters, (QStringList{"Book (*.xlsx *.xls)", "CSV(comma) (*.csv)"}));
 }
 

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -22,11 +21,10 @@
 #include "foundation/time_utils.h"
 #include "foundation/translation.h"
 #include "platform/files.h"
-#include "platform/fs_path.h"
 #include "platform/mbcs.h"
 #include "platform/message_box.h"
+#include "platform/ui/qt_file_dialog.h"
 #include "platform/ui/qt_text.h"
-#include "shell/open_command.h"
 
 using platform::ToQString;
 
@@ -46,15 +44,11 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string RunFileDialog(bool save, const std::string& folder, const std::string& filter) {
-    QFileDialog dialog;
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setNameFilters(ToQtNameFilters(filter));
-    dialog.setDirectory(QString::fromStdString(platform::ToFileSystemPath(folder)));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::string();
-    return platform::FromFileSystemPath(dialog.selectedFiles().first().toStdString());
+    platform::FileDialogRequest request;
+    request.save = save;
+    request.nameFilters = platform::ToQtNameFilters(filter);
+    request.folder = folder;
+    return platform::RunFileDialog(request);
 }
 
 } // namespace

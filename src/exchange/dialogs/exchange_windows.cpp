@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QMainWindow>
 #include <atomic>
 #include <memory>
@@ -12,7 +11,7 @@
 #include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
 #include "exchange/save_result_as.h"
-#include "platform/fs_path.h"
+#include "platform/ui/qt_file_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "shell/main_frame.h"
 #include "shell/shell_hooks.h"
@@ -31,24 +30,6 @@ QWidget* MainWindow() {
     return nullptr;
 }
 
-// "description|patterns|...||" as the name filters of a Qt file dialog.
-QStringList NameFilters(const std::string& filter) {
-    QStringList filters;
-    const QStringList parts = platform::ToQString(filter).split(QLatin1Char('|'));
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty() && parts[i + 1].isEmpty())
-            break;
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        QString description = parts[i];
-        const int open = description.lastIndexOf(QLatin1Char('('));
-        if (open > 0 && description.endsWith(QLatin1Char(')')))
-            description = description.left(open).trimmed();
-        filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
-    }
-    return filters;
-}
-
 bool SetClipboardText(const std::string& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr)
@@ -61,17 +42,15 @@ bool SetClipboardText(const std::string& text) {
 
 std::string RunSaveFileDialog(void* owner, const std::string& proposed, const std::string& filter,
                               const std::string& folder) {
-    QFileDialog dialog(static_cast<QWidget*>(owner));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.nameFilters = platform::ToQtNameFilters(filter);
+    request.folder = folder;
+    request.proposedName = proposed;
+    request.owner = static_cast<QWidget*>(owner);
     // The Save As flow asks about an existing file itself.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setNameFilters(NameFilters(filter));
-    dialog.setDirectory(QString::fromStdString(platform::ToFileSystemPath(folder)));
-    dialog.selectFile(platform::ToQString(proposed));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::string();
-    return platform::FromFileSystemPath(dialog.selectedFiles().first().toStdString());
+    request.confirmOverwrite = false;
+    return platform::RunFileDialog(request);
 }
 
 } // namespace

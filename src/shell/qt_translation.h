@@ -1,0 +1,8 @@
+// Qt's own texts (standard buttons, file dialog labels) in the display language.
+#pragma once
+
+// Loads the Qt translation that belongs to the language mode into the application: Simplified Chinese
+// in mode 1, Traditional Chinese in mode 2, none in any other mode. Replaces the translation installed by
+// an earlier call. False when the mode has a translation but it cannot be loaded (Qt's texts then stay
+// English).
+bool InstallQtTranslation(int languageMode);
