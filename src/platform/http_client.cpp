@@ -111,6 +111,10 @@ void PerformHttpRequest(const HttpRequest& request, HttpResponse& response) {
     if (!request.proxy.empty())
         curl_easy_setopt(c, CURLOPT_PROXY, request.proxy.c_str());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
+    // A name server that never answers would otherwise hold the clean-up until the resolver thread ends
+    // by itself; with this the abandoned lookup finishes in the background.
+    curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));

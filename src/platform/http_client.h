@@ -12,9 +12,12 @@ struct HttpRequest {
     std::string body;           // bytes sent with a POST; Content-Length is its length
     std::string userAgent;      // empty: no User-Agent header
     std::string proxy;          // empty: the environment's proxy settings
+    // Longest wait for a connection, the resolving of the host name included.
     long connectTimeoutMs = 5000;
     // Longest wait without any byte going out or coming in; the exchange is abandoned after it.
     long idleTimeoutMs = 30000;
+    // Longest time the whole exchange may take, however steadily bytes arrive.
+    long totalTimeoutMs = 120000;
     // An answer longer than this is refused (the exchange fails).
     std::size_t maxBytes = 1 << 20;
     bool followRedirects = false;

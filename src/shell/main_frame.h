@@ -30,6 +30,8 @@ public:
 
     // Puts text into the status bar's message pane and redraws it at once.
     void SetStatusText(const std::string& text);
+    // The prompt of the idle program in the status bar.
+    void ShowIdlePrompt();
     std::string GetStatusText() const;
     // Starts the frame's worker thread, which ends at once.
     void StartFrameThread();
@@ -66,7 +68,6 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateAccelerators();
-    void ShowIdlePrompt();
     void ShowNotAvailable();
     std::string RunDefaultOpenFileDialog(const std::string& filter, const std::string& folder);
 

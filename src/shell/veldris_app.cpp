@@ -1,6 +1,10 @@
 #include "shell/veldris_app.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 #include <clocale>
 #include <cstdlib>
@@ -41,6 +45,23 @@ CVeldrisApp* g_app = nullptr;
 void ShowNotAvailable() {
     platform::PlatformMessageBox(TranslateText(textstore::kNotAvailableKey), textstore::kAppTitle,
                                  platform::MB_OK, GetMainFrame());
+}
+
+// The server request of start-up can hold the UI thread for its connect limit: let the window system map
+// the window first, so that it can be painted (with the status text) before the wait. Input stays queued
+// until start-up has finished.
+constexpr qint64 kExposeWaitMs = 1000; // longest wait for the window system to show the window
+
+void ShowBeforeWaiting(QWidget& window) {
+    QElapsedTimer waited;
+    waited.start();
+    QWindow* handle = window.windowHandle();
+    while (waited.elapsed() < kExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        if (handle && handle->isExposed())
+            break;
+        QThread::msleep(5);
+    }
 }
 
 // The spreadsheet engine runs inside the program and serves both programs' automation names; the
@@ -99,10 +120,13 @@ bool CVeldrisApp::InitInstance() {
     m_mainFrame->setWindowTitle(
         platform::ToQString(TranslateText(kProgramTitleEditionKey) + " " + GetShellVersionString()));
     m_mainFrame->showMaximized();
-    m_mainFrame->repaint();
 
     // 10. The status text while start-up talks to the server and probes the spreadsheet programs.
+    ShowBeforeWaiting(*m_mainFrame);
     m_mainFrame->SetStatusText(TranslateText(kConnectingKey));
+    m_mainFrame->repaint();
+    // The idle prompt replaces the start-up text once the event loop runs.
+    QTimer::singleShot(0, m_mainFrame.get(), &CMainFrame::ShowIdlePrompt);
 
     // 11. Stores the default of the hide-columns setting on the first run.
     ConfigValue(TranslateText(kHideClassColumnsKey), kHideClassColumnsDefault, false);

@@ -71,6 +71,7 @@ int HttpPostBuffer(const std::string& url, const CByteBuffer& body, std::string&
     request.userAgent = agent;
     request.connectTimeoutMs = textstore::kConnectTimeoutMs;
     request.idleTimeoutMs = textstore::kPostIdleTimeoutMs;
+    request.totalTimeoutMs = textstore::kPostTotalTimeoutMs;
     request.maxBytes = textstore::kMaxReplyBytes;
     platform::HttpResponse response;
     platform::PerformHttpRequest(request, response);
@@ -97,6 +98,7 @@ int HttpGetText(const std::string& url, std::string& text, const std::string& ag
     request.proxy = proxy;
     request.connectTimeoutMs = textstore::kConnectTimeoutMs;
     request.idleTimeoutMs = textstore::kTextIdleTimeoutMs;
+    request.totalTimeoutMs = textstore::kTextTotalTimeoutMs;
     request.maxBytes = textstore::kMaxReplyBytes;
     request.followRedirects = true;
     platform::HttpResponse response;
@@ -127,6 +129,7 @@ int HttpGetBinary(const std::string& url, CByteBuffer& buffer, const std::string
     request.proxy = proxy;
     request.connectTimeoutMs = textstore::kConnectTimeoutMs;
     request.idleTimeoutMs = receiveTimeoutMs;
+    request.totalTimeoutMs = textstore::kDownloadTotalTimeoutMs;
     request.maxBytes = textstore::kMaxArchiveBytes;
     request.followRedirects = true;
     platform::HttpResponse response;

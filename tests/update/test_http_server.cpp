@@ -146,8 +146,16 @@ void TestHttpServer::Answer(int connection) {
                          "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                          "\r\nConnection: close\r\n\r\n" + reply.body;
     std::size_t sent = 0;
-    while (sent < answer.size()) {
-        ssize_t n = send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+    while (sent < answer.size() && !stop_ && std::chrono::steady_clock::now() < deadline_) {
+        std::size_t piece = answer.size() - sent;
+        const std::size_t headerSize = answer.size() - reply.body.size();
+        if (reply.trickle.count() > 0 && sent < headerSize) {
+            piece = headerSize - sent;
+        } else if (reply.trickle.count() > 0) {
+            std::this_thread::sleep_for(reply.trickle);
+            piece = 1;
+        }
+        ssize_t n = send(connection, answer.data() + sent, piece, MSG_NOSIGNAL);
         if (n <= 0)
             break;
         sent += static_cast<std::size_t>(n);

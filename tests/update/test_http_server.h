@@ -22,6 +22,8 @@ struct CannedReply {
     std::string body;
     bool silent = false; // keep the connection open and answer nothing
     bool closeWithoutAnswer = false;
+    // Above zero: the header goes out at once, then the body one byte at a time with this pause before each.
+    std::chrono::milliseconds trickle{0};
 };
 
 class TestHttpServer {

@@ -47,6 +47,10 @@ inline constexpr long kConnectTimeoutMs = 5000;
 inline constexpr long kPostIdleTimeoutMs = 30000;
 inline constexpr long kTextIdleTimeoutMs = 7000;
 inline constexpr long kDownloadTimeoutMs = 60000;
+// Whole-exchange caps: a server that trickles bytes cannot hold a request for ever.
+inline constexpr long kPostTotalTimeoutMs = 60000;
+inline constexpr long kTextTotalTimeoutMs = 30000;
+inline constexpr long kDownloadTotalTimeoutMs = 600000;
 inline constexpr unsigned long kMaxReplyBytes = 1UL << 20;
 inline constexpr unsigned long kMaxArchiveBytes = 128UL << 20;
 inline constexpr unsigned long kMaxUnpackedBytes = 512UL << 20;

@@ -1,0 +1,129 @@
+// Time limits of the HTTP exchanges against servers that stall: a server that trickles its answer and a
+// name server that never answers. Both run on this machine only: the trickling server on 127.0.0.1, the
+// silent name server on the loopback of a network namespace of the test's own.
+#include "platform/http_client.h"
+#include "update/http_transport.h"
+
+#include "test_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long MillisecondsSince(Clock::time_point start) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+TEST(NetworkLimitsTest, AnswerThatKeepsTricklingIsCutAtTheTotalCap) {
+    // One byte every 200 ms never trips the idle limit; only the cap on the whole exchange ends it.
+    TestHttpServer server(
+        [](const RecordedRequest&) {
+            CannedReply reply;
+            reply.body = std::string(500, 'x');
+            reply.trickle = std::chrono::milliseconds(200);
+            return reply;
+        },
+        std::chrono::seconds(12));
+    platform::HttpRequest request;
+    request.url = server.Base();
+    request.idleTimeoutMs = 1000;
+    request.totalTimeoutMs = 1500;
+    platform::HttpResponse response;
+    Clock::time_point start = Clock::now();
+    platform::PerformHttpRequest(request, response);
+    EXPECT_NE(response.outcome, platform::HttpOutcome::Complete);
+    EXPECT_LT(MillisecondsSince(start), 10000);
+}
+
+// Inside a new network and mount namespace: loopback up, a UDP socket on 127.0.0.1:53 that reads
+// nothing, and a resolver configuration that names it with a long time-out. Returns false when the
+// namespace cannot be made.
+bool EnterNamespaceWithSilentNameServer() {
+    if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0)
+        return false;
+    // Keep the bind mount below out of the machine's own mount table.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq loopback{};
+    std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
+    if (control < 0 || ioctl(control, SIOCGIFFLAGS, &loopback) != 0)
+        return false;
+    loopback.ifr_flags = static_cast<short>(loopback.ifr_flags | IFF_UP);
+    if (ioctl(control, SIOCSIFFLAGS, &loopback) != 0)
+        return false;
+    close(control);
+
+    int silent = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(53);
+    if (silent < 0 || bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return false; // left open: it must stay bound while the lookup runs
+
+    char config[] = "/tmp/veldris_resolv_XXXXXX";
+    int fd = mkstemp(config);
+    if (fd < 0)
+        return false;
+    const char text[] = "nameserver 127.0.0.1\noptions timeout:25 attempts:1\n";
+    bool written = write(fd, text, sizeof text - 1) == static_cast<ssize_t>(sizeof text - 1);
+    close(fd);
+    bool mounted = written && mount(config, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
+    unlink(config);
+    return mounted;
+}
+
+TEST(NetworkLimitsTest, UnansweredNameLookupEndsAtTheConnectLimit) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        long report[2] = {-1, 0}; // elapsed milliseconds (-1: no namespace), result
+        if (EnterNamespaceWithSilentNameServer()) {
+            std::string text;
+            Clock::time_point start = Clock::now();
+            report[1] = HttpGetText("http://updates.veldris.test/veldris/", text, "", "");
+            report[0] = MillisecondsSince(start);
+        }
+        ssize_t ignored = write(pipeFds[1], report, sizeof report);
+        (void)ignored;
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    long report[2] = {-2, 0};
+    // The child ends by itself; a read that never completes would show up as the test's own time-out.
+    ssize_t got = read(pipeFds[0], report, sizeof report);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof report));
+    if (report[0] == -1)
+        GTEST_SKIP() << "this machine does not allow a network namespace (unshare needs CAP_SYS_ADMIN)";
+    EXPECT_EQ(report[1], -1);
+    // Connect limit 5 s, resolving included; the name server's own time-out is 25 s.
+    EXPECT_LT(report[0], 12000);
+}
+
+} // namespace
