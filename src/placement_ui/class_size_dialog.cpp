@@ -1,6 +1,7 @@
 #include "placement_ui/class_size_dialog.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -137,6 +138,7 @@ CClassTransferDlg::CClassTransferDlg(QWidget* parent) : QDialog(parent) {
     m_to = new QComboBox(this);
     m_amount = new QLineEdit(this);
     m_amount->setValidator(new QIntValidator(0, 99999, m_amount));
+    m_amount->installEventFilter(this);
     layout->addWidget(new QLabel(ToQString(TranslateText(textstore::kTransferText1Key)), this), 0, 0);
     layout->addWidget(m_from, 0, 1);
     layout->addWidget(new QLabel(ToQString(TranslateText(textstore::kTransferText2Key)), this), 0, 2);
@@ -168,6 +170,46 @@ void CClassTransferDlg::OnInitDialog() {
     m_to->setCurrentIndex(m_to->count() - 1);
     m_amount->setText(ToQString(textstore::kTransferInitialAmount));
     m_amount->selectAll();
+}
+
+void CClassTransferDlg::OnSetFocusAmount() {
+    // Typing replaces the amount instead of adding to it.
+    m_amount->selectAll();
+}
+
+bool CClassTransferDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_amount)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        OnSetFocusAmount();
+        m_nFocusClick = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason ? 1 : 0;
+        break;
+    case QEvent::FocusOut:
+        m_nFocusClick = 0;
+        break;
+    // The click that brought the focus would put the cursor where it landed and drop the selection: the
+    // field does not see that click (press, moves, release).
+    case QEvent::MouseButtonPress:
+        if (m_nFocusClick == 1) {
+            m_nFocusClick = 2;
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (m_nFocusClick == 2)
+            return true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_nFocusClick == 2) {
+            m_nFocusClick = 0;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CClassTransferDlg::accept() {

@@ -46,15 +46,22 @@ public:
     void OnInitDialog();
     int exec() override;
     void accept() override;
+    // The amount field got the focus: its whole text is selected.
+    void OnSetFocusAmount();
 
     QComboBox* FromCombo() const { return m_from; }
     QComboBox* ToCombo() const { return m_to; }
     QLineEdit* AmountEdit() const { return m_amount; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QComboBox* m_from = nullptr;
     QComboBox* m_to = nullptr;
     QLineEdit* m_amount = nullptr;
+    // 1 after the focus came by a click, 2 while that click's button is down.
+    int m_nFocusClick = 0;
 };
 
 // Runs the class-size dialog for a range and a student count (from the settings dialog's OK).

@@ -87,9 +87,9 @@ CScoreSegmentDlg::CScoreSegmentDlg(PlacementModel& model, QWidget* parent) : QDi
     grid->setColumnStretch(2, 1);
     resize(680, 600);
 
-    // The threshold column is edited in place after a click; the count column is not.
-    m_segments->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
-    connect(m_segments, &QTableWidget::itemChanged, this, &CScoreSegmentDlg::OnSegmentItemChanged);
+    // A click on a row edits its threshold; the count column is never edited.
+    connect(m_segments, &QTableWidget::cellClicked, this, [this](int row, int) { OnClickSegmentList(row); });
+    connect(m_segments, &CCellListCtrl::cellEdited, this, &CScoreSegmentDlg::OnEndLabelEditSegmentList);
     connect(m_allScores, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { OnDblclkAllScores(row); });
 }
@@ -97,17 +97,6 @@ CScoreSegmentDlg::CScoreSegmentDlg(PlacementModel& model, QWidget* parent) : QDi
 int CScoreSegmentDlg::exec() {
     OnInitDialog();
     return QDialog::exec();
-}
-
-void CScoreSegmentDlg::SetSegmentText(int row, int column, const std::string& text) {
-    const bool filling = m_filling;
-    m_filling = true;
-    m_segments->SetCellText(row, column, text);
-    if (QTableWidgetItem* item = m_segments->item(row, column)) {
-        const Qt::ItemFlags flags = item->flags();
-        item->setFlags(column == 0 ? flags | Qt::ItemIsEditable : flags & ~Qt::ItemIsEditable);
-    }
-    m_filling = filling;
 }
 
 void CScoreSegmentDlg::OnInitDialog() {
@@ -191,7 +180,7 @@ void CScoreSegmentDlg::OnInitDialog() {
     m_segments->InsertColumn(1, TranslateText(textstore::kSegmentCountKey), LVCFMT_RIGHT, 60);
     for (int j = 0; j < m_model.m_segmentThresholds.GetSize(); ++j) {
         m_segments->InsertRow(j, std::string());
-        SetSegmentText(j, 0, IntToText(m_model.m_segmentThresholds.GetAt(j)));
+        m_segments->SetCellText(j, 0, IntToText(m_model.m_segmentThresholds.GetAt(j)));
     }
 
     for (const char* name : kPresetNames)
@@ -223,12 +212,13 @@ void CScoreSegmentDlg::OnApplyPreset() {
             preset = i;
     if (preset < 0)
         return;
+    FinishLabelEdit();
     const QSignalBlocker quiet(m_segments);
     m_segments->setUpdatesEnabled(false);
     m_segments->DeleteRows(CCellListCtrl::kRowAll);
     auto add = [this](const std::string& text) {
         const int row = m_segments->InsertRow(m_segments->GetItemCount(), std::string());
-        SetSegmentText(row, 0, text);
+        m_segments->SetCellText(row, 0, text);
         return row;
     };
     if (preset < 4) {
@@ -246,7 +236,7 @@ void CScoreSegmentDlg::OnApplyPreset() {
             add(IntToText(TextToInt(m_allScores->GetItemText(row, 0)) / step * step));
     } else {
         const int row = add(textstore::kPreset10Threshold);
-        SetSegmentText(row, 1, IntToText(m_model.m_nStudentCount));
+        m_segments->SetCellText(row, 1, IntToText(m_model.m_nStudentCount));
     }
     m_segments->setUpdatesEnabled(true);
     m_segments->viewport()->update();
@@ -289,12 +279,12 @@ bool CScoreSegmentDlg::RecountSegments() {
     std::size_t cursor = 0;
     for (double threshold : thresholds) {
         const int row = m_segments->InsertRow(m_segments->GetItemCount(), std::string());
-        SetSegmentText(row, 0, DoubleToText(threshold, true));
+        m_segments->SetCellText(row, 0, DoubleToText(threshold, true));
         int count = 0;
         while (cursor < m_studentOrder.size() &&
                totals[static_cast<std::size_t>(m_studentOrder[cursor])] + kTolerance >= threshold) {
             ++cursor;
-            SetSegmentText(row, 1, IntToText(++count));
+            m_segments->SetCellText(row, 1, IntToText(++count));
         }
     }
     for (int row = m_segments->GetItemCount() - 1; row >= 0; --row)
@@ -302,52 +292,64 @@ bool CScoreSegmentDlg::RecountSegments() {
             m_segments->DeleteRow(row, false);
     const int rows = m_segments->GetItemCount();
     if (rows > 0 && m_segments->GetItemText(rows - 1, 0) != textstore::kClosingCompare) {
-        SetSegmentText(m_segments->InsertRow(rows, std::string()), 0, textstore::kClosingText);
+        m_segments->SetCellText(m_segments->InsertRow(rows, std::string()), 0, textstore::kClosingText);
     } else if (rows == 0) {
-        SetSegmentText(m_segments->InsertRow(0, std::string()), 0, textstore::kEmptyClosingText);
+        m_segments->SetCellText(m_segments->InsertRow(0, std::string()), 0, textstore::kEmptyClosingText);
     }
     m_segments->setUpdatesEnabled(true);
-    m_editTexts.clear();
-    for (int row = 0; row < m_segments->GetItemCount(); ++row)
-        m_editTexts.push_back(m_segments->GetItemText(row, 0));
     return true;
 }
 
-void CScoreSegmentDlg::OnSegmentItemChanged(QTableWidgetItem* item) {
-    if (m_filling || item == nullptr || item->column() != 0)
+void CScoreSegmentDlg::OnClickSegmentList(int row) {
+    if (row < 0 || row >= m_segments->GetItemCount())
         return;
-    // The recount rebuilds the rows, so it runs once the editor has let go of the item.
-    const int row = item->row();
-    const std::string text = FromQString(item->text());
-    QMetaObject::invokeMethod(
-        this, [this, row, text] { OnEndLabelEdit(row, text); }, Qt::QueuedConnection);
+    m_strEditText = m_segments->GetItemText(row, 0);
+    // Only this call opens the editor, so a click never edits the count column.
+    m_segments->SetEditable(true);
+    m_segments->BeginCellEdit(row, 0);
+    m_segments->SetEditable(false);
+}
+
+void CScoreSegmentDlg::OnEndLabelEditSegmentList(int row, int column) {
+    if (column != 0)
+        return;
+    // The list has already taken the editor's text; the edit decides whether the row keeps it.
+    const std::string text = m_segments->GetItemText(row, 0);
+    m_segments->SetCellText(row, 0, m_strEditText);
+    OnEndLabelEdit(row, text);
+}
+
+bool CScoreSegmentDlg::FinishLabelEdit() {
+    m_bEditRefused = false;
+    m_segments->EndCellEdit(true);
+    return !m_bEditRefused;
 }
 
 void CScoreSegmentDlg::OnEndLabelEdit(int row, const std::string& text) {
     if (!text.empty() && !IsNumericText(text)) {
+        m_bEditRefused = true;
         platform::PlatformMessageBox(TranslateText(textstore::kBadEditKey), std::string(), platform::MB_OK,
                                      this);
-        // The row keeps its text from before the edit.
-        SetSegmentText(row, 0,
-                       static_cast<std::size_t>(row) < m_editTexts.size()
-                           ? m_editTexts[static_cast<std::size_t>(row)]
-                           : std::string());
         return;
     }
-    SetSegmentText(row, 0, text);
+    m_segments->SetCellText(row, 0, text);
     RecountSegments();
 }
 
 void CScoreSegmentDlg::OnDblclkAllScores(int row) {
     if (row < 0)
         return;
+    FinishLabelEdit();
     const QSignalBlocker quiet(m_segments);
     const int added = m_segments->InsertRow(m_segments->GetItemCount(), std::string());
-    SetSegmentText(added, 0, m_allScores->GetItemText(row, 0));
+    m_segments->SetCellText(added, 0, m_allScores->GetItemText(row, 0));
     RecountSegments();
 }
 
 void CScoreSegmentDlg::accept() {
+    // A threshold still being typed counts; a refused one keeps the dialog open.
+    if (!FinishLabelEdit())
+        return;
     ConfigValue(TranslateText(textstore::kSegmentPresetKey), FromQString(m_presets->currentText()), true);
     CItemList thresholds;
     CItemList targets;

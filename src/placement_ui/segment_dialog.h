@@ -9,7 +9,6 @@
 #include <vector>
 
 class QComboBox;
-class QTableWidgetItem;
 class CCellListCtrl;
 class PlacementModel;
 
@@ -26,7 +25,10 @@ public:
     void OnApplyPreset();
     // Rebuilds the segment list from its threshold texts; false when a text is not a number.
     bool RecountSegments();
-    // A threshold edited in the segment list (row, new text).
+    // A click on a row of the segment list: its threshold is edited in place.
+    void OnClickSegmentList(int row);
+    // A threshold edited in the segment list (row, new text): refused with a message unless it is empty
+    // or a number, else taken and recounted.
     void OnEndLabelEdit(int row, const std::string& text);
     // A double click on a row of the all-scores list.
     void OnDblclkAllScores(int row);
@@ -38,16 +40,18 @@ public:
 
 private:
     void MarkRow(int row, const std::string& label);
-    void OnSegmentItemChanged(QTableWidgetItem* item);
-    void SetSegmentText(int row, int column, const std::string& text);
+    // The list's editor has closed over a cell (Enter, a click elsewhere, the focus leaving it).
+    void OnEndLabelEditSegmentList(int row, int column);
+    // Closes an open threshold edit as leaving the editor does; false when its text was refused.
+    bool FinishLabelEdit();
 
     PlacementModel& m_model;
     std::vector<int> m_studentOrder;
     CCellListCtrl* m_allScores = nullptr;
     CCellListCtrl* m_segments = nullptr;
     QComboBox* m_presets = nullptr;
-    bool m_filling = false;
-    std::vector<std::string> m_editTexts;
+    std::string m_strEditText; // the threshold text before the open edit
+    bool m_bEditRefused = false;
 };
 
 // Runs the dialog over the model (installed as the model's segment-dialog runner).

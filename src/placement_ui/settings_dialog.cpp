@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/config_store.h"
@@ -18,6 +19,7 @@
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_store/placement_ui.h"
+#include "foundation/text_store/hide_class_columns.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
 #include "placement/text_helpers.h"
@@ -209,8 +211,8 @@ void CPlacementSettingsDlg::OnInitDialog() {
             textstore::kRangeNotePlain2 + t(textstore::kRangeNote2) + textstore::kRangeNotePlain3 +
             IntToText(model.m_nMaxClassNumber) + textstore::kRangeNotePlain4 + t(textstore::kRangeNote3);
         m_rangeNote->setText(ToQString(noteText));
-        if (ConfigValue(TranslateText(textstore::kHideLockedAvoidKey), textstore::kHideLockedAvoidDefault,
-                        false) == textstore::kHideLockedAvoidOn) {
+        if (ConfigValue(TranslateText(textstore::kHideClassColumnsKey), textstore::kHideClassColumnsDefault,
+                        false) == textstore::kHideClassColumnsYes) {
             m_rangeNote->hide();
             m_rangeIcon->hide();
         }
@@ -282,9 +284,9 @@ void CPlacementSettingsDlg::UpdateSummaryText() {
 }
 
 void CPlacementSettingsDlg::OnSameNameModeChanged() {
-    // The fuzzy sound rules only matter when names are compared by their fuzzy pinyin.
+    // The fuzzy sound rules mean nothing while same names are not considered at all.
     const std::string text = FromQString(m_sameName->currentText());
-    m_fuzzy->setEnabled(text == TranslateText(textstore::kSameNameChoice3));
+    m_fuzzy->setEnabled(text != TranslateText(textstore::kFuzzyButtonOffChoice));
 }
 
 void CPlacementSettingsDlg::OnFuzzyPinyinBtn() {
@@ -361,8 +363,8 @@ void CPlacementSettingsDlg::BuildRoleList() {
     const std::string totalHeader = TranslateText(textstore::kTotalScoreKey);
     const std::string avoidHeader = TranslateText(textstore::kAvoidClassesKey);
     const std::string noPartHeader = TranslateText(textstore::kNoPartKey);
-    const bool hide = ConfigValue(TranslateText(textstore::kHideLockedAvoidKey),
-                                  textstore::kHideLockedAvoidDefault, false) == textstore::kHideLockedAvoidOn;
+    const bool hide = ConfigValue(TranslateText(textstore::kHideClassColumnsKey),
+                                  textstore::kHideClassColumnsDefault, false) == textstore::kHideClassColumnsYes;
 
     bool numericTotal = false;
     for (int i = 0; i < m_headerNames.GetSize(); ++i)
@@ -406,7 +408,12 @@ void CPlacementSettingsDlg::BuildRoleList() {
             anyUnusable = true;
             SetUnusableRow(row, nonNumeric);
             const std::string key = MakeColumnKey(header);
-            if (!key.empty() && TextToInt(ConfigValue(ColumnRoleKey(key), "4", false)) == 9) {
+            std::string fallback = "4";
+            if (key == TranslateText(textstore::kCategoryHeader1) ||
+                key == TranslateText(textstore::kCategoryHeader2))
+                fallback = IntToText(TextToInt(ConfigValue(TranslateText(textstore::kCategoryKeyPrefix) + key,
+                                                           textstore::kCategoryDefault, false)));
+            if (!key.empty() && TextToInt(ConfigValue(ColumnRoleKey(key), fallback, false)) == 9) {
                 m_roleList->SetCellImage(row, 4, kRadioOff);
                 m_roleList->SetCellImage(row, kCategoryColumn, kRadioOn);
                 m_roleList->SetCellText(row, kMarkerColumn, "9");
@@ -443,6 +450,13 @@ void CPlacementSettingsDlg::BuildRoleList() {
     }
     m_roleList->SetImageList(130, 0xFF00FF);
     m_roleList->SetGridLines(true);
+    // A visible column is at least as wide as its cells, so no text is cut short.
+    auto* view = static_cast<QAbstractItemView*>(m_roleList);
+    for (int column = 0; column < m_roleList->GetColumnCount(); ++column) {
+        const int width = m_roleList->GetColumnWidth(column);
+        if (width > 0)
+            m_roleList->setColumnWidth(column, std::max(width, view->sizeHintForColumn(column)));
+    }
     if (!anyUnusable) {
         m_unusableNote->hide();
         m_unusableIcon->hide();

@@ -1,5 +1,7 @@
 #include "shell/cell_list_ctrl.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -598,6 +600,14 @@ bool CCellListCtrl::EndCellEdit(bool keepText) {
 }
 
 bool CCellListCtrl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pEdit && event->type() == QEvent::FocusOut && IsEditing()) {
+        // Leaving the editor for another control keeps its text, as Enter does. A click into the list
+        // itself is handled by the click; another window taking the focus leaves the edit open.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            QApplication::focusWidget() != this)
+            EndCellEdit(true);
+    }
     if (watched == m_pEdit && event->type() == QEvent::KeyPress && IsEditing()) {
         const int row = m_nEditRow, column = m_nEditColumn;
         switch (static_cast<QKeyEvent*>(event)->key()) {

@@ -98,7 +98,10 @@ CNameValueListBox::CNameValueListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
-    connect(this, &QListWidget::itemSelectionChanged, this, &CNameValueListBox::OpenEditor);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        m_bClickOpened = true;
+        OpenEditor();
+    });
 }
 
 CNameValueListBox::~CNameValueListBox() = default;
@@ -306,6 +309,7 @@ void CNameValueListBox::mousePressEvent(QMouseEvent* event) {
     // The row under the pointer is the one the editors work on; the press may change the selection.
     if (event->button() == Qt::LeftButton)
         m_nCurRow = RowAt(event->position().toPoint().y());
+    m_bClickOpened = false;
     QListWidget::mousePressEvent(event);
 }
 
@@ -326,9 +330,17 @@ void CNameValueListBox::mouseMoveEvent(QMouseEvent* event) {
 
 void CNameValueListBox::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_bDragging) {
-        if (event->button() == Qt::LeftButton)
-            m_nCurRow = RowAt(event->position().toPoint().y());
+        if (event->button() != Qt::LeftButton) {
+            QListWidget::mouseReleaseEvent(event);
+            return;
+        }
+        m_nCurRow = RowAt(event->position().toPoint().y());
         QListWidget::mouseReleaseEvent(event);
+        // Every click on a row opens its editor, also when the row was selected already (its editor
+        // closed when the focus left it).
+        if (!m_bClickOpened)
+            OpenEditor();
+        m_bClickOpened = false;
         return;
     }
     m_bDragging = false;

@@ -83,4 +83,5 @@ private:
     int m_nDragBottom = 0;
     int m_nDragX = 0;
     bool m_bDragging = false;
+    bool m_bClickOpened = false; // the selection change of the click under way has opened the editor
 };

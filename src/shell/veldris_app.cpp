@@ -20,6 +20,7 @@
 #include "foundation/number_text.h"
 #include "foundation/program_info.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/hide_class_columns.h"
 #include "foundation/text_store/shell.h"
 #include "foundation/translation.h"
 #include "platform/codepage.h"

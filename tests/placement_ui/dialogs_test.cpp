@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include "foundation/config_store.h"
 #include "foundation/runtime_store.h"
@@ -12,6 +14,7 @@
 #include "placement_ui/class_size_dialog.h"
 #include "placement_ui/fuzzy_pinyin_dialog.h"
 #include "placement_ui/segment_dialog.h"
+#include "platform/ui/qt_text.h"
 #include "placement_ui_test_env.h"
 #include "shell/cell_list_ctrl.h"
 
@@ -71,6 +74,58 @@ TEST_F(SegmentDialogTest, ThresholdsRecountAddTheLowestTotalAndGoToTheModel) {
     EXPECT_EQ(model.m_nSegmentCount, 3);
     EXPECT_EQ(model.m_segmentThresholds.GetAt(0), 85) << "OK stores whole numbers";
     EXPECT_EQ(model.m_segmentTargets.GetAt(0), 1);
+}
+
+// The dialog shown and active, as the user meets it.
+void ShowActive(QDialog& dialog) {
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+}
+
+QPushButton* ButtonWithText(QWidget& parent, const std::string& key) {
+    for (QPushButton* button : parent.findChildren<QPushButton*>())
+        if (button->text() == platform::ToQString(TranslateText(key)))
+            return button;
+    return nullptr;
+}
+
+TEST_F(SegmentDialogTest, ThresholdTypedAfterOneClickIsKeptByEnterAndByOk) {
+    CScoreSegmentDlg dialog(model);
+    dialog.OnInitDialog();
+    dialog.OnDblclkAllScores(2); // 80
+    dialog.OnDblclkAllScores(4); // 60
+    ShowActive(dialog);
+    CCellListCtrl& segments = dialog.Segments();
+    auto clickRow = [&](int row) {
+        QTest::mouseClick(segments.viewport(), Qt::LeftButton, {},
+                          segments.visualRect(segments.model()->index(row, 1)).center());
+    };
+    using Texts = std::vector<std::string>;
+
+    // One click on the row edits its threshold; Enter ends the edit, not the dialog.
+    clickRow(0);
+    ASSERT_TRUE(segments.IsEditing());
+    QTest::keyClicks(segments.CellEditor(), "85");
+    QTest::keyClick(segments.CellEditor(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Column(segments, 0), (Texts{"85", "60", "40", ""}));
+    EXPECT_EQ(Column(segments, 1), (Texts{"3", "5", "2", ""}));
+
+    // A threshold still being typed when OK is clicked counts.
+    clickRow(1);
+    ASSERT_TRUE(segments.IsEditing());
+    QTest::keyClicks(segments.CellEditor(), "70");
+    QPushButton* ok = ButtonWithText(dialog, "QueDing");
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(model.m_nSegmentCount, 3);
+    EXPECT_EQ(model.m_segmentThresholds.GetAt(1), 70);
+    EXPECT_EQ(model.m_segmentTargets.GetAt(0), 3);
+    EXPECT_EQ(model.m_segmentTargets.GetAt(1), 4);
+    EXPECT_EQ(model.m_segmentTargets.GetAt(2), 3);
+    EXPECT_EQ(messages->Count(), 0u);
 }
 
 TEST_F(SegmentDialogTest, PresetsBuildThresholdsAndOneSegmentSwitchesBalancingOff) {
@@ -137,6 +192,28 @@ TEST_F(PlacementUiTest, TransferDialogRefusesTheSameClassAndNoStudents) {
     dialog.accept();
     EXPECT_EQ(dialog.m_strResult, "1,3,4");
     EXPECT_EQ(messages->Count(), 2u);
+}
+
+TEST_F(PlacementUiTest, ClickIntoTheAmountSelectsItSoTypingReplacesIt) {
+    CClassTransferDlg dialog;
+    dialog.m_nFirst = 1;
+    dialog.m_nLast = 3;
+    dialog.OnInitDialog();
+    ShowActive(dialog);
+    QLineEdit* amount = dialog.AmountEdit();
+    dialog.FromCombo()->setFocus();
+    ASSERT_FALSE(amount->hasFocus());
+    // A click behind the "1" would put the cursor after it.
+    QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
+    ASSERT_TRUE(amount->hasFocus());
+    QTest::keyClicks(amount, "5");
+    EXPECT_EQ(amount->text(), "5");
+    // Once focused, clicks place the cursor as usual.
+    QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
+    QTest::keyClicks(amount, "0");
+    EXPECT_EQ(amount->text(), "50");
+    QTest::mouseClick(ButtonWithText(dialog, "QueDing"), Qt::LeftButton);
+    EXPECT_EQ(dialog.m_strResult, "1,3,50");
 }
 
 TEST_F(PlacementUiTest, FuzzyPinyinSwitchesAreStoredOnlyOnOk) {

@@ -2,11 +2,14 @@
 // list built from the loaded list and the roles it hands back.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "foundation/config_store.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/placement.h"
+#include "foundation/text_store/hide_class_columns.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
 #include "placement_ui/class_size_dialog.h"
@@ -114,6 +117,91 @@ TEST_F(PlacementUiTest, RoleListFollowsTheColumnsAndHandsBackTheRoles) {
     again.OnInitDialog();
     EXPECT_EQ(again.RoleList().GetItemText(4, 5), "4");
     EXPECT_EQ(again.RoleList().GetItemText(6, 5), "9");
+}
+
+TEST_F(PlacementUiTest, FuzzySoundButtonIsOffOnlyWhileSameNamesAreNotConsidered) {
+    thePlacementModel.m_nStudentCount = 60;
+    ConfigValue(TranslateText(textstore::kSameNameModeKey), "0", true);
+    CPlacementSettingsDlg dialog;
+    dialog.OnInitDialog();
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QComboBox* sameName = dialog.SameNameCombo();
+    sameName->setFocus();
+    ASSERT_EQ(sameName->currentIndex(), 0);
+    EXPECT_FALSE(dialog.FuzzyButton()->isEnabled());
+    // Characters only, pinyin, fuzzy pinyin, Cantonese.
+    for (int mode = 1; mode <= 4; ++mode) {
+        QTest::keyClick(sameName, Qt::Key_Down);
+        ASSERT_EQ(sameName->currentIndex(), mode);
+        EXPECT_TRUE(dialog.FuzzyButton()->isEnabled()) << mode;
+    }
+    for (int mode = 3; mode >= 0; --mode)
+        QTest::keyClick(sameName, Qt::Key_Up);
+    EXPECT_FALSE(dialog.FuzzyButton()->isEnabled());
+}
+
+// A list with a total-score column, a locked-class column and three text columns.
+class RoleListTest : public PlacementUiTest {
+protected:
+    void SetUp() override {
+        PlacementUiTest::SetUp();
+        thePlacementModel.m_nStudentCount = 60;
+        thePlacementModel.m_nNameColumn = 0;
+        thePlacementModel.m_nSexColumn = 1;
+        thePlacementModel.m_nTotalColumn = 3;
+        thePlacementModel.m_nClassColumn = 4;
+    }
+    void Open(CPlacementSettingsDlg& dialog) {
+        const std::pair<const char*, int> columns[] = {{"XingMing", 1}, {"XingBie", 1},   {"YuWen", 0},
+                                                       {"ZongFen", 0},  {"Suo_Ding_BanJi", 0},
+                                                       {"ShengYuan", 2}, {"BiYe_XueXiao", 3}, {"Other", 4}};
+        for (const auto& [key, nonNumeric] : columns) {
+            dialog.m_headerNames.Add(TranslateText(key));
+            dialog.m_nonNumericRows.Add(nonNumeric);
+        }
+        dialog.OnInitDialog();
+    }
+    static std::string Marker(CPlacementSettingsDlg& dialog, int row) {
+        return dialog.RoleList().GetItemText(row, 5);
+    }
+};
+
+TEST_F(RoleListTest, TextColumnsOfTheTwoCategoryHeadersStartAsCategories) {
+    ConfigValue(TranslateText("FenLei_Lie_") + TranslateText("BiYe_XueXiao"), "4", true);
+    CPlacementSettingsDlg dialog;
+    Open(dialog);
+    EXPECT_EQ(Marker(dialog, 5), "9") << "the category setting's default";
+    EXPECT_NE(Marker(dialog, 6), "9") << "the category setting says not involved";
+    EXPECT_NE(Marker(dialog, 7), "9") << "other text columns start as not involved";
+    EXPECT_EQ(Marker(dialog, 7), Marker(dialog, 6));
+}
+
+TEST_F(RoleListTest, TheMainListSettingHidesTheLockedClassRow) {
+    thePlacementModel.m_nMinClassNumber = 3;
+    thePlacementModel.m_nMaxClassNumber = 7;
+    for (const char* answer : {"N", "Y"}) {
+        ConfigValue(TranslateText(textstore::kHideClassColumnsKey), answer, true);
+        CPlacementSettingsDlg dialog;
+        Open(dialog);
+        const bool hidden = std::string(answer) == "Y";
+        EXPECT_EQ(dialog.RoleList().GetItemText(4, 0).empty(), hidden) << answer;
+        EXPECT_EQ(dialog.RangeNote()->isHidden(), hidden) << answer;
+    }
+}
+
+TEST_F(RoleListTest, NoCellTextIsCutShort) {
+    CPlacementSettingsDlg dialog;
+    Open(dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    CCellListCtrl& roles = dialog.RoleList();
+    ASSERT_FALSE(roles.GetItemText(2, 2).empty()) << "the greyed total-only cell holds its text";
+    auto* view = static_cast<QAbstractItemView*>(&roles);
+    for (int column = 0; column < roles.GetColumnCount(); ++column)
+        if (roles.GetColumnWidth(column) > 0)
+            EXPECT_GE(roles.GetColumnWidth(column), view->sizeHintForColumn(column)) << column;
 }
 
 TEST_F(PlacementUiTest, ColumnKeysLoseWhiteSpaceLineBreaksAndIniCharacters) {

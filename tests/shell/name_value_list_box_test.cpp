@@ -74,6 +74,23 @@ TEST_F(NameValueFixture, DropDownListShowsTheChoicesAndKeepsTheValueUntilPicked)
     EXPECT_EQ(rows[1].m_strValue, "y");
 }
 
+TEST_F(NameValueFixture, ClickOnTheRowWhoseEditorClosedOpensItAgain) {
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    for (int x : {150, 20}) { // value and name area
+        ClickValue(0);
+        QComboBox* combo = box.ComboEditor();
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->isVisible());
+        box.setFocus(); // the editor closes when it loses the focus
+        ASSERT_FALSE(combo->isVisible());
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, RowCentre(0, x));
+        EXPECT_TRUE(combo->isVisible()) << x;
+        EXPECT_EQ(combo->currentText(), "b");
+        EXPECT_EQ(box.GetCurRow(), 0);
+    }
+}
+
 TEST_F(NameValueFixture, EditBoxWritesEveryKeystroke) {
     ClickValue(2);
     QLineEdit* edit = box.EditEditor();

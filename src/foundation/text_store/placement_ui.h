@@ -70,9 +70,8 @@ inline constexpr char kClassSizesBoxKey[] = "Zi_Ding_Yi_Ge_Ban_Ren_Shu";
 inline constexpr char kClassSizesBoxDefault[] = "N";
 inline constexpr char kClassSizesBoxOn[] = "Y";
 inline constexpr char kClassSizesBoxOff[] = "N";
-inline constexpr char kHideLockedAvoidKey[] = "YinCang_SuoDing_He_Bu_Qu_BanJi";
-inline constexpr char kHideLockedAvoidDefault[] = "N";
-inline constexpr char kHideLockedAvoidOn[] = "Y";
+// The rows of the locked-class and classes-to-avoid columns hide by the main list's own setting
+// (hide_class_columns.h), so one setting hides both.
 // Class combos: fallback selection and text, and the offset of the last-class list (compare of two
 // texts: -1, 0 or +1).
 inline constexpr char kFirstClassFallbackSelect[] = "1";
@@ -87,6 +86,8 @@ inline constexpr char kSameNameChoice1[] = "Jin_KaoLv_HanZi";
 inline constexpr char kSameNameChoice2[] = "KaoLv_PinYin";
 inline constexpr char kSameNameChoice3[] = "KaoLv_MoHu_PinYin";
 inline constexpr char kSameNameChoice4[] = "Yue_Yu_(_GuangZhou_Hua_)";
+// The choice that disables the fuzzy sound button.
+inline constexpr char kFuzzyButtonOffChoice[] = "Bu_KaoLv";
 // Run-time value that tells the same-name statistics dialog its comparison key (values 0..4).
 inline constexpr char kSameNameKeyName[] = "SameNameStatsKey";
 // Validation messages.
@@ -113,6 +114,12 @@ inline constexpr char kColumnRoleDefaultOther[] = "4";
 inline constexpr char kScoreHeader1[] = "YuWen";
 inline constexpr char kScoreHeader2[] = "ShuXue";
 inline constexpr char kScoreHeader3[] = "YingYu";
+// Columns that usually hold texts: their remembered choice falls back to a setting of its own (second key
+// prefix + column key), whose default makes them categories.
+inline constexpr char kCategoryHeader1[] = "ShengYuan";
+inline constexpr char kCategoryHeader2[] = "BiYe_XueXiao";
+inline constexpr char kCategoryKeyPrefix[] = "FenLei_Lie_";
+inline constexpr char kCategoryDefault[] = "9";
 inline constexpr char kFixedRowMarker[] = "F";
 inline constexpr char kUnusableRowMarker[] = "X";
 inline constexpr char kSkipItemText[] = "";

@@ -28,12 +28,6 @@ inline constexpr char kNumberColumnTitleKey[] = "XuHao";
 inline constexpr char kMarkerColumnTitleKey[] = "Bu_CanYu_Fen_Ban";
 inline constexpr int kDataColumnWidth = 75;
 inline constexpr int kMaxColumnTitleBytes = 255;
-// Hiding the locked-class and classes-not-allowed columns: the setting (its key is the display text of
-// this key), its default, the answers that switch it on and the value stored for them.
-inline constexpr char kHideClassColumnsKey[] = "Bu_XianShi_[_Suo_Ding_BanJi_][_Bu_Qu_De_BanJi_]_Lie";
-inline constexpr char kHideClassColumnsDefault[] = "N";
-inline constexpr char kHideClassColumnsYes[] = "Y";
-inline constexpr char kHideClassColumnsYesLong[] = "YES";
 inline constexpr char kLockedClassHeaderKey[] = "Suo_Ding_BanJi";
 inline constexpr char kAvoidClassHeaderKey[] = "Bu_Qu_De_BanJi";
 

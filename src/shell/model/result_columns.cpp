@@ -1,6 +1,7 @@
 #include "shell/model/result_columns.h"
 
 #include "foundation/config_store.h"
+#include "foundation/text_store/hide_class_columns.h"
 #include "foundation/text_store/shell.h"
 #include "foundation/translation.h"
 #include "shell/model/result_list.h"
