@@ -199,9 +199,11 @@ TEST_F(RoleListTest, NoCellTextIsCutShort) {
     CCellListCtrl& roles = dialog.RoleList();
     ASSERT_FALSE(roles.GetItemText(2, 2).empty()) << "the greyed total-only cell holds its text";
     auto* view = static_cast<QAbstractItemView*>(&roles);
-    for (int column = 0; column < roles.GetColumnCount(); ++column)
-        if (roles.GetColumnWidth(column) > 0)
+    for (int column = 0; column < roles.GetColumnCount(); ++column) {
+        if (roles.GetColumnWidth(column) > 0) {
             EXPECT_GE(roles.GetColumnWidth(column), view->sizeHintForColumn(column)) << column;
+        }
+    }
 }
 
 TEST_F(PlacementUiTest, ColumnKeysLoseWhiteSpaceLineBreaksAndIniCharacters) {
