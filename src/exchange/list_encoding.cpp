@@ -1,38 +1,146 @@
 #include "exchange/list_encoding.h"
 
+#include <algorithm>
+
 #include "platform/codepage.h"
 
 namespace {
 
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+constexpr std::size_t kConvertPiece = 1 << 20;
 
-bool StartsWithMark(const std::string& bytes) {
-    return bytes.compare(0, 3, kByteOrderMark) == 0;
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void AppendUtf16(std::string& out, char16_t unit, bool bigEndian) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+}
+
+// UTF-16 bytes (after the mark) to UTF-8; an unpaired surrogate becomes "?", an odd last byte is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    const std::size_t units = bytes.size() / 2;
+    const auto unitAt = [&](std::size_t i) {
+        const auto b0 = static_cast<unsigned char>(bytes[2 * i]);
+        const auto b1 = static_cast<unsigned char>(bytes[2 * i + 1]);
+        return static_cast<char16_t>(bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0));
+    };
+    std::string out;
+    out.reserve(units + units / 2);
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t u = unitAt(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 &&
+            unitAt(i + 1) <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            out += '?';
+        } else {
+            AppendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+// Valid UTF-8 to UTF-16 bytes.
+std::string Utf8ToUtf16(std::string_view utf8, bool bigEndian) {
+    std::string out;
+    out.reserve(utf8.size() * 2);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            AppendUtf16(out, static_cast<char16_t>(0xD800 + (code >> 10)), bigEndian);
+            AppendUtf16(out, static_cast<char16_t>(0xDC00 + (code & 0x3FF)), bigEndian);
+        } else {
+            AppendUtf16(out, static_cast<char16_t>(code), bigEndian);
+        }
+    }
+    return out;
 }
 
 } // namespace
 
-ListEncoding DetectListEncoding(const std::string& bytes) {
-    ListEncoding encoding;
-    encoding.byteOrderMark = StartsWithMark(bytes);
-    bool ascii = true;
-    for (unsigned char c : bytes)
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    encoding.utf8 = !ascii && platform::IsValidUtf8(bytes);
-    if (!encoding.utf8)
-        encoding.byteOrderMark = false;
-    return encoding;
+bool HasUtf16Mark(std::string_view bytes) {
+    return bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark);
 }
 
-std::string WithoutByteOrderMark(const std::string& bytes) {
-    return StartsWithMark(bytes) ? bytes.substr(3) : bytes;
+ListTextForm DetectListTextForm(std::string_view bytes) {
+    if (bytes.starts_with(kUtf16LeMark))
+        return ListTextForm::Utf16Le;
+    if (bytes.starts_with(kUtf16BeMark))
+        return ListTextForm::Utf16Be;
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii || !platform::IsValidUtf8(bytes))
+        return ListTextForm::CodePage;
+    return bytes.starts_with(kUtf8Mark) ? ListTextForm::Utf8WithMark : ListTextForm::Utf8;
 }
 
-std::string ListTextToCodePage(const std::string& bytes) {
-    if (!DetectListEncoding(bytes).utf8)
+std::string ListTextToUtf8(ListTextForm form, std::string bytes) {
+    switch (form) {
+    case ListTextForm::Utf8WithMark:
+        bytes.erase(0, kUtf8Mark.size());
         return bytes;
-    return platform::Utf8ToCodePage(WithoutByteOrderMark(bytes));
+    case ListTextForm::Utf16Le:
+    case ListTextForm::Utf16Be:
+        return Utf16ToUtf8(std::string_view(bytes).substr(2), form == ListTextForm::Utf16Be);
+    default:
+        return bytes;
+    }
+}
+
+std::string Utf8ToListText(ListTextForm form, std::string_view utf8) {
+    switch (form) {
+    case ListTextForm::Utf8WithMark:
+        return std::string(kUtf8Mark) + std::string(utf8);
+    case ListTextForm::Utf16Le:
+        return std::string(kUtf16LeMark) + Utf8ToUtf16(utf8, false);
+    case ListTextForm::Utf16Be:
+        return std::string(kUtf16BeMark) + Utf8ToUtf16(utf8, true);
+    default:
+        return std::string(utf8);
+    }
+}
+
+std::string ListTextToCodePage(std::string bytes) {
+    const ListTextForm form = DetectListTextForm(bytes);
+    if (form == ListTextForm::CodePage)
+        return bytes;
+    const std::string utf8 = ListTextToUtf8(form, std::move(bytes));
+    // Converted piece by piece, each ending on a whole character: the code-page text is never longer
+    // than the UTF-8 text, so it needs no more room than that.
+    std::string text;
+    text.reserve(utf8.size());
+    for (std::size_t start = 0; start < utf8.size();) {
+        std::size_t end = std::min(utf8.size(), start + kConvertPiece);
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            --end;
+        text += platform::Utf8ToCodePage(std::string_view(utf8).substr(start, end - start));
+        start = end;
+    }
+    return text;
 }

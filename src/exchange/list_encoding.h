@@ -1,17 +1,21 @@
-// Text lists saved as UTF-8: a list whose bytes are valid UTF-8 (with or without a byte-order mark) and
-// not plain ASCII is UTF-8; anything else is taken as the system code page.
+// The encodings a text list may be saved in. Lists are read into the system code page and written back in
+// their own encoding: a list whose bytes are valid UTF-8 (with or without a byte-order mark) and not plain
+// ASCII is UTF-8; a list that starts with a UTF-16 byte-order mark ("Unicode text" of spreadsheet
+// programs) is UTF-16 in that byte order; anything else is taken as the system code page.
 #pragma once
 
 #include <string>
+#include <string_view>
 
-struct ListEncoding {
-    bool utf8 = false;
-    bool byteOrderMark = false;
-};
+enum class ListTextForm { CodePage, Utf8, Utf8WithMark, Utf16Le, Utf16Be };
 
-ListEncoding DetectListEncoding(const std::string& bytes);
-// The bytes without a UTF-8 byte-order mark.
-std::string WithoutByteOrderMark(const std::string& bytes);
-// The list's text in the system code page: UTF-8 converted (characters the code page lacks become
-// "?"), anything else unchanged.
-std::string ListTextToCodePage(const std::string& bytes);
+ListTextForm DetectListTextForm(std::string_view bytes);
+// True when bytes start with a UTF-16 byte-order mark.
+bool HasUtf16Mark(std::string_view bytes);
+// The list's text as UTF-8 without a byte-order mark, for a form other than CodePage (bytes are given up).
+std::string ListTextToUtf8(ListTextForm form, std::string bytes);
+// UTF-8 text in the list's own form, byte-order mark included, for a form other than CodePage.
+std::string Utf8ToListText(ListTextForm form, std::string_view utf8);
+// The list's text in the system code page (characters the code page lacks become "?"); bytes are given
+// up, so that a large list is not held twice longer than needed.
+std::string ListTextToCodePage(std::string bytes);

@@ -2,12 +2,13 @@
 
 #include "exchange/exchange_ui.h"
 #include "exchange/list_rules.h"
+#include "foundation/number_text.h"
 #include "placement/placement_model.h"
 #include "platform/message_box.h"
 #include "shell/model/result_columns.h"
 #include "shell/model/result_list.h"
 
-void CommitListRead(const CListReadState& state, const std::vector<CTextList>& rows) {
+void CommitListRead(const CListReadState& state, CCellRows&& listRows) {
     PlacementModel& model = thePlacementModel;
     model.ResetModel();
     state.StoreLayout(model);
@@ -15,9 +16,20 @@ void CommitListRead(const CListReadState& state, const std::vector<CTextList>& r
     CResultTable& list = GetResultList();
     list.BeginUpdate();
     SetupResultColumns(list, state.headerNames);
-    for (const CTextList& row : rows)
-        AppendResultRow(list, row);
+    list.ReplaceRows(std::move(listRows));
     list.EndUpdate();
+}
+
+void CommitListRead(const CListReadState& state, const std::vector<CTextList>& rows) {
+    CCellRows listRows(state.ColumnCount() + 2);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        listRows.StartRow();
+        listRows.AddCell(IntToText(static_cast<int>(r) + 1));
+        for (const std::string& cell : rows[r])
+            listRows.AddCell(cell);
+        listRows.EndRow();
+    }
+    CommitListRead(state, std::move(listRows));
 }
 
 void FinishListRead(const CListReadState& state) {

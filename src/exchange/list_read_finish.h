@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "foundation/text_list.h"
+#include "shell/model/cell_rows.h"
 
 class CListReadState;
 
 // Puts the read list in place: the model's layout (program state 2) and the main result list's columns
-// and rows (each row: the exclusion marker, then the data cells).
+// and rows. Each row of listRows holds the 1-based row number, the exclusion marker, then the data cells,
+// one cell per list column.
+void CommitListRead(const CListReadState& state, CCellRows&& listRows);
+// The same for rows that hold the exclusion marker, then the data cells.
 void CommitListRead(const CListReadState& state, const std::vector<CTextList>& rows);
 void FinishListRead(const CListReadState& state);
 // Shows a reader's message, owned by the main window, with the application title.

@@ -1,20 +1,25 @@
-// The text list reader: a tab-separated .txt or comma-separated .csv file, parsed into a CTextTable.
+// The text list reader: a tab-separated .txt or comma-separated .csv file, read record by record into
+// the rows of the main result list.
 #include "exchange/list_readers.h"
 
+#include <climits>
+#include <string_view>
 #include <vector>
 
+#include "exchange/delimited_scan.h"
 #include "exchange/exchange_ui.h"
 #include "exchange/list_copy.h"
 #include "exchange/list_encoding.h"
+#include "exchange/list_file.h"
 #include "exchange/list_read_finish.h"
 #include "exchange/list_rules.h"
-#include "exchange/text_table.h"
-#include "foundation/file_utils.h"
+#include "foundation/number_text.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
 #include "platform/files.h"
 #include "platform/mbcs.h"
+#include "shell/model/cell_rows.h"
 
 namespace {
 
@@ -29,10 +34,16 @@ std::string AvoidFieldForCheck(std::string field) {
     return field;
 }
 
-void ShowNoContent(const std::string& path) {
-    std::string text = TranslateText(textstore::kNoContentKey);
+void ShowPathMessage(const char* key, const std::string& path) {
+    std::string text = TranslateText(key);
     platform::MbcsReplaceAll(text, "%s", path);
     ShowReaderMessage(text);
+}
+
+std::string_view FieldAt(const std::vector<std::string_view>& fields, int column) {
+    return column >= 0 && static_cast<std::size_t>(column) < fields.size()
+               ? fields[static_cast<std::size_t>(column)]
+               : std::string_view();
 }
 
 } // namespace
@@ -48,53 +59,74 @@ int ReadTextList(const std::string& path) {
     else
         return -1;
 
-    std::string bytes;
-    if (ReadTextFile(path, bytes) < 0 || bytes.empty()) {
-        ShowNoContent(path);
+    std::string text;
+    {
+        std::string bytes;
+        const int read = ReadListFile(path, bytes);
+        if (read == kListFileTooLarge) {
+            ShowPathMessage(kTextListTooLargeKey, path);
+            return -1;
+        }
+        if (read < 0 || bytes.empty()) {
+            ShowPathMessage(kNoContentKey, path);
+            return -1;
+        }
+        text = ListTextToCodePage(std::move(bytes));
+    }
+    // Every record holds as many cells as the widest one. The shape is known before anything is kept.
+    const DelimitedShape shape = MeasureDelimitedText(text, delimiter);
+    if (shape.records * shape.maxFields > kMaxTextListCells ||
+        shape.records > static_cast<std::size_t>(INT_MAX)) {
+        ShowPathMessage(kTextListTooLargeKey, path);
         return -1;
     }
-    CTextTable table;
-    table.ParseDelimitedText(ListTextToCodePage(bytes), delimiter, false);
-    const int columnCount = table.GetColumnCount();
-    const int rowCount = table.GetRowCount();
-    if (columnCount == 0 || rowCount == 0) {
-        ShowNoContent(path);
-        return -1;
-    }
+    const int columnCount = static_cast<int>(shape.maxFields);
+    const int rowCount = static_cast<int>(shape.records);
 
+    CDelimitedScanner scanner(text, delimiter);
+    std::vector<std::string_view> fields;
+    scanner.NextRecord(fields);
     CListReadState state;
     for (int c = 0; c < columnCount; ++c)
-        state.AddHeaderCell(table.GetAt(c, 0));
+        state.AddHeaderCell(std::string(FieldAt(fields, c)));
     if (!state.HasRequiredColumns()) {
         ShowReaderMessage(RequiredColumnsMessage(kTextMustIncludeKey));
         return -1;
     }
 
-    std::vector<CTextList> rows;
-    rows.reserve(static_cast<std::size_t>(rowCount - 1));
+    // The main result list's rows: the row number, the exclusion marker, then every field unchanged. They
+    // are built beside the loaded list, which stays as it is until the whole list was read.
+    CCellRows rows(columnCount + 2);
+    const auto dataRows = static_cast<std::size_t>(rowCount - 1);
+    rows.Reserve(dataRows, text.size() + dataRows * (IntToText(rowCount).size() + 1));
     {
         CReadingSession session(rowCount);
-        for (int t = 1; t < rowCount; ++t) {
+        for (int t = 1; scanner.NextRecord(fields); ++t) {
             session.Row(t + 1);
             RowCheckCells check;
             if (state.columns.noPart >= 0)
-                check.noPart = table.GetAt(state.columns.noPart, t);
-            check.name = table.GetAt(state.columns.name, t);
-            check.sex = table.GetAt(state.columns.sex, t);
+                check.noPart = FieldAt(fields, state.columns.noPart);
+            check.name = FieldAt(fields, state.columns.name);
+            check.sex = FieldAt(fields, state.columns.sex);
             if (state.columns.avoidClasses >= 0)
-                check.avoidClasses = AvoidFieldForCheck(table.GetAt(state.columns.avoidClasses, t));
-            CTextList& cells = rows.emplace_back();
-            cells.Add(state.CheckRow(t + 1, check));
+                check.avoidClasses =
+                    AvoidFieldForCheck(std::string(FieldAt(fields, state.columns.avoidClasses)));
+            const std::string marker = state.CheckRow(t + 1, check);
+            rows.StartRow();
+            rows.AddCell(IntToText(t));
+            rows.AddCell(marker);
             for (int c = 0; c < columnCount; ++c) {
-                std::string field = table.GetAt(c, t);
-                if (state.lastRowIncluded)
-                    state.MarkCell(c, field, t);
-                cells.Add(std::move(field));
+                const std::string_view field = FieldAt(fields, c);
+                if (state.lastRowIncluded && state.markers.GetAt(c) == 0)
+                    state.MarkCell(c, std::string(field), t);
+                rows.AddCell(field);
             }
+            rows.EndRow();
         }
         session.Finish();
     }
-    CommitListRead(state, rows);
+    std::string().swap(text);
+    CommitListRead(state, std::move(rows));
 
     const std::string copy = MakeTemporaryCopyPath(path);
     const bool copied = platform::CopyFileTo(path, copy, false);

@@ -2,14 +2,15 @@
 #include "exchange/result_export.h"
 
 #include "exchange/list_encoding.h"
+#include "exchange/list_file.h"
 #include "exchange/text_table.h"
-#include "foundation/file_utils.h"
 #include "foundation/number_text.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 #include "shell/model/result_list.h"
 
@@ -39,7 +40,7 @@ int WriteResultToText(void* owner, const std::string& target, const CTextList& v
     const std::string copy = RuntimeValue(kRtExcelCopy, "", false);
 
     std::string bytes;
-    if (copy.empty() || ReadTextFile(copy, bytes) <= 0) {
+    if (copy.empty() || ReadListFile(copy, bytes) != 0 || bytes.empty()) {
         // Without the list's copy only the class column could be written: refuse instead.
         platform::PlatformMessageBox(TranslateText(kCopyUnreadableKey), "", platform::MB_OK, owner);
         return -1;
@@ -51,21 +52,21 @@ int WriteResultToText(void* owner, const std::string& target, const CTextList& v
         return -1;
     }
 
-    // A UTF-8 list is rewritten in UTF-8: its own bytes are parsed (delimiters and quotes are ASCII, so
-    // they never occur inside a character) and only the heading is converted.
-    const ListEncoding encoding = DetectListEncoding(bytes);
-    if (encoding.utf8)
-        bytes = WithoutByteOrderMark(bytes);
-    const bool finalLineBreak = EndsWith(bytes, "\r\n");
+    // A list saved in UTF-8 or UTF-16 is rewritten in its own encoding: its text is parsed as UTF-8
+    // (delimiters, quotes and line ends are ASCII, so they never occur inside a character) and only the
+    // heading is converted.
+    const ListTextForm form = DetectListTextForm(bytes);
+    std::string heading = TranslateText(kResultHeadingKey);
+    if (form != ListTextForm::CodePage) {
+        bytes = ListTextToUtf8(form, std::move(bytes));
+        heading = platform::CodePageToUtf8(heading);
+    }
 
     CTextTable table;
-    table.ParseDelimitedText(bytes, delimiter, false);
+    table.ParseDelimitedText(std::move(bytes), delimiter, false);
     int column = TextToInt(RuntimeValue(kRtExcelCol, "", false));
     if (column < 0)
         column = table.GetColumnCount();
-    std::string heading = TranslateText(kResultHeadingKey);
-    if (encoding.utf8)
-        heading = platform::CodePageToUtf8(heading);
     table.SetAt(column, 0, heading);
     const int rows = GetResultList().GetItemCount();
     for (int r = 1; r <= rows; ++r)
@@ -73,12 +74,17 @@ int WriteResultToText(void* owner, const std::string& target, const CTextList& v
     for (int i = 0; i < values.GetSize(); ++i)
         table.SetAt(column, i + 1, values.GetAt(i));
 
-    std::string out = table.ToDelimitedText(delimiter);
-    if (finalLineBreak)
-        out += "\r\n";
-    if (encoding.byteOrderMark)
-        out.insert(0, "\xEF\xBB\xBF");
-    if (WriteTextFile(target, out, true) < 0) {
+    // The copy keeps the list's line ends, the one after the last line included.
+    std::string lineEnd = table.GetSourceLineEnd();
+    if (lineEnd.empty())
+        lineEnd = table.GetSourceFinalLineEnd();
+    if (lineEnd.empty())
+        lineEnd = "\r\n";
+    std::string out = table.ToDelimitedText(delimiter, lineEnd) + table.GetSourceFinalLineEnd();
+    if (form != ListTextForm::CodePage)
+        out = Utf8ToListText(form, out);
+    // Written beside the target and renamed over it when complete: a full disk leaves no cut-off file.
+    if (!platform::WriteFileReplacing(target, out)) {
         platform::PlatformMessageBox(TranslateText(kTargetUnwritableKey) + target, "", platform::MB_OK,
                                      owner);
         return -1;

@@ -1,5 +1,8 @@
 #include "exchange/text_table.h"
 
+#include <new>
+
+#include "exchange/delimited_scan.h"
 #include "foundation/text_store/exchange.h"
 
 namespace {
@@ -25,119 +28,103 @@ CTextTable::~CTextTable() = default;
 
 void CTextTable::RemoveAll() {
     m_columns.clear();
+    m_bytes.clear();
+    m_rowCount = 0;
+}
+
+CTextTable::Cell CTextTable::Store(std::string_view text) {
+    if (text.empty())
+        return Cell();
+    // Cells address their bytes with 32 bits.
+    if (m_bytes.size() + text.size() > UINT32_MAX)
+        throw std::bad_alloc();
+    const Cell cell{static_cast<std::uint32_t>(m_bytes.size()), static_cast<std::uint32_t>(text.size())};
+    m_bytes.append(text);
+    return cell;
+}
+
+void CTextTable::AddColumn() {
+    m_columns.emplace_back(static_cast<std::size_t>(m_rowCount));
 }
 
 void CTextTable::SetAt(int column, int row, std::string text) {
     if (column < 0)
         return;
     while (GetColumnCount() <= column)
-        m_columns.push_back(std::make_unique<CTextList>());
+        AddColumn();
     if (row < 0)
         return;
-    for (auto& list : m_columns)
-        if (list->GetSize() <= row)
-            list->SetSize(row + 1);
-    (*m_columns[static_cast<std::size_t>(column)])[row] = std::move(text);
+    if (row >= m_rowCount) {
+        m_rowCount = row + 1;
+        for (auto& list : m_columns)
+            list.resize(static_cast<std::size_t>(m_rowCount));
+    }
+    m_columns[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = Store(text);
 }
 
 std::string CTextTable::GetAt(int column, int row) const {
-    if (column < 0 || column >= GetColumnCount())
+    if (column < 0 || column >= GetColumnCount() || row < 0 || row >= m_rowCount)
         return std::string();
-    return m_columns[static_cast<std::size_t>(column)]->GetAt(row);
+    return std::string(CellText(m_columns[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]));
 }
 
 int CTextTable::GetRowCount() const {
-    return m_columns.empty() ? 0 : m_columns.front()->GetSize();
+    return m_columns.empty() ? 0 : m_rowCount;
 }
 
 int CTextTable::ParseDelimitedText(std::string text, char delimiter, bool firstRowOnly) {
     RemoveAll();
-    if (text.size() >= 2 && text[text.size() - 2] == '\r' && text.back() == '\n')
-        text.resize(text.size() - 2);
-
-    const std::size_t n = text.size();
-    std::string field;
-    field.reserve(n);
-    int column = 0;
-    int row = 0;
-    std::size_t i = 0;
-    while (i < n) {
-        const char b = text[i];
-        if (b == '"' && field.empty()) {
-            // Quoted field: up to the closing quote, "" standing for one quote.
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (text[i] == '"') {
-                    if (i + 1 < n && text[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                field += text[i++];
-            }
-            if (!closed)
-                break;
-            // Whatever follows the closing quote up to the next delimiter or line break is dropped.
-            while (i < n && text[i] != delimiter && text[i] != '\r' && text[i] != '\n')
-                ++i;
-            continue;
+    if (text.size() > UINT32_MAX)
+        throw std::bad_alloc();
+    m_bytes = std::move(text);
+    CDelimitedScanner scanner(m_bytes, delimiter);
+    std::vector<std::string_view> fields;
+    while (scanner.NextRecord(fields)) {
+        while (m_columns.size() < fields.size())
+            AddColumn();
+        for (std::size_t c = 0; c < m_columns.size(); ++c) {
+            Cell cell;
+            if (c < fields.size() && !fields[c].empty())
+                cell = Cell{static_cast<std::uint32_t>(fields[c].data() - m_bytes.data()),
+                            static_cast<std::uint32_t>(fields[c].size())};
+            m_columns[c].push_back(cell);
         }
-        if (b == delimiter) {
-            SetAt(column, row, field);
-            ++column;
-            field.clear();
-            ++i;
-            continue;
-        }
-        if (b == '\r' || b == '\n') {
-            if (b == '\r' && i + 1 < n && text[i + 1] == '\n')
-                ++i;
-            ++i;
-            SetAt(column, row, field);
-            ++row;
-            column = 0;
-            field.clear();
-            if (firstRowOnly)
-                return GetColumnCount();
-            continue;
-        }
-        field += b;
-        ++i;
+        ++m_rowCount;
+        if (firstRowOnly)
+            break;
     }
-    SetAt(column, row, field);
+    m_lineEnd = scanner.FirstLineEnd();
+    m_finalLineEnd = scanner.FinalLineEnd();
     return GetColumnCount();
 }
 
-std::string CTextTable::ToDelimitedText(char delimiter) const {
+std::string CTextTable::ToDelimitedText(char delimiter, std::string_view lineEnd) const {
     using namespace textstore;
     std::string out;
     if (m_columns.empty())
         return out;
-    const int rows = GetRowCount();
-    const std::string delimiterText(1, delimiter);
-    for (int r = 0; r < rows; ++r) {
+    const std::size_t columns = m_columns.size();
+    const auto rows = static_cast<std::size_t>(m_rowCount);
+    out.reserve(m_bytes.size() + rows * (columns + lineEnd.size()));
+    for (std::size_t r = 0; r < rows; ++r) {
         if (r > 0)
-            out += "\r\n";
-        for (int c = 0; c < GetColumnCount(); ++c) {
-            std::string cell = GetAt(c, r);
-            const bool quote = cell.find('\r') != std::string::npos || cell.find('\n') != std::string::npos ||
-                               cell.find(delimiter) != std::string::npos ||
-                               cell.find(kQuoteMarker) != std::string::npos;
+            out += lineEnd;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::string_view cell = CellText(m_columns[c][r]);
+            const bool quote = cell.find_first_of(std::string_view("\r\n", 2)) != std::string_view::npos ||
+                               cell.find(delimiter) != std::string_view::npos ||
+                               cell.find(kQuoteMarker) != std::string_view::npos;
             if (quote) {
-                ReplaceBytes(cell, kQuoteMarker, kQuoteEscaped);
+                std::string quoted(cell);
+                ReplaceBytes(quoted, kQuoteMarker, kQuoteEscaped);
                 out += kQuoteOpen;
-                out += cell;
+                out += quoted;
                 out += kQuoteClose;
             } else {
                 out += cell;
             }
-            if (c + 1 < GetColumnCount())
-                out += delimiterText;
+            if (c + 1 < columns)
+                out += delimiter;
         }
     }
     return out;

@@ -3,11 +3,10 @@
 // text; the table has no notion of a header.
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "foundation/text_list.h"
 
 class CTextTable {
 public:
@@ -28,15 +27,37 @@ public:
     // Length of column 0; 0 without columns.
     int GetRowCount() const;
 
-    // Replaces the whole content with the cells of text. One final CR LF is dropped; CR, LF and CR LF
-    // each end a row; a field that starts with a double quote is quoted ("" inside stands for one quote,
-    // and whatever follows the closing quote up to the next delimiter or line break is dropped).
-    // With firstRowOnly the parse stops after the first line. Returns the column count.
+    // Replaces the whole content with the cells of text, read as CDelimitedScanner reads it (one final
+    // line end is dropped; CR, LF and CR LF each end a row). With firstRowOnly the parse stops after the
+    // first line. Returns the column count. Takes time linear in the size of the text.
     int ParseDelimitedText(std::string text, char delimiter, bool firstRowOnly);
-    // The whole table as delimited text: rows joined with CR LF, no line break after the last one; a cell
-    // holding CR, LF, the delimiter or a double quote is written quoted so that the parse reads it back.
-    std::string ToDelimitedText(char delimiter) const;
+    // The line end of the first line break of the last parsed text, and the line end that text ended with
+    // (empty when none).
+    const std::string& GetSourceLineEnd() const { return m_lineEnd; }
+    const std::string& GetSourceFinalLineEnd() const { return m_finalLineEnd; }
+    // The whole table as delimited text: rows joined with lineEnd, no line break after the last one; a
+    // cell holding CR, LF, the delimiter or a double quote is written quoted so that the parse reads it
+    // back.
+    std::string ToDelimitedText(char delimiter, std::string_view lineEnd = "\r\n") const;
 
 private:
-    std::vector<std::unique_ptr<CTextList>> m_columns;
+    // A cell: its bytes in m_bytes.
+    struct Cell {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    std::string_view CellText(Cell cell) const {
+        return std::string_view(m_bytes).substr(cell.offset, cell.length);
+    }
+    // Appends text to m_bytes and gives its cell.
+    Cell Store(std::string_view text);
+    void AddColumn();
+
+    // Every cell's bytes; a parse keeps its text here, cells written later are appended.
+    std::string m_bytes;
+    // The columns, each holding m_rowCount cells.
+    std::vector<std::vector<Cell>> m_columns;
+    int m_rowCount = 0;
+    std::string m_lineEnd;
+    std::string m_finalLineEnd;
 };

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include "exchange/list_readers.h"
 #include "exchange/save_result_as.h"
 #include "exchange_test_env.h"
@@ -108,6 +114,88 @@ TEST_F(ResultExportFlow, TextListsGetTheColumnAndKeepEveryOtherByte) {
         }
         EXPECT_EQ(ReadBytes(target), expected);
     }
+}
+
+std::string Utf16(const std::string& utf8, bool bigEndian) {
+    const std::u16string units = platform::CodePageToUtf16(platform::Utf8ToCodePage(utf8));
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t u : units) {
+        const char high = static_cast<char>(u >> 8);
+        const char low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
+TEST_F(ResultExportFlow, TextListsKeepTheirLineEndsAndEncoding) {
+    const std::string h = "Veldris.Net_编班结果";
+    const struct {
+        const char* name;
+        std::string source;
+        std::string expected;
+    } cases[] = {
+        {"lf.csv", Cp("姓名,性别,总分\n张三,男,90\n"),
+         Cp(("姓名,性别,总分," + h + "\n张三,男,90,3\n").c_str())},
+        {"lf_open.csv", Cp("姓名,性别\n张三,男"), Cp(("姓名,性别," + h + "\n张三,男,3").c_str())},
+        {"crlf.csv", Cp("姓名,性别\r\n张三,男\r\n"), Cp(("姓名,性别," + h + "\r\n张三,男,3\r\n").c_str())},
+        {"cr.txt", Cp("姓名\t性别\r张三\t男\r"), Cp(("姓名\t性别\t" + h + "\r张三\t男\t3\r").c_str())},
+        {"utf8_lf.csv", "姓名,性别\n张三,男\n", "姓名,性别," + h + "\n张三,男,3\n"},
+        {"utf16le.txt", Utf16("姓名\t性别\r\n张三\t男\r\n", false),
+         Utf16("姓名\t性别\t" + h + "\r\n张三\t男\t3\r\n", false)},
+        {"utf16be.txt", Utf16("姓名\t性别\n张三\t男", true),
+         Utf16("姓名\t性别\t" + h + "\n张三\t男\t3", true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui = {};
+        WriteBytes(Path(c.name), c.source);
+        ASSERT_EQ(ReadTextList(Path(c.name)), 0);
+        EXPECT_EQ(ui.skippedRows.GetSize(), 0);
+        ASSERT_EQ(GetResultList().GetItemCount(), 1);
+        EXPECT_EQ(GetResultList().GetItemText(0, 2), Cp("张三"));
+        PlaceStudents({0}, {0});
+        const std::string target = Path(std::string("out_") + c.name);
+        ASSERT_EQ(DispatchResultExport(nullptr, target), 0);
+        EXPECT_EQ(ReadBytes(target), c.expected);
+    }
+}
+
+TEST_F(ResultExportFlow, ASaveThatFailsHalfWayLeavesNoCutOffFile) {
+    // A list of about 200 KB; files may grow to 64 KB only, as on a disk that is full.
+    std::string list = Cp("姓名,性别,备注\r\n");
+    for (int i = 0; i < 5000; ++i)
+        list += Cp("张三,男,") + std::string(30, 'x') + "\r\n";
+    WriteBytes(Path("big.csv"), list);
+    ASSERT_EQ(ReadTextList(Path("big.csv")), 0);
+    PlaceStudents({0}, {0});
+    const std::string target = Path("saved.csv");
+    messages->Clear();
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = DispatchResultExport(nullptr, target);
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(messages->LastText(), Cp("无法写入文件:") + target);
+    EXPECT_FALSE(FileExists(target));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                            [](const std::string& n) { return n.rfind("saved", 0) == 0; }),
+              0);
+
+    // The same save with room enough writes the whole file: a delimiter on every line, the heading and
+    // the one student's class.
+    ASSERT_EQ(DispatchResultExport(nullptr, target), 0);
+    EXPECT_EQ(ReadBytes(target).size(), list.size() + 5001 + Cp("Veldris.Net_编班结果").size() + 1);
 }
 
 TEST_F(ResultExportFlow, TextWriterReusesTheResultColumnAndRefusesWithoutItsCopy) {

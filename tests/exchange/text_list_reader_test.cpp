@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <new>
+
 #include "exchange/list_readers.h"
 #include "exchange/result_export.h"
 #include "exchange_test_env.h"
@@ -62,8 +66,8 @@ protected:
 };
 
 TEST_F(TextListReader, ReadsEachKindOfSimplifiedList) {
-    for (const char* name :
-         {"students_gbk.csv", "students_gbk.txt", "students_utf8.csv", "students_utf8.txt"}) {
+    for (const char* name : {"students_gbk.csv", "students_gbk.txt", "students_utf8.csv", "students_utf8.txt",
+                             "students_utf16.txt"}) {
         SCOPED_TRACE(name);
         ui = {};
         const std::string path = CopyFixture(name);
@@ -127,6 +131,98 @@ TEST_F(TextListReader, BadInputKeepsThePreviousList) {
     EXPECT_EQ(ui.settingFlows, 1);
 }
 
+TEST_F(TextListReader, ListsWithLfLineEndsHaveNoExtraRecord) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"lf.csv", "姓名,性别,总分\n张三,男,90\n"},
+        {"lf_last_line_open.csv", "姓名,性别,总分\n张三,男,90"},
+        {"crlf.csv", "姓名,性别,总分\r\n张三,男,90\r\n"},
+        {"cr.txt", "姓名\t性别\t总分\r张三\t男\t90\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui = {};
+        WriteBytes(Path(c.name), Cp(c.text.c_str()));
+        ASSERT_EQ(ReadTextList(Path(c.name)), 0);
+        EXPECT_EQ(ui.skippedRows.GetSize(), 0);
+        EXPECT_EQ(thePlacementModel.m_nRowsRead, 1);
+        EXPECT_EQ(thePlacementModel.m_nStudentCount, 1);
+        ASSERT_EQ(GetResultList().GetItemCount(), 1);
+        EXPECT_EQ(GetResultList().GetItemText(0, 4), "90");
+        EXPECT_EQ(ui.progressTotal, 2);
+    }
+}
+
+TEST_F(TextListReader, AWideListReadsEveryCell) {
+    // 2,000 columns: the name and sex keys far to the right, a row shorter and a row longer than the header.
+    const int columns = 2000;
+    std::string header;
+    for (int c = 0; c < columns; ++c)
+        header += (c ? "," : "") + (c == 1500   ? Cp("姓名")
+                                    : c == 1999 ? Cp("性别")
+                                                : "k" + std::to_string(c));
+    std::string text = header + "\n";
+    for (int r = 1; r <= 30; ++r) {
+        const int width = r == 3 ? 1600 : r == 4 ? columns + 2 : columns;
+        for (int c = 0; c < width; ++c)
+            text += (c ? "," : "") + (c == 1999 ? Cp(r % 2 ? "男" : "女") : std::to_string(r * 10000 + c));
+        text += "\n";
+    }
+    WriteBytes(Path("wide.csv"), text);
+    ASSERT_EQ(ReadTextList(Path("wide.csv")), 0);
+    EXPECT_EQ(thePlacementModel.m_nNameColumn, 1500);
+    EXPECT_EQ(thePlacementModel.m_nSexColumn, 1999);
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 29);
+    ASSERT_EQ(ui.skippedRows.GetSize(), 1);
+    EXPECT_EQ(ui.skippedRows.GetAt(0), 4); // row 3 has no sex field
+    const CResultTable& list = GetResultList();
+    ASSERT_EQ(list.GetItemCount(), 30);
+    ASSERT_EQ(list.GetColumnCount(), columns + 4);
+    EXPECT_EQ(list.GetItemText(0, 2), "10000");
+    EXPECT_EQ(list.GetItemText(4, 1501 + 2), "51501");
+    EXPECT_EQ(list.GetItemText(2, 1599 + 2), "31599");
+    EXPECT_EQ(list.GetItemText(2, 1600 + 2), "");
+    EXPECT_EQ(list.GetItemText(3, columns + 1 + 2), "42001");
+    EXPECT_EQ(list.GetItemText(29, 1999 + 2), Cp("女"));
+}
+
+TEST_F(TextListReader, ListsBeyondTheLimitAreRefusedAndFailuresKeepThePreviousList) {
+    ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
+    const std::string copy = RuntimeValue("ExcelCopy", "", false);
+    messages->Clear();
+
+    // A file beyond the size limit is refused before it is read (a sparse file costs no disk).
+    const std::string huge = Path("huge.csv");
+    WriteBytes(huge, Cp("姓名,性别\r\n"));
+    ASSERT_EQ(truncate(huge.c_str(), (1ll << 30) + 1), 0);
+    // A small file whose rows times columns lie beyond the cell limit.
+    const std::string cells = Path("cells.csv");
+    WriteBytes(cells, Cp("姓名,性别") + std::string(20000, ',') + std::string(10000, '\n'));
+    for (const std::string& path : {huge, cells}) {
+        SCOPED_TRACE(path);
+        messages->Clear();
+        EXPECT_EQ(ReadTextList(path), -1);
+        EXPECT_EQ(messages->LastText(),
+                  Cp("文件") + path + Cp("太大,无法读取:文本名单不能超过1024 MB,行数乘以列数不能超过2亿."));
+    }
+
+    // Memory that runs out half way through the rows leaves the previous list loaded.
+    GetExchangeUi().rowProgress = [](int row) {
+        if (row == 5)
+            throw std::bad_alloc();
+    };
+    WriteBytes(Path("other.csv"), Cp("姓名,性别\n甲,男\n乙,女\n丙,男\n丁,女\n戊,男\n"));
+    EXPECT_THROW(ReadTextList(Path("other.csv")), std::bad_alloc);
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 3);
+    EXPECT_EQ(GetResultList().GetItemCount(), 6);
+    EXPECT_EQ(GetResultList().GetItemText(0, 2), Cp("张三"));
+    EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);
+    EXPECT_FALSE(ui.reading);
+    EXPECT_EQ(ui.settingFlows, 1);
+}
+
 TEST_F(TextListReader, HeaderOnlyListLoadsEmptyAndASecondReadReplacesTheCopy) {
     ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
     const std::string firstCopy = RuntimeValue("ExcelCopy", "", false);
@@ -149,8 +245,8 @@ TEST_F(TextListReader, HeaderOnlyListLoadsEmptyAndASecondReadReplacesTheCopy) {
 
 TEST_F(TextListReader, FieldRulesOfTheTextReader) {
     // Line 2: "男 " is not a valid sex here; line 3: a name of spaces counts as a name; line 4: 5.0 tests
-    // as 5; line 5: the empty record before the final lone LF is skipped.
-    WriteBytes(Path("rules.TXT"), Cp("姓名\t性别\t不去的班级\r\n甲\t男 \t\r\n  \t女\t\r\n乙\t女\t5.0\n"));
+    // as 5; line 5: the empty last line is skipped.
+    WriteBytes(Path("rules.TXT"), Cp("姓名\t性别\t不去的班级\r\n甲\t男 \t\r\n  \t女\t\r\n乙\t女\t5.0\n\n"));
     ASSERT_EQ(ReadTextList(Path("rules.TXT")), 0);
     ASSERT_EQ(ui.skippedRows.GetSize(), 2);
     EXPECT_EQ(ui.skippedRows.GetAt(0), 2);

@@ -28,8 +28,12 @@ TEST(TextTable, ParsesDelimitedText) {
     const ParseCase cases[] = {
         {"empty text", "", '\t', {{""}}},
         {"final CR LF dropped", "a\tb\r\n", '\t', {{"a", "b"}}},
-        {"final LF kept as a row", "a\tb\n", '\t', {{"a", "b"}, {"", ""}}},
+        {"final LF dropped", "a\tb\n", '\t', {{"a", "b"}}},
+        {"final CR dropped", "a\tb\r", '\t', {{"a", "b"}}},
         {"only one final CR LF dropped", "a\r\n\r\n", '\t', {{"a"}, {""}}},
+        {"only one final LF dropped", "a\n\n", '\t', {{"a"}, {""}}},
+        {"LF line ends", "a,b\nc,d\n", ',', {{"a", "b"}, {"c", "d"}}},
+        {"final line end inside an unterminated quote dropped", "a,\"b\n", ',', {{"a", "b"}}},
         {"lone CR ends a row", "x,y\rz", ',', {{"x", "y"}, {"z", ""}}},
         {"doubled quote inside quotes", "\"a\"\"b\"", ',', {{"a\"b"}}},
         {"text after the closing quote dropped", "\"x\"y,z", ',', {{"x", "z"}}},
@@ -47,6 +51,58 @@ TEST(TextTable, ParsesDelimitedText) {
         EXPECT_EQ(columns, static_cast<int>(c.rows.front().size()));
         EXPECT_EQ(ToRows(table), c.rows);
     }
+}
+
+TEST(TextTable, RemembersTheLineEndsOfTheText) {
+    const struct {
+        std::string text;
+        const char* lineEnd;
+        const char* finalLineEnd;
+    } cases[] = {
+        {"a\r\nb\r\n", "\r\n", "\r\n"},
+        {"a\nb\n", "\n", "\n"},
+        {"a\nb", "\n", ""},
+        {"a\rb\r", "\r", "\r"},
+        {"a\n", "", "\n"},
+        {"\"x\r\ny\"\nb", "\n", ""},
+        {"a", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CTextTable table;
+        table.ParseDelimitedText(c.text, ',', false);
+        EXPECT_EQ(table.GetSourceLineEnd(), c.lineEnd);
+        EXPECT_EQ(table.GetSourceFinalLineEnd(), c.finalLineEnd);
+    }
+}
+
+TEST(TextTable, WideAndRaggedListsKeepEveryCell) {
+    // 40 rows of 3,000 columns; row 7 is shorter, row 9 longer than the others; some cells are quoted.
+    const int rows = 40;
+    const int columns = 3000;
+    const auto cell = [](int r, int c) { return std::to_string(r) + "." + std::to_string(c); };
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+        const int width = r == 7 ? 10 : r == 9 ? columns + 1 : columns;
+        for (int c = 0; c < width; ++c) {
+            if (c > 0)
+                text += '\t';
+            text += c % 100 == 5 ? "\"" + cell(r, c) + "\"" : cell(r, c);
+        }
+        text += '\n';
+    }
+    CTextTable table;
+    ASSERT_EQ(table.ParseDelimitedText(text, '\t', false), columns + 1);
+    ASSERT_EQ(table.GetRowCount(), rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c <= columns; ++c) {
+            const bool present = r == 9 || (r == 7 ? c < 10 : c < columns);
+            ASSERT_EQ(table.GetAt(c, r), present ? cell(r, c) : "") << r << "," << c;
+        }
+    table.SetAt(columns + 1, rows + 1, "end");
+    EXPECT_EQ(table.GetRowCount(), rows + 2);
+    EXPECT_EQ(table.GetAt(columns + 1, rows + 1), "end");
+    EXPECT_EQ(table.GetAt(0, rows + 1), "");
 }
 
 TEST(TextTable, FirstRowOnlyStopsAtTheFirstLineBreak) {
@@ -96,11 +152,17 @@ TEST(TextTable, WritesDelimitedTextThatParsesBackUnchanged) {
                 table.SetAt(static_cast<int>(col), static_cast<int>(r), c.rows[r][col]);
         const std::string text = table.ToDelimitedText(c.delimiter);
         EXPECT_EQ(text, c.text);
+
         CTextTable back;
         back.ParseDelimitedText(text, c.delimiter, false);
         EXPECT_EQ(ToRows(back), c.rows);
     }
     EXPECT_EQ(CTextTable().ToDelimitedText(','), "");
+
+    // Rows joined with another line end; a line break inside a cell stays as it is.
+    CTextTable table;
+    table.ParseDelimitedText("a,\"b\r\nc\"\nd,e\n", ',', false);
+    EXPECT_EQ(table.ToDelimitedText(',', "\n"), "a,\"b\r\nc\"\nd,e");
 }
 
 } // namespace

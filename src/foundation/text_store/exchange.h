@@ -71,6 +71,11 @@ inline constexpr char kCopyTimeFormat[] = "yyyymmddhhmmss";
 // Text list reader.
 inline constexpr char kNoContentKey[] = "WenJian_%s_Zhong_MeiYou_NeiRong";
 inline constexpr char kTextListCopyFailedKey[] = "LinShi_FuBen_ChuangJian_ShiBai";
+// The largest text list read: its file size in bytes and its cells (rows times columns). A larger one is
+// refused with the message before it is held in memory.
+inline constexpr unsigned long long kMaxTextListBytes = 1ull << 30;
+inline constexpr unsigned long long kMaxTextListCells = 200000000ull;
+inline constexpr char kTextListTooLargeKey[] = "WenJian_%s_TaiDa_,_WuFa_DuQu";
 
 // Workbook readers.
 inline constexpr char kExcelMissingKey[] = "YunXing_Ben_ChengXu_XuYao_AnZhuang_Excel!";

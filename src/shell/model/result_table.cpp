@@ -3,7 +3,6 @@
 #include <algorithm>
 
 namespace {
-const std::string kEmpty;
 constexpr int kDefaultColumnWidth = 75;
 } // namespace
 
@@ -45,8 +44,7 @@ int CResultTable::InsertColumn(int column, const std::string& title, int format,
     Notify([&](IResultTableObserver& o) { o.OnColumnsAboutToInsert(column, column); });
     m_columns.insert(m_columns.begin() + column,
                      ResultColumn{title, width < 0 ? kDefaultColumnWidth : width, format});
-    for (auto& row : m_rows)
-        row.insert(row.begin() + column, std::string());
+    m_rows.InsertColumn(column);
     Notify([](IResultTableObserver& o) { o.OnColumnsInserted(); });
     return column;
 }
@@ -56,8 +54,7 @@ bool CResultTable::DeleteColumn(int column) {
         return false;
     Notify([&](IResultTableObserver& o) { o.OnColumnsAboutToRemove(column, column); });
     m_columns.erase(m_columns.begin() + column);
-    for (auto& row : m_rows)
-        row.erase(row.begin() + column);
+    m_rows.EraseColumn(column);
     Notify([](IResultTableObserver& o) { o.OnColumnsRemoved(); });
     return true;
 }
@@ -67,8 +64,12 @@ void CResultTable::DeleteAllColumns() {
         return;
     Notify([&](IResultTableObserver& o) { o.OnColumnsAboutToRemove(0, GetColumnCount() - 1); });
     m_columns.clear();
-    for (auto& row : m_rows)
-        row.clear();
+    const int rows = m_rows.GetRowCount();
+    m_rows = CCellRows();
+    for (int r = 0; r < rows; ++r) {
+        m_rows.StartRow();
+        m_rows.EndRow();
+    }
     Notify([](IResultTableObserver& o) { o.OnColumnsRemoved(); });
 }
 
@@ -107,12 +108,10 @@ bool CResultTable::SetColumnWidth(int column, int width) {
 int CResultTable::InsertItem(int row, const std::string& text) {
     if (row < 0)
         return -1;
-    std::vector<std::string> cells(m_columns.size());
-    if (!cells.empty())
-        cells[0] = text;
     row = std::min(row, GetItemCount());
     Notify([&](IResultTableObserver& o) { o.OnRowsAboutToInsert(row, row); });
-    m_rows.insert(m_rows.begin() + row, std::move(cells));
+    m_rows.InsertRow(row);
+    m_rows.SetCell(row, 0, text);
     if (m_selectedRow >= row)
         ++m_selectedRow;
     if (m_focusedRow >= row)
@@ -122,10 +121,12 @@ int CResultTable::InsertItem(int row, const std::string& text) {
 }
 
 int CResultTable::AppendItem(std::vector<std::string> cells) {
-    cells.resize(m_columns.size());
     const int row = GetItemCount();
     Notify([&](IResultTableObserver& o) { o.OnRowsAboutToInsert(row, row); });
-    m_rows.push_back(std::move(cells));
+    m_rows.StartRow();
+    for (const std::string& cell : cells)
+        m_rows.AddCell(cell);
+    m_rows.EndRow();
     Notify([](IResultTableObserver& o) { o.OnRowsInserted(); });
     return row;
 }
@@ -134,7 +135,7 @@ bool CResultTable::DeleteItem(int row) {
     if (!ValidRow(row))
         return false;
     Notify([&](IResultTableObserver& o) { o.OnRowsAboutToRemove(row, row); });
-    m_rows.erase(m_rows.begin() + row);
+    m_rows.EraseRow(row);
     auto shift = [row](int& r) {
         if (r == row)
             r = -1;
@@ -148,25 +149,34 @@ bool CResultTable::DeleteItem(int row) {
 }
 
 void CResultTable::DeleteAllItems() {
-    if (m_rows.empty())
+    if (GetItemCount() == 0)
         return;
     Notify([&](IResultTableObserver& o) { o.OnRowsAboutToRemove(0, GetItemCount() - 1); });
-    m_rows.clear();
+    m_rows.Clear();
     m_selectedRow = -1;
     m_focusedRow = -1;
     Notify([](IResultTableObserver& o) { o.OnRowsRemoved(); });
 }
 
-const std::string& CResultTable::GetItemText(int row, int column) const {
-    if (!ValidRow(row) || !ValidColumn(column))
-        return kEmpty;
-    return m_rows[row][column];
+bool CResultTable::ReplaceRows(CCellRows&& rows) {
+    if (rows.GetColumnCount() != GetColumnCount())
+        return false;
+    Notify([](IResultTableObserver& o) { o.OnTableAboutToReset(); });
+    m_rows = std::move(rows);
+    m_selectedRow = -1;
+    m_focusedRow = -1;
+    Notify([](IResultTableObserver& o) { o.OnTableReset(); });
+    return true;
+}
+
+std::string CResultTable::GetItemText(int row, int column) const {
+    return std::string(m_rows.GetCell(row, column));
 }
 
 bool CResultTable::SetItemText(int row, int column, const std::string& text) {
     if (!ValidRow(row) || !ValidColumn(column))
         return false;
-    m_rows[row][column] = text;
+    m_rows.SetCell(row, column, text);
     Notify([&](IResultTableObserver& o) { o.OnCellChanged(row, column); });
     return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/model/cell_rows.h"
 #include "shell/model/list_view_constants.h"
 
 // Receives every change of a CResultTable. The "About" calls come before the change, the others after it,
@@ -68,7 +69,7 @@ public:
     const ResultColumn* ColumnAt(int column) const;
 
     // Rows.
-    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    int GetItemCount() const { return m_rows.GetRowCount(); }
     // Inserts a row before row (clamped to the end) with text in column 0; returns its index, -1 when
     // row is negative.
     int InsertItem(int row, const std::string& text);
@@ -77,8 +78,13 @@ public:
     int AppendItem(std::vector<std::string> cells);
     bool DeleteItem(int row);
     void DeleteAllItems();
+    // Replaces every row at once by rows, which must have one cell per column (false, and nothing
+    // changed, otherwise). Observers see one reset.
+    bool ReplaceRows(CCellRows&& rows);
     // Empty text outside the table.
-    const std::string& GetItemText(int row, int column) const;
+    std::string GetItemText(int row, int column) const;
+    // The same without a copy; valid until the table changes.
+    std::string_view GetItemView(int row, int column) const { return m_rows.GetCell(row, column); }
     // Fails (false) for a cell outside the table.
     bool SetItemText(int row, int column, const std::string& text);
 
@@ -103,7 +109,7 @@ private:
 
     std::vector<ResultColumn> m_columns;
     // Every row holds exactly one cell per column.
-    std::vector<std::vector<std::string>> m_rows;
+    CCellRows m_rows;
     int m_selectedRow = -1;
     int m_focusedRow = -1;
     unsigned m_extendedStyle = 0;

@@ -1,0 +1,51 @@
+// The one reading of delimited text (TAB or ","), shared by the text table and the text list reader.
+//
+// A field that starts with a double quote is quoted: "" inside stands for one quote, a single quote ends
+// it, and whatever follows the closing quote up to the next delimiter or line break is dropped; a quote
+// anywhere else is an ordinary byte. CR, LF and CR LF each end a record. One line end at the very end of
+// the text ends the last record and is dropped; any line break before it still ends a record, so the
+// text always holds one record more than it has line breaks outside quoted fields. An unterminated quoted
+// field takes the rest of the text. The empty text is one record with one empty field.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CDelimitedScanner {
+public:
+    // Scans text in place: the unquoted bytes of each field are written over the text itself (a field is
+    // never longer than the bytes it was read from), so every field stays a valid view into text, also
+    // after later records were read, as long as text is not changed otherwise.
+    CDelimitedScanner(std::string& text, char delimiter);
+
+    // The next record's fields; false when every record has been read.
+    bool NextRecord(std::vector<std::string_view>& fields);
+    // Passes over the next record without changing the text; its field count in fieldCount.
+    bool SkipRecord(std::size_t& fieldCount);
+
+    // The line end of the first line break met so far ("\r\n", "\n" or "\r"), empty when none was.
+    std::string_view FirstLineEnd() const { return m_firstLineEnd; }
+    // The line end dropped from the end of the text, empty when the text did not end with one.
+    std::string_view FinalLineEnd() const { return m_finalLineEnd; }
+
+private:
+    template <bool kWrite> bool Scan(std::vector<std::string_view>* fields, std::size_t& fieldCount);
+
+    char* m_data;
+    std::size_t m_size;
+    char m_delimiter;
+    std::size_t m_read = 0;
+    std::size_t m_write = 0;
+    bool m_done = false;
+    std::string_view m_firstLineEnd;
+    std::string_view m_finalLineEnd;
+};
+
+// Record count and largest field count of a delimited text, as CDelimitedScanner reads it.
+struct DelimitedShape {
+    std::size_t records = 0;
+    std::size_t maxFields = 0;
+};
+DelimitedShape MeasureDelimitedText(const std::string& text, char delimiter);

@@ -1,0 +1,12 @@
+// A text list's file read whole, with the size limit of text lists.
+#pragma once
+
+#include <string>
+
+inline constexpr int kListFileTooLarge = -2;
+
+// Replaces bytes with the file's content. Returns 0; -1 when the file cannot be opened or read;
+// kListFileTooLarge, before anything is read, when the file is larger than the text-list limit. Unless
+// the file is UTF-16, each 32,768-byte piece is cut at its first zero byte, as every text file of the
+// program is read.
+int ReadListFile(const std::string& path, std::string& bytes);
