@@ -130,6 +130,10 @@ bool CreateFolderPath(const std::string& path) {
     return !fsPath.empty() && stat(fsPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool RenameReplace(const std::string& from, const std::string& to) {
+    return rename(ToFileSystemPath(from).c_str(), ToFileSystemPath(to).c_str()) == 0;
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to) {
     std::string src = ToFileSystemPath(from);
     std::string dst = ToFileSystemPath(to);

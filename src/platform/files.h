@@ -46,6 +46,9 @@ bool CreateFolderPath(const std::string& path);
 // Renames `from` to `to` only when nothing stands at `to` (no replacing); false otherwise.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
+// Renames `from` to `to`, replacing a file at `to` in one step; false otherwise.
+bool RenameReplace(const std::string& from, const std::string& to);
+
 // Copies the bytes and permissions of file `from` to `to` through a temporary file beside `to` that is then
 // renamed into place, so a reader (or a running program) of the old `to` keeps its old file. With
 // failIfExists nothing is done when `to` exists. False when anything fails; `to` is then unchanged.

@@ -1,16 +1,19 @@
 #include "update/archive_unpack.h"
 
 #include "foundation/text_store/update.h"
+#include "platform/files.h"
 #include "platform/fs_path.h"
 #include "platform/mbcs.h"
 
 #include <minizip/unzip.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
 
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,9 +25,13 @@ struct ZipCloser {
 };
 using ZipHandle = std::unique_ptr<void, ZipCloser>;
 
+// Longest entry name whose temporary file (name, suffix and six unique characters) the file system takes.
+constexpr std::size_t kMaxUnpackedNameBytes = NAME_MAX - (sizeof textstore::kPartSuffix - 1) - 7;
+
 // A name that may be written into the update folder: a plain file name, not the archive's own.
 bool IsAllowedEntryName(const std::string& name) {
-    if (name.empty() || name.size() > static_cast<std::size_t>(textstore::kMaxEntryNameBytes))
+    if (name.empty() || name.size() > static_cast<std::size_t>(textstore::kMaxEntryNameBytes) ||
+        name.size() > kMaxUnpackedNameBytes)
         return false;
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
         name.find(':') != std::string::npos || name.find('\0') != std::string::npos)
@@ -32,6 +39,22 @@ bool IsAllowedEntryName(const std::string& name) {
     if (name.find("..") != std::string::npos || name == ".")
         return false;
     return !platform::MbcsEqualsAsciiNoCase(name, textstore::kArchiveName);
+}
+
+// True for a ZIP archive that is only its end record, announcing no entries, with its comment if any.
+bool IsEmptyArchive(const std::string& archivePath) {
+    constexpr std::size_t kEndRecordBytes = 22;
+    platform::FileHandle file = platform::OpenFile(archivePath, "rb");
+    if (!file)
+        return false;
+    std::vector<unsigned char> bytes(kEndRecordBytes + 0xFFFF + 1);
+    const std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (size < kEndRecordBytes)
+        return false;
+    auto word = [&](std::size_t at) { return static_cast<std::size_t>(bytes[at] | (bytes[at + 1] << 8)); };
+    const unsigned char signature[] = {'P', 'K', 5, 6};
+    return std::memcmp(bytes.data(), signature, sizeof signature) == 0 && word(8) == 0 && word(10) == 0 &&
+           word(20) == size - kEndRecordBytes;
 }
 
 bool CurrentEntry(void* zip, unz_file_info64& info, std::string& name) {
@@ -46,16 +69,21 @@ bool CurrentEntry(void* zip, unz_file_info64& info, std::string& name) {
     return true;
 }
 
-mode_t EntryMode(const unz_file_info64& info, bool isProgram) {
-    mode_t mode = 0644;
-    unsigned long unixMode = info.external_fa >> 16;
-    if ((info.version >> 8) == 3 && unixMode != 0)
-        mode = static_cast<mode_t>(unixMode & 0777) | S_IRUSR | S_IWUSR;
-    else if (info.external_fa & 0x01) // read-only
-        mode = 0444 | S_IWUSR;
-    if (isProgram)
-        mode |= S_IXUSR | S_IXGRP | S_IXOTH;
-    return mode;
+// Unix file type stored in the upper half of the external attributes, when the archive was made on Unix.
+unsigned long StoredUnixType(const unz_file_info64& info) {
+    return (info.version >> 8) == 3 ? (info.external_fa >> 16) & S_IFMT : 0;
+}
+
+// An entry that unpacks as a plain file: no link, device or other special file.
+bool IsPlainFileEntry(const unz_file_info64& info) {
+    unsigned long type = StoredUnixType(info);
+    return type == 0 || type == S_IFREG;
+}
+
+// The archive's own permission bits are not used: the program file is executable, every other file is
+// readable, and none gets set-id or world-writable bits.
+mode_t EntryMode(bool isProgram) {
+    return isProgram ? 0755 : 0644;
 }
 
 void SetEntryTime(int fd, const unz_file_info64& info) {
@@ -124,7 +152,7 @@ UnpackResult ExtractCurrent(void* zip, const unz_file_info64& info, const std::s
         result = UnpackResult::ReadError;
     if (result != UnpackResult::Ok)
         return fail(result);
-    if (fchmod(fd, EntryMode(info, isProgram)) != 0 || fsync(fd) != 0)
+    if (fchmod(fd, EntryMode(isProgram)) != 0 || fsync(fd) != 0)
         return fail(UnpackResult::WriteError);
     SetEntryTime(fd, info);
     if (close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
@@ -141,7 +169,10 @@ UnpackReport UnpackUpdateArchive(const std::string& archivePath, const std::stri
     UnpackReport report;
     ZipHandle zip(unzOpen64(platform::ToFileSystemPath(archivePath).c_str()));
     if (!zip) {
-        report.result = UnpackResult::CannotOpen;
+        // An archive without entries unpacks nothing (the caller then finds no program file); the
+        // ZIP reader refuses to open one.
+        if (!IsEmptyArchive(archivePath))
+            report.result = UnpackResult::CannotOpen;
         return report;
     }
     // Every name is checked, and the sizes added up, before the first file is written.
@@ -154,7 +185,7 @@ UnpackReport UnpackUpdateArchive(const std::string& archivePath, const std::stri
             report.result = UnpackResult::CannotOpen;
             return report;
         }
-        if (!IsAllowedEntryName(name)) {
+        if (!IsAllowedEntryName(name) || !IsPlainFileEntry(info)) {
             report.result = UnpackResult::BadEntryName;
             report.entry = name;
             return report;

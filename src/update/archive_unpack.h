@@ -6,8 +6,8 @@
 enum class UnpackResult {
     Ok,
     CannotOpen,   // not a readable ZIP archive (missing, truncated, damaged directory)
-    BadEntryName, // an entry with a folder part, "..", an absolute or overlong name, or the archive's own
-                  // name
+    BadEntryName, // an entry with a folder part, "..", an absolute or overlong name, the archive's own
+                  // name, or one stored as a link or other special file
     TooLarge,     // the entries would unpack to more than the limit
     ReadError,    // an entry's data cannot be read or fails its CRC-32 test
     WriteError,   // an extracted file cannot be written or put in place
@@ -20,7 +20,7 @@ struct UnpackReport {
 
 // Unpacks every entry of archivePath into folder (which ends in "/"). Each file is written to a temporary
 // name beside its target and renamed over it once complete, so a failure leaves an older file of that
-// name as it was. Modification times come from the entries; a Unix mode stored in the archive is kept
-// (never set-id bits), and the file named programName is made executable.
+// name as it was. Modification times come from the entries; the file named programName gets mode 0755,
+// every other file 0644, whatever the archive stores.
 UnpackReport UnpackUpdateArchive(const std::string& archivePath, const std::string& folder,
                                  const std::string& programName);

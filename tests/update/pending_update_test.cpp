@@ -133,6 +133,34 @@ TEST_F(PendingUpdateTest, CaseBRetriesTheProgramTwentyOneTimes) {
               std::vector<std::string>{TranslateText(
                   "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian_),_Qing_Shou_Dong_GengXin_.")});
     EXPECT_TRUE(m_started.empty());
-    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+    // All or nothing: the other file was not installed either, and nothing staged is left behind.
+    EXPECT_FALSE(Exists(m_dir + "data.txt"));
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
         EXPECT_EQ(entry.path().filename().string().find("veldris."), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find("data.txt"), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(PendingUpdateTest, CaseBFailureWhilePlacingRestoresEveryOldFile) {
+    Write(m_dir + "veldris", "old program");
+    Write(m_dir + "a.txt", "old a");
+    Write(m_dir + "b.txt", "old b");
+    // The place where b.txt's old version would wait is taken by a folder: b.txt cannot be replaced.
+    Write(m_dir + "b.txt.prev/inside", "x");
+    Write(m_dir + "Update/veldris", "new program");
+    Write(m_dir + "Update/a.txt", "new a");
+    Write(m_dir + "Update/b.txt", "new b");
+    Write(m_dir + "Update/c.txt", "new c");
+    UseProgram(m_dir + "Update/veldris");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{TranslateText("ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian") +
+                                       m_dir + "b.txt" + TranslateText("),_Qing_Shou_Dong_GengXin_.")});
+    EXPECT_EQ(Read(m_dir + "veldris"), "old program");
+    EXPECT_EQ(Read(m_dir + "a.txt"), "old a");
+    EXPECT_EQ(Read(m_dir + "b.txt"), "old b");
+    EXPECT_FALSE(Exists(m_dir + "c.txt"));
+    EXPECT_TRUE(m_started.empty());
+    for (const char* left : {"veldris.new", "veldris.prev", "a.txt.new", "a.txt.prev", "b.txt.new", "c.txt.new"})
+        EXPECT_FALSE(Exists(m_dir + left)) << left;
 }

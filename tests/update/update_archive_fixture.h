@@ -18,6 +18,7 @@ struct ArchiveEntry {
     std::string name;
     std::string data;
     bool stored = false; // no compression (so a test can damage the data bytes in place)
+    unsigned long unixMode = 0; // above zero: stored as a Unix entry with this mode (type bits included)
 };
 
 inline std::string MakeZip(const std::vector<ArchiveEntry>& entries) {
@@ -30,8 +31,11 @@ inline std::string MakeZip(const std::vector<ArchiveEntry>& entries) {
         info.tmz_date.tm_mon = 4;
         info.tmz_date.tm_mday = 17;
         info.tmz_date.tm_hour = 9;
-        zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              entry.stored ? 0 : Z_DEFLATED, entry.stored ? 0 : Z_DEFAULT_COMPRESSION, 0);
+        info.external_fa = entry.unixMode << 16;
+        const unsigned long madeBy = entry.unixMode ? (3UL << 8) | 20 : 0; // 3: Unix
+        zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                entry.stored ? 0 : Z_DEFLATED, entry.stored ? 0 : Z_DEFAULT_COMPRESSION, 0,
+                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, 0, 0);
         zipWriteInFileInZip(zip, entry.data.data(), static_cast<unsigned>(entry.data.size()));
         zipCloseFileInZip(zip);
     }

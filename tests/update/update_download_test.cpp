@@ -143,6 +143,9 @@ TEST_F(UpdateDownloadTest, BadArchivesAreRefusedBeforeAnythingIsWritten) {
         {"entry in a folder", MakeZip({{"veldris", kProgram}, {"sub/evil.txt", "x"}}), false},
         {"backslash folder", MakeZip({{"veldris", kProgram}, {"sub\\evil.txt", "x"}}), false},
         {"the archive's own name", MakeZip({{"veldris", kProgram}, {"VELDRIS.ZIP", "x"}}), false},
+        {"symbolic link", MakeZip({{"veldris", kProgram}, {"data.txt", "/etc/passwd", false, 0120777}}), false},
+        // With the temporary suffix the name would pass the file system's 255-byte limit.
+        {"name too long to unpack", MakeZip({{"veldris", kProgram}, {std::string(246, 'n'), "x"}}), false},
         {"truncated archive", truncated, false},
         {"not an archive", "just some bytes", false},
         {"CRC error", damaged, true},
@@ -180,6 +183,39 @@ TEST_F(UpdateDownloadTest, AnArchiveWithoutTheProgramLeavesItsEntries) {
     EXPECT_TRUE(Exists(UpdateDir() + "other-program"));
     EXPECT_FALSE(Exists(UpdateDir() + "Veldris.zip"));
     EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(UpdateDownloadTest, AnEmptyArchiveHasNoProgram) {
+    PublishSigned({});
+    TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
+    EXPECT_EQ(Run(server), kUpdateNoProgram);
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{TranslateText(
+                  "ZiDong_GengXin_ShiBai_,_WuFa_Jie_Ya_Dao_YuQi_WenJian_,_Qing_Shou_Dong_GengXin_.")});
+    EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(UpdateDownloadTest, UnpackedFilesGetFixedPermissions) {
+    // Whatever the archive stores: the program 0755, every other file 0644; never set-id or
+    // world-writable bits.
+    PublishSigned({{"veldris", kProgram, false, 0104777},
+                   {"data.txt", "d", false, 0100777},
+                   {"tool", "t", false, 0102755},
+                   {"plain.txt", "p"}});
+    TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
+    EXPECT_EQ(Run(server), kUpdateStarted);
+    const struct {
+        const char* name;
+        std::filesystem::perms mode;
+    } expected[] = {{"veldris", std::filesystem::perms(0755)},
+                    {"data.txt", std::filesystem::perms(0644)},
+                    {"tool", std::filesystem::perms(0644)},
+                    {"plain.txt", std::filesystem::perms(0644)}};
+    for (const auto& file : expected) {
+        auto status = std::filesystem::symlink_status(UpdateDir() + file.name);
+        EXPECT_EQ(status.type(), std::filesystem::file_type::regular) << file.name;
+        EXPECT_EQ(status.permissions(), file.mode) << file.name;
+    }
 }
 
 TEST_F(UpdateDownloadTest, DownloadIsTriedThreeTimes) {

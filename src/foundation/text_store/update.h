@@ -68,6 +68,10 @@ inline constexpr int kUnpackPieceBytes = 2048;
 inline constexpr char kUpdateFolderLower[] = "/update/";
 inline constexpr int kPendingUpdateAttempts = 21;
 inline constexpr int kPendingUpdateWaitMs = 500;
+// Installing: each new file is first copied beside its target under this suffix; the file it replaces
+// stays under the second suffix until every new file is in place.
+inline constexpr char kStagedSuffix[] = ".new";
+inline constexpr char kReplacedSuffix[] = ".prev";
 
 // Run-time value that the progress dialog watches; "False" after a failed update.
 inline constexpr char kRuntimeDownLoading[] = "DownLoading";
