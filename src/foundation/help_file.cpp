@@ -1,5 +1,8 @@
 #include "foundation/help_file.h"
 
+#include "foundation/byte_buffer.h"
+#include "foundation/crc32.h"
+#include "foundation/file_utils.h"
 #include "platform/files.h"
 
 int ExtractHelpFile(const std::string& path, const unsigned char* data, std::size_t size) {
@@ -14,4 +17,14 @@ int ExtractHelpFile(const std::string& path, const unsigned char* data, std::siz
         return 0;
     platform::RemoveFile(path);
     return -2;
+}
+
+int EnsureHelpFileMatches(const std::string& path, const unsigned char* data, std::size_t size) {
+    if (!data)
+        return -1;
+    CByteBuffer file;
+    if (ReadFileToBuffer(path, file) >= 0 && static_cast<std::size_t>(file.GetLength()) == size &&
+        (size == 0 || Crc32(file.m_pData, file.GetLength()) == Crc32(data, static_cast<int>(size))))
+        return 0;
+    return ExtractHelpFile(path, data, size);
 }

@@ -1,7 +1,8 @@
 #include "shell/chm_archive.h"
 
 #include <chm_lib.h>
-#include <regex>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -17,14 +18,38 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The value of a param attribute: value="..." (or unquoted) inside one <param ...> tag.
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The value of an attribute inside one tag such as <param name="Local" value="a.html">: quoted with " or
+// ', or unquoted up to the next blank or ">". The attribute's name matches without regard to case.
 std::string ParamAttribute(const std::string& tag, const char* attribute) {
-    const std::regex pattern(std::string(attribute) + "\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s>]+))",
-                             std::regex::icase);
-    std::smatch m;
-    if (!std::regex_search(tag, m, pattern))
-        return std::string();
-    return m[2].matched ? m[2].str() : m[3].matched ? m[3].str() : m[4].str();
+    const std::string lowerTag = Lower(tag);
+    const std::string name = Lower(attribute);
+    for (std::size_t at = lowerTag.find(name); at != std::string::npos; at = lowerTag.find(name, at + 1)) {
+        if (at == 0 || !IsSpace(tag[at - 1]))
+            continue;
+        std::size_t pos = at + name.size();
+        while (pos < tag.size() && IsSpace(tag[pos]))
+            ++pos;
+        if (pos >= tag.size() || tag[pos] != '=')
+            continue;
+        ++pos;
+        while (pos < tag.size() && IsSpace(tag[pos]))
+            ++pos;
+        if (pos < tag.size() && (tag[pos] == '"' || tag[pos] == '\'')) {
+            const std::size_t end = tag.find(tag[pos], pos + 1);
+            if (end == std::string::npos)
+                return std::string();
+            return tag.substr(pos + 1, end - pos - 1);
+        }
+        std::size_t end = pos;
+        while (end < tag.size() && !IsSpace(tag[end]) && tag[end] != '>')
+            ++end;
+        return tag.substr(pos, end - pos);
+    }
+    return std::string();
 }
 
 } // namespace
@@ -37,6 +62,11 @@ CChmArchive::~CChmArchive() {
 bool CChmArchive::Open(const std::string& path) {
     if (m_file)
         chm_close(m_file);
+    m_file = nullptr;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    m_fileSize = static_cast<std::uint64_t>(st.st_size);
     m_file = chm_open(path.c_str());
     return m_file != nullptr;
 }
@@ -47,6 +77,11 @@ bool CChmArchive::Read(const std::string& objectPath, std::string& bytes) const 
     chmUnitInfo ui{};
     const std::string path = objectPath.empty() || objectPath[0] != '/' ? "/" + objectPath : objectPath;
     if (chm_resolve_object(m_file, path.c_str(), &ui) != CHM_RESOLVE_SUCCESS)
+        return false;
+    // Lengths come from the file: an uncompressed object lies inside it, a compressed one unpacks to no more
+    // than the limit, so a damaged directory entry cannot ask for more memory than that.
+    const std::uint64_t limit = ui.space == CHM_UNCOMPRESSED ? m_fileSize : kMaxObjectBytes;
+    if (ui.length > limit || (ui.space == CHM_UNCOMPRESSED && ui.start > m_fileSize - ui.length))
         return false;
     bytes.assign(static_cast<std::size_t>(ui.length), '\0');
     if (ui.length == 0)

@@ -1,6 +1,7 @@
 // Reading a compiled-HTML-help file: its pages by path and its table of contents.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,12 @@ public:
     // The path of the table of contents (the first ".hhc"), empty when there is none.
     std::string ContentsPath() const;
 
+    // Largest object that is read out of the compressed part of a file.
+    static constexpr std::uint64_t kMaxObjectBytes = 64u << 20;
+
 private:
     chmFile* m_file = nullptr;
+    std::uint64_t m_fileSize = 0;
 };
 
 struct ChmTopic {

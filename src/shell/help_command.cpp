@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "foundation/file_utils.h"
+#include "foundation/help_file.h"
 #include "foundation/program_info.h"
 #include "foundation/text_store/shell.h"
 #include "foundation/translation.h"
@@ -69,12 +70,20 @@ void OpenHelpFile(QWidget* owner) {
         platform::StartProcess({"xdg-open", path}, false);
         return;
     }
+    ShowHelpInViewer(owner, path);
+}
+
+CHelpViewer* ShowHelpInViewer(QWidget* owner, const std::string& path) {
+    const std::string carried = CarriedHelpFile();
+    if (EnsureHelpFileMatches(path, reinterpret_cast<const unsigned char*>(carried.data()), carried.size()) != 0)
+        return nullptr;
     auto* viewer = new CHelpViewer(owner);
-    if (!viewer->OpenFile(fsPath)) {
+    if (!viewer->OpenFile(platform::ToFileSystemPath(path))) {
         delete viewer;
-        return;
+        return nullptr;
     }
     viewer->show();
+    return viewer;
 }
 
 std::string CarriedHelpFile() {

@@ -16,5 +16,11 @@ bool HasAssociatedProgram(const std::string& fileSystemPath);
 // Opens the help file; silent when it is missing or cannot be shown.
 void OpenHelpFile(QWidget* owner);
 
+// Shows the help file at path (a code-page path) in the program's own viewer, after making sure that the
+// file is the help the program carries (a damaged or altered file is written anew first). The viewer is a
+// window of its own, deleted when closed; null when the file cannot be shown.
+class CHelpViewer;
+CHelpViewer* ShowHelpInViewer(QWidget* owner, const std::string& path);
+
 // The help file the program carries (compiled into it), as bytes.
 std::string CarriedHelpFile();

@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,34 @@ TEST_F(HelpTest, ViewerShowsContentsAndPages) {
     viewer.Contents()->setCurrentItem(viewer.Contents()->topLevelItem(2));
     EXPECT_TRUE(viewer.Page()->toPlainText().contains(QString::fromUtf8("性别")));
     EXPECT_FALSE(viewer.OpenFile(dir.path().toStdString() + "/none.chm"));
+}
+
+TEST_F(HelpTest, ViewerOpensOnlyTheCarriedHelpAndRewritesADamagedFile) {
+    const std::string carried = CarriedHelpFile();
+    std::string flipped = carried;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x5A);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool write;
+    } cases[] = {
+        {"missing", "", false},
+        {"not help at all", std::string(4300, 'x'), true},
+        {"truncated", carried.substr(0, carried.size() / 2), true},
+        {"one byte changed", flipped, true},
+        {"header of help, then garbage", carried.substr(0, 96) + std::string(9600, '\xff'), true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.path().toStdString() + "/viewer-help.chm";
+        std::remove(path.c_str());
+        if (c.write)
+            std::ofstream(path, std::ios::binary) << c.bytes;
+        CHelpViewer* viewer = ShowHelpInViewer(nullptr, path);
+        ASSERT_NE(viewer, nullptr) << c.name;
+        EXPECT_EQ(viewer->Contents()->topLevelItemCount(), 6) << c.name;
+        EXPECT_TRUE(ReadAll(path) == carried) << c.name; // compared whole, reported briefly
+        delete viewer;
+    }
 }
 
 TEST_F(HelpTest, PathLimit) {
