@@ -5,7 +5,8 @@
 
 #include "foundation/runtime_store.h"
 #include "placement/optimiser_steps.h"
-#include "placement/reference_optimiser_steps.h"
+#include "placement/worker_pool.h"
+#include "reference_optimiser_steps.h"
 #include "platform/module_path.h"
 
 #include <benchmark/benchmark.h>
@@ -23,18 +24,23 @@ namespace {
 using StepFunction = int (*)(PlacementModel&, const StepContext&);
 
 struct Implementation {
-    const char* name;
+    std::string name;
     StepFunction quick;
     StepFunction deep;
+    int threads = 1; // of the deep step's scans
 };
 
-const Implementation kImplementations[] = {
-    {"reference", ReferenceQuickPlacementThread, ReferenceDeepOptimizeThread},
-    {"fast", QuickPlacementThread, DeepOptimizeThread},
-};
+// The reference, the program's steps on one thread and on every core.
+std::vector<Implementation> Implementations() {
+    const int cores = WorkerPool::MachineThreads();
+    return {{"reference", ReferenceQuickPlacementThread, ReferenceDeepOptimizeThread, 1},
+            {"fast_t1", QuickPlacementThread, DeepOptimizeThread, 1},
+            {"fast_t" + std::to_string(cores), QuickPlacementThread, DeepOptimizeThread, cores}};
+}
 
-// n students in C classes with twelve indicators (sex, total, seven scores, three regions), S segments.
-SyntheticListSpec List(int students, int classes, int segments, int candidates) {
+// n students in C classes with twelve indicators (sex, total, seven scores, three regions), S segments;
+// with tenths, every score carries a decimal fraction, so the per-class sums round and drift.
+SyntheticListSpec List(int students, int classes, int segments, int candidates, bool tenths) {
     SyntheticListSpec spec;
     spec.students = students;
     spec.classes = classes;
@@ -42,25 +48,13 @@ SyntheticListSpec List(int students, int classes, int segments, int candidates) 
     spec.candidateCount = candidates;
     spec.seed = 404;
     spec.scoreColumns = 7;
+    spec.tenths = tenths;
     return spec;
 }
 
-// Scores with decimal fractions (each score times 1.1), whose per-class sums round and drift.
-void UseDecimalScores(PlacementModel& model) {
-    for (double& score : model.m_scoreValues)
-        score *= 1.1;
-    model.BuildIndicators();
-    model.ComputeSegmentStats();
-    model.UpdateWeightsAndSums();
-    model.m_bestClassOf = model.m_classOf;
-    model.m_dBestObjective = model.ComputeObjective();
-}
-
-void Prepare(PlacementModel& model, const SyntheticListSpec& spec, bool decimals) {
+void Prepare(PlacementModel& model, const SyntheticListSpec& spec) {
     ResetRuntimeValuesForTesting();
     PrepareSyntheticList(model, spec);
-    if (decimals)
-        UseDecimalScores(model);
 }
 
 std::string Outcome(const PlacementModel& model, int code) {
@@ -81,12 +75,12 @@ int QuickChain(PlacementModel& model, StepFunction quick) {
 }
 
 void BM_QuickChain(benchmark::State& state, Implementation implementation, int students, int classes,
-                   bool decimals) {
+                   bool tenths) {
     PlacementModel model;
     int code = -1;
     for (auto _ : state) {
         state.PauseTiming();
-        Prepare(model, List(students, classes, 5, 100), decimals);
+        Prepare(model, List(students, classes, 5, 100, tenths));
         state.ResumeTiming();
         code = QuickChain(model, implementation.quick);
     }
@@ -96,71 +90,77 @@ void BM_QuickChain(benchmark::State& state, Implementation implementation, int s
 // One deep step with the full K after the quick passes have settled: no single swap improves, so
 // the step scores every single swap and then looks ahead from every one of the K candidates.
 void BM_FullDeepStep(benchmark::State& state, Implementation implementation, int students, int classes,
-                     int candidates, bool decimals) {
+                     int candidates, bool tenths) {
     PlacementModel model;
     int code = -1;
     for (auto _ : state) {
         state.PauseTiming();
-        Prepare(model, List(students, classes, 5, candidates), decimals);
+        Prepare(model, List(students, classes, 5, candidates, tenths));
         QuickChain(model, QuickPlacementThread);
         std::atomic<bool> stop{false};
-        const StepContext context{stop, false, candidates, nullptr};
+        const StepContext context{stop, false, candidates, nullptr, implementation.threads};
         state.ResumeTiming();
         code = implementation.deep(model, context);
     }
     state.SetLabel(Outcome(model, code));
 }
 
-// Collects the runs and prints each case's implementations side by side.
+// Collects the runs and prints each case's implementations side by side, with their time ratios to
+// the reference and whether every result is the reference's.
 class SideBySideReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
-            const auto reference = name.find("/reference");
-            const auto fast = name.find("/fast");
+            const auto slash = name.find('/');
+            if (slash == std::string::npos)
+                continue;
+            const std::string implementation = name.substr(slash + 1, name.find('/', slash + 1) - slash - 1);
             const double seconds = run.iterations > 0 ? run.real_accumulated_time / run.iterations : 0.0;
-            if (reference != std::string::npos) {
-                Row& row = m_rows[name.substr(0, reference)];
-                row.reference = seconds;
-                row.referenceLabel = run.report_label;
-            } else if (fast != std::string::npos) {
-                Row& row = m_rows[name.substr(0, fast)];
-                row.fast = seconds;
-                row.fastLabel = run.report_label;
-            }
+            m_rows[name.substr(0, slash)].push_back({implementation, seconds, run.report_label});
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-28s %12s %12s %8s  %s\n", "case", "reference s", "fast s", "ratio", "results");
-        for (const auto& [name, row] : m_rows) {
-            const bool same = row.referenceLabel == row.fastLabel;
-            std::printf("%-28s %12.3f %12.3f %8.1f  %s\n", name.c_str(), row.reference, row.fast,
-                        row.fast > 0.0 ? row.reference / row.fast : 0.0, same ? "identical" : "DIFFERENT");
-            std::printf("    reference: %s\n    fast:      %s\n", row.referenceLabel.c_str(),
-                        row.fastLabel.c_str());
+        std::printf("\n%-34s %-10s %8s %10s %8s  %s\n", "case", "steps", "threads", "seconds", "ratio",
+                    "result");
+        for (const auto& [name, entries] : m_rows) {
+            const Entry* reference = nullptr;
+            for (const Entry& entry : entries)
+                if (entry.implementation == "reference")
+                    reference = &entry;
+            for (const Entry& entry : entries) {
+                const bool isReference = &entry == reference;
+                const auto t = entry.implementation.find("_t");
+                const std::string threads = t == std::string::npos ? "1" : entry.implementation.substr(t + 2);
+                const double ratio =
+                    reference != nullptr && entry.seconds > 0.0 ? reference->seconds / entry.seconds : 0.0;
+                std::printf("%-34s %-10s %8s %10.3f %8.1f  %s\n", name.c_str(),
+                            entry.implementation.substr(0, t).c_str(), threads.c_str(), entry.seconds, ratio,
+                            entry.label.c_str());
+                if (reference != nullptr && !isReference && entry.label != reference->label)
+                    std::printf("    DIFFERENT from the reference\n");
+            }
         }
     }
 
 private:
-    struct Row {
-        double reference = 0.0;
-        double fast = 0.0;
-        std::string referenceLabel;
-        std::string fastLabel;
+    struct Entry {
+        std::string implementation;
+        double seconds = 0.0;
+        std::string label;
     };
-    std::map<std::string, Row> m_rows;
+    std::map<std::string, std::vector<Entry>> m_rows;
 };
 
 void RegisterCases() {
-    for (const Implementation& implementation : kImplementations) {
-        const std::string suffix = std::string("/") + implementation.name;
-        for (bool decimals : {false, true}) {
-            const std::string kind = decimals ? "_decimal" : "";
+    for (const Implementation& implementation : Implementations()) {
+        const std::string suffix = "/" + implementation.name;
+        for (bool tenths : {false, true}) {
+            const std::string kind = tenths ? "_tenths" : "";
             benchmark::RegisterBenchmark(("quick_chain_n1000_c20" + kind + suffix).c_str(), BM_QuickChain,
-                                         implementation, 1000, 20, decimals)
+                                         implementation, 1000, 20, tenths)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
         }
@@ -170,8 +170,12 @@ void RegisterCases() {
                 implementation, 1000, 20, candidates, false)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
-        benchmark::RegisterBenchmark(("deep_step_n1000_c20_k50_decimal" + suffix).c_str(), BM_FullDeepStep,
+        benchmark::RegisterBenchmark(("deep_step_n1000_c20_k50_tenths" + suffix).c_str(), BM_FullDeepStep,
                                      implementation, 1000, 20, 50, true)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(("deep_step_n3000_c30_k100" + suffix).c_str(), BM_FullDeepStep,
+                                     implementation, 3000, 30, 100, false)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }

@@ -108,7 +108,10 @@ void PrepareSyntheticList(PlacementModel& model, const SyntheticListSpec& spec) 
         const int ability = Draw(rng, 41);
         for (int j = 0; j < spec.scoreColumns; ++j) {
             const int score = 30 + ability + Draw(rng, 30);
-            cells.push_back(Draw(rng, 10) == 0 ? std::to_string(score) + ".5" : std::to_string(score));
+            if (spec.tenths)
+                cells.push_back(std::to_string(score) + "." + std::to_string(1 + Draw(rng, 9)));
+            else
+                cells.push_back(Draw(rng, 10) == 0 ? std::to_string(score) + ".5" : std::to_string(score));
         }
         if (spec.category)
             cells.push_back(kCategories[Draw(rng, 10) < 6 ? 0 : Draw(rng, 3)]);

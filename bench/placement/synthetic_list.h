@@ -17,6 +17,7 @@ struct SyntheticListSpec {
     bool category = true;    // one category column with three values
     bool sameNames = true;   // some students share a name
     bool constraints = true; // some locked students and some classes to avoid
+    bool tenths = false;     // every score with a decimal fraction .1 to .9 (sums that round and drift)
 };
 
 // Fills the main result list with the list and prepares thePlacementModel-like model from it (the

@@ -1,5 +1,5 @@
 // The optimiser steps as the program runs them. They make the decisions of the reference steps
-// (reference_optimiser_steps.cpp) one for one: a tentative swap that the estimator cannot rule out is
+// (bench/placement/reference_optimiser_steps.cpp) one for one: a tentative swap that the estimator cannot rule out is
 // applied, scored by ComputeObjective and undone exactly as there; every other one leaves the state as
 // its apply-and-undo pair would have left it (the estimator repeats the rounding drift of the sums).
 #include "placement/optimiser_steps.h"
@@ -7,11 +7,15 @@
 #include "foundation/number_text.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/translation.h"
+#include "placement/deep_step_scan.h"
 #include "placement/ranked_candidate_slots.h"
 #include "placement/slack.h"
 #include "placement/swap_estimator.h"
+#include "placement/swap_rules.h"
+#include "placement/worker_pool.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,44 +33,6 @@ void Caption(const StepContext& context, const std::string& text) {
     if (context.observer != nullptr)
         context.observer->SetCaption(text);
 }
-
-// The swap rules with a shortcut for the common student: one that is not locked and has neither
-// same-name peers nor classes to avoid can be swapped with any such student of another class.
-class SwapRules {
-public:
-    explicit SwapRules(const PlacementModel& model) : m_model(model), m_kind(model.m_nStudentCount, kFree) {
-        for (int s = 0; s < model.m_nStudentCount; ++s) {
-            if (model.m_lockedClassOf[s] >= 0)
-                m_kind[s] = kLocked;
-            else if ((model.m_nPeerWidth > 0 &&
-                      model.m_sameNamePeers[static_cast<std::size_t>(s) * model.m_nPeerWidth] != -1) ||
-                     (model.m_nAvoidWidth > 0 &&
-                      model.m_avoidClassesOf[static_cast<std::size_t>(s) * model.m_nAvoidWidth] != -1))
-                m_kind[s] = kRuled;
-        }
-    }
-    bool Locked(int s) const { return m_kind[s] == kLocked; }
-    // The student is in another class than i's (class ci) and the swap passes every rule.
-    bool Admissible(int i, int ci, int j) const {
-        const int cj = m_model.m_classOf[j];
-        if (cj == ci || m_kind[j] == kLocked)
-            return false;
-        if (m_kind[i] == kFree && m_kind[j] == kFree)
-            return true;
-        return m_model.IsSwapAdmissible(i, j);
-    }
-
-private:
-    enum : char { kFree, kRuled, kLocked };
-    const PlacementModel& m_model;
-    std::vector<char> m_kind;
-};
-
-struct BestSingleSwap {
-    double value = 0.0;
-    int first = -1;
-    int second = -1;
-};
 
 bool ScanSingleSwaps(PlacementModel& model, const StepContext& context, const SwapRules& rules,
                      SwapEstimator& estimator, RankedCandidateSlots& slots, BestSingleSwap& best) {
@@ -104,12 +70,6 @@ bool ScanSingleSwaps(PlacementModel& model, const StepContext& context, const Sw
     }
     return true;
 }
-
-struct LookaheadResult {
-    bool stopped = false;
-    int slot = -1;
-    double objective = 0.0;
-};
 
 LookaheadResult Lookahead(PlacementModel& model, const StepContext& context, const SwapRules& rules,
                           SwapEstimator& estimator, const RankedCandidateSlots& slots,
@@ -207,6 +167,43 @@ int QuickPlacementThread(PlacementModel& model, const StepContext& context) {
     return kept > 0 ? kStepQuickKept : kStepMoved;
 }
 
+namespace {
+
+// The scans of a deep step: on the worker pool when no sum drifts, otherwise sequentially with the
+// estimator repeating the drift of every swap it rules out.
+class DeepStepScans {
+public:
+    DeepStepScans(PlacementModel& model, const StepContext& context, double start)
+        : m_model(model), m_context(context), m_rules(model), m_estimator(model) {
+        m_estimator.Rebase(start);
+        if (m_estimator.Enabled() && !m_estimator.Drifts()) {
+            m_pool = std::make_unique<WorkerPool>(context.workerThreads);
+            m_parallel = std::make_unique<DeepStepScan>(model, context, *m_pool, start);
+        }
+    }
+    bool ScanSingleSwaps(RankedCandidateSlots& slots, BestSingleSwap& best) {
+        if (m_parallel)
+            return m_parallel->ScanSingleSwaps(slots, best);
+        return ::ScanSingleSwaps(m_model, m_context, m_rules, m_estimator, slots, best);
+    }
+    LookaheadResult Lookahead(const RankedCandidateSlots& slots, const char* progressKey) {
+        if (!m_parallel)
+            return ::Lookahead(m_model, m_context, m_rules, m_estimator, slots, progressKey);
+        Progress(m_context, progressKey);
+        return m_parallel->Lookahead(slots);
+    }
+
+private:
+    PlacementModel& m_model;
+    const StepContext& m_context;
+    SwapRules m_rules;
+    SwapEstimator m_estimator;
+    std::unique_ptr<WorkerPool> m_pool;
+    std::unique_ptr<DeepStepScan> m_parallel;
+};
+
+} // namespace
+
 int DeepOptimizeThread(PlacementModel& model, const StepContext& context) {
     const double start = model.ComputeObjective();
     model.m_nHasResult = 1;
@@ -218,16 +215,13 @@ int DeepOptimizeThread(PlacementModel& model, const StepContext& context) {
     BestSingleSwap best;
     best.value = start;
 
-    const SwapRules rules(model);
-    SwapEstimator estimator(model);
-    estimator.Rebase(start);
-    if (!ScanSingleSwaps(model, context, rules, estimator, slots, best))
+    DeepStepScans scans(model, context, start);
+    if (!scans.ScanSingleSwaps(slots, best))
         return FinishStopped(model, kStepMoved);
 
     bool moved = false;
     if (model.m_bSingleSwapsExhausted) {
-        const LookaheadResult ahead =
-            Lookahead(model, context, rules, estimator, slots, textstore::kLookaheadText1);
+        const LookaheadResult ahead = scans.Lookahead(slots, textstore::kLookaheadText1);
         if (ahead.stopped)
             return FinishStopped(model, kStepMoved);
         if (ahead.slot >= 0 && best.value - ahead.objective >= kObjectiveSlack) {
@@ -246,8 +240,7 @@ int DeepOptimizeThread(PlacementModel& model, const StepContext& context) {
     }
     if (!moved) {
         model.m_bSingleSwapsExhausted = true;
-        const LookaheadResult ahead =
-            Lookahead(model, context, rules, estimator, slots, textstore::kLookaheadText2);
+        const LookaheadResult ahead = scans.Lookahead(slots, textstore::kLookaheadText2);
         if (ahead.stopped)
             return FinishStopped(model, kStepMoved);
         if (ahead.slot < 0 || best.value - ahead.objective < kObjectiveSlack)

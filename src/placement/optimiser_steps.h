@@ -29,6 +29,7 @@ struct StepContext {
     bool showObjective = false;
     int stepCandidates = 1; // K of a deep step; chooses the progress texts
     StepObserver* observer = nullptr;
+    int workerThreads = 0; // threads of a deep step's scans; 0: one per core
 };
 
 // Most candidate slots of a deep step.

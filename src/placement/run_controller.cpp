@@ -100,9 +100,10 @@ void PlacementRunController::ContinueChain(bool quick) {
         m_worker.join();
     const int candidates = m_stepCandidates;
     const bool showObjective = m_showObjective;
-    m_worker = std::thread([this, quick, candidates, showObjective] {
+    const int threads = m_workerThreads;
+    m_worker = std::thread([this, quick, candidates, showObjective, threads] {
         WorkerObserver observer(*this);
-        StepContext context{m_stopRequested, showObjective, candidates, &observer};
+        StepContext context{m_stopRequested, showObjective, candidates, &observer, threads};
         const int code =
             quick ? QuickPlacementThread(m_model, context) : DeepOptimizeThread(m_model, context);
         Post([this, code] {

@@ -46,6 +46,8 @@ public:
     void RunUntilIdle();
 
     void SetShowObjective(bool show) { m_showObjective = show; }
+    // Threads of a deep step's scans (0, the default: one per core).
+    void SetWorkerThreads(int threads) { m_workerThreads = threads; }
     bool IsRunning() const { return m_running; }
     // True from Start until the chain is idle again; the window refuses to close meanwhile.
     bool IsChainAlive() const { return m_chainAlive; }
@@ -74,6 +76,7 @@ private:
     bool m_showObjective = false;
     int m_timerTicks = 0;
     int m_stepCandidates = 0;
+    int m_workerThreads = 0;
 
     std::thread m_worker;
     std::shared_ptr<Lifetime> m_lifetime = std::make_shared<Lifetime>();

@@ -41,13 +41,51 @@ SwapEstimator::SwapEstimator(PlacementModel& model)
     if (!m_enabled)
         return;
 
-    m_weighted.assign(static_cast<std::size_t>(m_n) * m_stride, 0.0);
+    // The indicators whose weighted values spread widest come first: their squares rule most swaps out.
+    std::vector<double> spread(indicators, 0.0);
     for (int k = 0; k < m_indicators; ++k) {
+        const double* values = model.m_indicatorValues[k];
+        const auto [low, high] = std::minmax_element(values, values + m_n);
+        spread[k] = std::fabs(model.m_effectiveWeights[k]) * (*high - *low);
+    }
+    std::vector<int> order(indicators);
+    for (int k = 0; k < m_indicators; ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return spread[x] > spread[y]; });
+    m_weighted.assign(static_cast<std::size_t>(m_n) * m_stride, 0.0);
+    for (int position = 0; position < m_indicators; ++position) {
+        const int k = order[position];
         const double w = model.m_effectiveWeights[k];
         const double* values = model.m_indicatorValues[k];
         for (int s = 0; s < m_n; ++s)
-            m_weighted[static_cast<std::size_t>(s) * m_stride + k] = w * values[s];
+            m_weighted[static_cast<std::size_t>(s) * m_stride + position] = w * values[s];
     }
+    m_order = order;
+    // Like students together: by the values of the indicators with few distinct values (sex, regions,
+    // categories), then by the widest one.
+    for (int position = 0; position < m_indicators; ++position) {
+        std::vector<double> distinct;
+        for (int s = 0; s < m_n && distinct.size() <= 8; ++s) {
+            const double z = m_weighted[static_cast<std::size_t>(s) * m_stride + position];
+            if (std::find(distinct.begin(), distinct.end(), z) == distinct.end())
+                distinct.push_back(z);
+        }
+        if (distinct.size() <= 8 && position > 0)
+            m_categorical.push_back(position);
+    }
+    m_likeOrder.resize(static_cast<std::size_t>(m_n));
+    for (int s = 0; s < m_n; ++s)
+        m_likeOrder[s] = s;
+    if (m_stride > 0)
+        std::stable_sort(m_likeOrder.begin(), m_likeOrder.end(), [&](int x, int y) {
+            const double* zx = m_weighted.data() + static_cast<std::size_t>(x) * m_stride;
+            const double* zy = m_weighted.data() + static_cast<std::size_t>(y) * m_stride;
+            for (int position : m_categorical)
+                if (zx[position] != zy[position])
+                    return zx[position] < zy[position];
+            return zx[0] < zy[0];
+        });
+    m_centre.assign(static_cast<std::size_t>(m_stride), 0.0);
     m_inverseSquares.resize(classes);
     for (std::size_t c = 0; c < classes; ++c)
         m_inverseSquares[c] = model.m_inverseClassCounts[c] * model.m_inverseClassCounts[c];
@@ -62,6 +100,7 @@ SwapEstimator::SwapEstimator(PlacementModel& model)
     m_gradient.assign(classes * indicators, 0.0);
     m_rowConstant.assign(classes, 0.0);
     m_rowSegment.assign(classes * m_segmentStride, 0.0);
+    m_rowSegmentMin.assign(classes, 0.0);
     for (int k = 0; k < m_indicators; ++k)
         if (!ExactSums(k))
             m_inexact.push_back(k);
@@ -168,10 +207,138 @@ void SwapEstimator::UpdateOwn(int a, int b) {
     }
 }
 
+void SwapEstimator::PrepareBlockBounds() {
+    if (!m_enabled)
+        return;
+    // Each class's students by the widest weighted value, with copies of their weighted rows in that
+    // order so that a scan over a class's range reads memory in sequence.
+    m_classStart.assign(static_cast<std::size_t>(m_classes) + 1, 0);
+    for (int s = 0; s < m_n; ++s)
+        ++m_classStart[m_classOf[s] + 1];
+    for (int c = 0; c < m_classes; ++c)
+        m_classStart[c + 1] += m_classStart[c];
+    std::vector<int> next(m_classStart.begin(), m_classStart.end() - 1);
+    m_sortedStudents.resize(static_cast<std::size_t>(m_n));
+    m_sortedKeys.resize(static_cast<std::size_t>(m_n));
+    m_sortedRows.resize(static_cast<std::size_t>(m_n) * m_stride);
+    for (int s : m_likeOrder) {
+        const int e = next[m_classOf[s]]++;
+        m_sortedStudents[e] = s;
+        const double* z = m_weighted.data() + static_cast<std::size_t>(s) * m_stride;
+        m_sortedKeys[e] = m_stride > 0 ? z[0] : 0.0;
+        std::copy(z, z + m_stride, m_sortedRows.data() + static_cast<std::size_t>(e) * m_stride);
+    }
+    // Runs of members with the same values of the few-valued indicators.
+    m_groupStart.assign(static_cast<std::size_t>(m_classes) + 1, 0);
+    m_groupBegin.clear();
+    for (int c = 0; c < m_classes; ++c) {
+        m_groupStart[c] = static_cast<int>(m_groupBegin.size());
+        for (int e = m_classStart[c]; e < m_classStart[c + 1]; ++e) {
+            const double* z = m_sortedRows.data() + static_cast<std::size_t>(e) * m_stride;
+            const bool same = e > m_classStart[c] && std::all_of(m_categorical.begin(), m_categorical.end(),
+                                                                 [&](int k) { return z[k] == z[k - m_stride]; });
+            if (!same)
+                m_groupBegin.push_back(e);
+        }
+    }
+    m_groupStart[m_classes] = static_cast<int>(m_groupBegin.size());
+    m_groupBegin.push_back(m_n);
+    // shift = gamma / (2F) for every pair of classes: gamma_k, the coefficient of z_pk in the linear
+    // part, is 2A (g_kd - g_ka) / w_k.
+    const auto classes = static_cast<std::size_t>(m_classes);
+    const auto stride = static_cast<std::size_t>(m_stride);
+    m_shift.assign(classes * classes * stride, 0.0);
+    m_shiftSquares.assign(classes * classes, 0.0);
+    for (std::size_t a = 0; a < classes; ++a)
+        for (std::size_t d = 0; d < classes; ++d) {
+            const double factor = m_indicatorFactor * (m_inverseSquares[a] + m_inverseSquares[d]);
+            if (!(factor > 0.0))
+                continue;
+            const double* ga = m_gradient.data() + a * m_indicators;
+            const double* gd = m_gradient.data() + d * m_indicators;
+            double* shift = m_shift.data() + (a * classes + d) * stride;
+            double squares = 0.0;
+            for (int position = 0; position < m_indicators; ++position) {
+                const int k = m_order[position];
+                const double w = m_model.m_effectiveWeights[k];
+                shift[position] = w != 0.0 ? 2.0 * m_indicatorFactor * (gd[k] - ga[k]) / (w * 2.0 * factor) : 0.0;
+                squares += shift[position] * shift[position];
+            }
+            m_shiftSquares[a * classes + d] = squares;
+        }
+    m_blockBoundsValid = true;
+}
+
+void SwapEstimator::CollectCandidates(int d, double limit, std::vector<int>& out) const {
+    const int a = m_rowClass;
+    const double factor = m_indicatorFactor * (m_inverseSquares[a] + m_inverseSquares[d]);
+    if (!m_enabled || !m_blockBoundsValid || !m_inexact.empty() || m_stride == 0 || !(factor > 0.0)) {
+        for (int p = m_row + 1; p < m_n; ++p)
+            if (m_classOf[p] == d)
+                out.push_back(p);
+        return;
+    }
+    // K = objective + constant[d] + 2F shift . z_o - F |shift|^2, with c = z_o - shift.
+    const std::size_t pair = static_cast<std::size_t>(a) * m_classes + d;
+    const double* shift = m_shift.data() + pair * m_stride;
+    const double* zo = m_weighted.data() + static_cast<std::size_t>(m_row) * m_stride;
+    double dot = 0.0, own = 0.0;
+    for (int k = 0; k < m_indicators; ++k) {
+        m_centre[k] = zo[k] - shift[k];
+        dot += shift[k] * zo[k];
+        own += zo[k] * zo[k];
+    }
+    const double rest = factor * m_shiftSquares[pair];
+    const double constant = m_objective + m_rowConstant[d] + 2.0 * factor * dot - rest;
+    // Far more than every rounding here and in RulesOut: twice the margin and a relative 1e-9 of the
+    // sizes of every term (2F |shift . z_o| <= F (|z_o|^2 + |shift|^2)).
+    const double slop = 2.0 * m_margin + 1e-9 * (std::fabs(limit) + std::fabs(m_objective) +
+                                                 std::fabs(m_rowConstant[d]) + std::fabs(m_rowSegmentMin[d]) +
+                                                 3.0 * factor * (own + m_shiftSquares[pair]));
+    const double room = limit + m_drift + slop - constant - m_rowSegmentMin[d];
+    if (!(room >= 0.0))
+        return;
+    const double reach = room / factor * (1.0 + 1e-9);
+    const double* keys = m_sortedKeys.data();
+    for (int g = m_groupStart[d]; g < m_groupStart[d + 1]; ++g) {
+        const int first = m_groupBegin[g];
+        const int last = m_groupBegin[g + 1];
+        // The few-valued indicators are the same for the whole group: their part of |z_p - c|^2.
+        const double* zg = m_sortedRows.data() + static_cast<std::size_t>(first) * m_stride;
+        double fixed = 0.0;
+        for (int k : m_categorical)
+            fixed += (zg[k] - m_centre[k]) * (zg[k] - m_centre[k]);
+        fixed *= 1.0 - 1e-9;
+        if (fixed > reach)
+            continue;
+        const double radius = std::sqrt(reach - fixed) * (1.0 + 1e-9);
+        const int begin =
+            static_cast<int>(std::lower_bound(keys + first, keys + last, m_centre[0] - radius) - keys);
+        const int end = static_cast<int>(std::upper_bound(keys + begin, keys + last, m_centre[0] + radius) - keys);
+        for (int e = begin; e < end; ++e) {
+            const double* zp = m_sortedRows.data() + static_cast<std::size_t>(e) * m_stride;
+            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+            bool outside = false;
+            for (int k = 0; k < m_stride && !outside; k += 4) {
+                const double d0 = zp[k] - m_centre[k], d1 = zp[k + 1] - m_centre[k + 1];
+                const double d2 = zp[k + 2] - m_centre[k + 2], d3 = zp[k + 3] - m_centre[k + 3];
+                s0 += d0 * d0;
+                s1 += d1 * d1;
+                s2 += d2 * d2;
+                s3 += d3 * d3;
+                outside = ((s0 + s1) + (s2 + s3)) * (1.0 - 1e-9) > reach;
+            }
+            if (!outside && m_sortedStudents[e] > m_row)
+                out.push_back(m_sortedStudents[e]);
+        }
+    }
+}
+
 void SwapEstimator::Rebase(double objective) {
     m_objective = objective;
     m_row = -1;
     m_drift = 0.0;
+    m_blockBoundsValid = false;
     if (!m_enabled)
         return;
     for (int c = 0; c < m_classes; ++c)
@@ -183,6 +350,7 @@ void SwapEstimator::Rebase(double objective) {
 void SwapEstimator::RebaseClasses(int a, int b, double objective) {
     m_objective = objective;
     m_row = -1;
+    m_blockBoundsValid = false;
     if (!m_enabled)
         return;
     UpdateClass(a);
@@ -210,6 +378,7 @@ void SwapEstimator::BeginRow(int o) {
     if (segments <= 0)
         return;
     const int p = m_segmentOf[o];
+    std::fill(m_rowSegmentMin.begin(), m_rowSegmentMin.end(), HUGE_VAL);
     const double* cp = model.m_segmentClassCounts.data() + static_cast<std::size_t>(p) * m_classes;
     for (int c = 0; c < m_classes; ++c)
         for (int q = 0; q < segments; ++q) {
@@ -221,6 +390,7 @@ void SwapEstimator::BeginRow(int o) {
                                                    m_segmentSquares[q] * (2.0 * (cq[a] - cq[c]) + 2.0));
             }
             m_rowSegment[static_cast<std::size_t>(c) * m_segmentStride + q] = change;
+            m_rowSegmentMin[c] = std::min(m_rowSegmentMin[c], change);
         }
 }
 

@@ -62,10 +62,11 @@ public:
     void RebaseClasses(int a, int b, double objective);
 
     // The bound that an estimate must exceed to rule a swap out of threshold - E >= slack.
-    double Limit(double threshold) const {
-        return threshold - kObjectiveSlack + m_margin +
-               4.0 * kUnitRoundoff * (std::fabs(threshold) + m_magnitude);
+    double Limit(double threshold, double slack = kObjectiveSlack) const {
+        return threshold - slack + m_margin + 4.0 * kUnitRoundoff * (std::fabs(threshold) + m_magnitude);
     }
+    // True when the per-class sums of some indicator can drift through a swap and its undo.
+    bool Drifts() const { return !m_inexact.empty(); }
     // Prepares the swaps of student o with later students (until the next rebase).
     void BeginRow(int o);
     // True when the swap of the row's student with student p (admissible, in another class) may satisfy
@@ -89,6 +90,19 @@ public:
     void NoteSums(int a, int b);
     void AccountDrift();
 
+    // Many students at once, for sums that do not drift. After PrepareBlockBounds (again after every
+    // rebase), CollectCandidates appends the students p > row of class d (not the row's class) that
+    // NeedsExactScore(p, limit) might pass, in no particular order, and passes over the others unseen.
+    // With the linear part written as a square, the estimate for a student p of class d is
+    //     K + F |z_p - c|^2 (+ the segment part),
+    // F = A (inv_a^2 + inv_d^2), c = z_o - gamma / (2F), gamma_k the coefficient of z_pk in the linear
+    // part, K the rest: so a student can pass only when its widest weighted value lies within a radius
+    // of c's. The students of each class are kept sorted by that value; the radius is widened by far
+    // more than every rounding (twice the margin and a relative 1e-9), so nothing that RulesOut keeps
+    // is passed over.
+    void PrepareBlockBounds();
+    void CollectCandidates(int d, double limit, std::vector<int>& out) const;
+
     // Margin of the current weights and the estimated objective after the swap of i and j (for checks).
     double Margin() const { return m_margin; }
     double Estimate(int i, int j);
@@ -107,17 +121,37 @@ private:
         const double bound = limit + m_drift;
         if (partial > bound)
             return true;
-        return partial + Quadratic(m_row, p, m_rowClass, b) > bound;
+        // The squares are added in four lanes, the widest-spread indicators first; every partial total
+        // is at most the full one, so the test can stop as soon as one exceeds the bound.
+        const double factor = m_indicatorFactor * (m_inverseSquares[m_rowClass] + m_inverseSquares[b]);
+        const double* zi = m_weighted.data() + static_cast<std::size_t>(m_row) * m_stride;
+        const double* zj = m_weighted.data() + static_cast<std::size_t>(p) * m_stride;
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int k = 0; k < m_stride; k += 4) {
+            const double d0 = zj[k] - zi[k], d1 = zj[k + 1] - zi[k + 1];
+            const double d2 = zj[k + 2] - zi[k + 2], d3 = zj[k + 3] - zi[k + 3];
+            s0 += d0 * d0;
+            s1 += d1 * d1;
+            s2 += d2 * d2;
+            s3 += d3 * d3;
+            if (partial + factor * ((s0 + s1) + (s2 + s3)) > bound)
+                return true;
+        }
+        return false;
     }
     double Quadratic(int i, int j, int a, int b) const {
         const double* zi = m_weighted.data() + static_cast<std::size_t>(i) * m_stride;
         const double* zj = m_weighted.data() + static_cast<std::size_t>(j) * m_stride;
-        double squares = 0.0;
-        for (int k = 0; k < m_stride; ++k) {
-            const double d = zj[k] - zi[k];
-            squares += d * d;
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int k = 0; k < m_stride; k += 4) {
+            const double d0 = zj[k] - zi[k], d1 = zj[k + 1] - zi[k + 1];
+            const double d2 = zj[k + 2] - zi[k + 2], d3 = zj[k + 3] - zi[k + 3];
+            s0 += d0 * d0;
+            s1 += d1 * d1;
+            s2 += d2 * d2;
+            s3 += d3 * d3;
         }
-        return m_indicatorFactor * (m_inverseSquares[a] + m_inverseSquares[b]) * squares;
+        return m_indicatorFactor * (m_inverseSquares[a] + m_inverseSquares[b]) * ((s0 + s1) + (s2 + s3));
     }
     bool ExactSums(int k) const;
     void ComputeMargin();
@@ -138,7 +172,7 @@ private:
     double m_margin = 0.0;
     double m_magnitude = 0.0;             // bound of the estimate's magnitude, 3 (Q_I + Q_S) + margin
     double m_drift = 0.0;                 // widening of the margin by the drift since the last full rebase
-    std::vector<double> m_weighted;       // [n x stride]: w_k * v_ks, zero padded
+    std::vector<double> m_weighted;       // [n x stride]: w_k * v_ks, widest spread first, zero padded
     std::vector<double> m_linear;         // [C x n]: P[s][c]
     std::vector<double> m_own;            // [n]: P[s][class of s]
     std::vector<double> m_gradient;       // [C x I]: g_kc
@@ -157,4 +191,18 @@ private:
     const double* m_rowLinear = nullptr;
     std::vector<double> m_rowConstant; // [C]
     std::vector<double> m_rowSegment;  // [C x max(S, 1)]
+    std::vector<double> m_rowSegmentMin; // [C]: least entry of each class's row of m_rowSegment
+    std::vector<int> m_order; // [I]: the indicator at each position of m_weighted's rows
+    bool m_blockBoundsValid = false;
+    std::vector<int> m_categorical; // positions of the indicators with few distinct values (not 0)
+    std::vector<int> m_likeOrder;   // every student, by those values and then the widest one
+    std::vector<int> m_groupStart;  // [C + 1]: each class's first run of like students
+    std::vector<int> m_groupBegin;  // [runs + 1]: where each run begins in the arrays below
+    std::vector<int> m_classStart;                // [C + 1]: each class's range in the arrays below
+    std::vector<int> m_sortedStudents;            // [n]: each class's students in the like order
+    std::vector<double> m_sortedKeys;             // [n]: their widest weighted values
+    std::vector<double> m_sortedRows;             // [n x stride]: their weighted rows
+    mutable std::vector<double> m_centre;         // [stride]: c of the row and a class, zero padded
+    std::vector<double> m_shift;                  // [C x C x stride]: gamma / (2F) for classes a, d
+    std::vector<double> m_shiftSquares;           // [C x C]: |shift|^2
 };

@@ -88,11 +88,10 @@ void CBalanceWeightsDlg::accept() {
         RuntimeValue(m_model.m_indicatorNames.GetAt(static_cast<int>(i)) + textstore::kMultiplierNameSuffix,
                      DoubleToText(m_model.m_weightMultipliers[i], true), true);
     }
-    if (changed) {
-        // The objective under the weights in force before the change: the next run compares with it.
-        m_model.m_dBestObjective = 2 * m_model.ComputeObjective();
-        m_model.UpdateWeightsAndSums();
-    }
+    // The best assignment and its objective are kept under the weights in force: after a change the
+    // current assignment becomes the best, with its objective under the new weights.
+    if (changed)
+        m_model.ApplyChangedWeights();
     QDialog::accept();
 }
 

@@ -1,11 +1,12 @@
-// The program's optimiser steps make exactly the decisions of the reference steps: the same progress
-// texts, captions and finish codes step for step, and the same assignment, best assignment, best
-// objective, per-class sums and segment counts to the last bit, on random lists full of ties.
+// The program's optimiser steps make exactly the decisions of the reference steps, with the deep step's
+// scans on one thread or several: the same progress texts, captions and finish codes step for step, and
+// the same assignment, best assignment, best objective, per-class sums and segment counts to the last
+// bit, on random lists full of ties.
 #include "random_model.h"
 
 #include "foundation/runtime_store.h"
 #include "placement/optimiser_steps.h"
-#include "placement/reference_optimiser_steps.h"
+#include "reference_optimiser_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ struct Outcome {
 // The chain of the run control without the window: quick passes while they keep swaps, then deep
 // steps with K = 1 and then with the full K until one finds nothing.
 Outcome RunChain(const RandomModelSpec& spec, int candidates, bool quick, bool stopAtOnce,
-                 StepFunction quickStep, StepFunction deepStep) {
+                 StepFunction quickStep, StepFunction deepStep, int threads = 1) {
     ResetRuntimeValuesForTesting();
     PlacementModel model;
     BuildRandomModel(model, spec);
@@ -66,7 +67,7 @@ Outcome RunChain(const RandomModelSpec& spec, int candidates, bool quick, bool s
     for (int k : {1, candidates}) {
         int code = 1;
         while (code != 0 && steps++ < 400 && !(stopAtOnce && steps > 3)) {
-            code = deepStep(model, StepContext{stop, true, k, &observer});
+            code = deepStep(model, StepContext{stop, true, k, &observer, threads});
             record("deep", code);
         }
     }
@@ -83,20 +84,24 @@ Outcome RunChain(const RandomModelSpec& spec, int candidates, bool quick, bool s
     return outcome;
 }
 
+// The program's steps with the deep step's scans on 1, 2 and 8 threads, each against the reference.
 void ExpectSameOutcome(const RandomModelSpec& spec, int candidates, bool quick, bool stopAtOnce,
                        const std::string& label) {
     const Outcome reference = RunChain(spec, candidates, quick, stopAtOnce, ReferenceQuickPlacementThread,
                                        ReferenceDeepOptimizeThread);
-    const Outcome fast =
-        RunChain(spec, candidates, quick, stopAtOnce, QuickPlacementThread, DeepOptimizeThread);
-    ASSERT_EQ(fast.events, reference.events) << label;
-    EXPECT_EQ(fast.classOf, reference.classOf) << label;
-    EXPECT_EQ(fast.bestClassOf, reference.bestClassOf) << label;
-    EXPECT_EQ(fast.sums, reference.sums) << label;
-    EXPECT_EQ(fast.segmentCounts, reference.segmentCounts) << label;
-    EXPECT_EQ(fast.bestObjective, reference.bestObjective) << label;
-    EXPECT_EQ(fast.objective, reference.objective) << label;
-    EXPECT_EQ(fast.exhausted, reference.exhausted) << label;
+    for (int threads : {1, 2, 8}) {
+        const Outcome fast =
+            RunChain(spec, candidates, quick, stopAtOnce, QuickPlacementThread, DeepOptimizeThread, threads);
+        const std::string where = label + ", " + std::to_string(threads) + " threads";
+        ASSERT_EQ(fast.events, reference.events) << where;
+        EXPECT_EQ(fast.classOf, reference.classOf) << where;
+        EXPECT_EQ(fast.bestClassOf, reference.bestClassOf) << where;
+        EXPECT_EQ(fast.sums, reference.sums) << where;
+        EXPECT_EQ(fast.segmentCounts, reference.segmentCounts) << where;
+        EXPECT_EQ(fast.bestObjective, reference.bestObjective) << where;
+        EXPECT_EQ(fast.objective, reference.objective) << where;
+        EXPECT_EQ(fast.exhausted, reference.exhausted) << where;
+    }
 }
 
 struct Family {

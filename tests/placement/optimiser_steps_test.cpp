@@ -3,7 +3,7 @@
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/translation.h"
-#include "placement/candidate_slots.h"
+#include "candidate_slots.h"
 #include "placement/optimiser_steps.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The first entry of the exchange sort's order found without the sort, and the candidate slots built on
 // it against the re-sorted slots, on random values with many ties.
-#include "placement/candidate_slots.h"
+#include "candidate_slots.h"
 #include "placement/index_sort.h"
 #include "placement/ranked_candidate_slots.h"
 #include "placement/sorted_order_front.h"

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,22 +78,89 @@ TEST(SwapEstimatorTest, EstimatesStayWithinTheMarginAndNeverRuleOutAnAcceptedSwa
     }
 }
 
+// Every swap whose exact objective lies clearly above the threshold is ruled out, and every swap that
+// the threshold accepts is not: an estimator that leaves out or misweighs a part of the change fails.
 TEST(SwapEstimatorTest, RulesOutClearlyWorseSwaps) {
-    ResetRuntimeValuesForTesting();
-    RandomModelSpec spec;
-    spec.students = 30;
-    spec.classes = 3;
-    spec.valueRange = 50;
-    PlacementModel model;
-    BuildRandomModel(model, spec);
-    SwapEstimator estimator(model);
-    estimator.Rebase(model.ComputeObjective());
-    int ruledOut = 0;
-    for (int i = 0; i < spec.students; ++i)
-        for (int j = i + 1; j < spec.students; ++j)
-            if (model.m_classOf[i] != model.m_classOf[j] && !estimator.MayPass(i, j, 0.0))
-                ++ruledOut;
-    EXPECT_GT(ruledOut, 0);
+    for (int segments : {0, 3}) {
+        ResetRuntimeValuesForTesting();
+        RandomModelSpec spec;
+        spec.students = 30;
+        spec.classes = 3;
+        spec.valueRange = 50;
+        spec.segments = segments;
+        spec.multiplier = 2.5;
+        PlacementModel model;
+        BuildRandomModel(model, spec);
+        SwapEstimator estimator(model);
+        ASSERT_TRUE(estimator.Enabled());
+        estimator.Rebase(model.ComputeObjective());
+        for (int i = 0; i < spec.students; ++i)
+            for (int j = i + 1; j < spec.students; ++j) {
+                if (model.m_classOf[i] == model.m_classOf[j])
+                    continue;
+                model.ApplySwap(i, j);
+                const double exact = model.ComputeObjective();
+                model.ApplySwap(i, j);
+                const std::string label = std::to_string(segments) + " segments, pair " + std::to_string(i) +
+                                          "," + std::to_string(j);
+                EXPECT_FALSE(estimator.MayPass(i, j, exact - 1e-6 * (1.0 + std::fabs(exact)))) << label;
+                EXPECT_TRUE(estimator.MayPass(i, j, exact + kObjectiveSlack)) << label;
+            }
+    }
+}
+
+// The students that CollectCandidates passes over are ones that NeedsExactScore rules out, at thresholds
+// from far below the current objective to far above it, on lists with few-valued indicators and segments.
+TEST(SwapEstimatorTest, CandidatesHoldEverySwapThatMayPass) {
+    const Case cases[] = {
+        {"small integers", 2, 3, 1.0, 0.0, 0, 1.0},
+        {"segments", 3, 6, 1.0, 0.0, 3, 1.0},
+        {"near ties", 2, 2, 1.0, std::ldexp(1.0, -20), 2, 1.0},
+        {"large scores, raised weight", 3, 400, 0.5, 0.0, 4, 10.0},
+        {"huge magnitudes", 2, 9, 1099511627776.0, 0.0, 0, 1.0},
+    };
+    for (const Case& c : cases) {
+        for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+            ResetRuntimeValuesForTesting();
+            RandomModelSpec spec;
+            spec.seed = seed;
+            spec.students = 40;
+            spec.classes = 4;
+            spec.extraIndicators = c.extras;
+            spec.valueRange = c.range;
+            spec.scale = c.scale;
+            spec.nudge = c.nudge;
+            spec.segments = c.segments;
+            spec.multiplier = c.multiplier;
+            PlacementModel model;
+            BuildRandomModel(model, spec);
+            SwapEstimator estimator(model);
+            ASSERT_TRUE(estimator.Enabled()) << c.name;
+            ASSERT_FALSE(estimator.Drifts()) << c.name;
+            const double current = model.ComputeObjective();
+            estimator.Rebase(current);
+            estimator.PrepareBlockBounds();
+            int kept = 0;
+            for (double offset : {-0.5, -1e-3, -1e-9, 0.0, 1e-9, 1e-3, 0.5})
+                for (int o = 0; o < spec.students; ++o) {
+                    const double threshold = current + offset * std::fabs(current);
+                    estimator.BeginRow(o);
+                    const double limit = estimator.Limit(threshold, 0.0);
+                    std::vector<int> candidates;
+                    for (int d = 0; d < model.ClassCount(); ++d)
+                        if (d != model.m_classOf[o])
+                            estimator.CollectCandidates(d, limit, candidates);
+                    for (int p = o + 1; p < spec.students; ++p) {
+                        if (model.m_classOf[p] == model.m_classOf[o] || !estimator.NeedsExactScore(p, limit))
+                            continue;
+                        ++kept;
+                        EXPECT_NE(std::find(candidates.begin(), candidates.end(), p), candidates.end())
+                            << c.name << " seed " << seed << " offset " << offset << " pair " << o << "," << p;
+                    }
+                }
+            EXPECT_GT(kept, 0) << c.name;
+        }
+    }
 }
 
 // A swap that is ruled out leaves the sums exactly as the swap and its undo would have left them, for

@@ -139,9 +139,8 @@ TEST_F(PlacementWindowTest, ColourDialogWritesOnlyOnOk) {
     EXPECT_EQ(black.Colours().summary, 0u);
 }
 
-TEST_F(PlacementWindowTest, WeightsDialogSetsMultipliersAndResetsTheBestObjective) {
+TEST_F(PlacementWindowTest, WeightsDialogSetsMultipliersAndMakesTheCurrentAssignmentTheBest) {
     PlacementModel& model = thePlacementModel;
-    const double before = model.ComputeObjective();
     const double best = model.m_dBestObjective;
     {
         CBalanceWeightsDlg dialog(model);
@@ -155,8 +154,8 @@ TEST_F(PlacementWindowTest, WeightsDialogSetsMultipliersAndResetsTheBestObjectiv
         dialog.accept();
     }
     EXPECT_EQ(model.m_weightMultipliers[1], 1.5);
-    EXPECT_EQ(model.m_dBestObjective, 2 * before)
-        << "twice the objective under the weights before the change";
+    EXPECT_EQ(model.m_dBestObjective, model.ComputeObjective()) << "the objective under the new weights";
+    EXPECT_EQ(model.m_bestClassOf, model.m_classOf);
     EXPECT_EQ(RuntimeValue(model.m_indicatorNames.GetAt(1) + "__Multiplier", "", false), "1.5");
     {
         CBalanceWeightsDlg dialog(model);
@@ -164,6 +163,34 @@ TEST_F(PlacementWindowTest, WeightsDialogSetsMultipliersAndResetsTheBestObjectiv
         dialog.reject();
     }
     EXPECT_EQ(model.m_weightMultipliers[1], 1.5) << "Cancel keeps the multipliers";
+}
+
+// Every weight raised after a run stopped at once, far from balanced: a quick-mode Start then runs a
+// chain that ends, and the best assignment it restores is one met under the new weights.
+TEST_F(PlacementWindowTest, AfterAWeightChangeAQuickChainEnds) {
+    PlacementModel& model = thePlacementModel;
+    CPlacementDlg window;
+    window.show();
+    window.QuickModeBox()->setChecked(false);
+    window.Button(1025)->click();
+    window.Button(1004)->click();
+    ASSERT_TRUE(WaitUntil([&] { return !window.IsChainAlive(); }));
+    {
+        CBalanceWeightsDlg dialog(model);
+        for (int row = 0; row < model.m_nIndicatorCount; ++row)
+            dialog.WeightList()->GetPropertyRow(row)->m_strValue = "20";
+        dialog.accept();
+    }
+    window.QuickModeBox()->setChecked(true);
+    window.Button(1025)->click();
+    const bool ended = WaitUntil([&] { return !window.IsChainAlive(); });
+    if (!ended) {
+        window.Button(1004)->click();
+        WaitUntil([&] { return !window.IsChainAlive(); });
+    }
+    ASSERT_TRUE(ended) << "the quick passes repeat without end";
+    EXPECT_EQ(model.m_classOf, model.m_bestClassOf);
+    EXPECT_EQ(model.m_dBestObjective, model.ComputeObjective());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "placement/reference_optimiser_steps.h"
+#include "reference_optimiser_steps.h"
 
 #include "foundation/number_text.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
-#include "placement/candidate_slots.h"
+#include "candidate_slots.h"
 #include "placement/slack.h"
 
 namespace {

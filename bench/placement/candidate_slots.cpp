@@ -1,4 +1,4 @@
-#include "placement/candidate_slots.h"
+#include "candidate_slots.h"
 
 #include "placement/index_sort.h"
 
