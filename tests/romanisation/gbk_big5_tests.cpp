@@ -1,5 +1,8 @@
 #include "romanisation/gbk_big5.h"
 
+#include "romanisation/big5_pinyin.h"
+#include "romanisation/gbk_pinyin.h"
+
 #include "test_text.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,11 @@ TEST(GbkToBig5, ConvertsCharactersTheTableLists) {
         {Gbk("，"), Bytes({0xA1, 0x41})},
         {Gbk("［＾］"), Big5("〔︿〕")},
         {Gbk("发温后"), Big5("發溫后")},
+        // Simplified forms become their traditional ones, also where the simplified form is a Big5
+        // character too; surnames and name characters that stand for themselves stay.
+        {Gbk("胡适厂万几丰价极据胜确准愿种"), Big5("胡適廠萬幾豐價極據勝確準願種")},
+        {Gbk("台湾云杰"), Big5("臺灣雲傑")},
+        {Gbk("余于郁干涂范游岳后里征"), Big5("余于郁干涂范游岳后里征")},
         // Without a record: GB2312 characters that Big5 lacks, the ideographic space.
         {Gbk("叁"), Bytes({0xC8, 0xFE})},
         {Gbk("酶"), Bytes({0xC3, 0xB8})},
@@ -38,6 +46,27 @@ TEST(GbkToBig5, ConvertsCharactersTheTableLists) {
     };
     for (const ConversionCase& c : cases)
         EXPECT_EQ(GbkToBig5(c.text), c.big5);
+}
+
+// A name written in GBK and the same name in Big5 (through the table) get one pinyin key, also for
+// characters whose simplified form used to stay or whose tables read the two forms differently.
+TEST(GbkToBig5, NamesKeepTheirPinyinKeyInBig5) {
+    TempFolder folder;
+    const CGbkPinyinConverter gbkPinyin(folder.Dir(), 3);
+    const CBig5PinyinConverter big5Pinyin(folder.Dir(), 3, {});
+    const struct {
+        const char* name;
+        const char* key;
+    } cases[] = {
+        {"胡适", "HuShi"},    {"张万里", "ZhangWanLi"}, {"林长春", "LinChangChun"}, {"阚胜", "KanSheng"},
+        {"贲丰", "BenFeng"},  {"王鸿鹄", "WangHongHu"}, {"周镐", "ZhouHao"},        {"李缜", "LiZhen"},
+        {"陈准", "ChenZhun"}, {"余愿", "YuYuan"},       {"涂云", "TuYun"},          {"刘德华", "LiuDeHua"},
+    };
+    for (const auto& c : cases) {
+        const std::string gbk = Gbk(c.name);
+        EXPECT_EQ(gbkPinyin.Convert(gbk), c.key) << c.name;
+        EXPECT_EQ(big5Pinyin.Convert(GbkToBig5(gbk)), c.key) << c.name;
+    }
 }
 
 TEST(FillGbkBig5Table, RecordsAscendWithoutZeroBytesAndTargetBig5Codes) {

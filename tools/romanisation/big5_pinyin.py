@@ -1,5 +1,6 @@
 """Big5 pinyin table: one toneless reading per listed Big5 character, in two parts."""
 
+import name_readings
 import unihan
 from spelling import READING_FORM, STANDARD_SYLLABLES, spell
 
@@ -57,7 +58,8 @@ def reading_of(char, readings):
 def build(big5, readings):
     rows = []
     for code in codes(big5):
-        reading = OVERRIDES.get(code) or reading_of(big5.decode(code), readings)
+        char = big5.decode(code)
+        reading = OVERRIDES.get(code) or name_readings.READINGS.get(char) or reading_of(char, readings)
         assert reading, "no reading for %04X %s" % (code, big5.decode(code))
         rows.append((code, reading))
     check(rows, big5)

@@ -18,10 +18,22 @@ def is_ideograph(char):
     return 0x3400 <= cp <= 0x4DBF or 0x4E00 <= cp <= 0x9FFF or 0x20000 <= cp <= 0x3FFFF
 
 
+# Characters that keep their own form although OpenCC gives them another traditional one: each is a
+# character of its own in traditional text, and in personal names, the texts this table serves, it
+# stands for itself far more often than for the character it also simplifies.
+#   surnames: 余 (not 餘), 于 (not 於), 郁 (not 鬱), 干 (not 幹), 涂 (not 塗), 范 (not 範), 党 (not 黨),
+#     游 (not 遊), 岳 (not 嶽), 朴 (not 樸), 占 (not 佔), 栗 (not 慄), 后 (not 後)
+#   given names: 里 (the li of 萬里, not 裡), 征 (not 徵), 采 (風采, not 採), 岩 (not 巖),
+#     咸 (not 鹹), 斗 (the dipper, not 鬥)
+KEPT = "余于郁干涂范党游岳朴占栗后里征采岩咸斗"
+
+
 def traditional_target(char, st, tw, big5):
-    candidates = [tw.get(c, [c])[0] for c in st.get(char, [char])]
-    if char in candidates and big5.encode(char) is not None:
+    """Big5 code of the character's Taiwan-standard traditional form (OpenCC's first candidate of
+    STCharacters, then TWVariants), of a further candidate when Big5 lacks it, or None."""
+    if char in KEPT:
         return big5.encode(char)
+    candidates = [tw.get(c, [c])[0] for c in st.get(char, [char])]
     for candidate in candidates:
         code = big5.encode(candidate)
         if code is not None:
@@ -29,7 +41,7 @@ def traditional_target(char, st, tw, big5):
     return None
 
 
-def build(gbk, big5, st, tw):
+def build(gbk, big5, st, tw, ts):
     records = []
     for lead in range(0x81, 0xFF):
         for trail in range(0x40, 0xFF):
@@ -43,8 +55,15 @@ def build(gbk, big5, st, tw):
                 if target is None:
                     target = big5.encode(char)
             elif is_ideograph(char):
-                gb2312 = 0xB0 <= lead <= 0xF7 and trail >= 0xA1
-                target = traditional_target(char, st, tw, big5) if gb2312 else big5.encode(char)
+                # Outside GB2312 only the characters that Big5 itself encodes take part; they keep
+                # their form unless it is a simplified one (STCharacters lists it and TSCharacters,
+                # the list of traditional forms, does not).
+                own = big5.encode(char)
+                if 0xB0 <= lead <= 0xF7 and trail >= 0xA1:
+                    target = traditional_target(char, st, tw, big5)
+                elif own is not None:
+                    simplified = char in st and char not in ts
+                    target = traditional_target(char, st, tw, big5) if simplified else own
             if target is not None:
                 records.append((code, target))
     check(records, gbk, big5)

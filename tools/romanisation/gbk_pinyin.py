@@ -1,5 +1,6 @@
 """GBK pinyin table: one toneless reading for every GBK ideograph of U+4E00..U+9FA5."""
 
+import name_readings
 import unihan
 from spelling import READING_FORM, spell
 
@@ -33,6 +34,8 @@ CHARACTER_SAMPLES = {
 def reading_of(char, readings):
     if char in OVERRIDES:
         return OVERRIDES[char]
+    if char in name_readings.READINGS:
+        return name_readings.READINGS[char]
     for value in unihan.all_mandarin(readings.get(char, {})):
         spelled = spell(unihan.toneless(value))
         if spelled:

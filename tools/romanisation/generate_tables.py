@@ -3,7 +3,7 @@
 
 Sources (Debian 12 packages, needed only to run this generator, never to build the program):
   unicode-data          /usr/share/unicode/Unihan_Readings.txt.bz2
-  libopencc-data        /usr/share/opencc/STCharacters.ocd2, TWVariants.ocd2
+  libopencc-data        /usr/share/opencc/STCharacters.ocd2, TWVariants.ocd2, TSCharacters.ocd2
   opencc                opencc_dict, which dumps those dictionaries as text
   rime-data-jyut6ping3  /usr/share/rime-data/jyut6ping3.chars.dict.yaml, and the words and phrase
                         dictionaries beside it (how often a character takes each reading)
@@ -29,6 +29,7 @@ import cantonese  # noqa: E402
 import codepage  # noqa: E402
 import gbk_big5  # noqa: E402
 import gbk_pinyin  # noqa: E402
+import name_readings  # noqa: E402
 import notice  # noqa: E402
 import opencc_source  # noqa: E402
 import unihan  # noqa: E402
@@ -39,6 +40,7 @@ SOURCE_FILES = (
     unihan.READINGS_FILE,
     os.path.join(opencc_source.OPENCC_DIR, "STCharacters.ocd2"),
     os.path.join(opencc_source.OPENCC_DIR, "TWVariants.ocd2"),
+    os.path.join(opencc_source.OPENCC_DIR, "TSCharacters.ocd2"),
     cantonese.RIME_CHARS,
 ) + cantonese.RIME_WORDS
 
@@ -63,15 +65,20 @@ def build_tables():
     readings = unihan.load_readings()
     files = {}
 
-    for index, part in enumerate(gbk_pinyin.build(gbk, readings), start=1):
+    gbk_parts = gbk_pinyin.build(gbk, readings)
+    for index, part in enumerate(gbk_parts, start=1):
         files["gbk_pinyin_%d.txt" % index] = gbk_pinyin.encode(part)
 
     st = opencc_source.dump("STCharacters")
     tw = opencc_source.dump("TWVariants")
-    files["gbk_big5.bin"] = gbk_big5.encode(gbk_big5.build(gbk, big5, st, tw))
+    ts = opencc_source.dump("TSCharacters")
+    records = gbk_big5.build(gbk, big5, st, tw, ts)
+    files["gbk_big5.bin"] = gbk_big5.encode(records)
 
-    for index, part in enumerate(big5_pinyin.build(big5, readings), start=1):
+    big5_parts = big5_pinyin.build(big5, readings)
+    for index, part in enumerate(big5_parts, start=1):
         files["big5_pinyin_%d.txt" % index] = big5_pinyin.encode(part)
+    name_readings.check(gbk_parts, big5_parts, records, gbk, big5)
 
     files["zhuyin.txt"] = zhuyin.encode(zhuyin.build(big5))
 
