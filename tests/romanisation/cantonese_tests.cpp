@@ -218,6 +218,7 @@ TEST(Big5ToCantonese, KeysTakeTheMainReadingOfGbkNamesToo) {
         {"刘平", "LawPenk", "LauPing"},      {"刘萍", "LawPenk", "LauPing"},
         {"陈日", "CantYat", "CanJat"},       {"陈逸", "CantYat", "CanJat"},
         {"刘德华", "LawDakWa", "LauDakWaa"}, {"石可发", "SegHoFad", "SekHoFaat"},
+        {"胡适", "WuSek", "WuSik"},
     };
     for (const auto& c : cases) {
         const std::string big5 = GbkToBig5(Gbk(c.gbk));
