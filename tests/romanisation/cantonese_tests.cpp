@@ -49,9 +49,10 @@ TEST(Big5ToCantonese, UsesTheFirstReadingInEitherScheme) {
     }
 }
 
-// Name pairs taken from the Jyutping character dictionary: surnames followed by given-name characters
-// whose one standard reading (the entry without a weight) is the same syllable, or a syllable that
-// differs only in its vowel or final (the tone is never part of the key).
+// Name pairs taken from the Jyutping character dictionary: a common surname followed by two common
+// given-name characters whose one standard reading (the entry without a weight) is the same toneless
+// syllable, or near misses: toneless syllables that begin and end with the same letter but differ
+// between (wai/wui, saan/san), which the main scheme spells differently. Tones are never part of a key.
 struct NamePair {
     const char* first;
     const char* second;
