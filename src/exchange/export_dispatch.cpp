@@ -3,9 +3,11 @@
 #include "exchange/exchange_ui.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation_files.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -38,6 +40,12 @@ int DispatchResultExport(void* owner, const std::string& path) {
         return 0;
     }
 
+    // A folder is never a target: a writer would fail on it or leave files inside it.
+    if (platform::IsFolder(path)) {
+        platform::PlatformMessageBox(TranslateText(kTargetIsFolderKey) + "\r\n" + path, "", platform::MB_OK,
+                                     owner);
+        return -1;
+    }
     const std::string name = RuntimeValue(kRtExcelName, "", false);
     if (EndsWithLower(name, kTabListEnding) || EndsWithLower(name, kCommaListEnding))
         return WriteResultToText(owner, path, values);

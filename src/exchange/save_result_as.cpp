@@ -10,6 +10,7 @@
 #include "foundation/program_info.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation_files.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
 #include "platform/files.h"
@@ -81,6 +82,10 @@ int SaveResultAs(void* owner) {
     if (slash != platform::kNotFound && slash > 0)
         ConfigValue(kExcelSavePath, path.substr(0, slash), true);
 
+    if (platform::IsFolder(path)) {
+        Message(TranslateText(kTargetIsFolderKey) + "\r\n" + path, "", platform::MB_OK, mainWindow);
+        return -3;
+    }
     const std::string backup = path + kBackupEnding;
     bool backedUp = false;
     if (FileExists(path)) {

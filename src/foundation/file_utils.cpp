@@ -76,7 +76,7 @@ int SaveBufferToFile(const std::string& path, const CByteBuffer& buffer, int mod
 }
 
 bool FileExists(const std::string& path) {
-    return platform::FindFirstFileExists(path);
+    return platform::PathExists(path);
 }
 
 int CreateDirectoryPath(const std::string& path) {

@@ -30,7 +30,8 @@ int WriteBufferToFile(const std::string& path, const CByteBuffer& buffer, int mo
 // written (cutting it would name another file).
 int SaveBufferToFile(const std::string& path, const CByteBuffer& buffer, int mode);
 
-// True when a file or folder answers the path; "*" and "?" in the last component match any entry.
+// True when a file or folder stands at the path. The path is a name, not a pattern: "*" and "?" match only
+// themselves, so "result ??.csv" never answers for "result xy.csv".
 bool FileExists(const std::string& path);
 
 // Creates every folder level of the path (each text before a "/", then the whole path), ignoring every

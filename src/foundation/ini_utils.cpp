@@ -40,13 +40,15 @@ int GetIniSectionKeys(const std::string& file, const std::string& section, CText
     std::string text;
     ReadTextFile(file, text);
 
+    // CR, LF and "=" are never the second byte of a double-byte character, so plain byte searches find
+    // them exactly, also after a lone lead byte at the end of a key or value.
     bool inSection = false;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = platform::MbcsFind(text, "\r\n", start);
+        std::size_t end = text.find("\r\n", start);
         std::string_view line =
-            std::string_view(text).substr(start, end == platform::kNotFound ? end : end - start);
-        start = end == platform::kNotFound ? text.size() : end + 2;
+            std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
+        start = end == std::string::npos ? text.size() : end + 2;
         if (!inSection) {
             inSection = platform::MbcsToUpper(line) == header;
             continue;
@@ -55,8 +57,8 @@ int GetIniSectionKeys(const std::string& file, const std::string& section, CText
             break;
         if (!line.empty() && line.front() == ';')
             continue;
-        std::size_t eq = platform::MbcsFind(line, '=');
-        if (eq != platform::kNotFound && eq > 0)
+        std::size_t eq = line.find('=');
+        if (eq != std::string_view::npos && eq > 0)
             keys.Add(std::string(line.substr(0, eq)));
     }
     return keys.GetSize();

@@ -10,11 +10,13 @@
 #include "foundation/number_text.h"
 #include "foundation/program_info.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation_files.h"
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
 #include "placement/text_helpers.h"
 #include "placement_ui/same_name_stats_dialog.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/spreadsheet/variant.h"
@@ -169,21 +171,15 @@ int WriteStatisticsWorkbook(QWidget* owner, const TableTexts& statistics, Statis
     return 0;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    platform::FileHandle file = platform::OpenFile(path, "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    return std::fclose(file.release()) == 0 && written;
-}
-
 int WriteStatisticsHtml(QWidget* owner, const TableTexts& statistics) {
     const std::optional<StatisticsTarget> target =
         ChooseStatisticsTarget(StatisticsFormat::kHtml, GetMainFrame());
     if (!target)
         return -1;
     const std::string page = BuildStatisticsHtml(statistics, ReadSameNameTexts());
-    if (!WriteWholeFile(target->path, page)) {
+    // The page goes to a temporary file beside the target that takes the target's name only once it is
+    // complete, so a full disk leaves no cut-off page behind.
+    if (!platform::ReplaceFileContent(target->path, page)) {
         RestoreTarget(*target, owner, std::string());
         return -1;
     }
@@ -364,6 +360,10 @@ std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, 
     }
 
     StatisticsTarget target{path, std::string()};
+    if (platform::IsFolder(path)) {
+        ShowMessage(TranslateText(textstore::kTargetIsFolderKey) + "\r\n" + path, owner);
+        return std::nullopt;
+    }
     if (FileExists(path)) {
         const int answer = platform::PlatformMessageBox(
             TranslateText(textstore::kStatsReplaceTextKey) + textstore::kStatsReplaceOpen + path +

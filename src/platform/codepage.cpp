@@ -7,6 +7,7 @@
 #include <iconv.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -51,11 +52,10 @@ iconv_t GetConverter(const char* to, const char* from) {
     return slot->get();
 }
 
-// Converts in to out; at an input position iconv refuses, `replacement` is written and `skip(pos)` bytes
-// are passed over (always at least one unit). `unit` is the size of one input code unit in bytes.
-template <typename SkipFn>
-std::string Convert(const char* to, const char* from, const char* in, size_t inSize,
-                    std::string_view replacement, SkipFn skip) {
+// Converts in to out; at an input position iconv refuses, `onError(pos, piece)` puts what stands for the
+// refused input into piece and returns the number of bytes to pass over (always at least one).
+template <typename ErrorFn>
+std::string Convert(const char* to, const char* from, const char* in, size_t inSize, ErrorFn onError) {
     std::string out;
     iconv_t cd = GetConverter(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1) || inSize == 0)
@@ -76,11 +76,15 @@ std::string Convert(const char* to, const char* from, const char* in, size_t inS
             continue;
         }
         // EILSEQ (bad or unrepresentable input) or EINVAL (incomplete sequence at the end).
-        if (out.size() - used < replacement.size())
-            out.resize(out.size() * 2 + replacement.size());
-        std::memcpy(out.data() + used, replacement.data(), replacement.size());
-        used += replacement.size();
-        size_t n = errno == EINVAL ? inLeft : skip(inPtr - in);
+        const bool incomplete = errno == EINVAL;
+        std::string piece;
+        size_t n = onError(static_cast<size_t>(inPtr - in), piece);
+        if (incomplete)
+            n = inLeft;
+        if (out.size() - used < piece.size())
+            out.resize(out.size() * 2 + piece.size());
+        std::memcpy(out.data() + used, piece.data(), piece.size());
+        used += piece.size();
         if (n == 0)
             n = 1;
         if (n > inLeft)
@@ -139,12 +143,93 @@ size_t Utf8SequenceLength(const unsigned char* s, size_t left) {
     return len;
 }
 
-// Bytes to pass over at a code-page sequence iconv refused: a lead byte (0x81-0xFE) with a byte that can
-// follow it (0x40-0xFE but 0x7F) is one unmapped character; anything else is a single bad byte, so an
-// ASCII byte after a stray lead byte is kept.
+// The four-byte form that paths use for characters the code page cannot hold: a lead byte, a digit, a lead
+// byte and a digit (GB18030's four-byte shape). No GBK or Big5 character has a digit as its second byte.
+bool IsFourByteForm(const unsigned char* s, size_t left) {
+    auto lead = [](unsigned char c) { return c >= 0x81 && c <= 0xFE; };
+    auto digit = [](unsigned char c) { return c >= 0x30 && c <= 0x39; };
+    return left >= 4 && lead(s[0]) && digit(s[1]) && lead(s[2]) && digit(s[3]);
+}
+
+// Bytes to pass over at a code-page sequence iconv refused: a four-byte path form, or a lead byte
+// (0x81-0xFE) with a byte that can follow it (0x40-0xFE but 0x7F), is one unmapped character; anything
+// else is a single bad byte, so an ASCII byte after a stray lead byte is kept.
 size_t CodePageCharLength(const unsigned char* s, size_t left) {
+    if (IsFourByteForm(s, left))
+        return 4;
     return (s[0] >= 0x81 && s[0] <= 0xFE && left >= 2 && s[1] >= 0x40 && s[1] != 0x7F && s[1] != 0xFF) ? 2
                                                                                                        : 1;
+}
+
+// The whole input converted, or nothing when any part of it is refused.
+std::optional<std::string> ConvertStrict(const char* to, const char* from, std::string_view in) {
+    bool refused = false;
+    std::string out = Convert(to, from, in.data(), in.size(), [&](size_t, std::string&) {
+        refused = true;
+        return in.size();
+    });
+    if (refused)
+        return std::nullopt;
+    return out;
+}
+
+// Big5 paths keep a character outside the code page as its code point in the four-byte form:
+// lead (0x81 + n / 12600), digit, lead, digit, counting n in the mixed radix 126, 10, 126, 10.
+constexpr unsigned kEscapeLeads = 126;
+
+std::string EscapeCodePoint(char32_t codePoint) {
+    unsigned n = static_cast<unsigned>(codePoint);
+    std::string out(4, '\0');
+    out[3] = static_cast<char>(0x30 + n % 10);
+    n /= 10;
+    out[2] = static_cast<char>(0x81 + n % kEscapeLeads);
+    n /= kEscapeLeads;
+    out[1] = static_cast<char>(0x30 + n % 10);
+    n /= 10;
+    out[0] = static_cast<char>(0x81 + n);
+    return out;
+}
+
+std::optional<char32_t> UnescapeCodePoint(const unsigned char* s) {
+    const unsigned n = (((s[0] - 0x81u) * 10 + (s[1] - 0x30u)) * kEscapeLeads + (s[2] - 0x81u)) * 10 +
+                       (s[3] - 0x30u);
+    if (n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF))
+        return std::nullopt;
+    return static_cast<char32_t>(n);
+}
+
+std::string EncodeUtf8(char32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+char32_t DecodeUtf8(const unsigned char* s, size_t len) {
+    if (len == 1)
+        return s[0];
+    char32_t cp = s[0] & (0xFF >> (len + 1));
+    for (size_t i = 1; i < len; ++i)
+        cp = (cp << 6) | (s[i] & 0x3F);
+    return cp;
+}
+
+bool IsBig5(int codePage) {
+    return (codePage == kSystemCodePage ? g_systemCodePage.load(std::memory_order_relaxed) : codePage) ==
+           kCodePageBig5;
 }
 
 } // namespace
@@ -160,22 +245,28 @@ int GetSystemCodePage() {
 
 std::string CodePageToUtf8(std::string_view text, int codePage) {
     auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    return Convert("UTF-8", IconvName(codePage), text.data(), text.size(), "?",
-                   [&](size_t pos) { return CodePageCharLength(bytes + pos, text.size() - pos); });
+    return Convert("UTF-8", IconvName(codePage), text.data(), text.size(), [&](size_t pos, std::string& piece) {
+        piece = "?";
+        return CodePageCharLength(bytes + pos, text.size() - pos);
+    });
 }
 
 std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
     auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-    return Convert(IconvName(codePage), "UTF-8", utf8.data(), utf8.size(), "?",
-                   [&](size_t pos) { return Utf8SequenceLength(bytes + pos, utf8.size() - pos); });
+    return Convert(IconvName(codePage), "UTF-8", utf8.data(), utf8.size(), [&](size_t pos, std::string& piece) {
+        piece = "?";
+        return Utf8SequenceLength(bytes + pos, utf8.size() - pos);
+    });
 }
 
 std::u16string CodePageToUtf16(std::string_view text, int codePage) {
     auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     static constexpr char16_t kQuestion[] = u"?";
     std::string raw = Convert(kUtf16Name, IconvName(codePage), text.data(), text.size(),
-                              std::string_view(reinterpret_cast<const char*>(kQuestion), 2),
-                              [&](size_t pos) { return CodePageCharLength(bytes + pos, text.size() - pos); });
+                              [&](size_t pos, std::string& piece) {
+                                  piece.assign(reinterpret_cast<const char*>(kQuestion), 2);
+                                  return CodePageCharLength(bytes + pos, text.size() - pos);
+                              });
     std::u16string out(raw.size() / 2, u'\0');
     std::memcpy(out.data(), raw.data(), out.size() * 2);
     return out;
@@ -184,14 +275,50 @@ std::u16string CodePageToUtf16(std::string_view text, int codePage) {
 std::string Utf16ToCodePage(std::u16string_view utf16, int codePage) {
     const char16_t* units = utf16.data();
     size_t count = utf16.size();
-    return Convert(IconvName(codePage), kUtf16Name, reinterpret_cast<const char*>(units), count * 2, "?",
-                   [&](size_t pos) -> size_t {
+    return Convert(IconvName(codePage), kUtf16Name, reinterpret_cast<const char*>(units), count * 2,
+                   [&](size_t pos, std::string& piece) -> size_t {
+                       piece = "?";
                        size_t i = pos / 2;
                        if (i + 1 < count && units[i] >= 0xD800 && units[i] <= 0xDBFF &&
                            units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
                            return 4;
                        return 2;
                    });
+}
+
+std::string CodePagePathToUtf8(std::string_view path, int codePage) {
+    auto* bytes = reinterpret_cast<const unsigned char*>(path.data());
+    const bool big5 = IsBig5(codePage);
+    return Convert("UTF-8", IconvName(codePage), path.data(), path.size(), [&](size_t pos, std::string& piece) {
+        const size_t length = CodePageCharLength(bytes + pos, path.size() - pos);
+        std::optional<std::string> character;
+        if (big5) {
+            if (length == 4)
+                if (std::optional<char32_t> cp = UnescapeCodePoint(bytes + pos))
+                    character = EncodeUtf8(*cp);
+        } else {
+            character = ConvertStrict("UTF-8", "GB18030", path.substr(pos, length));
+        }
+        piece = character ? *character : "?";
+        return length;
+    });
+}
+
+std::string Utf8ToCodePagePath(std::string_view utf8, int codePage) {
+    auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const bool big5 = IsBig5(codePage);
+    return Convert(IconvName(codePage), "UTF-8", utf8.data(), utf8.size(), [&](size_t pos, std::string& piece) {
+        const size_t length = Utf8SequenceLength(bytes + pos, utf8.size() - pos);
+        if (length == 0) {
+            piece = "?";
+            return size_t{1};
+        }
+        std::optional<std::string> character =
+            big5 ? std::optional<std::string>(EscapeCodePoint(DecodeUtf8(bytes + pos, length)))
+                 : ConvertStrict("GB18030", "UTF-8", utf8.substr(pos, length));
+        piece = character ? *character : "?";
+        return length;
+    });
 }
 
 bool IsValidUtf8(std::string_view bytes) {

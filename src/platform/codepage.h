@@ -28,6 +28,14 @@ std::string Utf8ToCodePage(std::string_view utf8, int codePage = kSystemCodePage
 std::u16string CodePageToUtf16(std::string_view text, int codePage = kSystemCodePage);
 std::string Utf16ToCodePage(std::u16string_view utf16, int codePage = kSystemCodePage);
 
+// Paths: file and folder names must survive the trip through the program's texts, so a character that the
+// code page cannot hold takes a four-byte form (lead byte, digit, lead byte, digit) instead of "?": its
+// GB18030 form with GBK, a reversible escape of its code point with Big5. The double-byte part is the code
+// page's own, so a path typed in a widget names the same file. Display conversions above show each
+// four-byte form as one "?". Only bytes that are not UTF-8 at all still become "?".
+std::string CodePagePathToUtf8(std::string_view path, int codePage = kSystemCodePage);
+std::string Utf8ToCodePagePath(std::string_view utf8, int codePage = kSystemCodePage);
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 

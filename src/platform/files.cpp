@@ -86,6 +86,12 @@ bool FindFirstFileExists(const std::string& path) {
     return found;
 }
 
+bool PathExists(const std::string& path) {
+    const std::string fsPath = ToFileSystemPath(path);
+    struct stat st;
+    return !fsPath.empty() && lstat(fsPath.c_str(), &st) == 0;
+}
+
 bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
     const std::string fsFolder = folder.empty() ? std::string(".") : ToFileSystemPath(folder);
     DIR* dir = opendir(fsFolder.c_str());

@@ -28,6 +28,10 @@ FileHandle OpenFile(const std::string& path, const char* mode);
 // are matched with their letter case, as the file system keeps them.
 bool FindFirstFileExists(const std::string& path);
 
+// True when a file, folder or symbolic link stands at the path. The path is a name, never a pattern: "*"
+// and "?" in it are characters of the name.
+bool PathExists(const std::string& path);
+
 struct FolderEntry {
     std::string name;      // code page
     bool isFolder = false; // a folder, or a symbolic link to one

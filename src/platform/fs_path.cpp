@@ -14,11 +14,11 @@ bool IsAscii(std::string_view text) {
 } // namespace
 
 std::string ToFileSystemPath(std::string_view codePagePath) {
-    return IsAscii(codePagePath) ? std::string(codePagePath) : CodePageToUtf8(codePagePath);
+    return IsAscii(codePagePath) ? std::string(codePagePath) : CodePagePathToUtf8(codePagePath);
 }
 
 std::string FromFileSystemPath(std::string_view fileSystemPath) {
-    return IsAscii(fileSystemPath) ? std::string(fileSystemPath) : Utf8ToCodePage(fileSystemPath);
+    return IsAscii(fileSystemPath) ? std::string(fileSystemPath) : Utf8ToCodePagePath(fileSystemPath);
 }
 
 } // namespace platform

@@ -52,10 +52,18 @@ std::optional<std::string_view> SectionName(std::string_view line) {
     if (line.empty() || line.front() != '[')
         return std::nullopt;
     line.remove_prefix(1);
-    std::size_t close = MbcsReverseFind(line, ']');
+    // A closing bracket at the end of the line closes the name even after a lone lead byte, so that a
+    // section name ending in one reads back as it was written.
+    std::size_t close = !line.empty() && line.back() == ']' ? line.size() - 1 : MbcsReverseFind(line, ']');
     if (close != kNotFound)
         line = line.substr(0, close);
     return TrimBlanks(line);
+}
+
+// The first "=". No double-byte character has "=" as its second byte, so a plain byte search is exact,
+// and a key that ends in a lone lead byte still ends at its "=".
+std::size_t FindEquals(std::string_view text) {
+    return text.find('=');
 }
 
 // Key and value when the line is an entry line.
@@ -68,7 +76,7 @@ std::optional<Entry> EntryOf(std::string_view line) {
     std::string_view trimmed = TrimBlanks(line);
     if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '[')
         return std::nullopt;
-    std::size_t eq = MbcsFind(trimmed, '=');
+    std::size_t eq = FindEquals(trimmed);
     if (eq == kNotFound)
         return Entry{trimmed, {}};
     return Entry{TrimBlanks(trimmed.substr(0, eq)), TrimBlanks(trimmed.substr(eq + 1))};
@@ -154,7 +162,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
                                const std::string& file) {
     std::string_view trimmedKey = TrimBlanks(key);
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || trimmedKey.empty() ||
-        MbcsFind(trimmedKey, '=') != kNotFound || trimmedKey.front() == '[' || trimmedKey.front() == ';' ||
+        FindEquals(trimmedKey) != kNotFound || trimmedKey.front() == '[' || trimmedKey.front() == ';' ||
         MbcsFind(section, ']') != kNotFound)
         return false;
     std::string content;
@@ -185,7 +193,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     }
     if (!where.sectionFound)
         out.append("[").append(TrimBlanks(section)).append("]\r\n").append(entryLine).append("\r\n");
-    return ReplaceFileContent(file, out);
+    return RewriteFileContent(file, out);
 }
 
 } // namespace platform

@@ -8,7 +8,9 @@
 // - reading strips one pair of matching quotes (" or ') around the value;
 // - writing creates the file, the section (appended at the end) and the key (appended after the last
 //   entry of its section), replaces an existing key's line and leaves every other line as it was; new
-//   lines end in CR LF; the file is replaced atomically (temporary file + rename).
+//   lines end in CR LF; the file is replaced atomically (temporary file + rename), except that a read-only
+//   file is not written and a file in a folder that takes no new files is written in place
+//   (RewriteFileContent, atomic_file.h).
 //
 // Paths are code-page paths (fs_path.h).
 

@@ -16,6 +16,8 @@
 #include "platform/ui/qt_text.h"
 
 using platform::FromQString;
+using platform::PathFromQString;
+using platform::PathToQString;
 using platform::ToQString;
 
 namespace {
@@ -269,11 +271,11 @@ bool CNameValueListBox::ChooseFont(std::string& faceName) {
 }
 
 bool CNameValueListBox::ChooseFile(const std::string& folder, std::string& path) {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select file"), ToQString(folder),
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select file"), PathToQString(folder),
                                                       QStringLiteral("Gif Files (*.gif)"));
     if (file.isEmpty())
         return false;
-    path = FromQString(file);
+    path = PathFromQString(file);
     return true;
 }
 

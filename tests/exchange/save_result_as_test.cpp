@@ -1,5 +1,6 @@
 #include "exchange/save_result_as.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "exchange/list_readers.h"
@@ -114,6 +115,22 @@ TEST_F(SaveResultAsFlow, BackupIsDroppedAfterSuccessAndRestoredAfterFailure) {
     EXPECT_EQ(ReadBytes(target), "mine");
     EXPECT_FALSE(FileExists(target + ".old"));
     EXPECT_EQ(messages->LastText(), Cp("保存失败,原来的文件已恢复:") + "\r\n" + target);
+}
+
+// A folder chosen as the target, through Save As or handed to the export directly, is refused with a
+// message and stays where it is with its content.
+TEST_F(SaveResultAsFlow, FolderAsTargetIsRefused) {
+    std::filesystem::create_directory(target);
+    WriteBytes(target + "/inside.txt", "kept");
+    const std::string message = Cp("这是一个文件夹,请选择一个文件名:") + "\r\n" + target;
+    messages->AddAnswer(platform::IDYES);
+    EXPECT_EQ(SaveResultAs(nullptr), -3);
+    EXPECT_EQ(messages->LastText(), message);
+    EXPECT_EQ(ExportResult(nullptr, target), -1);
+    EXPECT_EQ(messages->LastText(), message);
+    EXPECT_EQ(messages->Count(), 2u);
+    EXPECT_EQ(ReadBytes(target + "/inside.txt"), "kept");
+    EXPECT_FALSE(FileExists(target + ".old"));
 }
 
 TEST_F(SaveResultAsFlow, UnknownListTypeOrNoNameEndsBeforeTheDialog) {

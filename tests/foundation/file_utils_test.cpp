@@ -93,14 +93,18 @@ TEST(FileUtilsTest, SaveBufferToFileRefusesAPathItWouldHaveToCut) {
     EXPECT_FALSE(std::filesystem::exists(tooLong));
 }
 
-TEST(FileUtilsTest, FileExistsForFilesFoldersAndWildcards) {
+TEST(FileUtilsTest, FileExistsForFilesAndFoldersTakesTheNameLiterally) {
     TempFolder temp;
     temp.Write("a.csv", "");
+    temp.Write("result xy.csv", "");
     EXPECT_TRUE(FileExists(temp.Path("a.csv")));
     EXPECT_TRUE(FileExists(temp.Path("")));
-    EXPECT_TRUE(FileExists(temp.Path("*.csv")));
-    EXPECT_FALSE(FileExists(temp.Path("*.txt")));
     EXPECT_FALSE(FileExists(temp.Path("b.csv")));
+    // Wildcard characters are part of the name, never a pattern.
+    EXPECT_FALSE(FileExists(temp.Path("*.csv")));
+    EXPECT_FALSE(FileExists(temp.Path("result ??.csv")));
+    temp.Write("result ??.csv", "");
+    EXPECT_TRUE(FileExists(temp.Path("result ??.csv")));
 }
 
 TEST(FileUtilsTest, CreateDirectoryPathCreatesEveryLevelAndAlwaysReturnsZero) {

@@ -2,8 +2,10 @@
 // failure paths that put the old file back, and the page in a real browser when one is installed.
 #include <QPushButton>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/resource.h>
 
 #include "foundation/runtime_store.h"
 #include "placement_ui/statistics_export.h"
@@ -119,6 +121,55 @@ TEST_F(StatisticsExportTest, LeftOverBackupStopsTheExportBeforeAnythingIsWritten
     EXPECT_EQ(ExportStatisticsTable(nullptr, table), -1);
     EXPECT_EQ(ReadBytes(target), "old");
     EXPECT_EQ(ReadBytes(target + ".bak"), "older");
+}
+
+// A folder chosen as the target is refused with a message; it is never moved aside, in every format.
+TEST_F(StatisticsExportTest, FolderAsTargetIsRefused) {
+    const struct {
+        const char* excel;
+        const char* wps;
+        const char* name;
+    } cases[] = {{"N", "N", "stats.html"}, {"Y", "N", "stats.xls"}, {"N", "Y", "stats.xls"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuntimeValue("ExcelInstalled", c.excel, true);
+        RuntimeValue("ETInstalled", c.wps, true);
+        const std::string folder = Path(c.name);
+        std::filesystem::create_directory(folder);
+        WriteBytes(folder + "/inside.txt", "kept");
+        saveAnswer = folder;
+        messages->Clear();
+        messages->AddAnswer(6); // Yes to any question
+        EXPECT_EQ(ExportStatisticsTable(nullptr, table), -1);
+        EXPECT_EQ(ReadBytes(folder + "/inside.txt"), "kept");
+        EXPECT_FALSE(std::filesystem::exists(folder + ".bak"));
+        ASSERT_EQ(messages->Count(), 1u);
+        EXPECT_EQ(messages->LastText(), Cp("这是一个文件夹,请选择一个文件名:") + "\r\n" + folder);
+    }
+}
+
+// A page that does not fit (the file size limit stands in for a full disk) leaves no cut-off file and no
+// temporary file behind.
+TEST_F(StatisticsExportTest, PageCutShortByAFullDiskLeavesNoFile) {
+    RuntimeValue("ExcelInstalled", "N", true);
+    RuntimeValue("ETInstalled", "N", true);
+    const std::string target = Path("full.html");
+    saveAnswer = target;
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = ExportStatisticsTable(nullptr, table);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        EXPECT_EQ(entry.path().filename().string().rfind("full.html", 0), std::string::npos)
+            << entry.path();
+    EXPECT_EQ(messages->Messages().back().style & 0x40000u, 0u) << "no completion message";
 }
 
 TEST_F(StatisticsExportTest, WithoutALoadedListNothingIsAsked) {

@@ -76,6 +76,37 @@ TEST_F(CodePageTest, Big5ExtensionCharactersConvert) {
     EXPECT_EQ(CodePageToUtf8("\xF9\xFE", kCodePageBig5).size(), 3u);
 }
 
+// File names that the code pages cannot hold: emoji, Korean, a rare CJK ideograph (U+20000), Thai, a
+// character that only Big5 lacks (U+4E2A 个) and one in GBK's user area (U+E000).
+const char* const kForeignNames[] = {
+    "result \xF0\x9F\x98\x80\xF0\x9F\x98\x80.csv", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4/\xEB\xAA\xA9\xEB\xA1\x9D.txt",
+    "\xF0\xA0\x80\x80 x", "\xE0\xB8\x81.xls", "\xE4\xB8\xAA\xE4\xB8\xAD\xE6\x96\x87", "\xEE\x80\x80",
+};
+
+TEST_F(CodePageTest, PathsRoundTripEveryNameInBothCodePages) {
+    for (int codePage : {kCodePageGbk, kCodePageBig5}) {
+        for (const char* name : kForeignNames) {
+            const std::string path = Utf8ToCodePagePath(name, codePage);
+            EXPECT_EQ(CodePagePathToUtf8(path, codePage), name) << codePage << " " << name;
+        }
+        // Characters the code page holds keep their own bytes, so typed paths name the same files.
+        EXPECT_EQ(Utf8ToCodePagePath("a/" + kUtf8ZhongWen, codePage),
+                  "a/" + (codePage == kCodePageGbk ? kGbkZhongWen : kBig5ZhongWen));
+        EXPECT_EQ(CodePagePathToUtf8(codePage == kCodePageGbk ? kGbkZhongWen : kBig5ZhongWen, codePage),
+                  kUtf8ZhongWen);
+    }
+    // With GBK the four-byte form is GB18030's.
+    EXPECT_EQ(Utf8ToCodePagePath("\xF0\x9F\x98\x80", kCodePageGbk), "\x94\x39\xFC\x36");
+}
+
+TEST_F(CodePageTest, PathFormsShowAsOneQuestionMarkPerCharacter) {
+    for (int codePage : {kCodePageGbk, kCodePageBig5}) {
+        const std::string path = Utf8ToCodePagePath(kForeignNames[0], codePage);
+        EXPECT_EQ(CodePageToUtf8(path, codePage), "result ??.csv") << codePage;
+        EXPECT_EQ(CodePageToUtf16(path, codePage), u"result ??.csv") << codePage;
+    }
+}
+
 TEST_F(CodePageTest, ValidatesUtf8) {
     struct Case {
         std::string bytes;

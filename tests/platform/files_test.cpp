@@ -1,5 +1,8 @@
 #include "platform/files.h"
 
+#include "platform/codepage.h"
+#include "platform/fs_path.h"
+
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +41,42 @@ TEST(FilesTest, CodePagePathsAreUtf8OnDisk) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, gbkName);
     EXPECT_TRUE(FindFirstFileExists(temp.Dir() + gbkName));
+}
+
+// Names the code page cannot hold are found, opened, listed and renamed under their own names in both code
+// pages, and "?" in a path is a character, never a wildcard.
+TEST(FilesTest, NamesOutsideTheCodePageKeepTheirIdentity) {
+    for (int codePage : {kCodePageGbk, kCodePageBig5}) {
+        SetSystemCodePage(codePage);
+        TempFolder temp;
+        const std::string emoji = "result \xF0\x9F\x98\x80\xF0\x9F\x98\x80.csv";
+        const std::string korean = "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4";
+        temp.Write("result xy.csv", "other");
+        ASSERT_TRUE(std::filesystem::create_directory(temp.Path(korean)));
+        std::ofstream(temp.Path(korean + "/" + emoji), std::ios::binary) << "mine";
+
+        std::vector<FolderEntry> entries;
+        ASSERT_TRUE(ListFolder(temp.Dir(), entries));
+        ASSERT_EQ(entries.size(), 2u);
+        const std::string folder = temp.Dir() + entries[1].name; // after "result xy.csv"
+        std::vector<FolderEntry> inside;
+        ASSERT_TRUE(ListFolder(folder, inside));
+        ASSERT_EQ(inside.size(), 1u);
+        const std::string path = folder + "/" + inside[0].name;
+        EXPECT_EQ(path, FromFileSystemPath(temp.Path(korean + "/" + emoji))) << codePage;
+        EXPECT_TRUE(PathExists(path));
+        FileHandle in = OpenFile(path, "rb");
+        ASSERT_TRUE(in) << codePage;
+        char bytes[8] = {};
+        EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, in.get()), 4u);
+        EXPECT_STREQ(bytes, "mine");
+
+        EXPECT_TRUE(RenameNoReplace(path, path + ".old"));
+        EXPECT_TRUE(std::filesystem::exists(temp.Path(korean + "/" + emoji + ".old")));
+        EXPECT_FALSE(PathExists(temp.Dir() + "result ??.csv"));
+        EXPECT_FALSE(PathExists(path));
+    }
+    SetSystemCodePage(kCodePageGbk);
 }
 
 TEST(FilesTest, FindFirstFileWithAndWithoutWildcards) {

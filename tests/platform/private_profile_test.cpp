@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 
 using namespace platform;
@@ -117,6 +120,63 @@ TEST_F(PrivateProfileTest, CodePageNamesAndValuesRoundTrip) {
     ASSERT_TRUE(WritePrivateProfileString("\xD6\xD0", "\xDA\x61", "two", ini_));
     EXPECT_EQ(Get("\xD6\xD0", "\xDA\x41"), "one");
     EXPECT_EQ(Get("\xD6\xD0", "\xDA\x61"), "two");
+}
+
+// Names ending in a lone lead byte are read back, so writing one again replaces its line instead of
+// adding another.
+TEST_F(PrivateProfileTest, NamesEndingInALoneLeadByteReadBack) {
+    const struct {
+        const char* name;
+        std::string section;
+        std::string key;
+    } cases[] = {
+        {"key", "S", "abc\x81"},
+        {"section", "S\xD6", "K"},
+        {"both", "\xFE", "\xD6\xD0\xB0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(ini_.c_str());
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, "one", ini_));
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, "two", ini_));
+        EXPECT_EQ(Get(c.section, c.key), "two");
+        EXPECT_EQ(temp_.Read("test.ini"), "[" + c.section + "]\r\n" + c.key + "=two\r\n");
+    }
+}
+
+// Permissions are judged by their bits, so these hold for the superuser too, whom the system lets write
+// anywhere.
+class ProfilePermissionsTest : public PrivateProfileTest {
+protected:
+    void TearDown() override { chmod(temp_.Dir().c_str(), 0700); }
+    ino_t Inode() const {
+        struct stat st {};
+        stat(ini_.c_str(), &st);
+        return st.st_ino;
+    }
+};
+
+TEST_F(ProfilePermissionsTest, ReadOnlyFileIsNotWritten) {
+    temp_.Write("test.ini", "[S]\r\nK=1\r\n");
+    chmod(ini_.c_str(), 0444);
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "2", ini_));
+    EXPECT_FALSE(WritePrivateProfileString("S", "New", "3", ini_));
+    EXPECT_EQ(temp_.Read("test.ini"), "[S]\r\nK=1\r\n");
+    EXPECT_EQ(Get("S", "K"), "1");
+}
+
+TEST_F(ProfilePermissionsTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
+    temp_.Write("test.ini", "[S]\r\nK=long old value\r\n");
+    const ino_t before = Inode();
+    chmod(temp_.Dir().c_str(), 0555);
+    EXPECT_TRUE(WritePrivateProfileString("S", "K", "2", ini_));
+    EXPECT_TRUE(WritePrivateProfileString("S", "New", "3", ini_));
+    EXPECT_EQ(Get("S", "K"), "2");
+    EXPECT_EQ(temp_.Read("test.ini"), "[S]\r\nK=2\r\nNew=3\r\n");
+    EXPECT_EQ(Inode(), before) << "the file itself was written, not replaced";
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "v", temp_.Path("missing.ini")));
+    chmod(temp_.Dir().c_str(), 0700);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp_.Dir()), {}), 1) << "no file left beside it";
 }
 
 } // namespace

@@ -9,6 +9,9 @@ inline constexpr char kProgramIniEnding[] = ".ini";
 inline constexpr char kUnknownUserName[] = "User";
 inline constexpr char kUnknownComputerName[] = "Computer";
 
+// Message when the name chosen for a file to write is a folder (followed by the name).
+inline constexpr char kTargetIsFolderKey[] = "MuBiao_Shi_WenJianJia_,_Qing_XuanZe_WenJian_Ming_:";
+
 // Fixed sizes of the file and ini routines.
 inline constexpr int kFileReadPiece = 32768;   // read piece of ReadTextFile and ReadFileToBuffer
 inline constexpr int kIniStringBuffer = 32768; // value buffer of ReadIniString

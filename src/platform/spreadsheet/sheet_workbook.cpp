@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/codepage.h"
+#include "platform/fs_path.h"
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/automation_args.h"
 #include "platform/spreadsheet/document_opener.h"
@@ -45,7 +46,7 @@ void Workbook::Save() {
     try {
         state_->Document().SaveTo(state_->path);
     } catch (const SpreadsheetError& e) {
-        throw SpreadsheetError("Cannot save the workbook \"" + platform::Utf8ToCodePage(state_->path) +
+        throw SpreadsheetError("Cannot save the workbook \"" + platform::FromFileSystemPath(state_->path) +
                                "\": " + e.what());
     }
 }
@@ -57,7 +58,7 @@ void Workbook::SaveAs(const VARIANT& filename, const VARIANT& fileFormat) {
         throw SpreadsheetError("SaveAs writes a workbook only in its own format (" + document.FormatName() +
                                ").");
     }
-    const std::string path = platform::CodePageToUtf8(target);
+    const std::string path = platform::ToFileSystemPath(target);
     try {
         document.SaveTo(path);
     } catch (const SpreadsheetError& e) {
@@ -94,7 +95,7 @@ Workbooks::~Workbooks() {
 }
 
 Workbook* Workbooks::Open(const std::string& filename) {
-    const std::string path = platform::CodePageToUtf8(filename);
+    const std::string path = platform::ToFileSystemPath(filename);
     const std::string key = Comparable(path);
     for (Workbook* workbook : open_) {
         if (Comparable(workbook->State()->path) == key) {

@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 
-#include "platform/fs_path.h"
 #include "platform/ui/qt_text.h"
 
 namespace platform {
@@ -36,12 +35,12 @@ std::string RunFileDialog(const FileDialogRequest& request) {
     if (!request.nameFilters.isEmpty())
         dialog.setNameFilters(request.nameFilters);
     if (!request.folder.empty())
-        dialog.setDirectory(QString::fromStdString(ToFileSystemPath(request.folder)));
+        dialog.setDirectory(PathToQString(request.folder));
     if (request.save && !request.proposedName.empty())
-        dialog.selectFile(QString::fromStdString(ToFileSystemPath(request.proposedName)));
+        dialog.selectFile(PathToQString(request.proposedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::string();
-    return FromFileSystemPath(dialog.selectedFiles().first().toStdString());
+    return PathFromQString(dialog.selectedFiles().first());
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ui/qt_text.h"
 
 #include "platform/codepage.h"
+#include "platform/fs_path.h"
 
 namespace platform {
 
@@ -12,6 +13,14 @@ QString ToQString(const std::string& text) {
 std::string FromQString(const QString& text) {
     return Utf16ToCodePage(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                                static_cast<std::size_t>(text.size())));
+}
+
+QString PathToQString(const std::string& path) {
+    return QString::fromStdString(ToFileSystemPath(path));
+}
+
+std::string PathFromQString(const QString& path) {
+    return FromFileSystemPath(path.toStdString());
 }
 
 } // namespace platform
