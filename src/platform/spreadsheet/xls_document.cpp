@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "platform/spreadsheet/biff8_workbook.h"
 #include "platform/spreadsheet/compound_file.h"
@@ -126,9 +127,7 @@ private:
     biff::Biff8Workbook book_;
 };
 
-} // namespace
-
-std::unique_ptr<WorkbookDocument> OpenXlsDocument(const std::string& path) {
+std::unique_ptr<WorkbookDocument> OpenXlsFile(const std::string& path) {
     const bin::Bytes data = ReadWholeFile(path);
     if (!cfb::CompoundFile::HasSignature(data))
         throw SpreadsheetError(kNotAWorkbook);
@@ -140,6 +139,17 @@ std::unique_ptr<WorkbookDocument> OpenXlsDocument(const std::string& path) {
         throw SpreadsheetError(kNotAWorkbook);
     biff::Biff8Workbook book = biff::Biff8Workbook::Parse(file.StreamData(*stream));
     return std::make_unique<XlsDocument>(std::move(file), *stream, std::move(book));
+}
+
+} // namespace
+
+std::unique_ptr<WorkbookDocument> OpenXlsDocument(const std::string& path) {
+    try {
+        return OpenXlsFile(path);
+    } catch (const std::bad_alloc&) {
+        // What was built so far is freed on the way out; the program goes on.
+        throw SpreadsheetError("Cannot open the workbook: there is not enough memory");
+    }
 }
 
 } // namespace sheet

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <new>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/workbook_document.h"
 #include "platform/spreadsheet/xlsx_document.h"
+#include "platform/spreadsheet/xlsx_part_filter.h"
 #include "platform/spreadsheet/xlsx_styles.h"
 #include "platform/spreadsheet/xlsx_worksheet.h"
 #include "platform/spreadsheet/xlsx_xml.h"
@@ -30,6 +32,7 @@ namespace {
 using namespace xlsx;
 
 constexpr std::uint64_t kMaxFileBytes = 512ull << 20;
+constexpr char kOutOfMemory[] = "the workbook cannot be opened (there is not enough memory)";
 constexpr char kRelSharedStrings[] =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 constexpr char kRelStyles[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
@@ -244,7 +247,8 @@ private:
         int tab = 0; // position among all sheets of the workbook, chart sheets included
     };
 
-    Part& LoadPart(const std::string& name);
+    // worksheet: the part is thinned as a worksheet while it is read (see PartFilter).
+    Part& LoadPart(const std::string& name, bool worksheet = false);
     Part& CreatePart(const std::string& name, const char* xml, const char* contentType, const char* relType);
     std::map<std::string, std::string>
     Relationships(const std::string& sourcePart, std::vector<std::pair<std::string, std::string>>* byType);
@@ -270,7 +274,7 @@ private:
     bool stringRefsChanged_ = false; // a cell started or stopped referring to a shared string
 };
 
-XlsxDocument::Part& XlsxDocument::LoadPart(const std::string& name) {
+XlsxDocument::Part& XlsxDocument::LoadPart(const std::string& name, bool worksheet) {
     const std::string key = LowerAscii(name);
     if (const auto found = parts_.find(key); found != parts_.end()) {
         return *found->second;
@@ -281,7 +285,9 @@ XlsxDocument::Part& XlsxDocument::LoadPart(const std::string& name) {
     }
     auto part = std::make_unique<Part>();
     part->name = zip_->Entries()[index].name;
-    ParsePart(part->doc, zip_->Read(index), name);
+    PartFilter filter(part->name, worksheet);
+    zip_->ReadChunks(index, [&filter](std::string_view bytes) { filter.Feed(bytes); });
+    ParsePart(part->doc, filter.Finish(), name);
     Part& ref = *part;
     parts_[key] = std::move(part);
     return ref;
@@ -365,7 +371,7 @@ XlsxDocument::XlsxDocument(std::string bytes) : zip_(std::make_unique<ZipReader>
         }
         SheetEntry entry;
         entry.name = s.attribute("name").value();
-        entry.part = &LoadPart(target->second);
+        entry.part = &LoadPart(target->second, true);
         for (const SheetEntry& other : sheets_) {
             if (other.part == entry.part) {
                 Damaged("two sheets share the part " + entry.part->name);
@@ -773,11 +779,22 @@ void XlsxDocument::SaveTo(const std::string& path) const {
 } // namespace
 
 std::unique_ptr<WorkbookDocument> OpenXlsxDocumentFromBytes(std::string bytes) {
-    return std::make_unique<XlsxDocument>(std::move(bytes));
+    try {
+        return std::make_unique<XlsxDocument>(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        // What was built so far is freed on the way out; the program goes on.
+        throw SpreadsheetError(kOutOfMemory);
+    }
 }
 
 std::unique_ptr<WorkbookDocument> OpenXlsxDocument(const std::string& path) {
-    return OpenXlsxDocumentFromBytes(ReadWholeFile(path));
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(path);
+    } catch (const std::bad_alloc&) {
+        throw SpreadsheetError(kOutOfMemory);
+    }
+    return OpenXlsxDocumentFromBytes(std::move(bytes));
 }
 
 } // namespace sheet

@@ -161,6 +161,12 @@ void ZipReader::GoTo(int index) const {
 }
 
 std::string ZipReader::Read(int index) const {
+    std::string out;
+    ReadChunks(index, [&out](std::string_view bytes) { out.append(bytes); });
+    return out;
+}
+
+void ZipReader::ReadChunks(int index, const std::function<void(std::string_view)>& sink) const {
     const ZipEntryInfo& entry = entries_.at(index);
     if (entry.method != 0 && entry.method != Z_DEFLATED) {
         Damaged("unsupported compression in " + entry.name);
@@ -169,22 +175,26 @@ std::string ZipReader::Read(int index) const {
     if (unzOpenCurrentFile(unz_) != UNZ_OK) {
         Damaged("entry " + entry.name);
     }
-    std::string out;
+    std::uint64_t size = 0;
     char buffer[65536];
     int n = 0;
-    while ((n = unzReadCurrentFile(unz_, buffer, sizeof buffer)) > 0) {
-        if (out.size() + static_cast<std::size_t>(n) > kMaxInflatedEntry) {
-            unzCloseCurrentFile(unz_);
-            throw SpreadsheetError("the workbook package holds a part that is too large (" + entry.name +
-                                   ")");
+    try {
+        while ((n = unzReadCurrentFile(unz_, buffer, sizeof buffer)) > 0) {
+            size += static_cast<std::uint64_t>(n);
+            if (size > kMaxInflatedEntry) {
+                throw SpreadsheetError("the workbook package holds a part that is too large (" + entry.name +
+                                       ")");
+            }
+            sink(std::string_view(buffer, static_cast<std::size_t>(n)));
         }
-        out.append(buffer, static_cast<std::size_t>(n));
+    } catch (...) {
+        unzCloseCurrentFile(unz_);
+        throw;
     }
     const int closed = unzCloseCurrentFile(unz_);
-    if (n < 0 || closed != UNZ_OK || out.size() != entry.uncompressedSize) {
+    if (n < 0 || closed != UNZ_OK || size != entry.uncompressedSize) {
         Damaged("entry " + entry.name);
     }
-    return out;
 }
 
 ZipRawEntry ZipReader::ReadRaw(int index) const {

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sheet {
@@ -49,6 +51,8 @@ public:
     int Find(const std::string& name) const;
     // The inflated content of entry i; throws on damage, a bad checksum or when it exceeds the limit.
     std::string Read(int index) const;
+    // The same content handed to sink piece by piece as it is inflated; what sink throws ends the read.
+    void ReadChunks(int index, const std::function<void(std::string_view)>& sink) const;
     ZipRawEntry ReadRaw(int index) const;
 
 private:

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/spreadsheet/workbook_document.h"
 #include "platform/spreadsheet/document_opener.h"
+#include "platform/spreadsheet/workbook_document.h"
 #include "spreadsheet_test_support.h"
 
 namespace {

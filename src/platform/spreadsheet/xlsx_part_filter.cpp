@@ -1,0 +1,260 @@
+#include "platform/spreadsheet/xlsx_part_filter.h"
+
+#include <charconv>
+#include <optional>
+
+#include "platform/spreadsheet/a1_reference.h"
+#include "platform/spreadsheet/workbook_document.h"
+
+namespace sheet::xlsx {
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view Local(std::string_view qualified) {
+    const std::size_t colon = qualified.find(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+struct Attribute {
+    std::string_view name;
+    std::string_view value;
+};
+
+// The parts of a start tag ("<name a="1" b='2'>" or ".../>"): its qualified name and attributes. Nothing
+// when the tag is not plain enough to be sure of (an entity in a value, a stray character).
+struct StartTagParts {
+    std::string_view name;
+    std::size_t nameEnd = 0; // offset in the tag just after the name
+    std::vector<Attribute> attributes;
+};
+
+std::optional<StartTagParts> ParseStartTag(std::string_view tag, bool empty) {
+    StartTagParts parts;
+    std::size_t i = 1;
+    const std::size_t end = tag.size() - (empty ? 2 : 1);
+    while (i < end && !IsSpace(tag[i]))
+        ++i;
+    parts.name = tag.substr(1, i - 1);
+    parts.nameEnd = i;
+    for (;;) {
+        while (i < end && IsSpace(tag[i]))
+            ++i;
+        if (i >= end)
+            return parts;
+        const std::size_t nameStart = i;
+        while (i < end && tag[i] != '=' && !IsSpace(tag[i]))
+            ++i;
+        const std::string_view name = tag.substr(nameStart, i - nameStart);
+        while (i < end && IsSpace(tag[i]))
+            ++i;
+        if (i >= end || tag[i] != '=' || name.empty())
+            return std::nullopt;
+        ++i;
+        while (i < end && IsSpace(tag[i]))
+            ++i;
+        if (i >= end || (tag[i] != '"' && tag[i] != '\''))
+            return std::nullopt;
+        const char quote = tag[i++];
+        const std::size_t close = tag.find(quote, i);
+        if (close == std::string_view::npos || close >= end)
+            return std::nullopt;
+        const std::string_view value = tag.substr(i, close - i);
+        if (value.find('&') != std::string_view::npos)
+            return std::nullopt;
+        parts.attributes.push_back({name, value});
+        i = close + 1;
+    }
+}
+
+const Attribute* Find(const StartTagParts& parts, std::string_view name) {
+    for (const Attribute& a : parts.attributes)
+        if (a.name == name)
+            return &a;
+    return nullptr;
+}
+
+// True when every attribute is one of the names given.
+bool OnlyAttributes(const StartTagParts& parts, std::initializer_list<std::string_view> names) {
+    for (const Attribute& a : parts.attributes) {
+        bool known = false;
+        for (std::string_view n : names)
+            known = known || a.name == n;
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
+std::optional<int> RowNumber(std::string_view text) {
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || value < 1 || value > kMaxXlsxRows)
+        return std::nullopt;
+    return value;
+}
+
+// Where the markup starting at `at` ends (the offset of its last character), npos while incomplete.
+std::size_t MarkupEnd(std::string_view text, std::size_t at) {
+    auto startsWith = [&](std::string_view head) { return text.substr(at, head.size()) == head; };
+    auto after = [&](std::string_view close) {
+        const std::size_t found = text.find(close, at);
+        return found == std::string_view::npos ? found : found + close.size() - 1;
+    };
+    if (text.size() - at < 9 && (std::string_view("<![CDATA[").starts_with(text.substr(at)) ||
+                                 std::string_view("<!--").starts_with(text.substr(at))))
+        return std::string_view::npos; // too little seen to tell
+    if (startsWith("<!--"))
+        return after("-->");
+    if (startsWith("<![CDATA["))
+        return after("]]>");
+    if (startsWith("<?"))
+        return after("?>");
+    if (startsWith("<!")) {
+        int brackets = 0;
+        for (std::size_t i = at + 2; i < text.size(); ++i) {
+            if (text[i] == '[')
+                ++brackets;
+            else if (text[i] == ']')
+                --brackets;
+            else if (text[i] == '>' && brackets <= 0)
+                return i;
+        }
+        return std::string_view::npos;
+    }
+    char quote = 0;
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (quote != 0) {
+            if (text[i] == quote)
+                quote = 0;
+        } else if (text[i] == '"' || text[i] == '\'') {
+            quote = text[i];
+        } else if (text[i] == '>') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+PartFilter::PartFilter(std::string partName, bool worksheet)
+    : partName_(std::move(partName)), worksheet_(worksheet) {}
+
+void PartFilter::Feed(std::string_view bytes) {
+    pending_.append(bytes);
+    const std::string_view text = pending_;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] != '<') {
+            std::size_t lt = text.find('<', pos);
+            if (lt == std::string_view::npos)
+                lt = text.size();
+            Keep(text.substr(pos, lt - pos));
+            pos = lt;
+            continue;
+        }
+        const std::size_t end = MarkupEnd(text, pos);
+        if (end == std::string_view::npos)
+            break;
+        Markup(text.substr(pos, end - pos + 1));
+        pos = end + 1;
+    }
+    pending_.erase(0, pos);
+}
+
+std::string PartFilter::Finish() {
+    Keep(pending_);
+    pending_.clear();
+    return std::move(out_);
+}
+
+void PartFilter::Keep(std::string_view text) {
+    out_.append(text);
+}
+
+void PartFilter::Damaged(const std::string& what) const {
+    throw SpreadsheetError("the workbook package holds a damaged part (" + partName_ + ": " + what + ")");
+}
+
+void PartFilter::Count() {
+    if (++elements_ > kMaxPartElements)
+        throw SpreadsheetError("the workbook package holds a part that is too large (" + partName_ +
+                               ": more than " + std::to_string(kMaxPartElements) + " elements)");
+}
+
+void PartFilter::Markup(std::string_view tag) {
+    if (tag.size() >= 2 && (tag[1] == '!' || tag[1] == '?')) {
+        Keep(tag);
+        return;
+    }
+    if (tag.size() >= 2 && tag[1] == '/') {
+        --depth_;
+        if (sheetDataDepth_ >= 0) {
+            if (depth_ == sheetDataDepth_)
+                sheetDataDepth_ = -1;
+            else if (!open_.empty())
+                open_.pop_back();
+        }
+        Keep(tag);
+        return;
+    }
+    StartTag(tag, tag.size() >= 3 && tag[tag.size() - 2] == '/');
+}
+
+void PartFilter::StartTag(std::string_view tag, bool empty) {
+    const std::optional<StartTagParts> parts = ParseStartTag(tag, empty);
+    const std::string_view local = parts ? Local(parts->name) : std::string_view();
+    const bool inSheetData = worksheet_ && sheetDataDepth_ >= 0;
+    std::string injected; // a row or cell number the tag lacks, as the indexer would give it
+    if (inSheetData && parts) {
+        const std::string_view parent = open_.empty() ? std::string_view("sheetData") : open_.back();
+        if (parent == "sheetData" && local == "row") {
+            const Attribute* r = Find(*parts, "r");
+            const std::optional<int> number = r ? RowNumber(r->value) : std::optional<int>(row_ + 1);
+            if (number && *number <= row_)
+                Damaged("bad row number"); // also after a row that is left out
+            row_ = number.value_or(row_ + 1);
+            column_ = 0;
+            if (empty && r && number && OnlyAttributes(*parts, {"r", "spans"}))
+                return;
+            if (!r && row_ <= kMaxXlsxRows)
+                injected = " r=\"" + std::to_string(row_) + "\"";
+        } else if (parent == "row" && local == "c") {
+            const Attribute* r = Find(*parts, "r");
+            const std::optional<CellRef> ref = r ? ParseCellRef(r->value) : std::nullopt;
+            if (ref && ref->row == row_ && ref->column <= column_)
+                Damaged("cells out of order"); // also after a cell that is left out
+            column_ = ref ? ref->column : column_ + 1;
+            const Attribute* s = Find(*parts, "s");
+            if (empty && ref && ref->row == row_ && (!s || s->value.empty() || s->value == "0") &&
+                OnlyAttributes(*parts, {"r", "s", "t"}))
+                return;
+            if (!r && column_ <= kMaxXlsxColumns)
+                injected = " r=\"" + FormatCellRef(row_, column_) + "\"";
+        } else if (empty && (parent == "sheetData" || parent == "row")) {
+            return; // an empty element that has no place among rows and cells
+        }
+    }
+    Count();
+    if (injected.empty()) {
+        Keep(tag);
+    } else {
+        Keep(tag.substr(0, parts->nameEnd));
+        Keep(injected);
+        Keep(tag.substr(parts->nameEnd));
+    }
+    if (empty)
+        return;
+    if (worksheet_ && sheetDataDepth_ < 0 && local == "sheetData") {
+        sheetDataDepth_ = depth_;
+    } else if (inSheetData) {
+        open_.emplace_back(local);
+    }
+    ++depth_;
+}
+
+} // namespace sheet::xlsx

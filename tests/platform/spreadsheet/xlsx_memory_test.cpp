@@ -1,0 +1,224 @@
+// Memory of an opened .xlsx: bounded by the cells of its sheets, not by their XML. Packages that inflate to
+// millions of empty elements open small, parts beyond the element limit are refused, and running out of
+// memory is an error like any other. Each measurement runs in a child process of its own.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/spreadsheet/a1_reference.h"
+#include "platform/spreadsheet/workbook_document.h"
+#include "platform/spreadsheet/xlsx_part_filter.h"
+#include "platform/spreadsheet/zip_package.h"
+#include "spreadsheet_test_support.h"
+
+namespace {
+
+using sheet::CellValue;
+using sheet_test::TempFolder;
+
+// A one-sheet package around the given sheetData content.
+void WritePackage(const std::string& path, const std::string& sheetData) {
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    sheet::ZipWriter writer(path);
+    writer.Add("[Content_Types].xml",
+               "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+               "<Default Extension=\"rels\" "
+               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/></Types>",
+               0);
+    writer.Add("_rels/.rels",
+               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+               "<Relationship Id=\"r1\" Type=\"" +
+                   rel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>",
+               0);
+    writer.Add("xl/workbook.xml",
+               "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
+                   rel.substr(0, rel.size() - 1) +
+                   "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>",
+               0);
+    writer.Add("xl/_rels/workbook.xml.rels",
+               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+               "<Relationship Id=\"r1\" Type=\"" +
+                   rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>",
+               0);
+    writer.Add("xl/worksheets/sheet1.xml",
+               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+                   sheetData + "</sheetData></worksheet>",
+               0);
+    writer.Close();
+}
+
+struct ChildResult {
+    int status = -1;
+    std::string text;       // what the child wrote
+    long peakKilobytes = 0; // the child's own peak resident memory beyond what it had at the start
+};
+
+// Runs work in a child process; work returns the text to hand back. A limit above 0 caps the child's
+// address space (in bytes beyond what it uses at the start).
+ChildResult InChild(const std::function<std::string()>& work, long limitBytes = 0) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        if (limitBytes > 0) {
+            const rlimit limit{static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        std::string text;
+        int code = 0;
+        try {
+            text = work();
+        } catch (const sheet::SpreadsheetError& error) {
+            text = std::string("SpreadsheetError: ") + error.what();
+        } catch (...) {
+            code = 2;
+        }
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        text += "\n" + std::to_string(after.ru_maxrss - before.ru_maxrss);
+        [[maybe_unused]] const ssize_t n = write(fds[1], text.data(), text.size());
+        _exit(code);
+    }
+    close(fds[1]);
+    ChildResult result;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        result.text.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    waitpid(pid, &result.status, 0);
+    const std::size_t last = result.text.rfind('\n');
+    if (last != std::string::npos) {
+        result.peakKilobytes = std::stol(result.text.substr(last + 1));
+        result.text.resize(last);
+    }
+    return result;
+}
+
+// 2000 rows of 2000 cells without value or style, empty rows and stray empty elements: some 60 MB of XML
+// around two cells that hold something.
+std::string EmptyElements() {
+    std::string xml = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>name</t></is></c>";
+    for (int column = 2; column <= 2000; ++column)
+        xml += "<c r=\"" + sheet::FormatCellRef(1, column) + "\"/>";
+    xml += "</row>";
+    for (int row = 2; row <= 2000; ++row) {
+        xml += "<row r=\"" + std::to_string(row) + "\" spans=\"1:2000\">";
+        for (int column = 1; column <= 2000; ++column) {
+            if (row == 2 && column == 2)
+                xml += "<c r=\"B2\"><v>42</v></c>";
+            else
+                xml += "<c r=\"" + sheet::FormatCellRef(row, column) + "\" s=\"0\"/>";
+        }
+        xml += "</row><x/>";
+    }
+    for (int row = 2001; row <= 100000; ++row)
+        xml += "<row r=\"" + std::to_string(row) + "\"/>";
+    return xml;
+}
+
+TEST(XlsxMemory, EmptyElementsTakeNoMemoryAndTheSheetStillSaves) {
+    TempFolder folder;
+    const std::string path = folder / "empty.xlsx";
+    WritePackage(path, EmptyElements());
+    const ChildResult result = InChild([&] {
+        const auto doc = sheet::OpenXlsxDocument(path);
+        const sheet::CellArea area = doc->UsedArea(0);
+        std::string text = std::to_string(area.rowCount) + "x" + std::to_string(area.columnCount) + " " +
+                           doc->Cell(0, 1, 1).text + " " + std::to_string(doc->Cell(0, 2, 2).number);
+        doc->SetCellText(0, 3, 1, "added");
+        doc->SaveTo(folder / "saved.xlsx");
+        const auto back = sheet::OpenXlsxDocument(folder / "saved.xlsx");
+        return text + " " + back->Cell(0, 3, 1).text + " " + back->Cell(0, 1, 1).text + " " +
+               std::to_string(back->Cell(0, 2, 2).number);
+    });
+    ASSERT_TRUE(WIFEXITED(result.status)) << result.status;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+    EXPECT_EQ(result.text, "2x2 name 42.000000 added name 42.000000");
+    // A tree of the empty elements alone would take well over a gigabyte.
+    EXPECT_LT(result.peakKilobytes, 200 * 1024)
+        << "peak resident memory grew by " << result.peakKilobytes << " KB";
+}
+
+TEST(XlsxMemory, PartsBeyondTheElementLimitAreRefused) {
+    TempFolder folder;
+    const std::string path = folder / "many.xlsx";
+    {
+        // Two elements a cell: one cell more than the limit allows.
+        const int cells = static_cast<int>(sheet::xlsx::PartFilter::kMaxPartElements / 2) + 1;
+        std::string xml;
+        for (int row = 1, done = 0; done < cells; ++row) {
+            xml += "<row r=\"" + std::to_string(row) + "\">";
+            for (int column = 1; column <= 1000 && done < cells; ++column, ++done)
+                xml += "<c r=\"" + sheet::FormatCellRef(row, column) + "\"><v>1</v></c>";
+            xml += "</row>";
+        }
+        WritePackage(path, xml);
+    }
+    const ChildResult result = InChild([&] {
+        sheet::OpenXlsxDocument(path);
+        return std::string("opened");
+    });
+    ASSERT_TRUE(WIFEXITED(result.status)) << result.status;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+    EXPECT_EQ(result.text.rfind("SpreadsheetError: the workbook package holds a part that is too large "
+                                "(xl/worksheets/sheet1.xml: more than ",
+                                0),
+              0u)
+        << result.text;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELDRIS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VELDRIS_SANITIZED 1
+#endif
+#endif
+
+TEST(XlsxMemory, RunningOutOfMemoryIsAnError) {
+#ifdef VELDRIS_SANITIZED
+    GTEST_SKIP() << "a sanitizer reserves more address space than any limit this test could set";
+#else
+    TempFolder folder;
+    const std::string path = folder / "filled.xlsx";
+    std::string xml;
+    for (int row = 1; row <= 1000; ++row) {
+        xml += "<row r=\"" + std::to_string(row) + "\">";
+        for (int column = 1; column <= 1000; ++column)
+            xml += "<c r=\"" + sheet::FormatCellRef(row, column) + "\"><v>1</v></c>";
+        xml += "</row>";
+    }
+    WritePackage(path, xml);
+    xml = std::string();
+    const ChildResult result = InChild(
+        [&] {
+            sheet::OpenXlsxDocument(path);
+            return std::string("opened");
+        },
+        // What the process maps already, and 32 MB more: far less than a million cells need.
+        [] {
+            long pages = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(statm);
+            }
+            return pages * sysconf(_SC_PAGESIZE) + (32L << 20);
+        }());
+    ASSERT_TRUE(WIFEXITED(result.status)) << "the child died of signal " << WTERMSIG(result.status);
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+    EXPECT_EQ(result.text.rfind("SpreadsheetError: ", 0), 0u) << result.text;
+#endif
+}
+
+} // namespace
