@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "foundation/help_file.h"
 #include "shell/chm_archive.h"
 
