@@ -25,10 +25,13 @@ struct GoldenResult {
     std::string checksum;  // of the final assignment, 16 hexadecimal digits
     std::string objective; // bits of the final objective, 16 hexadecimal digits
     int code = -1;         // finish code of a single step; -1 for a chain
+    int steps = 0;         // steps run (quick passes and deep steps)
+    std::string progress;  // checksum of the sequence of progress texts, by their keys
 };
 
 const std::vector<GoldenCase>& GoldenCases();
-GoldenResult RunGoldenCase(const GoldenCase& goldenCase);
+// threads: of the deep steps' scans (0: one per core).
+GoldenResult RunGoldenCase(const GoldenCase& goldenCase, int threads = 0);
 
-// One line of the golden table: name, checksum, objective, code (TAB-separated).
+// One line of the golden table: name, checksum, objective, code, steps, progress (TAB-separated).
 std::string GoldenLine(const GoldenCase& goldenCase, const GoldenResult& result);

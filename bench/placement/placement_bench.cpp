@@ -2,10 +2,15 @@
 // assignment and the bits of the final objective, so that a faster optimiser can show the same result.
 #include "golden_cases.h"
 
+#include "exchange/list_readers.h"
 #include "foundation/config_store.h"
+#include "foundation/runtime_store.h"
+#include "foundation/text_store/placement.h"
+#include "placement/class_size_plan.h"
 #include "placement/optimiser_steps.h"
 #include "placement/placement_view.h"
 #include "placement/run_controller.h"
+#include "placement/worker_pool.h"
 #include "platform/module_path.h"
 
 #include <benchmark/benchmark.h>
@@ -95,25 +100,76 @@ BENCHMARK(BM_DeepStep)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// A whole chain from Start (quick mode) to idle on a list of the sample data set's size.
-// args: students, classes, segments, K
+// A whole chain from Start (quick mode, the placement window's default for large lists) to idle.
+// args: students, classes, segments, K, threads of the deep steps' scans (0: one per core)
 void BM_ChainToIdle(benchmark::State& state) {
-    const auto spec = List(state.range(0), state.range(1), state.range(2), state.range(3), 303);
+    auto spec = List(state.range(0), state.range(1), state.range(2), state.range(3), 303);
+    spec.scoreColumns = 8;
+    const int threads = static_cast<int>(state.range(4));
     PlacementModel model;
     for (auto _ : state) {
         state.PauseTiming();
         PrepareSyntheticList(model, spec);
         SilentView view;
         PlacementRunController controller(model, view);
+        controller.SetWorkerThreads(threads);
         state.ResumeTiming();
         controller.StartPlacement(true);
         controller.RunUntilIdle();
     }
     Label(state, model);
+    state.counters["threads"] = threads > 0 ? threads : WorkerPool::MachineThreads();
 }
 BENCHMARK(BM_ChainToIdle)
-    ->Args({916, 16, 5, 100})
-    ->Args({1000, 20, 5, 20})
+    ->ArgNames({"n", "classes", "segments", "k", "threads"})
+    ->Args({300, 8, 5, 100, 0})
+    ->Args({1000, 20, 5, 100, 1})
+    ->Args({1000, 20, 5, 100, 0})
+    ->Args({3000, 30, 6, 100, 1})
+    ->Args({3000, 30, 6, 100, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The whole chain on the sample data set (data/samples/sample_gbk.txt, 916 students) in 12 classes, set
+// up as a teacher would: the eight scores balanced, the home region and the day-student mark as
+// categories, K = 100. args: threads (0: one per core)
+void BM_SampleChainToIdle(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    PlacementModel& model = thePlacementModel;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetRuntimeValuesForTesting();
+        if (ReadTextList(std::string(VELDRIS_SOURCE_DIR) + "/data/samples/sample_gbk.txt") != 0) {
+            state.SkipWithError("the sample data set could not be read");
+            return;
+        }
+        for (int column = 4; column < 12; ++column)
+            model.m_balancedScoreColumns.Add(column);
+        model.m_categoryColumns.Add(12);
+        model.m_categoryColumns.Add(13);
+        model.m_nFirstClass = 1;
+        model.m_nLastClass = 12;
+        ConfigValue(textstore::kCandidateCountKey, "100", true);
+        ClassSizePlan::StoreDefaultList(1, 12, model.m_nStudentCount);
+        model.SetSegmentDialogRunner({});
+        model.PreparePlacement();
+        SilentView view;
+        PlacementRunController controller(model, view);
+        controller.SetWorkerThreads(threads);
+        state.ResumeTiming();
+        controller.StartPlacement(true);
+        controller.RunUntilIdle();
+    }
+    Label(state, model);
+    state.counters["students"] = model.m_nStudentCount;
+    state.counters["indicators"] = model.m_nIndicatorCount;
+    state.counters["threads"] = threads > 0 ? threads : WorkerPool::MachineThreads();
+}
+BENCHMARK(BM_SampleChainToIdle)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -138,9 +139,10 @@ struct DeepStepScan::Worker {
     }
     // Scores the swaps of rows [begin, end) that may lie below the threshold, which falls with every
     // exact score (update), and collects those below it, in scan order. False when stopped.
+    // With only >= 0, a row of a class other than only and also looks at those two classes alone.
     template <typename Update>
     bool ScanRows(const StepContext& context, int begin, int end, double threshold, Update update,
-                  std::vector<Found>& found) {
+                  std::vector<Found>& found, int only = -1, int also = -1) {
         const int classes = model.ClassCount();
         for (int o = begin; o < end; ++o) {
             if (StopRequested(context))
@@ -151,9 +153,15 @@ struct DeepStepScan::Worker {
             estimator->BeginRow(o);
             double limit = estimator->Limit(threshold, 0.0);
             candidates.clear();
-            for (int c = 0; c < classes; ++c)
-                if (c != co)
-                    estimator->CollectCandidates(c, limit, candidates);
+            if (only >= 0 && co != only && co != also) {
+                estimator->CollectCandidates(only, limit, candidates);
+                if (also != only)
+                    estimator->CollectCandidates(also, limit, candidates);
+            } else {
+                for (int c = 0; c < classes; ++c)
+                    if (c != co)
+                        estimator->CollectCandidates(c, limit, candidates);
+            }
             std::sort(candidates.begin(), candidates.end());
             for (int p : candidates) {
                 if (!rules->Admissible(o, co, p) || !estimator->NeedsExactScore(p, limit))
@@ -268,7 +276,7 @@ void DeepStepScan::KeepBestTwoSwaps(int slotFirst, int slotSecond, const Found& 
     m_model.m_dBestObjective = found.objective;
 }
 
-LookaheadResult DeepStepScan::Lookahead(const RankedCandidateSlots& slots) {
+LookaheadResult DeepStepScan::Lookahead(const RankedCandidateSlots& slots, double bestSingle) {
     LookaheadResult result;
     result.objective = m_start;
     std::vector<int> used;
@@ -303,13 +311,24 @@ LookaheadResult DeepStepScan::Lookahead(const RankedCandidateSlots& slots) {
                 std::lock_guard lock(tasks.Mutex());
                 known = result.objective;
             }
+            // A swap of two classes that the slot's swap left alone changes the objective as it did
+            // before that swap, and phase 1 found none below bestSingle - slack; so when the slot's swap
+            // raised the objective by more than known - bestSingle + slack (and every rounding), only
+            // swaps with a student of the slot's two classes can end below known.
+            const double raised = worker.objective - m_start;
+            const double rounding = 2.0 * worker.estimator->Margin() +
+                                    1e-12 * (std::fabs(worker.objective) + std::fabs(m_start) +
+                                             std::fabs(bestSingle) + std::fabs(known));
+            const bool slotClassesOnly = raised - rounding >= known - bestSingle + kObjectiveSlack;
+            const int only = slotClassesOnly ? worker.model.m_classOf[slots.First(t)] : -1;
+            const int also = slotClassesOnly ? worker.model.m_classOf[slots.Second(t)] : -1;
             std::vector<Found> found;
             const bool complete = worker.ScanRows(m_context, bounds[chunk], bounds[chunk + 1], known,
                                                   [&](double value) {
                                                       known = std::min(known, value);
                                                       return known;
                                                   },
-                                                  found);
+                                                  found, only, also);
             if (!complete) {
                 tasks.Stop();
                 return;

@@ -49,8 +49,9 @@ public:
     // False when stopped.
     bool ScanSingleSwaps(RankedCandidateSlots& slots, BestSingleSwap& best);
     // The lookahead from every slot that holds a swap: the slot of the best two-swap sequence below the
-    // current objective, recording every improvement with EvaluateAndKeepBest's rule.
-    LookaheadResult Lookahead(const RankedCandidateSlots& slots);
+    // current objective, recording every improvement with EvaluateAndKeepBest's rule. bestSingle is the
+    // best single swap's value that ScanSingleSwaps left.
+    LookaheadResult Lookahead(const RankedCandidateSlots& slots, double bestSingle);
 
 private:
     struct Worker;

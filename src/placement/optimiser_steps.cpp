@@ -186,11 +186,11 @@ public:
             return m_parallel->ScanSingleSwaps(slots, best);
         return ::ScanSingleSwaps(m_model, m_context, m_rules, m_estimator, slots, best);
     }
-    LookaheadResult Lookahead(const RankedCandidateSlots& slots, const char* progressKey) {
+    LookaheadResult Lookahead(const RankedCandidateSlots& slots, double bestSingle, const char* progressKey) {
         if (!m_parallel)
             return ::Lookahead(m_model, m_context, m_rules, m_estimator, slots, progressKey);
         Progress(m_context, progressKey);
-        return m_parallel->Lookahead(slots);
+        return m_parallel->Lookahead(slots, bestSingle);
     }
 
 private:
@@ -221,7 +221,7 @@ int DeepOptimizeThread(PlacementModel& model, const StepContext& context) {
 
     bool moved = false;
     if (model.m_bSingleSwapsExhausted) {
-        const LookaheadResult ahead = scans.Lookahead(slots, textstore::kLookaheadText1);
+        const LookaheadResult ahead = scans.Lookahead(slots, best.value, textstore::kLookaheadText1);
         if (ahead.stopped)
             return FinishStopped(model, kStepMoved);
         if (ahead.slot >= 0 && best.value - ahead.objective >= kObjectiveSlack) {
@@ -240,7 +240,7 @@ int DeepOptimizeThread(PlacementModel& model, const StepContext& context) {
     }
     if (!moved) {
         model.m_bSingleSwapsExhausted = true;
-        const LookaheadResult ahead = scans.Lookahead(slots, textstore::kLookaheadText2);
+        const LookaheadResult ahead = scans.Lookahead(slots, best.value, textstore::kLookaheadText2);
         if (ahead.stopped)
             return FinishStopped(model, kStepMoved);
         if (ahead.slot < 0 || best.value - ahead.objective < kObjectiveSlack)

@@ -63,15 +63,30 @@ SwapEstimator::SwapEstimator(PlacementModel& model)
     m_order = order;
     // Like students together: by the values of the indicators with few distinct values (sex, regions,
     // categories), then by the widest one.
-    for (int position = 0; position < m_indicators; ++position) {
+    for (int position = 1; position < m_indicators; ++position) {
         std::vector<double> distinct;
         for (int s = 0; s < m_n && distinct.size() <= 8; ++s) {
             const double z = m_weighted[static_cast<std::size_t>(s) * m_stride + position];
             if (std::find(distinct.begin(), distinct.end(), z) == distinct.end())
                 distinct.push_back(z);
         }
-        if (distinct.size() <= 8 && position > 0)
-            m_categorical.push_back(position);
+        if (distinct.size() > 8)
+            continue;
+        // The value most students hold: a run lists only where it holds another.
+        double common = distinct[0];
+        int most = -1;
+        for (double value : distinct) {
+            int count = 0;
+            for (int s = 0; s < m_n; ++s)
+                count += m_weighted[static_cast<std::size_t>(s) * m_stride + position] == value;
+            if (count > most) {
+                most = count;
+                common = value;
+            }
+        }
+        m_categorical.push_back(position);
+        m_categoricalCommon.push_back(common);
+        m_categoricalValues.push_back(distinct);
     }
     m_likeOrder.resize(static_cast<std::size_t>(m_n));
     for (int s = 0; s < m_n; ++s)
@@ -243,6 +258,19 @@ void SwapEstimator::PrepareBlockBounds() {
     }
     m_groupStart[m_classes] = static_cast<int>(m_groupBegin.size());
     m_groupBegin.push_back(m_n);
+    // Where each run's few-valued indicators differ from the common values.
+    m_groupOther.assign(1, 0);
+    m_otherEntry.clear();
+    m_otherValue.clear();
+    for (std::size_t g = 0; g + 1 < m_groupBegin.size(); ++g) {
+        const double* z = m_sortedRows.data() + static_cast<std::size_t>(m_groupBegin[g]) * m_stride;
+        for (std::size_t e = 0; e < m_categorical.size(); ++e)
+            if (z[m_categorical[e]] != m_categoricalCommon[e]) {
+                m_otherEntry.push_back(static_cast<int>(e));
+                m_otherValue.push_back(z[m_categorical[e]]);
+            }
+        m_groupOther.push_back(static_cast<int>(m_otherEntry.size()));
+    }
     // shift = gamma / (2F) for every pair of classes: gamma_k, the coefficient of z_pk in the linear
     // part, is 2A (g_kd - g_ka) / w_k.
     const auto classes = static_cast<std::size_t>(m_classes);
@@ -299,18 +327,32 @@ void SwapEstimator::CollectCandidates(int d, double limit, std::vector<int>& out
     if (!(room >= 0.0))
         return;
     const double reach = room / factor * (1.0 + 1e-9);
+    // The few-valued indicators are the same for a whole run: their part of |z_p - c|^2 is the part of
+    // the common values changed where the run holds others. Its rounding stays far below 1e-10 of the
+    // largest such parts.
+    double common = 0.0, scale = 0.0;
+    for (std::size_t e = 0; e < m_categorical.size(); ++e) {
+        const double c = m_centre[m_categorical[e]];
+        common += (m_categoricalCommon[e] - c) * (m_categoricalCommon[e] - c);
+        for (double value : m_categoricalValues[e])
+            scale += (value - c) * (value - c);
+    }
     const double* keys = m_sortedKeys.data();
     for (int g = m_groupStart[d]; g < m_groupStart[d + 1]; ++g) {
         const int first = m_groupBegin[g];
         const int last = m_groupBegin[g + 1];
-        // The few-valued indicators are the same for the whole group: their part of |z_p - c|^2.
-        const double* zg = m_sortedRows.data() + static_cast<std::size_t>(first) * m_stride;
-        double fixed = 0.0;
-        for (int k : m_categorical)
-            fixed += (zg[k] - m_centre[k]) * (zg[k] - m_centre[k]);
-        fixed *= 1.0 - 1e-9;
-        if (fixed > reach)
+        double fixed = common;
+        for (int o = m_groupOther[g]; o < m_groupOther[g + 1]; ++o) {
+            const int e = m_otherEntry[o];
+            const double c = m_centre[m_categorical[e]];
+            fixed += (m_otherValue[o] - c) * (m_otherValue[o] - c) -
+                     (m_categoricalCommon[e] - c) * (m_categoricalCommon[e] - c);
+        }
+        fixed = fixed * (1.0 - 1e-9) - 1e-10 * scale;
+        bool outside = fixed > reach;
+        if (outside)
             continue;
+        fixed = std::max(fixed, 0.0);
         const double radius = std::sqrt(reach - fixed) * (1.0 + 1e-9);
         const int begin =
             static_cast<int>(std::lower_bound(keys + first, keys + last, m_centre[0] - radius) - keys);
@@ -318,7 +360,7 @@ void SwapEstimator::CollectCandidates(int d, double limit, std::vector<int>& out
         for (int e = begin; e < end; ++e) {
             const double* zp = m_sortedRows.data() + static_cast<std::size_t>(e) * m_stride;
             double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-            bool outside = false;
+            outside = false;
             for (int k = 0; k < m_stride && !outside; k += 4) {
                 const double d0 = zp[k] - m_centre[k], d1 = zp[k + 1] - m_centre[k + 1];
                 const double d2 = zp[k + 2] - m_centre[k + 2], d3 = zp[k + 3] - m_centre[k + 3];

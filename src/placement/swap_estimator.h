@@ -195,6 +195,11 @@ private:
     std::vector<int> m_order; // [I]: the indicator at each position of m_weighted's rows
     bool m_blockBoundsValid = false;
     std::vector<int> m_categorical; // positions of the indicators with few distinct values (not 0)
+    std::vector<double> m_categoricalCommon;              // their most common values
+    std::vector<std::vector<double>> m_categoricalValues; // their distinct values
+    std::vector<int> m_groupOther;   // [runs + 1]: each run's entries below
+    std::vector<int> m_otherEntry;   // which few-valued indicator (index into m_categorical)
+    std::vector<double> m_otherValue; // the run's value of it, not the common one
     std::vector<int> m_likeOrder;   // every student, by those values and then the widest one
     std::vector<int> m_groupStart;  // [C + 1]: each class's first run of like students
     std::vector<int> m_groupBegin;  // [runs + 1]: where each run begins in the arrays below

@@ -24,20 +24,22 @@ std::map<std::string, std::string> GoldenTable() {
     return lines;
 }
 
-TEST(GoldenResultsTest, SmallCasesMakeTheRecordedDecisions) {
+// Every small case, chains included, on 1, 2 and 8 threads: the recorded assignment, objective bits,
+// finish code, step count and progress texts.
+TEST(GoldenResultsTest, SmallCasesMakeTheRecordedDecisionsOnAnyNumberOfThreads) {
     const auto table = GoldenTable();
-    int compared = 0;
     for (const GoldenCase& goldenCase : GoldenCases()) {
         if (!goldenCase.small)
             continue;
-        ResetRuntimeValuesForTesting();
-        platform::ScopedMessageRecorder messages;
         const auto recorded = table.find(goldenCase.name);
         ASSERT_NE(recorded, table.end()) << goldenCase.name;
-        EXPECT_EQ(GoldenLine(goldenCase, RunGoldenCase(goldenCase)), recorded->second);
-        ++compared;
+        for (int threads : {1, 2, 8}) {
+            ResetRuntimeValuesForTesting();
+            platform::ScopedMessageRecorder messages;
+            EXPECT_EQ(GoldenLine(goldenCase, RunGoldenCase(goldenCase, threads)), recorded->second)
+                << threads << " threads";
+        }
     }
-    EXPECT_GT(compared, 0);
 }
 
 } // namespace

@@ -111,26 +111,6 @@ TEST_F(RunControllerTest, ASecondQuickStartGoesStraightToDeepSteps) {
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'Q'), 1);
 }
 
-TEST_F(RunControllerTest, ChainsAreDeterministic) {
-    std::vector<int> first;
-    double firstObjective = 0;
-    for (int run = 0; run < 2; ++run) {
-        PlacementModel m;
-        PrepareSyntheticList(m, SmallList(9));
-        RecordingView view(m);
-        PlacementRunController controller(m, view);
-        controller.StartPlacement(false);
-        controller.RunUntilIdle();
-        if (run == 0) {
-            first = m.m_classOf;
-            firstObjective = m.ComputeObjective();
-        } else {
-            EXPECT_EQ(m.m_classOf, first);
-            EXPECT_EQ(m.ComputeObjective(), firstObjective);
-        }
-    }
-}
-
 TEST_F(RunControllerTest, CandidateCountIsNotRaisedBeyondTheStudents) {
     ModelSpec spec;
     spec.classOf = {0, 1};
