@@ -100,7 +100,18 @@ BENCHMARK(BM_DeepStep)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// A whole chain from Start (quick mode, the placement window's default for large lists) to idle.
+// Times a whole chain from Start (quick mode, the placement window's default for large lists) to idle
+// on the prepared model; the timing is paused when it is called.
+void TimeChainToIdle(benchmark::State& state, PlacementModel& model, int threads) {
+    SilentView view;
+    PlacementRunController controller(model, view);
+    controller.SetWorkerThreads(threads);
+    state.ResumeTiming();
+    controller.StartPlacement(true);
+    controller.RunUntilIdle();
+    state.counters["threads"] = threads > 0 ? threads : WorkerPool::MachineThreads();
+}
+
 // args: students, classes, segments, K, threads of the deep steps' scans (0: one per core)
 void BM_ChainToIdle(benchmark::State& state) {
     auto spec = List(state.range(0), state.range(1), state.range(2), state.range(3), 303);
@@ -110,15 +121,9 @@ void BM_ChainToIdle(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         PrepareSyntheticList(model, spec);
-        SilentView view;
-        PlacementRunController controller(model, view);
-        controller.SetWorkerThreads(threads);
-        state.ResumeTiming();
-        controller.StartPlacement(true);
-        controller.RunUntilIdle();
+        TimeChainToIdle(state, model, threads);
     }
     Label(state, model);
-    state.counters["threads"] = threads > 0 ? threads : WorkerPool::MachineThreads();
 }
 BENCHMARK(BM_ChainToIdle)
     ->ArgNames({"n", "classes", "segments", "k", "threads"})
@@ -154,17 +159,11 @@ void BM_SampleChainToIdle(benchmark::State& state) {
         ClassSizePlan::StoreDefaultList(1, 12, model.m_nStudentCount);
         model.SetSegmentDialogRunner({});
         model.PreparePlacement();
-        SilentView view;
-        PlacementRunController controller(model, view);
-        controller.SetWorkerThreads(threads);
-        state.ResumeTiming();
-        controller.StartPlacement(true);
-        controller.RunUntilIdle();
+        TimeChainToIdle(state, model, threads);
     }
     Label(state, model);
     state.counters["students"] = model.m_nStudentCount;
     state.counters["indicators"] = model.m_nIndicatorCount;
-    state.counters["threads"] = threads > 0 ? threads : WorkerPool::MachineThreads();
 }
 BENCHMARK(BM_SampleChainToIdle)
     ->ArgName("threads")
