@@ -1,0 +1,215 @@
+// A large student list read by the text reader (parse, checks, main result list), and a smaller one read
+// and then prepared for the placement. Each run reads in a child process of its own, so that its peak
+// memory (VmHWM, started anew before the read) belongs to that run alone; the figures are counters:
+//   file_MB        size of the list
+//   read_MB        peak memory added by ReadTextList
+//   read_ratio     read_MB / file_MB
+//   held_MB        memory still held after the read: the main result list and the read's leftovers
+//   prepared_MB    peak memory added up to the end of PreparePlacement (whose same-name grouping sorts
+//                  the students by exchanges, so it runs on the smaller list only)
+//   prepared_ratio prepared_MB / file_MB
+// A wide list (1,000 rows of 4,000 columns) is read as well, for the time of the parse.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "exchange/list_readers.h"
+#include "exchange/text_table.h"
+#include "foundation/config_store.h"
+#include "foundation/number_text.h"
+#include "foundation/text_store/placement.h"
+#include "foundation/translation.h"
+#include "placement/class_size_plan.h"
+#include "placement/placement_model.h"
+#include "platform/codepage.h"
+#include "platform/message_recorder.h"
+#include "platform/module_path.h"
+
+namespace {
+
+// Peak and current resident memory of this process, in bytes (from /proc/self/status).
+long long StatusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atoll(line.c_str() + std::char_traits<char>::length(field)) * 1024;
+    return 0;
+}
+
+// Starts the peak (VmHWM) anew at the current resident size.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct ProgramFolder {
+    ProgramFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "veldris_large_list_XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        platform::SetModulePathForTesting(folder + "/veldris");
+        ResetConfigStoreForTesting();
+    }
+    ~ProgramFolder() {
+        platform::SetModulePathForTesting("");
+        std::filesystem::remove_all(folder);
+    }
+    std::string folder;
+};
+
+// A GBK list of about targetBytes: name, sex, total, three subjects, a class not to be put in, a remark.
+std::size_t WriteStudentList(const std::string& path, std::size_t targetBytes) {
+    std::ofstream out(path, std::ios::binary);
+    const std::string header = platform::Utf8ToCodePage("姓名,性别,总分,语文,数学,英语,不去的班级,备注\r\n");
+    const std::string surnames[] = {platform::Utf8ToCodePage("张"), platform::Utf8ToCodePage("李"),
+                                    platform::Utf8ToCodePage("王"), platform::Utf8ToCodePage("欧阳")};
+    const std::string given[] = {platform::Utf8ToCodePage("伟"), platform::Utf8ToCodePage("芳"),
+                                 platform::Utf8ToCodePage("小明"), platform::Utf8ToCodePage("静怡")};
+    const std::string sexes[] = {platform::Utf8ToCodePage("男"), platform::Utf8ToCodePage("女")};
+    const std::string remark = platform::Utf8ToCodePage("住校");
+    out << header;
+    std::size_t written = header.size();
+    std::string row;
+    for (unsigned i = 0; written < targetBytes; ++i) {
+        const int a = static_cast<int>(60 + i % 40), b = static_cast<int>(55 + i * 7 % 45),
+                  c = static_cast<int>(50 + i * 13 % 50);
+        row = surnames[i % 4] + given[i / 4 % 4] + std::to_string(i % 1000) + "," + sexes[i % 2] + "," +
+              std::to_string(a + b + c) + "," + std::to_string(a) + "," + std::to_string(b) + "," +
+              std::to_string(c) + "," + (i % 30 == 0 ? "3" : "") + "," + (i % 5 == 0 ? remark : "") + "\r\n";
+        out << row;
+        written += row.size();
+    }
+    return written;
+}
+
+struct ChildFigures {
+    double readSeconds = 0;
+    double prepareSeconds = 0;
+    long long readPeak = 0;
+    long long held = 0;
+    long long preparedPeak = 0;
+    int students = 0;
+};
+
+// Reads the list (and prepares the placement) in a child process; false when the child failed.
+bool ReadInChild(const std::string& list, bool prepare, ChildFigures& figures) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        ChildFigures f;
+        platform::ScopedMessageRecorder messages;
+        ResetPeak();
+        const long long base = StatusBytes("VmRSS:");
+        auto start = std::chrono::steady_clock::now();
+        const int result = ReadTextList(list);
+        f.readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        f.readPeak = StatusBytes("VmHWM:") - base;
+        f.held = StatusBytes("VmRSS:") - base;
+        PlacementModel& model = thePlacementModel;
+        f.students = model.m_nStudentCount;
+        if (prepare && result == 0) {
+            start = std::chrono::steady_clock::now();
+            model.m_nFirstClass = 1;
+            model.m_nLastClass = 8;
+            for (int column : {3, 4, 5})
+                model.m_balancedScoreColumns.Add(column);
+            ConfigValue(TranslateText(textstore::kSameNameModeKey), "1", true);
+            ClassSizePlan::StoreDefaultList(1, 8, model.m_nStudentCount);
+            model.SetSegmentDialogRunner([](PlacementModel&) {});
+            model.PreparePlacement();
+            f.prepareSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            f.preparedPeak = StatusBytes("VmHWM:") - base;
+        }
+        const bool ok = result == 0 && write(pipeFds[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+        _exit(ok ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    const bool got =
+        child > 0 && read(pipeFds[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+    close(pipeFds[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// state.range(0): the list's size in MB; state.range(1): 1 to prepare the placement as well.
+void BM_ReadTextListMemory(benchmark::State& state) {
+    ProgramFolder program;
+    const std::string list = program.folder + "/large.csv";
+    const double fileMb =
+        static_cast<double>(WriteStudentList(list, static_cast<std::size_t>(state.range(0)) << 20)) /
+        (1 << 20);
+    const bool prepare = state.range(1) != 0;
+    ChildFigures f;
+    for (auto _ : state) {
+        if (!ReadInChild(list, prepare, f)) {
+            state.SkipWithError("the list was not read");
+            return;
+        }
+        state.SetIterationTime(f.readSeconds);
+    }
+    state.counters["file_MB"] = fileMb;
+    state.counters["students"] = f.students;
+    state.counters["read_MB"] = static_cast<double>(f.readPeak) / (1 << 20);
+    state.counters["read_ratio"] = static_cast<double>(f.readPeak) / (1 << 20) / fileMb;
+    state.counters["held_MB"] = static_cast<double>(f.held) / (1 << 20);
+    if (prepare) {
+        state.counters["prepare_s"] = f.prepareSeconds;
+        state.counters["prepared_MB"] = static_cast<double>(f.preparedPeak) / (1 << 20);
+        state.counters["prepared_ratio"] = static_cast<double>(f.preparedPeak) / (1 << 20) / fileMb;
+    }
+}
+BENCHMARK(BM_ReadTextListMemory)
+    ->Args({200, 0})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+std::string WideList(int rows, int columns) {
+    std::string text = platform::Utf8ToCodePage("姓名,性别");
+    for (int c = 2; c < columns; ++c)
+        text += ",k" + std::to_string(c);
+    text += "\r\n";
+    for (int r = 1; r < rows; ++r) {
+        text += platform::Utf8ToCodePage(r % 2 ? "张三,男" : "李四,女");
+        for (int c = 2; c < columns; ++c)
+            text += "," + std::to_string((r * 31 + c) % 100);
+        text += "\r\n";
+    }
+    return text;
+}
+
+void BM_ParseWideList(benchmark::State& state) {
+    const std::string text = WideList(1000, 4000);
+    for (auto _ : state) {
+        CTextTable table;
+        benchmark::DoNotOptimize(table.ParseDelimitedText(text, ',', false));
+    }
+}
+BENCHMARK(BM_ParseWideList)->Unit(benchmark::kMillisecond);
+
+void BM_ReadWideTextList(benchmark::State& state) {
+    ProgramFolder program;
+    const std::string list = program.folder + "/wide.csv";
+    std::ofstream(list, std::ios::binary) << WideList(1000, 4000);
+    platform::ScopedMessageRecorder messages;
+    for (auto _ : state)
+        if (ReadTextList(list) != 0)
+            state.SkipWithError("the list was not read");
+}
+BENCHMARK(BM_ReadWideTextList)->Unit(benchmark::kMillisecond);
+
+} // namespace
