@@ -96,10 +96,12 @@ public:
     // With the linear part written as a square, the estimate for a student p of class d is
     //     K + F |z_p - c|^2 (+ the segment part),
     // F = A (inv_a^2 + inv_d^2), c = z_o - gamma / (2F), gamma_k the coefficient of z_pk in the linear
-    // part, K the rest: so a student can pass only when its widest weighted value lies within a radius
-    // of c's. The students of each class are kept sorted by that value; the radius is widened by far
-    // more than every rounding (twice the margin and a relative 1e-9), so nothing that RulesOut keeps
-    // is passed over.
+    // part, K the rest: so a student can pass only when z_p lies within a radius of c. The students of
+    // each class are kept in runs of like students (equal values of the few-valued indicators such as
+    // sex and region), each run sorted by the widest indicator: a run whose few-valued part alone lies
+    // beyond the radius is passed over whole, and within a run only a window of the widest values is
+    // looked at. The radius is widened by far more than every rounding (twice the margin and a relative
+    // 1e-9), so nothing that RulesOut keeps is passed over.
     void PrepareBlockBounds();
     void CollectCandidates(int d, double limit, std::vector<int>& out) const;
 
