@@ -5,6 +5,8 @@
 #include "random_model.h"
 
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/placement.h"
+#include "foundation/translation.h"
 #include "placement/optimiser_steps.h"
 #include "reference_optimiser_steps.h"
 
@@ -19,11 +21,24 @@ namespace {
 
 using StepFunction = int (*)(PlacementModel&, const StepContext&);
 
+// When a chain's steps are asked to stop.
+enum class StopAt { Never, Once, Lookahead };
+
 class TraceObserver : public StepObserver {
 public:
-    void SetProgressText(const std::string& text) override { events.push_back("progress " + text); }
+    // With a flag, a lookahead's progress text requests the stop (the step then stops within it).
+    explicit TraceObserver(std::atomic<bool>* stopAtLookahead = nullptr) : m_stop(stopAtLookahead) {}
+    void SetProgressText(const std::string& text) override {
+        events.push_back("progress " + text);
+        if (m_stop != nullptr && (text == TranslateText(textstore::kLookaheadText1) ||
+                                  text == TranslateText(textstore::kLookaheadText2)))
+            m_stop->store(true);
+    }
     void SetCaption(const std::string& text) override { events.push_back("caption " + text); }
     std::vector<std::string> events;
+
+private:
+    std::atomic<bool>* m_stop;
 };
 
 std::string Bits(double value) {
@@ -45,13 +60,13 @@ struct Outcome {
 
 // The chain of the run control without the window: quick passes while they keep swaps, then deep
 // steps with K = 1 and then with the full K until one finds nothing.
-Outcome RunChain(const RandomModelSpec& spec, int candidates, bool quick, bool stopAtOnce,
+Outcome RunChain(const RandomModelSpec& spec, int candidates, bool quick, StopAt stopAt,
                  StepFunction quickStep, StepFunction deepStep, int threads = 1) {
     ResetRuntimeValuesForTesting();
     PlacementModel model;
     BuildRandomModel(model, spec);
-    std::atomic<bool> stop{stopAtOnce};
-    TraceObserver observer;
+    std::atomic<bool> stop{stopAt == StopAt::Once};
+    TraceObserver observer(stopAt == StopAt::Lookahead ? &stop : nullptr);
     auto record = [&](const char* kind, int code) {
         observer.events.push_back(std::string(kind) + " " + std::to_string(code) + " " +
                                   Bits(model.ComputeObjective()));
@@ -66,7 +81,7 @@ Outcome RunChain(const RandomModelSpec& spec, int candidates, bool quick, bool s
     }
     for (int k : {1, candidates}) {
         int code = 1;
-        while (code != 0 && steps++ < 400 && !(stopAtOnce && steps > 3)) {
+        while (code != 0 && steps++ < 400 && !(stop.load() && steps > 3)) {
             code = deepStep(model, StepContext{stop, true, k, &observer, threads});
             record("deep", code);
         }
@@ -85,13 +100,13 @@ Outcome RunChain(const RandomModelSpec& spec, int candidates, bool quick, bool s
 }
 
 // The program's steps with the deep step's scans on 1, 2 and 8 threads, each against the reference.
-void ExpectSameOutcome(const RandomModelSpec& spec, int candidates, bool quick, bool stopAtOnce,
+void ExpectSameOutcome(const RandomModelSpec& spec, int candidates, bool quick, StopAt stopAt,
                        const std::string& label) {
-    const Outcome reference = RunChain(spec, candidates, quick, stopAtOnce, ReferenceQuickPlacementThread,
+    const Outcome reference = RunChain(spec, candidates, quick, stopAt, ReferenceQuickPlacementThread,
                                        ReferenceDeepOptimizeThread);
     for (int threads : {1, 2, 8}) {
         const Outcome fast =
-            RunChain(spec, candidates, quick, stopAtOnce, QuickPlacementThread, DeepOptimizeThread, threads);
+            RunChain(spec, candidates, quick, stopAt, QuickPlacementThread, DeepOptimizeThread, threads);
         const std::string where = label + ", " + std::to_string(threads) + " threads";
         ASSERT_EQ(fast.events, reference.events) << where;
         EXPECT_EQ(fast.classOf, reference.classOf) << where;
@@ -150,7 +165,7 @@ TEST(OptimiserEquivalenceTest, ChainsMakeTheReferenceDecisionsOnListsWithTies) {
         for (std::uint32_t seed = 1; seed <= 6; ++seed) {
             RandomModelSpec spec = family.spec;
             spec.seed = seed;
-            ExpectSameOutcome(spec, family.candidates, family.quick, false,
+            ExpectSameOutcome(spec, family.candidates, family.quick, StopAt::Never,
                               std::string(family.name) + " seed " + std::to_string(seed));
         }
     }
@@ -173,7 +188,7 @@ TEST(OptimiserEquivalenceTest, NearTiesAtTheSlackAreDecidedAsByTheReference) {
             spec.seed = seed;
             spec.nudge = nudge;
             spec.duplicateShare = 2;
-            ExpectSameOutcome(spec, 6, true, false,
+            ExpectSameOutcome(spec, 6, true, StopAt::Never,
                               "nudge " + std::to_string(nudge) + " seed " + std::to_string(seed));
         }
     }
@@ -182,7 +197,16 @@ TEST(OptimiserEquivalenceTest, NearTiesAtTheSlackAreDecidedAsByTheReference) {
 TEST(OptimiserEquivalenceTest, AStopRequestEndsBothTheSameWay) {
     for (bool quick : {true, false}) {
         RandomModelSpec spec = Spec(16, 3, 2, 3, 2);
-        ExpectSameOutcome(spec, 5, quick, true, quick ? "quick" : "deep");
+        ExpectSameOutcome(spec, 5, quick, StopAt::Once, quick ? "quick" : "deep");
+    }
+}
+
+// Stop requested as a lookahead begins: the deep step stops within it and restores the best assignment.
+TEST(OptimiserEquivalenceTest, AStopDuringTheLookaheadEndsBothTheSameWay) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        RandomModelSpec spec = Spec(20, 3, 2, 3, 2);
+        spec.seed = seed;
+        ExpectSameOutcome(spec, 6, true, StopAt::Lookahead, "seed " + std::to_string(seed));
     }
 }
 
