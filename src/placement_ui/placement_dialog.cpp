@@ -12,6 +12,7 @@
 #include "exchange/save_result_as.h"
 #include "foundation/config_store.h"
 #include "foundation/number_text.h"
+#include "foundation/out_of_memory.h"
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
@@ -76,15 +77,17 @@ CPlacementDlg::CPlacementDlg(QWidget* parent, PlacementModel* model)
     m_listHidden->hide();
     m_listSegments->hide();
 
-    connect(m_start, &QPushButton::clicked, this, &CPlacementDlg::OnStart);
+    // Commands that build or write much run under the out-of-memory guard: running out of memory ends the
+    // command with the message, and the window stays as it was.
+    connect(m_start, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnStart));
     connect(m_stop, &QPushButton::clicked, this, &CPlacementDlg::OnStop);
     connect(m_quickMode, &QCheckBox::clicked, this, &CPlacementDlg::OnQuickModeCheck);
-    connect(m_exportResult, &QPushButton::clicked, this, &CPlacementDlg::OnExportResultBtn);
-    connect(m_copyResult, &QPushButton::clicked, this, &CPlacementDlg::OnCopyResultBtn);
-    connect(m_weights, &QPushButton::clicked, this, &CPlacementDlg::OnWeightsBtn);
-    connect(m_sameName, &QPushButton::clicked, this, &CPlacementDlg::OnSameNameBtn);
-    connect(m_exportStats, &QPushButton::clicked, this, &CPlacementDlg::ExportStatistics);
-    connect(m_colours_, &QPushButton::clicked, this, &CPlacementDlg::OnColorsBtn);
+    connect(m_exportResult, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnExportResultBtn));
+    connect(m_copyResult, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnCopyResultBtn));
+    connect(m_weights, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnWeightsBtn));
+    connect(m_sameName, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnSameNameBtn));
+    connect(m_exportStats, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::ExportStatistics));
+    connect(m_colours_, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnColorsBtn));
     connect(m_exit, &QPushButton::clicked, this, &CPlacementDlg::reject);
 
     // Steps report through queued calls on this window's thread; a call that arrives after the window

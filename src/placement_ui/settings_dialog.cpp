@@ -15,6 +15,7 @@
 
 #include "foundation/config_store.h"
 #include "foundation/number_text.h"
+#include "foundation/out_of_memory.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_store/placement.h"
@@ -144,10 +145,10 @@ CPlacementSettingsDlg::CPlacementSettingsDlg(QWidget* parent, PlacementModel* mo
     layout->addLayout(bottom);
     resize(DialogUnitsToPixels(this, 454, 343));
 
-    connect(m_ok, &QPushButton::clicked, this, &CPlacementSettingsDlg::OnOkButton);
+    connect(m_ok, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementSettingsDlg::OnOkButton));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_fuzzy, &QPushButton::clicked, this, &CPlacementSettingsDlg::OnFuzzyPinyinBtn);
-    connect(m_sameNameStats, &QPushButton::clicked, this, &CPlacementSettingsDlg::OnSameNameStatsBtn);
+    connect(m_fuzzy, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementSettingsDlg::OnFuzzyPinyinBtn));
+    connect(m_sameNameStats, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementSettingsDlg::OnSameNameStatsBtn));
     connect(m_firstClass, &QComboBox::activated, this, &CPlacementSettingsDlg::UpdateSummaryText);
     connect(m_lastClass, &QComboBox::activated, this, &CPlacementSettingsDlg::UpdateSummaryText);
     connect(m_sameName, &QComboBox::activated, this, &CPlacementSettingsDlg::OnSameNameModeChanged);

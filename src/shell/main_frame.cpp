@@ -18,6 +18,7 @@
 
 #include "foundation/config_store.h"
 #include "foundation/file_utils.h"
+#include "foundation/out_of_memory.h"
 #include "foundation/program_info.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/shell.h"
@@ -221,6 +222,13 @@ void CMainFrame::UpdateCommandStates() {
 bool CMainFrame::RunCommand(int id) {
     if (!IsCommandEnabled(id))
         return false;
+    // Every command of the menu, toolbar and keys passes here, dialogs it opens included: running out of
+    // memory ends the command with the message and leaves the program running.
+    RunCatchingOutOfMemory([this, id] { ExecuteCommand(id); });
+    return true;
+}
+
+void CMainFrame::ExecuteCommand(int id) {
     switch (id) {
     case ID_FILE_OPEN_LIST:
         OnFileOpen();
@@ -265,7 +273,6 @@ bool CMainFrame::RunCommand(int id) {
         // "Test" and "Language Tools" do nothing.
         break;
     }
-    return true;
 }
 
 void CMainFrame::ShowNotAvailable() {

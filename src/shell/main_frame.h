@@ -69,6 +69,7 @@ private:
     void CreateStatusBar();
     void CreateAccelerators();
     void ShowNotAvailable();
+    void ExecuteCommand(int id);
     std::string RunDefaultOpenFileDialog(const std::string& filter, const std::string& folder);
 
     CVeldrisView* m_view = nullptr;

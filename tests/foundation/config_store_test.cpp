@@ -1,5 +1,7 @@
 #include "foundation/config_store.h"
 #include "foundation/program_info.h"
+#include "platform/codepage.h"
+#include "platform/fs_path.h"
 #include "platform/module_path.h"
 #include "platform/private_profile.h"
 
@@ -120,4 +122,22 @@ TEST_F(ConfigStoreTest, NoMigrationOnceThePerUserFileExists) {
     WriteFile(UserFile(), "[" + m_section + "]\r\nLocal=x\r\n");
     EXPECT_EQ(ConfigValue("ExcelLoadPath", "/default/", false), "/default/");
     EXPECT_EQ(ConfigValue("Local", "", false), "x");
+}
+
+// A program folder whose name the code page cannot hold (emoji, Korean) keeps its settings from one run
+// to the next in both code pages: the program's path as the system gives it names the real folder.
+TEST_F(ConfigStoreTest, ProgramFolderWithANameOutsideTheCodePageKeepsItsSettings) {
+    for (int codePage : {platform::kCodePageGbk, platform::kCodePageBig5}) {
+        platform::SetSystemCodePage(codePage);
+        const std::string folder = m_dir + "\xF0\x9F\x98\x80 \xED\x95\x9C" + std::to_string(codePage);
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        platform::SetModulePathForTesting(platform::FromFileSystemPath(folder + "/veldris"));
+        ResetConfigStoreForTesting();
+        ConfigValue("HttpServer", "example", true);
+        ResetConfigStoreForTesting();
+        EXPECT_EQ(ConfigValue("HttpServer", "", false), "example") << codePage;
+        EXPECT_TRUE(std::filesystem::exists(folder + "/veldris_" +
+                                            platform::ToFileSystemPath(GetUserNameText()) + ".ini"));
+    }
+    platform::SetSystemCodePage(platform::kCodePageGbk);
 }

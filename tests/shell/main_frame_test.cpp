@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <fstream>
+#include <new>
 
 #include "foundation/config_store.h"
 #include "foundation/runtime_store.h"
@@ -146,6 +147,23 @@ TEST_F(MainFrameTest, OpenRejectsOtherEndingsAfterStoringTheFolder) {
     chosen = "/tmp/x.txt";
     frame->OnFileOpen();
     EXPECT_EQ(messages.LastText(), TranslateText("GongNeng_ZanBu_KeYong"));
+}
+
+// Running out of memory inside a command ends that command with the out-of-memory message; the program
+// goes on and the next command runs.
+TEST_F(MainFrameTest, OutOfMemoryInACommandEndsOnlyThatCommand) {
+    platform::ScopedMessageRecorder messages;
+    ConfigValue("LastLoadType", "csv", true);
+    GetShellHooks().readTextList = [](const std::string&) -> int { throw std::bad_alloc(); };
+    chosen = "/tmp/big.csv";
+    EXPECT_NO_THROW(EXPECT_TRUE(frame->RunCommand(ID_FILE_OPEN_LIST)));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.LastText(), "Out of Memory.");
+
+    GetShellHooks().readTextList = [this](const std::string& p) { return Read("text", p); };
+    EXPECT_TRUE(frame->RunCommand(ID_FILE_OPEN_LIST));
+    EXPECT_EQ(readPath, "/tmp/big.csv");
+    EXPECT_EQ(messages.Count(), 1u);
 }
 
 TEST_F(MainFrameTest, OpenShowsTheNoticesAsTheSettingsSay) {

@@ -15,6 +15,7 @@
 #include "exchange/save_result_as.h"
 #include "foundation/config_store.h"
 #include "foundation/file_utils.h"
+#include "foundation/out_of_memory.h"
 #include "foundation/program_info.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_utils.h"
@@ -131,6 +132,12 @@ void CColumnToColumnsDlg::OnColumnChanged(int row) {
 }
 
 void CColumnToColumnsDlg::accept() {
+    // The split reads and writes a whole workbook: running out of memory ends it with the message and
+    // leaves the dialog open.
+    RunCatchingOutOfMemory([this] { SplitChosenColumn(); });
+}
+
+void CColumnToColumnsDlg::SplitChosenColumn() {
     using namespace textstore;
     const int sheet = m_sheetList->currentRow();
     if (sheet < 0) {

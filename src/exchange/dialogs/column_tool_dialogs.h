@@ -39,6 +39,8 @@ public:
 private:
     void OnSheetChanged(int row);
     void OnColumnChanged(int row);
+    // OK: checks the choices, asks for the target and splits the column.
+    void SplitChosenColumn();
 
     std::string m_copyPath;
     std::string m_sourcePath;
