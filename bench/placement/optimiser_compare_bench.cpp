@@ -6,8 +6,8 @@
 #include "foundation/runtime_store.h"
 #include "placement/optimiser_steps.h"
 #include "placement/worker_pool.h"
-#include "reference_optimiser_steps.h"
 #include "platform/module_path.h"
+#include "reference_optimiser_steps.h"
 
 #include <benchmark/benchmark.h>
 

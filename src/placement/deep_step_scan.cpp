@@ -44,8 +44,7 @@ bool StopRequested(const StepContext& context) {
 }
 
 // Work handed out in order and its results taken in that order, whichever worker ends first.
-template <typename Result>
-class OrderedTasks {
+template <typename Result> class OrderedTasks {
 public:
     explicit OrderedTasks(int count) : m_results(static_cast<std::size_t>(count)), m_done(count, false) {}
     int Count() const { return static_cast<int>(m_results.size()); }
@@ -59,8 +58,7 @@ public:
     void Stop() { m_stopped.store(true, std::memory_order_relaxed); }
     bool Stopped() const { return m_stopped.load(std::memory_order_relaxed); }
     // Files a task's result and hands every result that is next in order to take (under the lock).
-    template <typename Take>
-    void Finish(int task, Result result, Take take) {
+    template <typename Take> void Finish(int task, Result result, Take take) {
         std::lock_guard lock(m_mutex);
         m_results[task] = std::move(result);
         m_done[task] = true;
@@ -182,8 +180,9 @@ struct DeepStepScan::Worker {
     }
 };
 
-DeepStepScan::DeepStepScan(PlacementModel& model, const StepContext& context, WorkerPool& pool, double start)
-    : m_model(model), m_context(context), m_pool(pool), m_start(start) {
+DeepStepScan::DeepStepScan(PlacementModel& model, const SwapEstimator& estimator, const StepContext& context,
+                           WorkerPool& pool, double start)
+    : m_model(model), m_estimator(estimator), m_context(context), m_pool(pool), m_start(start) {
     m_workers.resize(static_cast<std::size_t>(pool.Size()));
 }
 
@@ -195,9 +194,8 @@ DeepStepScan::Worker& DeepStepScan::Prepare(int index) {
         worker = std::make_unique<Worker>();
         CopyScoringState(m_model, worker->model);
         worker->rules = std::make_unique<SwapRules>(worker->model);
-        worker->estimator = std::make_unique<SwapEstimator>(worker->model);
+        worker->estimator = std::make_unique<SwapEstimator>(m_estimator, worker->model);
         worker->objective = m_start;
-        worker->estimator->Rebase(m_start);
         worker->estimator->PrepareBlockBounds();
     }
     return *worker;
@@ -246,15 +244,18 @@ bool DeepStepScan::ScanSingleSwaps(RankedCandidateSlots& slots, BestSingleSwap& 
                 bestKnown = best.value;
             }
             smallest.Reset(known);
-            auto threshold = [&] { return smallest.Empty() ? bestKnown : std::max(smallest.Largest(), bestKnown); };
+            auto threshold = [&] {
+                return smallest.Empty() ? bestKnown : std::max(smallest.Largest(), bestKnown);
+            };
             std::vector<Found> found;
-            const bool complete = worker.ScanRows(m_context, bounds[task], bounds[task + 1], threshold(),
-                                                  [&](double value) {
-                                                      smallest.Offer(value);
-                                                      bestKnown = std::min(bestKnown, value);
-                                                      return threshold();
-                                                  },
-                                                  found);
+            const bool complete = worker.ScanRows(
+                m_context, bounds[task], bounds[task + 1], threshold(),
+                [&](double value) {
+                    smallest.Offer(value);
+                    bestKnown = std::min(bestKnown, value);
+                    return threshold();
+                },
+                found);
             if (!complete) {
                 tasks.Stop();
                 return;
@@ -285,8 +286,8 @@ LookaheadResult DeepStepScan::Lookahead(const RankedCandidateSlots& slots, doubl
             used.push_back(t);
     if (used.empty())
         return result;
-    const int perSlot = std::max(1, (8 * m_pool.Size() + static_cast<int>(used.size()) - 1) /
-                                        static_cast<int>(used.size()));
+    const int perSlot =
+        std::max(1, (8 * m_pool.Size() + static_cast<int>(used.size()) - 1) / static_cast<int>(used.size()));
     const std::vector<int> bounds = RowChunks(perSlot);
     const int chunks = static_cast<int>(bounds.size()) - 1;
     OrderedTasks<std::vector<Found>> tasks(static_cast<int>(used.size()) * chunks);
@@ -316,19 +317,20 @@ LookaheadResult DeepStepScan::Lookahead(const RankedCandidateSlots& slots, doubl
             // raised the objective by more than known - bestSingle + slack (and every rounding), only
             // swaps with a student of the slot's two classes can end below known.
             const double raised = worker.objective - m_start;
-            const double rounding = 2.0 * worker.estimator->Margin() +
-                                    1e-12 * (std::fabs(worker.objective) + std::fabs(m_start) +
-                                             std::fabs(bestSingle) + std::fabs(known));
+            const double rounding =
+                2.0 * worker.estimator->Margin() + 1e-12 * (std::fabs(worker.objective) + std::fabs(m_start) +
+                                                            std::fabs(bestSingle) + std::fabs(known));
             const bool slotClassesOnly = raised - rounding >= known - bestSingle + kObjectiveSlack;
             const int only = slotClassesOnly ? worker.model.m_classOf[slots.First(t)] : -1;
             const int also = slotClassesOnly ? worker.model.m_classOf[slots.Second(t)] : -1;
             std::vector<Found> found;
-            const bool complete = worker.ScanRows(m_context, bounds[chunk], bounds[chunk + 1], known,
-                                                  [&](double value) {
-                                                      known = std::min(known, value);
-                                                      return known;
-                                                  },
-                                                  found, only, also);
+            const bool complete = worker.ScanRows(
+                m_context, bounds[chunk], bounds[chunk + 1], known,
+                [&](double value) {
+                    known = std::min(known, value);
+                    return known;
+                },
+                found, only, also);
             if (!complete) {
                 tasks.Stop();
                 return;

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+class SwapEstimator;
 class WorkerPool;
 
 struct BestSingleSwap {
@@ -39,8 +40,10 @@ struct LookaheadResult {
 
 class DeepStepScan {
 public:
-    // The model must stay unchanged while the scan is used; start is its ComputeObjective.
-    DeepStepScan(PlacementModel& model, const StepContext& context, WorkerPool& pool, double start);
+    // The model must stay unchanged while the scan is used; start is its ComputeObjective, and the
+    // estimator is rebased to it (the workers take copies of its tables).
+    DeepStepScan(PlacementModel& model, const SwapEstimator& estimator, const StepContext& context,
+                 WorkerPool& pool, double start);
     ~DeepStepScan();
     DeepStepScan(const DeepStepScan&) = delete;
     DeepStepScan& operator=(const DeepStepScan&) = delete;
@@ -66,6 +69,7 @@ private:
     void KeepBestTwoSwaps(int slotFirst, int slotSecond, const Found& found);
 
     PlacementModel& m_model;
+    const SwapEstimator& m_estimator;
     const StepContext& m_context;
     WorkerPool& m_pool;
     double m_start;

@@ -1,7 +1,7 @@
 // The optimiser steps as the program runs them. They make the decisions of the reference steps
-// (bench/placement/reference_optimiser_steps.cpp) one for one: a tentative swap that the estimator cannot rule out is
-// applied, scored by ComputeObjective and undone exactly as there; every other one leaves the state as
-// its apply-and-undo pair would have left it (the estimator repeats the rounding drift of the sums).
+// (bench/placement/reference_optimiser_steps.cpp) one for one: a tentative swap that the estimator cannot
+// rule out is applied, scored by ComputeObjective and undone exactly as there; every other one leaves the
+// state as its apply-and-undo pair would have left it (the estimator repeats the rounding drift of the sums).
 #include "placement/optimiser_steps.h"
 
 #include "foundation/number_text.h"
@@ -178,7 +178,7 @@ public:
         m_estimator.Rebase(start);
         if (m_estimator.Enabled() && !m_estimator.Drifts()) {
             m_pool = std::make_unique<WorkerPool>(context.workerThreads);
-            m_parallel = std::make_unique<DeepStepScan>(model, context, *m_pool, start);
+            m_parallel = std::make_unique<DeepStepScan>(model, m_estimator, context, *m_pool, start);
         }
     }
     bool ScanSingleSwaps(RankedCandidateSlots& slots, BestSingleSwap& best) {

@@ -25,7 +25,7 @@ bool AllFinite(const std::vector<double>& values, std::size_t count) {
 } // namespace
 
 SwapEstimator::SwapEstimator(PlacementModel& model)
-    : m_model(model), m_classOf(model.m_classOf.data()), m_n(model.m_nStudentCount),
+    : m_model(&model), m_classOf(model.m_classOf.data()), m_n(model.m_nStudentCount),
       m_classes(model.ClassCount()), m_indicators(model.m_nIndicatorCount),
       m_stride((model.m_nIndicatorCount + 3) / 4 * 4), m_segmentStride(std::max(model.m_nSegmentCount, 1)),
       m_indicatorFactor(model.m_dIndicatorFactor) {
@@ -124,8 +124,16 @@ SwapEstimator::SwapEstimator(PlacementModel& model)
     m_enabled = std::isfinite(m_margin) && std::isfinite(m_magnitude);
 }
 
+SwapEstimator::SwapEstimator(const SwapEstimator& other, PlacementModel& model) : SwapEstimator(other) {
+    m_model = &model;
+    m_classOf = model.m_classOf.data();
+    m_row = -1;
+    m_rowLinear = nullptr;
+    m_blockBoundsValid = false;
+}
+
 bool SwapEstimator::ExactSums(int k) const {
-    const double* values = m_model.m_indicatorValues[k];
+    const double* values = m_model->m_indicatorValues[k];
     int scale = 0;
     double magnitude = 0.0;
     for (int s = 0; s < m_n; ++s) {
@@ -137,7 +145,7 @@ bool SwapEstimator::ExactSums(int k) const {
     }
     if (!(std::ldexp(4.0 * magnitude, scale) < std::ldexp(1.0, DBL_MANT_DIG)))
         return false;
-    const double* sums = m_model.m_classSums.data() + static_cast<std::size_t>(k) * m_classes;
+    const double* sums = m_model->m_classSums.data() + static_cast<std::size_t>(k) * m_classes;
     for (int c = 0; c < m_classes; ++c) {
         const double scaled = std::ldexp(sums[c], scale);
         if (scaled != std::trunc(scaled) || std::fabs(sums[c]) > magnitude)
@@ -147,7 +155,7 @@ bool SwapEstimator::ExactSums(int k) const {
 }
 
 void SwapEstimator::ComputeMargin() {
-    const PlacementModel& model = m_model;
+    const PlacementModel& model = *m_model;
     const double u = kUnitRoundoff;
     const double a = std::fabs(model.m_dIndicatorFactor);
     const double b = std::fabs(model.m_dSegmentFactor);
@@ -195,7 +203,7 @@ void SwapEstimator::ComputeMargin() {
 }
 
 void SwapEstimator::UpdateClass(int c) {
-    const PlacementModel& model = m_model;
+    const PlacementModel& model = *m_model;
     const double inverse = model.m_inverseClassCounts[c];
     double* gradient = m_gradient.data() + static_cast<std::size_t>(c) * m_indicators;
     for (int k = 0; k < m_indicators; ++k) {
@@ -250,8 +258,9 @@ void SwapEstimator::PrepareBlockBounds() {
         m_groupStart[c] = static_cast<int>(m_groupBegin.size());
         for (int e = m_classStart[c]; e < m_classStart[c + 1]; ++e) {
             const double* z = m_sortedRows.data() + static_cast<std::size_t>(e) * m_stride;
-            const bool same = e > m_classStart[c] && std::all_of(m_categorical.begin(), m_categorical.end(),
-                                                                 [&](int k) { return z[k] == z[k - m_stride]; });
+            const bool same =
+                e > m_classStart[c] && std::all_of(m_categorical.begin(), m_categorical.end(),
+                                                   [&](int k) { return z[k] == z[k - m_stride]; });
             if (!same)
                 m_groupBegin.push_back(e);
         }
@@ -288,8 +297,9 @@ void SwapEstimator::PrepareBlockBounds() {
             double squares = 0.0;
             for (int position = 0; position < m_indicators; ++position) {
                 const int k = m_order[position];
-                const double w = m_model.m_effectiveWeights[k];
-                shift[position] = w != 0.0 ? 2.0 * m_indicatorFactor * (gd[k] - ga[k]) / (w * 2.0 * factor) : 0.0;
+                const double w = m_model->m_effectiveWeights[k];
+                shift[position] =
+                    w != 0.0 ? 2.0 * m_indicatorFactor * (gd[k] - ga[k]) / (w * 2.0 * factor) : 0.0;
                 squares += shift[position] * shift[position];
             }
             m_shiftSquares[a * classes + d] = squares;
@@ -320,9 +330,9 @@ void SwapEstimator::CollectCandidates(int d, double limit, std::vector<int>& out
     const double constant = m_objective + m_rowConstant[d] + 2.0 * factor * dot - rest;
     // Far more than every rounding here and in RulesOut: twice the margin and a relative 1e-9 of the
     // sizes of every term (2F |shift . z_o| <= F (|z_o|^2 + |shift|^2)).
-    const double slop = 2.0 * m_margin + 1e-9 * (std::fabs(limit) + std::fabs(m_objective) +
-                                                 std::fabs(m_rowConstant[d]) + std::fabs(m_rowSegmentMin[d]) +
-                                                 3.0 * factor * (own + m_shiftSquares[pair]));
+    const double slop =
+        2.0 * m_margin + 1e-9 * (std::fabs(limit) + std::fabs(m_objective) + std::fabs(m_rowConstant[d]) +
+                                 std::fabs(m_rowSegmentMin[d]) + 3.0 * factor * (own + m_shiftSquares[pair]));
     const double room = limit + m_drift + slop - constant - m_rowSegmentMin[d];
     if (!(room >= 0.0))
         return;
@@ -356,7 +366,8 @@ void SwapEstimator::CollectCandidates(int d, double limit, std::vector<int>& out
         const double radius = std::sqrt(reach - fixed) * (1.0 + 1e-9);
         const int begin =
             static_cast<int>(std::lower_bound(keys + first, keys + last, m_centre[0] - radius) - keys);
-        const int end = static_cast<int>(std::upper_bound(keys + begin, keys + last, m_centre[0] + radius) - keys);
+        const int end =
+            static_cast<int>(std::upper_bound(keys + begin, keys + last, m_centre[0] + radius) - keys);
         for (int e = begin; e < end; ++e) {
             const double* zp = m_sortedRows.data() + static_cast<std::size_t>(e) * m_stride;
             double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
@@ -403,11 +414,11 @@ void SwapEstimator::RebaseClasses(int a, int b, double objective) {
 
 void SwapEstimator::BeginRow(int o) {
     if (m_enabled && m_drift > 0.25 * m_margin)
-        Rebase(m_model.ComputeObjective());
+        Rebase(m_model->ComputeObjective());
     m_row = o;
     if (!m_enabled)
         return;
-    const PlacementModel& model = m_model;
+    const PlacementModel& model = *m_model;
     const int a = m_classOf[o];
     m_rowClass = a;
     const double factor = model.m_dIndicatorFactor;
@@ -448,9 +459,9 @@ void SwapEstimator::RepeatDrift(int p) {
     const int a = m_rowClass;
     const int b = m_classOf[p];
     for (int k : m_inexact) {
-        const double x = m_model.m_indicatorValues[k][m_row];
-        const double y = m_model.m_indicatorValues[k][p];
-        double* sums = m_model.m_classSums.data() + static_cast<std::size_t>(k) * m_classes;
+        const double x = m_model->m_indicatorValues[k][m_row];
+        const double y = m_model->m_indicatorValues[k][p];
+        double* sums = m_model->m_classSums.data() + static_cast<std::size_t>(k) * m_classes;
         // The swap: a loses x and gains y, b loses y and gains x; the undo: b loses x and gains y, a
         // loses y and gains x. Each class's four steps in their order, each result stored.
         const double oldA = sums[a];
@@ -473,7 +484,7 @@ void SwapEstimator::NoteSums(int a, int b) {
     m_notedA = a;
     m_notedB = b;
     for (std::size_t e = 0; e < m_inexact.size(); ++e) {
-        const double* sums = m_model.m_classSums.data() + static_cast<std::size_t>(m_inexact[e]) * m_classes;
+        const double* sums = m_model->m_classSums.data() + static_cast<std::size_t>(m_inexact[e]) * m_classes;
         m_notedSums[2 * e] = sums[a];
         m_notedSums[2 * e + 1] = sums[b];
     }
@@ -482,7 +493,7 @@ void SwapEstimator::NoteSums(int a, int b) {
 void SwapEstimator::AccountDrift() {
     for (std::size_t e = 0; e < m_inexact.size(); ++e) {
         const int k = m_inexact[e];
-        const double* sums = m_model.m_classSums.data() + static_cast<std::size_t>(k) * m_classes;
+        const double* sums = m_model->m_classSums.data() + static_cast<std::size_t>(k) * m_classes;
         m_drift += m_driftFactors[k] * (std::fabs(sums[m_notedA] - m_notedSums[2 * e]) +
                                         std::fabs(sums[m_notedB] - m_notedSums[2 * e + 1]));
     }

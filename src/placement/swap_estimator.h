@@ -51,6 +51,9 @@ public:
     // Takes the model's current weights; they must not change while the estimator is used. It repeats
     // in the model the drift of the sums of every swap that it rules out.
     explicit SwapEstimator(PlacementModel& model);
+    // The same estimator for another model that holds the same scoring state (assignment, sums and
+    // weights): a copy of its tables, cheaper than building them anew.
+    SwapEstimator(const SwapEstimator& other, PlacementModel& model);
 
     // False when the fast path cannot be used (values or weights that are not finite, a negative A);
     // every swap then needs its exact score.
@@ -161,7 +164,7 @@ private:
     void UpdateOwn(int a, int b);
     void RepeatDrift(int p);
 
-    PlacementModel& m_model;
+    PlacementModel* m_model;
     const int* m_classOf = nullptr;
     bool m_enabled = false;
     int m_n = 0;
@@ -191,25 +194,25 @@ private:
     int m_rowClass = 0;
     double m_rowLinearFactor = 0.0;
     const double* m_rowLinear = nullptr;
-    std::vector<double> m_rowConstant; // [C]
-    std::vector<double> m_rowSegment;  // [C x max(S, 1)]
+    std::vector<double> m_rowConstant;   // [C]
+    std::vector<double> m_rowSegment;    // [C x max(S, 1)]
     std::vector<double> m_rowSegmentMin; // [C]: least entry of each class's row of m_rowSegment
-    std::vector<int> m_order; // [I]: the indicator at each position of m_weighted's rows
+    std::vector<int> m_order;            // [I]: the indicator at each position of m_weighted's rows
     bool m_blockBoundsValid = false;
-    std::vector<int> m_categorical; // positions of the indicators with few distinct values (not 0)
-    std::vector<double> m_categoricalCommon;              // their most common values
+    std::vector<int> m_categorical;          // positions of the indicators with few distinct values (not 0)
+    std::vector<double> m_categoricalCommon; // their most common values
     std::vector<std::vector<double>> m_categoricalValues; // their distinct values
-    std::vector<int> m_groupOther;   // [runs + 1]: each run's entries below
-    std::vector<int> m_otherEntry;   // which few-valued indicator (index into m_categorical)
-    std::vector<double> m_otherValue; // the run's value of it, not the common one
-    std::vector<int> m_likeOrder;   // every student, by those values and then the widest one
-    std::vector<int> m_groupStart;  // [C + 1]: each class's first run of like students
-    std::vector<int> m_groupBegin;  // [runs + 1]: where each run begins in the arrays below
-    std::vector<int> m_classStart;                // [C + 1]: each class's range in the arrays below
-    std::vector<int> m_sortedStudents;            // [n]: each class's students in the like order
-    std::vector<double> m_sortedKeys;             // [n]: their widest weighted values
-    std::vector<double> m_sortedRows;             // [n x stride]: their weighted rows
-    mutable std::vector<double> m_centre;         // [stride]: c of the row and a class, zero padded
-    std::vector<double> m_shift;                  // [C x C x stride]: gamma / (2F) for classes a, d
-    std::vector<double> m_shiftSquares;           // [C x C]: |shift|^2
+    std::vector<int> m_groupOther;                        // [runs + 1]: each run's entries below
+    std::vector<int> m_otherEntry;        // which few-valued indicator (index into m_categorical)
+    std::vector<double> m_otherValue;     // the run's value of it, not the common one
+    std::vector<int> m_likeOrder;         // every student, by those values and then the widest one
+    std::vector<int> m_groupStart;        // [C + 1]: each class's first run of like students
+    std::vector<int> m_groupBegin;        // [runs + 1]: where each run begins in the arrays below
+    std::vector<int> m_classStart;        // [C + 1]: each class's range in the arrays below
+    std::vector<int> m_sortedStudents;    // [n]: each class's students in the like order
+    std::vector<double> m_sortedKeys;     // [n]: their widest weighted values
+    std::vector<double> m_sortedRows;     // [n x stride]: their weighted rows
+    mutable std::vector<double> m_centre; // [stride]: c of the row and a class, zero padded
+    std::vector<double> m_shift;          // [C x C x stride]: gamma / (2F) for classes a, d
+    std::vector<double> m_shiftSquares;   // [C x C]: |shift|^2
 };

@@ -102,8 +102,8 @@ Outcome RunChain(const RandomModelSpec& spec, int candidates, bool quick, StopAt
 // The program's steps with the deep step's scans on 1, 2 and 8 threads, each against the reference.
 void ExpectSameOutcome(const RandomModelSpec& spec, int candidates, bool quick, StopAt stopAt,
                        const std::string& label) {
-    const Outcome reference = RunChain(spec, candidates, quick, stopAt, ReferenceQuickPlacementThread,
-                                       ReferenceDeepOptimizeThread);
+    const Outcome reference =
+        RunChain(spec, candidates, quick, stopAt, ReferenceQuickPlacementThread, ReferenceDeepOptimizeThread);
     for (int threads : {1, 2, 8}) {
         const Outcome fast =
             RunChain(spec, candidates, quick, stopAt, QuickPlacementThread, DeepOptimizeThread, threads);

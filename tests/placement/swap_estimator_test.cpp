@@ -155,7 +155,8 @@ TEST(SwapEstimatorTest, CandidatesHoldEverySwapThatMayPass) {
                             continue;
                         ++kept;
                         EXPECT_NE(std::find(candidates.begin(), candidates.end(), p), candidates.end())
-                            << c.name << " seed " << seed << " offset " << offset << " pair " << o << "," << p;
+                            << c.name << " seed " << seed << " offset " << offset << " pair " << o << ","
+                            << p;
                     }
                 }
             EXPECT_GT(kept, 0) << c.name;
