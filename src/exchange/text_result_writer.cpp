@@ -9,8 +9,8 @@
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
-#include "platform/files.h"
 #include "platform/message_box.h"
 #include "shell/model/result_list.h"
 
@@ -84,7 +84,7 @@ int WriteResultToText(void* owner, const std::string& target, const CTextList& v
     if (form != ListTextForm::CodePage)
         out = Utf8ToListText(form, out);
     // Written beside the target and renamed over it when complete: a full disk leaves no cut-off file.
-    if (!platform::WriteFileReplacing(target, out)) {
+    if (!platform::ReplaceFileContent(target, out)) {
         platform::PlatformMessageBox(TranslateText(kTargetUnwritableKey) + target, "", platform::MB_OK,
                                      owner);
         return -1;

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,38 +209,6 @@ bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExist
             ok = rename(temp.c_str(), dst.c_str()) == 0;
     }
     unlink(temp.c_str()); // after a link the temporary name is still there; after a rename it is gone
-    return ok;
-}
-
-bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
-    const std::string target = ToFileSystemPath(path);
-    // Only a file is replaced: a rename would put a file in the place of a folder or a device.
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return false;
-    std::string temp;
-    int out = -1;
-    for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
-        temp = target + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (out < 0 && errno != EEXIST)
-            return false;
-    }
-    if (out < 0)
-        return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t w = write(out, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        ok = w > 0;
-        done += w > 0 ? static_cast<std::size_t>(w) : 0;
-    }
-    ok = fsync(out) == 0 && ok;
-    ok = close(out) == 0 && ok;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        unlink(temp.c_str());
     return ok;
 }
 

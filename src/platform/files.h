@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -57,12 +56,6 @@ bool RenameReplace(const std::string& from, const std::string& to);
 // renamed into place, so a reader (or a running program) of the old `to` keeps its old file. With
 // failIfExists nothing is done when `to` exists. False when anything fails; `to` is then unchanged.
 bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists);
-
-// Writes bytes into a temporary file beside `path` and renames it over `path` only once every byte was
-// written and the file closed, so a write that fails half way (a full disk) leaves `path` as it was and
-// no temporary file behind. The new file gets the permissions of a newly created one. False on failure,
-// and when something other than a file stands at `path`.
-bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 // Deletes a file (not a folder); true on success.
 bool RemoveFile(const std::string& path);
