@@ -4,6 +4,7 @@
 //   file_MB        size of the list
 //   read_MB        peak memory added by ReadTextList
 //   read_ratio     read_MB / file_MB
+//   progress_s     time from the start of the read until the reading progress is shown
 //   held_MB        memory still held after the read: the main result list and the read's leftovers
 //   prepared_MB    peak memory added up to the end of PreparePlacement (whose same-name grouping sorts
 //                  the students by exchanges, so it runs on the smaller list only)
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <string>
 
+#include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
 #include "exchange/text_table.h"
 #include "foundation/config_store.h"
@@ -91,6 +93,7 @@ std::size_t WriteStudentList(const std::string& path, std::size_t targetBytes) {
 
 struct ChildFigures {
     double readSeconds = 0;
+    double progressSeconds = 0;
     double prepareSeconds = 0;
     long long readPeak = 0;
     long long held = 0;
@@ -111,6 +114,10 @@ bool ReadInChild(const std::string& list, bool prepare, ChildFigures& figures) {
         ResetPeak();
         const long long base = StatusBytes("VmRSS:");
         auto start = std::chrono::steady_clock::now();
+        GetExchangeUi().startProgress = [&](int) {
+            f.progressSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
         const int result = ReadTextList(list);
         f.readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         f.readPeak = StatusBytes("VmHWM:") - base;
@@ -164,6 +171,7 @@ void BM_ReadTextListMemory(benchmark::State& state) {
     state.counters["students"] = f.students;
     state.counters["read_MB"] = static_cast<double>(f.readPeak) / (1 << 20);
     state.counters["read_ratio"] = static_cast<double>(f.readPeak) / (1 << 20) / fileMb;
+    state.counters["progress_s"] = f.progressSeconds;
     state.counters["held_MB"] = static_cast<double>(f.held) / (1 << 20);
     if (prepare) {
         state.counters["prepare_s"] = f.prepareSeconds;
