@@ -10,12 +10,12 @@ void* ExchangeMainWindow() {
     return window ? window() : nullptr;
 }
 
-CReadingSession::CReadingSession(int total) {
+CReadingSession::CReadingSession(int total, bool textList) {
     ExchangeUi& ui = GetExchangeUi();
     if (ui.setReading)
         ui.setReading(true);
     if (ui.startProgress)
-        ui.startProgress(total);
+        ui.startProgress(total, textList);
 }
 
 CReadingSession::~CReadingSession() {

@@ -16,9 +16,9 @@ struct ExchangeUi {
     std::function<void*()> mainWindow;
     // The main frame's reading flag.
     std::function<void(bool reading)> setReading;
-    // The reading-progress box: shown with the number of rows (header included), told each row's sheet
-    // row number, closed at the end.
-    std::function<void(int total)> startProgress;
+    // The reading-progress box: shown with the number of rows (header included) and whether the list is
+    // a text list (else a workbook), told each row's sheet row number, closed at the end.
+    std::function<void(int total, bool textList)> startProgress;
     std::function<void(int row)> rowProgress;
     std::function<void()> endProgress;
     // The sheet choice: the names of the usable sheets; returns the chosen row, or -1 when cancelled.
@@ -47,7 +47,7 @@ void* ExchangeMainWindow();
 // the box open or the flag set).
 class CReadingSession {
 public:
-    explicit CReadingSession(int total);
+    CReadingSession(int total, bool textList);
     ~CReadingSession();
     CReadingSession(const CReadingSession&) = delete;
     CReadingSession& operator=(const CReadingSession&) = delete;

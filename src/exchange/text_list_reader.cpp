@@ -100,7 +100,7 @@ int ReadTextList(const std::string& path) {
     const auto dataRows = static_cast<std::size_t>(rowCount - 1);
     rows.Reserve(dataRows, text.size() + dataRows * (IntToText(rowCount).size() + 1));
     {
-        CReadingSession session(rowCount);
+        CReadingSession session(rowCount, true);
         for (int t = 1; scanner.NextRecord(fields); ++t) {
             session.Row(t + 1);
             RowCheckCells check;

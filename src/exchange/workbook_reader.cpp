@@ -53,7 +53,7 @@ template <class Family> bool ReadSheet(typename Family::Worksheet& sheet, Workbo
         return column >= 0 && column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)]
                                                                     : VARIANT{};
     };
-    CReadingSession session(static_cast<int>(lastRow));
+    CReadingSession session(static_cast<int>(lastRow), false);
     read.rows.reserve(lastRow > 1 ? static_cast<std::size_t>(lastRow - 1) : 0);
     std::vector<VARIANT> values(static_cast<std::size_t>(columnCount));
     for (long r = 2; r <= lastRow; ++r) {

@@ -6,7 +6,9 @@
 #include "platform/message_box.h"
 
 void ShowOutOfMemory() {
-    platform::PlatformMessageBox(textstore::kOutOfMemoryMessage, "", platform::MB_OK);
+    platform::MessageBoxRequest request{textstore::kOutOfMemoryMessage, "", platform::MB_OK, nullptr};
+    request.blankCaption = true;
+    platform::PlatformMessageBox(request);
 }
 
 bool RunCatchingOutOfMemory(const std::function<void()>& command) {

@@ -1,5 +1,6 @@
-// The one message the buffers show: a plain box saying that memory ran out; and the guard that every user
-// command runs under, so that running out of memory ends the command and not the program.
+// The one message the buffers show: a plain box without caption or owner saying that memory ran out; and
+// the guard that every user command runs under, so that running out of memory ends the command and not
+// the program.
 #pragma once
 
 #include <functional>

@@ -3,5 +3,7 @@
 #include "platform/message_box.h"
 
 void ShowMessage(const std::string& text) {
-    platform::PlatformMessageBox(text, "", platform::MB_OK, nullptr);
+    platform::MessageBoxRequest request{text, "", platform::MB_OK, nullptr};
+    request.blankCaption = true;
+    platform::PlatformMessageBox(request);
 }

@@ -3,6 +3,6 @@
 
 #include <string>
 
-// A message box with the text, the application title, only an OK button and no owner window; returns when
-// the user has closed it.
+// A message box with the text, no caption, only an OK button and no owner window; returns when the user
+// has closed it.
 void ShowMessage(const std::string& text);

@@ -44,18 +44,22 @@ int DefaultMessageBoxButton(unsigned style) {
 }
 
 int PlatformMessageBox(const std::string& text, const std::string& caption, unsigned style, void* owner) {
+    return PlatformMessageBox(MessageBoxRequest{text, caption, style, owner});
+}
+
+int PlatformMessageBox(const MessageBoxRequest& request) {
     MessageBoxHandler handler;
     {
         std::lock_guard lock(Store().mutex);
         handler = Store().handler;
     }
-    MessageBoxRequest request{text, caption, style, owner};
     return handler ? handler(request) : StandardErrorMessageBox(request);
 }
 
 int StandardErrorMessageBox(const MessageBoxRequest& request) {
-    std::string title =
-        request.caption.empty() ? std::string("Veldris.Net") : CodePageToUtf8(request.caption);
+    std::string title = request.blankCaption    ? std::string()
+                        : request.caption.empty() ? std::string("Veldris.Net")
+                                                  : CodePageToUtf8(request.caption);
     std::fprintf(stderr, "[%s] %s\n", title.c_str(), CodePageToUtf8(request.text).c_str());
     return DefaultMessageBoxButton(request.style);
 }

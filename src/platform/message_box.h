@@ -54,7 +54,8 @@ struct MessageBoxRequest {
     std::string text;    // system code page
     std::string caption; // system code page; empty means the application title
     unsigned style = MB_OK;
-    void* owner = nullptr; // the owner window (a QWidget* in the program), or none
+    void* owner = nullptr;     // the owner window (a QWidget* in the program), or none
+    bool blankCaption = false; // the box shows no caption at all (not even the application title)
 };
 
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
@@ -71,6 +72,7 @@ int StandardErrorMessageBox(const MessageBoxRequest& request);
 // Shows a message and returns the id of the button that closed it.
 int PlatformMessageBox(const std::string& text, const std::string& caption, unsigned style,
                        void* owner = nullptr);
+int PlatformMessageBox(const MessageBoxRequest& request);
 
 // Installs the handler for every later message (an empty function restores the standard-error fallback);
 // returns the handler it replaces.

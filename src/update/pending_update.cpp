@@ -20,8 +20,9 @@ bool EndsWith(const std::string& text, const std::string& ending) {
 }
 
 PendingUpdateResult Fail(const PendingUpdateActions& actions, const std::string& text) {
+    // The boxes carry the program's title as their caption.
     if (actions.showMessage)
-        actions.showMessage(text);
+        actions.showMessage(text, TranslateText(textstore::kTextProgramTitle));
     return PendingUpdateResult::Failed;
 }
 

@@ -10,8 +10,8 @@
 struct PendingUpdateActions {
     // Waits the given milliseconds between attempts.
     std::function<void(int milliseconds)> wait;
-    // Shows a plain message (no owner, the application title, OK only).
-    std::function<void(const std::string& text)> showMessage;
+    // Shows a plain message (no owner, OK only) with the caption.
+    std::function<void(const std::string& text, const std::string& caption)> showMessage;
     // Starts a program from its argument vector; 0 when it was started.
     std::function<int(const std::vector<std::string>& arguments)> startProgram;
 };

@@ -21,9 +21,10 @@ void ExchangeTest::SetUp() {
     ExchangeUi& hooks = GetExchangeUi();
     hooks = ExchangeUi{};
     hooks.setReading = [this](bool reading) { ui.reading = reading; };
-    hooks.startProgress = [this](int total) {
+    hooks.startProgress = [this](int total, bool textList) {
         ++ui.progressStarts;
         ui.progressTotal = total;
+        ui.progressOfTextList = textList;
     };
     hooks.rowProgress = [this](int row) { ui.progressRows.push_back(row); };
     hooks.endProgress = [this] { ++ui.progressEnds; };

@@ -24,6 +24,7 @@ using test_files::WriteBytes;
 struct UiLog {
     int progressStarts = 0;
     int progressTotal = 0;
+    bool progressOfTextList = false;
     int progressEnds = 0;
     std::vector<int> progressRows;
     bool reading = false;

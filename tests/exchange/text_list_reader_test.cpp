@@ -58,6 +58,7 @@ protected:
         EXPECT_EQ(ui.skippedRows.GetAt(1), 6);
         EXPECT_EQ(ui.settingFlows, 1);
         EXPECT_EQ(ui.progressTotal, 7);
+        EXPECT_TRUE(ui.progressOfTextList);
         EXPECT_EQ(ui.progressEnds, 1);
         EXPECT_FALSE(ui.reading);
         EXPECT_EQ(RuntimeValue("ExcelSheet", "", false), "");

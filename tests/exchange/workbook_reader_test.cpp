@@ -49,6 +49,7 @@ TEST_F(WorkbookReader, ReadsTheStudentsOfAnXlsxAndAnXlsWithEitherFamily) {
         EXPECT_EQ(ui.skippedTexts.GetAt(0), Cp("第5行:没有姓名;性别不正确"));
         EXPECT_EQ(ui.settingFlows, 1);
         EXPECT_EQ(ui.progressTotal, 7);
+        EXPECT_FALSE(ui.progressOfTextList);
         EXPECT_FALSE(ui.reading);
         EXPECT_EQ(RuntimeValue("ExcelSheet", "", false), "1");
         EXPECT_EQ(RuntimeValue("ExcelCol", "", false), "-1");

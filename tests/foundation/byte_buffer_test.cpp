@@ -89,6 +89,7 @@ TEST(ByteBuffer, FailedGrowthRetriesThenLeavesBufferUnchanged) {
         EXPECT_EQ(messages.LastText(), "Out of Memory.");
         EXPECT_EQ(messages.Messages()[0].style, platform::MB_OK);
         EXPECT_EQ(messages.Messages()[0].owner, nullptr);
+        EXPECT_TRUE(messages.Messages()[0].blankCaption) << "no caption, not even the application title";
         // Shrinking needs no memory.
         EXPECT_EQ(b.SetLength(2), 2);
         EXPECT_EQ(b.SetLength(4), 4);

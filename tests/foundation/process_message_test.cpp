@@ -19,13 +19,14 @@ TEST(RunCommandLineTest, ArgumentsAreNeverSplitAtBlanks) {
     EXPECT_EQ(RunCommandLine({"/no/such/program"}, true), -1);
 }
 
-TEST(ShowMessageTest, PlainBoxWithApplicationTitleAndOkOnly) {
+TEST(ShowMessageTest, PlainBoxWithoutCaptionAndOkOnly) {
     platform::ScopedMessageRecorder recorder;
     ShowMessage("hello");
     auto messages = recorder.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "hello");
     EXPECT_EQ(messages[0].caption, "");
+    EXPECT_TRUE(messages[0].blankCaption) << "no caption, not even the application title";
     EXPECT_EQ(messages[0].style, platform::MB_OK);
     EXPECT_EQ(messages[0].owner, nullptr);
 }

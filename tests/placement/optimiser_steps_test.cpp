@@ -5,6 +5,7 @@
 #include "foundation/translation.h"
 #include "candidate_slots.h"
 #include "placement/optimiser_steps.h"
+#include "placement/text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,20 @@ TEST_F(OptimiserStepsTest, DeepStepWithNothingToImproveReportsItAndKeepsTheAssig
     EXPECT_EQ(model.m_classOf, spec.classOf);
     EXPECT_EQ(observer.progress, (std::vector<std::string>{TranslateText(textstore::kDeepStepText1),
                                                            TranslateText(textstore::kLookaheadText2)}));
+}
+
+// The user tells the steps apart by the progress bar's words: no two texts differ only in blanks.
+TEST(ProgressTexts, EveryStepHasWordsOfItsOwn) {
+    const char* const keys[] = {textstore::kQuickPassText1, textstore::kQuickPassText2,
+                                textstore::kDeepStepText1,  textstore::kDeepStepText2,
+                                textstore::kLookaheadText1, textstore::kLookaheadText2};
+    for (const char* a : keys) {
+        for (const char* b : keys) {
+            if (a != b) {
+                EXPECT_NE(TrimWhiteSpace(TranslateText(a)), TrimWhiteSpace(TranslateText(b))) << a << " / " << b;
+            }
+        }
+    }
 }
 
 TEST_F(OptimiserStepsTest, TinyListsHaveNothingToDo) {

@@ -2,6 +2,8 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "shell/veldris_app.h"
 #include "shell/veldris_view.h"
 #include "shell_test_support.h"
+#include "test_files.h"
 
 namespace {
 
@@ -25,8 +28,8 @@ class AppTest : public ShellStateTest {};
 TEST_F(AppTest, AboutShowsTheSameVersionAsTheCaption) {
     CAboutDlg about;
     EXPECT_EQ(FromQString(about.windowTitle()), TranslateText("About Veldris.Net"));
-    EXPECT_EQ(FromQString(about.ProductLine()->text()),
-              TranslateText("Veldris.Net_ZhiNeng_Bian_Ban") + " 1.059A " + TranslateText("Ban"));
+    // The title, the version of the main window's caption and the word for edition.
+    EXPECT_EQ(about.ProductLine()->text(), QString::fromUtf8("Veldris.Net 智能编班 1.059A 版"));
     EXPECT_EQ(FromQString(about.OkButton()->text()), TranslateText("OK"));
     EXPECT_GE(about.width(), 272); // 272 dialog units are wider than 272 pixels
 }
@@ -62,35 +65,56 @@ TEST_F(AppTest, StartUpStepsOfOtherPartsCanEndIt) {
     EXPECT_FALSE(offered);
 }
 
-// Renders the main window with a small list and keeps the picture beside the test program.
-TEST_F(AppTest, ScreenshotOfTheMainWindow) {
-    CResultTable table;
-    CMainFrame frame(table);
-    frame.setWindowTitle(
-        platform::ToQString(TranslateText("Veldris.Net_ZhiNeng_Bian_Ban__ZhengShi_Ban") + " 1.059A"));
+// What the user sees of the main window: its caption, its menus and a cell of a loaded list, painted.
+TEST_F(AppTest, MainWindowShowsItsCaptionMenusAndTheLoadedList) {
+    CVeldrisApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), QString::fromUtf8("Veldris.Net 智能编班 正式版 1.059A"));
+    const auto texts = [](const QList<QAction*>& actions) {
+        QStringList list;
+        for (QAction* action : actions)
+            if (!action->isSeparator())
+                list << action->text();
+        return list;
+    };
+    const QList<QAction*> menus = frame->menuBar()->actions();
+    EXPECT_EQ(texts(menus), (QStringList{QString::fromUtf8("文件(&F)"), QString::fromUtf8("工具(&T)"),
+                                         QString::fromUtf8("帮助(&H)")}));
+    ASSERT_FALSE(menus.isEmpty());
+    ASSERT_NE(menus.first()->menu(), nullptr);
+    EXPECT_EQ(texts(menus.first()->menu()->actions()),
+              (QStringList{QString::fromUtf8("&1.打开...\tCtrl+1"), QString::fromUtf8("&2.编班设置\tCtrl+2"),
+                           QString::fromUtf8("&3.开始编班\tCtrl+3"), QString::fromUtf8("复制编班结果(&C)"),
+                           QString::fromUtf8("导出编班结果(&A)..."), QString::fromUtf8("退出(&X)")}));
+
+    CVeldrisView* view = frame->GetActiveView();
     CTextList header;
-    for (const char* key : {"XingMing", "XingBie", "ZongFen", "Suo_Ding_BanJi"})
-        header.Add(TranslateText(key));
-    frame.GetActiveView()->SetupResultColumns(header);
-    const char* rows[][4] = {{"", "\xC0\xEE\xC3\xF7", "Nan", "612"},
-                             {"", "\xCD\xF5\xB7\xBC", "Nv", "598"},
-                             {"Y", "\xD5\xC5\xCE\xB0", "Nan", "577"}};
-    for (const auto& r : rows) {
+    for (const char* name : {"姓名", "性别", "总分"})
+        header.Add(test_files::Cp(name));
+    view->SetupResultColumns(header);
+    for (const auto& row : {std::vector<const char*>{"", "李明", "男", "612"}, {"", "王芳", "女", "598"}}) {
         CTextList cells;
-        cells.Add(r[0]);
-        cells.Add(r[1]);
-        cells.Add(TranslateText(r[2]));
-        cells.Add(r[3]);
-        frame.GetActiveView()->AppendResultRow(cells);
+        for (const char* cell : row)
+            cells.Add(test_files::Cp(cell));
+        view->AppendResultRow(cells);
     }
-    frame.resize(900, 500);
-    frame.show();
     QApplication::processEvents();
-    const QImage shot = frame.grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.size(), frame.size());
-    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/main_window.png");
-    EXPECT_TRUE(shot.save(file));
+    // The name of the second student, in the name column's first visible cell.
+    const QModelIndex name = view->model()->index(1, 2);
+    EXPECT_EQ(view->model()->data(name).toString(), QString::fromUtf8("王芳"));
+    EXPECT_EQ(view->model()->headerData(2, Qt::Horizontal).toString(), QString::fromUtf8("姓名"));
+    const QRect cell = view->visualRect(name);
+    ASSERT_TRUE(view->viewport()->rect().contains(cell)) << "the cell lies in the visible part of the list";
+    const QImage shot = view->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 128)
+                ++dark;
+    EXPECT_GT(dark, 10) << "the name is painted";
+    frame->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/main_window.png"));
 }
 
 } // namespace

@@ -246,7 +246,9 @@ TEST_F(MainFrameTest, ShortcutsRunTheirCommands) {
     });
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    // Keys reach the shortcuts only once the window is the active one.
     frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     QTest::keyClick(frame.get(), Qt::Key_1, Qt::ControlModifier);
     QTest::keyClick(frame.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(opened, 2);

@@ -200,6 +200,8 @@ TEST_F(DialogsTest, ConfigurationReplyOpensTheOfferOnlyForANewerVersion) {
     EXPECT_EQ(versions, TranslateText("DangQian_ZuiXin_De_BanBen_Shi") + " 1.060A " +
                             TranslateText(",_Nin_ZhengZai_ShiYong_De_BanBen_Shi") + " 1.059A" +
                             TranslateText("._XuYao_GengXin_:"));
+    EXPECT_EQ(platform::ToQString(versions),
+              QString::fromUtf8("当前最新的版本是 1.060A ,您正在使用的版本是 1.059A. 需要更新:"));
 }
 
 TEST_F(DialogsTest, FailedUpdateClosesTheProgressAndKeepsTheOffer) {

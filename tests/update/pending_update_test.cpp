@@ -15,7 +15,10 @@ protected:
             if (m_onWait)
                 m_onWait(m_waits);
         };
-        m_actions.showMessage = [this](const std::string& text) { m_messages.push_back(text); };
+        m_actions.showMessage = [this](const std::string& text, const std::string& caption) {
+            m_messages.push_back(text);
+            EXPECT_EQ(caption, TranslateText("Veldris.Net_ZhiNeng_Bian_Ban")) << "the program's title";
+        };
         m_actions.startProgram = [this](const std::vector<std::string>& arguments) {
             m_started.push_back(arguments);
             return 0;

@@ -71,10 +71,11 @@ void InstallExchangeWindows() {
         if (CMainFrame* frame = GetMainFrame())
             frame->m_bReading = reading ? 1 : 0;
     };
-    ui.startProgress = [](int total) {
-        g_progress = std::make_unique<CReadProgressDlg>(total, MainWindow());
+    ui.startProgress = [](int total, bool textList) {
+        g_progress = std::make_unique<CReadProgressDlg>(total, textList, MainWindow());
         g_progress->show();
-        g_progress->OnRowProgress(0);
+        // The box is painted with its first text before the first row is read.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     ui.rowProgress = [](int row) {
         if (g_progress)

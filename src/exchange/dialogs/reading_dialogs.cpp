@@ -94,8 +94,8 @@ void CSkippedRowsDlg::OnDblclkRowList(int row) {
     list.SetFocus();
 }
 
-CReadProgressDlg::CReadProgressDlg(int total, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_total(total) {
+CReadProgressDlg::CReadProgressDlg(int total, bool textList, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_total(total), m_bTextList(textList) {
     auto* layout = new QVBoxLayout(this);
     m_text = new QLabel(T(textstore::kProgressStartKey), this);
     layout->addWidget(m_text);
@@ -109,7 +109,8 @@ void CReadProgressDlg::OnRowProgress(int row) {
     if (m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() < 50 && row != m_total)
         return;
     m_sinceUpdate.restart();
-    m_text->setText(T(kProgressPart1Key) + QString::number(m_total) + T(kProgressPart2Key) +
+    m_text->setText(T(m_bTextList ? kTextProgressPart1Key : kProgressPart1Key) + QString::number(m_total) +
+                    T(kProgressPart2Key) +
                     QString::number(row) + T(kProgressPart3Key));
     // Paint events and timers run; user input waits until the read is over.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

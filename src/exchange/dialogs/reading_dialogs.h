@@ -50,7 +50,8 @@ private:
 class CReadProgressDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CReadProgressDlg(int total, QWidget* parent = nullptr);
+    // A text list is named as one in the progress text, any other list as a workbook.
+    CReadProgressDlg(int total, bool textList, QWidget* parent = nullptr);
     void OnRowProgress(int row);
     QString Text() const;
 
@@ -59,6 +60,7 @@ protected:
 
 private:
     int m_total;
+    bool m_bTextList;
     QLabel* m_text;
     QElapsedTimer m_sinceUpdate;
 };

@@ -133,6 +133,7 @@ inline constexpr char kSkippedListTitleKey[] = "Bu_CanYu_Fen_Ban_De_Xing";
 inline constexpr char kSkippedCloseKey[] = "ZhiDao_Le";
 inline constexpr char kProgressStartKey[] = "MingDan_DuQu_Zhong_,_Qing_Shao_Hou_...";
 inline constexpr char kProgressPart1Key[] = "Excel_WenJian_Du_Qu_Zhong_,_ZhengZai_Du_Qu";
+inline constexpr char kTextProgressPart1Key[] = "WenBen_WenJian_Du_Qu_Zhong_,_ZhengZai_Du_Qu";
 inline constexpr char kProgressPart2Key[] = "Xing_Zhong_De_Di";
 inline constexpr char kProgressPart3Key[] = "Xing";
 inline constexpr char kTipCaptionKey[] = "TiShi";

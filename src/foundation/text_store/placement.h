@@ -103,10 +103,10 @@ inline constexpr char kInitialAssignmentCaption2[] = "__Fen_Ban_TiShi";
 // them exhausted. The caption prefixes belong to the two lookaheads.
 inline constexpr char kQuickPassText1[] = "Bian_Ban_YouHua_Zhong__Step";
 inline constexpr char kQuickPassText2[] = "Bian_Ban_YouHua_Zhong";
-inline constexpr char kDeepStepText1[] = "ShenDu_YouHua_Zhong__Step_";
+inline constexpr char kDeepStepText1[] = "ShenDu_YouHua_Zhong__Step__1";
 inline constexpr char kDeepStepText2[] = "ShenDu_YouHua_Zhong";
-inline constexpr char kLookaheadText1[] = "ShenDu_YouHua_Zhong__Step";
-inline constexpr char kLookaheadText2[] = "ShenDu_YouHua_Zhong__Step__2";
+inline constexpr char kLookaheadText1[] = "ShenDu_YouHua_Zhong__Step__2";
+inline constexpr char kLookaheadText2[] = "ShenDu_YouHua_Zhong__Step__2__KaiShi";
 inline constexpr char kLookaheadCaptionPrefix1[] = "ShenDu_YouHua__MuBiao_Zhi_:";
 inline constexpr char kLookaheadCaptionPrefix2[] = "ShenDu_YouHua__2__MuBiao_Zhi_:";
 

@@ -9,7 +9,7 @@ inline constexpr char kAppTitle[] = "Veldris.Net";
 // Program title and the title with its edition (caption of the main window).
 inline constexpr char kProgramTitleKey[] = "Veldris.Net_ZhiNeng_Bian_Ban";
 inline constexpr char kProgramTitleEditionKey[] = "Veldris.Net_ZhiNeng_Bian_Ban__ZhengShi_Ban";
-inline constexpr char kEditionWordKey[] = "Ban";
+inline constexpr char kEditionWordKey[] = "Edition";
 // The version text when the update subsystem is not built in.
 inline constexpr char kVersionText[] = "1.059A";
 // Status bar: idle prompt and the start-up text.

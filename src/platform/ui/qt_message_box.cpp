@@ -57,8 +57,11 @@ QMessageBox::Icon IconFor(unsigned style) {
 int ShowOnUiThread(const MessageBoxRequest& request) {
     QWidget* owner = static_cast<QWidget*>(request.owner);
     QMessageBox box(owner);
-    box.setWindowTitle(request.caption.empty() ? QString::fromLatin1(kApplicationTitle)
-                                               : ToQString(request.caption));
+    // An empty window title would make the window system show the program's name: a blank stands for
+    // no caption.
+    box.setWindowTitle(request.blankCaption      ? QStringLiteral(" ")
+                       : request.caption.empty() ? QString::fromLatin1(kApplicationTitle)
+                                                 : ToQString(request.caption));
     box.setText(ToQString(request.text));
     box.setIcon(IconFor(request.style));
     if (request.style & (MB_SYSTEMMODAL | MB_TOPMOST))

@@ -2,10 +2,10 @@
 
 #include "foundation/config_store.h"
 #include "foundation/process_utils.h"
-#include "foundation/show_message.h"
 #include "foundation/text_store/foundation.h"
 #include "foundation/text_store/update.h"
 #include "foundation/time_utils.h"
+#include "platform/message_box.h"
 #include "shell/shell_hooks.h"
 #include "update/pending_update.h"
 #include "update/server_reply.h"
@@ -35,7 +35,9 @@ bool FinishPendingUpdateAtStartup() {
     actions.wait = [](int milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     };
-    actions.showMessage = ShowMessage;
+    actions.showMessage = [](const std::string& text, const std::string& caption) {
+        platform::PlatformMessageBox(text, caption, platform::MB_OK, nullptr);
+    };
     actions.startProgram = [](const std::vector<std::string>& arguments) {
         return RunCommandLine(arguments, false);
     };

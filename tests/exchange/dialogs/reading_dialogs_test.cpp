@@ -64,13 +64,31 @@ TEST_F(ReadingDialogs, SkippedRowDoubleClickRevealsItsRowInTheMainList) {
 }
 
 TEST_F(ReadingDialogs, ProgressTextAndKeysThatDoNothing) {
-    CReadProgressDlg dialog(41);
+    CReadProgressDlg dialog(41, false);
     dialog.show();
     dialog.OnRowProgress(41);
     EXPECT_EQ(platform::FromQString(dialog.Text()), Cp("Excel文件读取中,正在读取41行中的第41行"));
     PressKey(dialog, Qt::Key_Escape);
     PressKey(dialog, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// The box opens with its "being read" text; a row names the list by its kind.
+TEST_F(ReadingDialogs, ProgressStartsWithItsFirstTextAndNamesTheKindOfList) {
+    InstallExchangeWindows();
+    const struct {
+        bool textList;
+        const char* rowText;
+    } cases[] = {{true, "文本文件读取中,正在读取41行中的第7行"}, {false, "Excel文件读取中,正在读取41行中的第7行"}};
+    for (const auto& c : cases) {
+        GetExchangeUi().startProgress(41, c.textList);
+        ASSERT_NE(GetReadProgressDlg(), nullptr);
+        EXPECT_EQ(platform::FromQString(GetReadProgressDlg()->Text()), Cp("名单读取中,请稍候..."));
+        GetExchangeUi().rowProgress(7);
+        EXPECT_EQ(platform::FromQString(GetReadProgressDlg()->Text()), Cp(c.rowText));
+        GetExchangeUi().endProgress();
+        EXPECT_EQ(GetReadProgressDlg(), nullptr);
+    }
 }
 
 TEST_F(ReadingDialogs, NoticesRememberTheirBoxOnlyOnOk) {

@@ -72,6 +72,12 @@ TEST_F(QtMessageBoxTest, ShowsButtonsTitleAndTextAndReturnsTheAnswer) {
     EXPECT_EQ(PlatformMessageBox("t", "Caption", MB_RETRYCANCEL), IDRETRY);
     EXPECT_EQ(seen.title, "Caption");
     EXPECT_EQ(seen.defaultButton, QMessageBox::Retry);
+
+    MessageBoxRequest untitled{"t", "", MB_OK, nullptr};
+    untitled.blankCaption = true;
+    AnswerNextBox(QMessageBox::Ok, seen);
+    EXPECT_EQ(PlatformMessageBox(untitled), IDOK);
+    EXPECT_EQ(seen.title.trimmed(), QString()) << "no caption, not even the application title";
 }
 
 TEST_F(QtMessageBoxTest, CallFromAnotherThreadIsShownOnTheUiThread) {
