@@ -114,7 +114,7 @@ bool ReadInChild(const std::string& list, bool prepare, ChildFigures& figures) {
         ResetPeak();
         const long long base = StatusBytes("VmRSS:");
         auto start = std::chrono::steady_clock::now();
-        GetExchangeUi().startProgress = [&](int) {
+        GetExchangeUi().startProgress = [&](int, bool) {
             f.progressSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
