@@ -4,7 +4,10 @@
 Everything is drawn from code so that the program carries only artwork of its own:
   toolbar_128.bmp      the main toolbar strip, 16 x 15 pixel buttons, magenta (FF00FF) as the mask colour:
                        Open, Setting, Go, Copy, Save As, About
-  list_images_130.bmp  the small images of the report lists, 16 x 16 each, magenta mask
+  list_images_130.bmp  the small images of the report lists, 16 x 16 each, magenta mask: option button on,
+                       off, on greyed, off greyed, empty, fixed-row mark, warning sign, grey square
+  warning_132.bmp      the warning sign beside the notes of the reading and settings dialogs, magenta mask
+  server_135.bmp       the picture of the server dialog, 32 x 96, magenta mask
   app_128.png          the program icon, 32 x 32 (and app_128_16.png, 16 x 16)
   startup_142.wav      a short two-note chime, 16-bit mono PCM at 22,050 Hz
 
@@ -133,50 +136,91 @@ def icon_about():
     return c
 
 
-def list_images():
-    """Eight 16 x 16 images: tick, cross, up, down, dot green/orange/red, star."""
-    imgs = []
+def radio(on, greyed):
+    """A round option button: a dark ring on white, or a grey ring on light grey when greyed."""
     c = Canvas(16, 16)
-    for i, (x, y) in enumerate([(3, 8), (4, 9), (5, 10), (6, 11), (7, 10), (8, 9), (9, 8), (10, 7), (11, 6), (12, 5)]):
+    c.disc(7.5, 7.5, 5.3, GREY if greyed else DARK)
+    c.disc(7.5, 7.5, 4.2, (224, 224, 224) if greyed else WHITE)
+    if on:
+        c.disc(7.5, 7.5, 2.1, GREY if greyed else BLACK)
+    return c
+
+
+def fixed_mark():
+    """A clipboard with a green tick, on the yellow of a fixed row."""
+    c = Canvas(16, 16, (255, 255, 102))
+    c.rect(2, 2, 13, 15, BROWN)
+    c.rect(4, 4, 11, 14, WHITE)
+    c.rect(5, 1, 10, 3, GREY)
+    c.rect(6, 0, 9, 1, DARK)
+    for x, y in ((5, 9), (6, 10), (7, 11), (8, 10), (9, 9), (10, 8), (11, 7)):
         c.rect(x, y - 1, x, y, GREEN)
-    imgs.append(c)
+    return c
+
+
+def warning_sign(size=16):
+    """A yellow triangle with a black border and an exclamation mark."""
+    c = Canvas(size, size)
+    top, bottom = 1, size - 2
+    mid = (size - 1) / 2.0
+    for y in range(top, bottom + 1):
+        half = (y - top) * (size / 2.0 - 0.5) / (bottom - top)
+        for x in range(size):
+            d = abs(x - mid)
+            if d <= half + 0.5:
+                edge = d > half - 1.0 or y == bottom
+                c.set(x, y, BLACK if edge else (255, 210, 0))
+    cx = int(mid)
+    c.rect(cx, top + 4 * size // 16, cx + 1, bottom - 5 * size // 16, BLACK)
+    c.rect(cx, bottom - 3 * size // 16, cx + 1, bottom - 2 * size // 16, BLACK)
+    return c
+
+
+def grey_square():
     c = Canvas(16, 16)
-    for i in range(3, 13):
-        c.rect(i, i, i + 1, i, RED)
-        c.rect(15 - i - 1, i, 15 - i, i, RED)
-    imgs.append(c)
-    for up in (True, False):
-        c = Canvas(16, 16)
-        for k in range(6):
-            y = 4 + k if up else 11 - k
-            c.rect(7 - k, y, 8 + k, y, BLUE)
-        imgs.append(c)
-    for col in (GREEN, ORANGE, RED):
-        c = Canvas(16, 16)
-        c.disc(7.5, 7.5, 5, col)
-        imgs.append(c)
-    c = Canvas(16, 16)
-    pts = []
-    for k in range(10):
-        r = 7 if k % 2 == 0 else 3
-        a = -math.pi / 2 + k * math.pi / 5
-        pts.append((7.5 + r * math.cos(a), 7.5 + r * math.sin(a)))
-    for y in range(16):
-        for x in range(16):
-            inside = False
-            j = len(pts) - 1
-            for i in range(len(pts)):
-                (xi, yi), (xj, yj) = pts[i], pts[j]
-                if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                    inside = not inside
-                j = i
-            if inside:
-                c.set(x, y, YELLOW)
-    imgs.append(c)
+    c.rect(2, 2, 13, 13, (160, 160, 160))
+    c.frame(2, 2, 13, 13, GREY)
+    return c
+
+
+def list_images():
+    """Eight 16 x 16 images: 0 option on, 1 option off, 2 option on greyed, 3 option off greyed, 4 empty,
+    5 fixed-row mark, 6 warning sign, 7 grey square."""
+    imgs = [radio(True, False), radio(False, False), radio(True, True), radio(False, True), Canvas(16, 16),
+            fixed_mark(), warning_sign(), grey_square()]
     strip = Canvas(16 * len(imgs), 16)
     for i, img in enumerate(imgs):
         strip.blit(img, 16 * i, 0)
     return strip
+
+
+def server_picture():
+    """32 x 96: a server tower with its drive bays and lights under a globe of the network."""
+    c = Canvas(32, 96)
+    c.disc(15.5, 13.5, 11.5, DKBLUE)
+    c.disc(15.5, 13.5, 10.5, BLUE)
+    for y in (7, 13, 19):
+        for x in range(32):
+            if (x - 15.5) ** 2 + (y - 13.5) ** 2 <= 10.5 ** 2:
+                c.set(x, y, (150, 190, 240))
+    for y in range(32):
+        for x in range(32):
+            r2 = (y - 13.5) ** 2
+            for k in (0.0, 0.55):
+                xe = 15.5 + k * math.sqrt(max(0.0, 10.5 ** 2 - r2))
+                xw = 15.5 - k * math.sqrt(max(0.0, 10.5 ** 2 - r2))
+                if r2 <= 10.5 ** 2 and (abs(x - xe) < 0.6 or abs(x - xw) < 0.6):
+                    c.set(x, y, (150, 190, 240))
+    c.rect(14, 25, 17, 30, DARK)
+    c.rect(4, 31, 27, 94, DARK)
+    c.rect(5, 32, 26, 93, LIGHT)
+    for k in range(5):
+        y = 36 + 11 * k
+        c.rect(7, y, 24, y + 7, GREY)
+        c.rect(8, y + 1, 19, y + 6, (96, 96, 96))
+        c.rect(21, y + 2, 22, y + 3, GREEN if k % 2 == 0 else ORANGE)
+    c.rect(13, 90, 18, 91, GREY)
+    return c
 
 
 def app_icon(size):
@@ -260,6 +304,8 @@ def main():
         strip.blit(b, 16 * i, 0)
     write_bmp(strip, os.path.join(OUT, "toolbar_128.bmp"))
     write_bmp(list_images(), os.path.join(OUT, "list_images_130.bmp"))
+    write_bmp(warning_sign(16), os.path.join(OUT, "warning_132.bmp"))
+    write_bmp(server_picture(), os.path.join(OUT, "server_135.bmp"))
     write_png(app_icon(32), os.path.join(OUT, "app_128.png"))
     write_png(app_icon(16), os.path.join(OUT, "app_128_16.png"))
     write_chime(os.path.join(OUT, "startup_142.wav"))

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -29,8 +28,10 @@
 #include "placement_ui/same_name_stats_dialog.h"
 #include "platform/message_box.h"
 #include "platform/ui/qt_text.h"
+#include "shell/bitmap_resource.h"
 #include "shell/cell_list_ctrl.h"
 #include "shell/dialog_units.h"
+#include "shell/list_images.h"
 #include "shell/model/result_list.h"
 
 using platform::FromQString;
@@ -43,16 +44,6 @@ constexpr COLORREF kGreyBackground = 0xC4C4C4;
 constexpr COLORREF kGreyText = 0x808080;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0;
-enum Image {
-    kRadioOn = 0,
-    kRadioOff = 1,
-    kRadioOnGrey = 2,
-    kRadioOffGrey = 3,
-    kEmpty = 4,
-    kFixedMark = 5,
-    kWarning = 6,
-    kGreySquare = 7
-};
 // Role-list columns.
 constexpr int kMarkerColumn = 5;
 constexpr int kRowNumberColumn = 7;
@@ -64,7 +55,7 @@ const char* const kSameNameChoices[5] = {textstore::kSameNameChoice0, textstore:
 
 QLabel* WarningIcon(QWidget* parent) {
     auto* icon = new QLabel(parent);
-    icon->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    icon->setPixmap(LoadMaskedBitmap(132));
     return icon;
 }
 
@@ -326,7 +317,7 @@ std::string CPlacementSettingsDlg::ColumnRoleKey(const std::string& columnKey) c
 
 void CPlacementSettingsDlg::SetFixedRow(int row) {
     m_roleList->SetCellBkColor(row, -1, kFixedRowColour, false);
-    m_roleList->SetCellImage(row, 0, kFixedMark);
+    m_roleList->SetCellImage(row, 0, kImageFixedMark);
     m_roleList->SetCellText(row, kMarkerColumn, textstore::kFixedRowMarker);
 }
 
@@ -334,24 +325,24 @@ void CPlacementSettingsDlg::SetBlankedRow(int row) {
     m_roleList->SetCellText(row, 0, std::string());
     m_roleList->SetCellBkColor(row, -1, kWhite, false);
     m_roleList->SetCellTextColor(row, -1, kWhite, false);
-    m_roleList->SetCellImage(row, 0, kEmpty);
+    m_roleList->SetCellImage(row, 0, kImageEmpty);
     m_roleList->SetCellText(row, kMarkerColumn, textstore::kFixedRowMarker);
 }
 
 void CPlacementSettingsDlg::SetUnusableRow(int row, int firstNonNumeric) {
     for (int c = 1; c <= 3; ++c)
-        m_roleList->SetCellImage(row, c, kRadioOffGrey);
-    m_roleList->SetCellImage(row, 4, kWarning);
+        m_roleList->SetCellImage(row, c, kImageRadioOffGrey);
+    m_roleList->SetCellImage(row, 4, kImageWarning);
     m_roleList->SetCellText(row, kMarkerColumn, textstore::kUnusableRowMarker);
     m_roleList->SetCellBkColor(row, -1, kGreyBackground, false);
     m_roleList->SetCellTextColor(row, -1, kGreyText, false);
-    m_roleList->SetCellImage(row, 0, kGreySquare);
+    m_roleList->SetCellImage(row, 0, kImageGreySquare);
     m_roleList->SetCellText(row, kRowNumberColumn, IntToText(firstNonNumeric));
     m_roleList->SetCellText(row, 4,
                             TranslateText(textstore::kReasonLead) + IntToText(firstNonNumeric + 1) +
                                 TranslateText(textstore::kReasonEnd));
-    m_roleList->SetCellImage(row, 4, kRadioOn);
-    m_roleList->SetCellImage(row, kCategoryColumn, kRadioOff);
+    m_roleList->SetCellImage(row, 4, kImageRadioOn);
+    m_roleList->SetCellImage(row, kCategoryColumn, kImageRadioOff);
     m_roleList->SetCellBkColor(row, 4, kWhite, false);
     m_roleList->SetCellBkColor(row, kCategoryColumn, kWhite, false);
     m_roleList->SetCellTextColor(row, 4, kBlack, false);
@@ -373,7 +364,7 @@ void CPlacementSettingsDlg::BuildRoleList() {
             numericTotal = true;
     m_roleList->SetSortable(false);
     // The images are there before the rows ask for them.
-    m_roleList->SetImageList(130, 0xFF00FF);
+    m_roleList->SetImageList(kListImagesBitmap, kBitmapMask);
     m_roleList->SetColumnSpec(
         TranslateText(numericTotal ? textstore::kRoleLayoutWithTotal1 : textstore::kRoleLayoutWithoutTotal1) +
         textstore::kRoleLayoutHidden + TranslateText(textstore::kRoleLayoutCategory));
@@ -383,7 +374,7 @@ void CPlacementSettingsDlg::BuildRoleList() {
         const std::string header = m_headerNames.GetAt(i);
         const int nonNumeric = m_nonNumericRows.GetAt(i);
         const int row = m_roleList->InsertRow(m_roleList->GetItemCount(), header);
-        m_roleList->SetCellImage(row, 0, kEmpty);
+        m_roleList->SetCellImage(row, 0, kImageEmpty);
         if ((header == nameHeader && i == m_model.m_nNameColumn) ||
             (header == sexHeader && i == m_model.m_nSexColumn)) {
             SetFixedRow(row);
@@ -415,8 +406,8 @@ void CPlacementSettingsDlg::BuildRoleList() {
                 fallback = IntToText(TextToInt(ConfigValue(TranslateText(textstore::kCategoryKeyPrefix) + key,
                                                            textstore::kCategoryDefault, false)));
             if (!key.empty() && TextToInt(ConfigValue(ColumnRoleKey(key), fallback, false)) == 9) {
-                m_roleList->SetCellImage(row, 4, kRadioOff);
-                m_roleList->SetCellImage(row, kCategoryColumn, kRadioOn);
+                m_roleList->SetCellImage(row, 4, kImageRadioOff);
+                m_roleList->SetCellImage(row, kCategoryColumn, kImageRadioOn);
                 m_roleList->SetCellText(row, kMarkerColumn, "9");
             }
         } else {
@@ -434,22 +425,22 @@ void CPlacementSettingsDlg::BuildRoleList() {
                 choice = 1;
             if (choice != 1 && choice != 2 && choice != 3 && choice != 4 && choice != 9)
                 choice = 1;
-            m_roleList->SetCellImage(row, kCategoryColumn, kRadioOff);
+            m_roleList->SetCellImage(row, kCategoryColumn, kImageRadioOff);
             if (HasTotalColumn()) {
-                m_roleList->SetCellImage(row, 2, kRadioOffGrey);
+                m_roleList->SetCellImage(row, 2, kImageRadioOffGrey);
                 m_roleList->SetCellBkColor(row, 2, kGreyBackground, false);
                 m_roleList->SetCellTextColor(row, 2, kGreyText, false);
                 m_roleList->SetCellText(row, 2, TranslateText(textstore::kGreyedTotalOnly));
             } else {
-                m_roleList->SetCellImage(row, 2, choice == 2 ? kRadioOn : kRadioOff);
+                m_roleList->SetCellImage(row, 2, choice == 2 ? kImageRadioOn : kImageRadioOff);
             }
             for (int column : {1, 3, 4})
-                m_roleList->SetCellImage(row, column, choice == column ? kRadioOn : kRadioOff);
-            m_roleList->SetCellImage(row, kCategoryColumn, choice == 9 ? kRadioOn : kRadioOff);
+                m_roleList->SetCellImage(row, column, choice == column ? kImageRadioOn : kImageRadioOff);
+            m_roleList->SetCellImage(row, kCategoryColumn, choice == 9 ? kImageRadioOn : kImageRadioOff);
             m_roleList->SetCellText(row, kMarkerColumn, IntToText(choice));
         }
     }
-    m_roleList->SetImageList(130, 0xFF00FF);
+    m_roleList->SetImageList(kListImagesBitmap, kBitmapMask);
     m_roleList->SetGridLines(true);
     // A visible column is at least as wide as its cells, so no text is cut short.
     auto* view = static_cast<QAbstractItemView*>(m_roleList);
@@ -470,14 +461,14 @@ void CPlacementSettingsDlg::DeselectRow(int row) {
 
 void CPlacementSettingsDlg::SetRadios(int row, int chosenColumn, bool unusable) {
     for (int column : {1, 3, 4, kCategoryColumn})
-        m_roleList->SetCellImage(row, column, column == chosenColumn ? kRadioOn : kRadioOff);
+        m_roleList->SetCellImage(row, column, column == chosenColumn ? kImageRadioOn : kImageRadioOff);
     if (chosenColumn == 2)
-        m_roleList->SetCellImage(row, 2, kRadioOn);
+        m_roleList->SetCellImage(row, 2, kImageRadioOn);
     else
-        m_roleList->SetCellImage(row, 2, HasTotalColumn() ? kRadioOffGrey : kRadioOff);
+        m_roleList->SetCellImage(row, 2, HasTotalColumn() ? kImageRadioOffGrey : kImageRadioOff);
     if (unusable)
         for (int column = 1; column <= 3; ++column)
-            m_roleList->SetCellImage(row, column, kRadioOffGrey);
+            m_roleList->SetCellImage(row, column, kImageRadioOffGrey);
 }
 
 void CPlacementSettingsDlg::OnRoleListClick(int row, int column) {

@@ -8,14 +8,13 @@
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
+#include "shell/bitmap_resource.h"
 #include "shell/cell_list_ctrl.h"
+#include "shell/list_images.h"
 
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr unsigned kListImagesBitmap = 130;
-constexpr COLORREF kImageMask = 0xFF00FF;
-constexpr int kEmptyImage = 4;
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return !suffix.empty() && text.size() >= suffix.size() &&
@@ -87,7 +86,7 @@ int BuildStatisticsTable(CCellListCtrl& table, const PlacementModel& model, COLO
         spec += IntToText(model.m_classNumbers.GetAt(c)) + TranslateText(textstore::kStatClassTitleKey) +
                 textstore::kStatClassSpec;
     table.SetColumnSpec(spec);
-    table.SetImageList(kListImagesBitmap, kImageMask);
+    table.SetImageList(kListImagesBitmap, kBitmapMask);
 
     table.InsertRow(0, TranslateText(textstore::kStatSizeRowKey));
     table.InsertRow(1, TranslateText(textstore::kStatMaleRowKey));
@@ -108,7 +107,7 @@ int BuildStatisticsTable(CCellListCtrl& table, const PlacementModel& model, COLO
     table.SetCellBkColor(-1, 2, summary, false);
     table.setEnabled(true);
     for (int row = 0; row < table.GetItemCount(); ++row)
-        table.SetCellImage(row, 0, kEmptyImage);
+        table.SetCellImage(row, 0, kImageEmpty);
     // The row titles stay readable in fonts wider than the width rule assumes.
     const int width0 = table.columnWidth(0);
     table.resizeColumnToContents(0);

@@ -9,9 +9,20 @@ QPixmap LoadBitmapResource(unsigned id) {
         return QPixmap(QStringLiteral(":/veldris/toolbar_128.bmp"));
     case 130:
         return QPixmap(QStringLiteral(":/veldris/list_images_130.bmp"));
+    case 132:
+        return QPixmap(QStringLiteral(":/veldris/warning_132.bmp"));
+    case 135:
+        return QPixmap(QStringLiteral(":/veldris/server_135.bmp"));
     default:
         return QPixmap();
     }
+}
+
+QPixmap LoadMaskedBitmap(unsigned id) {
+    QPixmap bitmap = LoadBitmapResource(id);
+    if (!bitmap.isNull())
+        bitmap.setMask(bitmap.createMaskFromColor(ToQColor(kBitmapMask), Qt::MaskInColor));
+    return bitmap;
 }
 
 std::vector<QIcon> SplitImageStrip(const QPixmap& strip, int width, COLORREF mask) {

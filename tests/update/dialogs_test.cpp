@@ -4,6 +4,7 @@
 #include "platform/message_recorder.h"
 #include "platform/ui/qt_text.h"
 #include "program_folder.h"
+#include "shell/bitmap_resource.h"
 #include "test_http_server.h"
 #include "update/ui/process_end.h"
 #include "update/ui/server_dialog.h"
@@ -81,6 +82,17 @@ TEST_F(DialogsTest, ServerDialogListsTheOfferedServersAndTheCurrentAddress) {
     dialog.ServerBox()->setEditText("something");
     Click(&dialog, "Mo_Ren_Zhi");
     EXPECT_EQ(platform::FromQString(dialog.ServerBox()->currentText()), DefaultServerUrl());
+}
+
+TEST_F(DialogsTest, ServerAndUpdateProgressDialogsShowTheirPictures) {
+    CServerDlg server;
+    ASSERT_FALSE(server.Picture()->pixmap().isNull());
+    EXPECT_EQ(server.Picture()->pixmap().size(), QSize(32, 96));
+    EXPECT_EQ(server.Picture()->pixmap().toImage(), LoadMaskedBitmap(135).toImage());
+    // Constructed only: its first tick, which would start the update, never comes.
+    CUpdateProgressDlg progress(nullptr);
+    ASSERT_FALSE(progress.IconLabel()->pixmap().isNull());
+    EXPECT_EQ(progress.IconLabel()->pixmap().toImage(), ProgramIcon().pixmap(32, 32).toImage());
 }
 
 TEST_F(DialogsTest, ServerDialogStoresOnlyACheckedAddress) {

@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "foundation/config_store.h"
@@ -14,6 +16,7 @@
 #include "foundation/text_store/exchange.h"
 #include "foundation/translation.h"
 #include "platform/ui/qt_text.h"
+#include "shell/bitmap_resource.h"
 #include "shell/model/result_list.h"
 
 using platform::ToQString;
@@ -24,11 +27,20 @@ QString T(const char* key) {
     return ToQString(TranslateText(key));
 }
 
-QListWidget* MakeList(QWidget* parent, const CTextList& texts) {
-    auto* list = new QListWidget(parent);
+// A report list of one left-aligned column with its title and width (pixels), one row per text.
+QTreeWidget* MakeList(QWidget* parent, const char* titleKey, int width, const CTextList& texts) {
+    auto* list = new QTreeWidget(parent);
+    list->setColumnCount(1);
+    list->setHeaderLabels({T(titleKey)});
+    list->header()->setSectionsMovable(true);
+    list->header()->setStretchLastSection(false);
+    list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->setColumnWidth(0, width);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     for (const std::string& text : texts)
-        list->addItem(ToQString(text));
+        list->addTopLevelItem(new QTreeWidgetItem(QStringList{ToQString(text)}));
     return list;
 }
 
@@ -39,20 +51,19 @@ CSheetChoiceDlg::CSheetChoiceDlg(const CTextList& names, QWidget* parent) : QDia
     setWindowTitle(T(kSheetChoiceCaptionKey));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(T(kSheetChoicePromptKey), this));
-    m_list = MakeList(this, names);
-    m_list->setToolTip(T(kSheetListTitleKey));
+    m_list = MakeList(this, kSheetListTitleKey, 280, names);
     layout->addWidget(m_list);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* cancel = buttons->addButton(T(kCancelKey), QDialogButtonBox::RejectRole);
     cancel->setAutoDefault(false);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &CSheetChoiceDlg::OnDblclkSheetList);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CSheetChoiceDlg::OnDblclkSheetList);
     resize(420, 320);
 }
 
-void CSheetChoiceDlg::OnDblclkSheetList(QListWidgetItem* item) {
-    const int row = item ? m_list->row(item) : -1;
+void CSheetChoiceDlg::OnDblclkSheetList(QTreeWidgetItem* item) {
+    const int row = item ? m_list->indexOfTopLevelItem(item) : -1;
     if (row < 0)
         return;
     m_selectedRow = row;
@@ -71,16 +82,22 @@ CSkippedRowsDlg::CSkippedRowsDlg(const CItemList& rows, const CTextList& texts, 
     using namespace textstore;
     setWindowTitle(T(kSkippedCaptionKey));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(T(kSkippedPromptKey), this));
-    m_list = MakeList(this, texts);
-    m_list->setToolTip(T(kSkippedListTitleKey));
+    auto* prompt = new QHBoxLayout;
+    m_picture = new QLabel(this);
+    m_picture->setPixmap(LoadMaskedBitmap(132));
+    prompt->addWidget(m_picture);
+    prompt->addWidget(new QLabel(T(kSkippedPromptKey), this), 1);
+    layout->addLayout(prompt);
+    m_list = MakeList(this, kSkippedListTitleKey, 520, texts);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout->addWidget(m_list);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(T(kSkippedCloseKey), QDialogButtonBox::AcceptRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(m_list, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { OnDblclkRowList(item ? m_list->row(item) : -1); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        OnDblclkRowList(item ? m_list->indexOfTopLevelItem(item) : -1);
+    });
     resize(760, 560);
 }
 

@@ -10,38 +10,42 @@
 #include "foundation/text_list.h"
 
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QCheckBox;
 
-// Lists the usable sheets; a double click on a name ends it with OK and that row.
+// Lists the usable sheets in a one-column report list; a double click on a name ends it with OK and that
+// row.
 class CSheetChoiceDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CSheetChoiceDlg(const CTextList& names, QWidget* parent = nullptr);
     int SelectedRow() const { return m_selectedRow; }
-    QListWidget* List() const { return m_list; }
+    QTreeWidget* List() const { return m_list; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void OnDblclkSheetList(QListWidgetItem* item);
-    QListWidget* m_list;
+    void OnDblclkSheetList(QTreeWidgetItem* item);
+    QTreeWidget* m_list;
     int m_selectedRow = -1;
 };
 
-// Lists the rows that take no part; a double click selects that row in the main result list.
+// Lists the rows that take no part in a one-column report list beside a warning sign; a double click
+// selects that row in the main result list.
 class CSkippedRowsDlg : public QDialog {
     Q_OBJECT
 public:
     CSkippedRowsDlg(const CItemList& rows, const CTextList& texts, QWidget* parent = nullptr);
-    QListWidget* List() const { return m_list; }
+    QTreeWidget* List() const { return m_list; }
+    QLabel* Picture() const { return m_picture; }
     void OnDblclkRowList(int row);
 
 private:
     CItemList m_rows;
-    QListWidget* m_list;
+    QTreeWidget* m_list;
+    QLabel* m_picture;
 };
 
 // The reading-progress box: a frameless line of text that the reader updates row by row on the user-

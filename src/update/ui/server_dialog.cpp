@@ -6,6 +6,7 @@
 #include "foundation/translation.h"
 #include "platform/message_box.h"
 #include "platform/ui/qt_text.h"
+#include "shell/bitmap_resource.h"
 #include "update/server_address.h"
 #include "update/version.h"
 
@@ -59,10 +60,15 @@ CServerDlg::CServerDlg(QWidget* parent) : QDialog(parent) {
     connect(Button(textstore::kTextOk), &QPushButton::clicked, this, &CServerDlg::accept);
     connect(Button(textstore::kTextCancel), &QPushButton::clicked, this, &CServerDlg::reject);
 
+    m_picture = new QLabel(this);
+    m_picture->setPixmap(LoadMaskedBitmap(135));
+    m_picture->setAlignment(Qt::AlignTop);
+
     auto* grid = new QGridLayout(this);
-    grid->addWidget(label, 0, 0);
-    grid->addWidget(m_servers, 0, 1);
-    grid->addLayout(buttons, 1, 0, 1, 2);
+    grid->addWidget(m_picture, 0, 0, 2, 1);
+    grid->addWidget(label, 0, 1, Qt::AlignTop);
+    grid->addWidget(m_servers, 0, 2, Qt::AlignTop);
+    grid->addLayout(buttons, 1, 1, 1, 2, Qt::AlignBottom);
 
     std::string current = ConfigValue(textstore::kConfigHttpServer, "", false);
     if (current.empty())

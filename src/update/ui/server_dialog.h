@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 class CServerDlg : public QDialog {
@@ -13,6 +14,7 @@ public:
 
     QComboBox* ServerBox() const { return m_servers; }
     QPushButton* Button(const char* key) const;
+    QLabel* Picture() const { return m_picture; }
 
     // OK: checks the text and stores it; the dialog closes only after a successful store.
     void accept() override;
@@ -25,4 +27,5 @@ private:
     bool CheckText(std::string& completed, std::string& address);
 
     QComboBox* m_servers = nullptr;
+    QLabel* m_picture = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "foundation/translation.h"
 #include "platform/message_box.h"
 #include "platform/ui/qt_text.h"
+#include "shell/bitmap_resource.h"
 #include "update/ui/process_end.h"
 #include "update/update_download.h"
 #include "update/version.h"
@@ -80,8 +81,11 @@ CUpdateProgressDlg::CUpdateProgressDlg(CUpdateOfferDlg* offer, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_pOfferDlg(offer) {
     m_text = new QLabel(Text(textstore::kTextUpdatingFirst), this);
     m_text->setMinimumWidth(420);
+    m_icon = new QLabel(this);
+    m_icon->setPixmap(ProgramIcon().pixmap(32, 32));
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_text);
+    layout->addWidget(m_icon);
+    layout->addWidget(m_text, 1);
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &CUpdateProgressDlg::OnTimer);

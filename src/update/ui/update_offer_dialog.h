@@ -51,12 +51,14 @@ public:
     // Esc closes the dialog only before the update has started.
     void reject() override;
     QLabel* TextLabel() const { return m_text; }
+    QLabel* IconLabel() const { return m_icon; }
 
 private:
     void OnTimer();
 
     CUpdateOfferDlg* m_pOfferDlg = nullptr;
     QLabel* m_text = nullptr;
+    QLabel* m_icon = nullptr;
     QTimer* m_timer = nullptr;
     bool m_bStarted = false;
     int m_nTicks = 1;

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "exchange/dialogs/exchange_windows.h"
@@ -14,8 +16,11 @@
 #include "exchange/save_result_as.h"
 #include "exchange_test_env.h"
 #include "foundation/config_store.h"
+#include "foundation/text_store/exchange.h"
+#include "foundation/translation.h"
 #include "placement/placement_model.h"
 #include "platform/ui/qt_text.h"
+#include "shell/bitmap_resource.h"
 #include "shell/model/result_list.h"
 
 namespace {
@@ -31,17 +36,25 @@ void PressKey(QWidget& widget, int key) {
 
 using ReadingDialogs = ExchangeTest;
 
+// The list shows its one column with a visible title.
+void ExpectColumnTitle(const QTreeWidget& list, const char* key) {
+    EXPECT_FALSE(list.isHeaderHidden());
+    EXPECT_EQ(list.columnCount(), 1);
+    EXPECT_EQ(platform::FromQString(list.headerItem()->text(0)), TranslateText(key));
+}
+
 TEST_F(ReadingDialogs, SheetChoiceEndsOnlyOnADoubleClick) {
     CTextList names;
     names.Add(Cp("名单"));
     names.Add(Cp("第二表"));
     CSheetChoiceDlg dialog(names);
     dialog.show();
-    ASSERT_EQ(dialog.List()->count(), 2);
-    EXPECT_EQ(dialog.List()->item(1)->text(), QString::fromUtf8("第二表"));
+    ExpectColumnTitle(*dialog.List(), textstore::kSheetListTitleKey);
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog.List()->topLevelItem(1)->text(0), QString::fromUtf8("第二表"));
     PressKey(dialog, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
-    emit dialog.List()->itemDoubleClicked(dialog.List()->item(1));
+    emit dialog.List()->itemDoubleClicked(dialog.List()->topLevelItem(1), 0);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.SelectedRow(), 1);
 }
@@ -57,6 +70,9 @@ TEST_F(ReadingDialogs, SkippedRowDoubleClickRevealsItsRowInTheMainList) {
     texts.Add(Cp("第5行:没有姓名"));
     CSkippedRowsDlg dialog(rows, texts);
     dialog.show();
+    ExpectColumnTitle(*dialog.List(), textstore::kSkippedListTitleKey);
+    EXPECT_TRUE(dialog.Picture()->isVisible());
+    EXPECT_EQ(dialog.Picture()->pixmap().toImage(), LoadMaskedBitmap(132).toImage()) << "the warning sign";
     dialog.OnDblclkRowList(0);
     EXPECT_EQ(list.GetSelectedRow(), 3);
     EXPECT_EQ(list.GetFocusedRow(), 3);
