@@ -88,13 +88,13 @@ TEST_F(PlacementUiTest, RoleListRowsShowTheirRadiosMarksAndSquares) {
         {2, 3, kImageRadioOff},
         {2, 4, kImageRadioOff},
         {2, 8, kImageRadioOff},
-        // a column with text: grey square, greyed radios, not involved chosen, category free
+        // a column with text whose header starts as a category: grey square, greyed radios
         {6, 0, kImageGreySquare},
         {6, 1, kImageRadioOffGrey},
         {6, 2, kImageRadioOffGrey},
         {6, 3, kImageRadioOffGrey},
-        {6, 4, kImageRadioOn},
-        {6, 8, kImageRadioOff}};
+        {6, 4, kImageRadioOff},
+        {6, 8, kImageRadioOn}};
     for (const CellImage& c : cells)
         EXPECT_EQ(ShownImage(roles, c.row, c.column), c.image) << "row " << c.row << ", column " << c.column;
 }
