@@ -77,9 +77,11 @@ CMainFrame::CMainFrame(CResultTable& resultList, QWidget* parent) : QMainWindow(
         if (QMenu* menu = action->menu())
             connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
     CreateAccelerators();
-    // The toolbar's buttons follow the program state while the program is idle.
+    // The toolbar's buttons and the lock-key panes follow the program state and the keyboard while the
+    // program is idle.
     auto* idle = new QTimer(this);
     connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
+    connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateLockPanes);
     idle->start(250);
     UpdateCommandStates();
     // The idle prompt replaces any start-up text once the event loop runs.
@@ -128,16 +130,14 @@ void CMainFrame::CreateToolBar() {
 
 void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
-    const char* panes[] = {"CAP", "NUM", "SCRL"};
-    for (int i = 0; i < 3; ++i) {
-        m_lockPanes[i] = new QLabel(QString::fromLatin1(panes[i]), bar);
-        m_lockPanes[i]->setAlignment(Qt::AlignCenter);
-        m_lockPanes[i]->setMinimumWidth(
-            m_lockPanes[i]->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
-        // Qt cannot tell the state of the lock keys, so the indicators show as off.
-        m_lockPanes[i]->setEnabled(false);
-        bar->addPermanentWidget(m_lockPanes[i]);
+    for (QLabel*& pane : m_lockPanes) {
+        pane = new QLabel(bar);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addPermanentWidget(pane);
     }
+    UpdateLockPanes();
     connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
         if (message.isEmpty())
             ShowIdlePrompt();
@@ -158,6 +158,22 @@ void CMainFrame::CreateAccelerators() {
         shortcut->setContext(Qt::ApplicationShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, id = a.id] { RunCommand(id); });
     }
+}
+
+void CMainFrame::UpdateLockPanes() {
+    static const char* const kNames[3] = {"CAP", "NUM", "SCRL"};
+    const std::optional<platform::LockKeyState> state =
+        m_lockKeyReader ? m_lockKeyReader() : std::optional<platform::LockKeyState>();
+    const bool on[3] = {state && state->caps, state && state->num, state && state->scroll};
+    for (int i = 0; i < 3; ++i) {
+        const QString text = on[i] ? QString::fromLatin1(kNames[i]) : QString();
+        if (m_lockPanes[i]->text() != text)
+            m_lockPanes[i]->setText(text);
+    }
+}
+
+std::string CMainFrame::LockPaneText(int pane) const {
+    return pane >= 0 && pane < 3 ? FromQString(m_lockPanes[pane]->text()) : std::string();
 }
 
 void CMainFrame::ShowIdlePrompt() {

@@ -7,7 +7,10 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+
+#include "platform/ui/lock_keys.h"
 
 class QAction;
 class QLabel;
@@ -49,6 +52,14 @@ public:
     using OpenFileDialog = std::function<std::string(const std::string& filter, const std::string& folder)>;
     void SetOpenFileDialog(OpenFileDialog dialog) { m_openFileDialog = std::move(dialog); }
 
+    // Shows the lock keys' state in the status bar: a pane reads its key's name while the key is on and
+    // is blank while it is off or the state is unknown. Runs while the program is idle.
+    void UpdateLockPanes();
+    std::string LockPaneText(int pane) const;
+    // Where the lock keys' state comes from. Tests replace it.
+    using LockKeyReader = std::function<std::optional<platform::LockKeyState>()>;
+    void SetLockKeyReader(LockKeyReader reader) { m_lockKeyReader = std::move(reader); }
+
     // Commands.
     void OnFileOpen();
     void OnSetting();
@@ -77,6 +88,7 @@ private:
     QLabel* m_lockPanes[3] = {nullptr, nullptr, nullptr};
     std::map<int, QAction*> m_commands;
     OpenFileDialog m_openFileDialog;
+    LockKeyReader m_lockKeyReader = platform::ReadLockKeys;
     bool m_destroyed = false;
 };
 

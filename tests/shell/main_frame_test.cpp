@@ -56,6 +56,30 @@ protected:
     std::string chosen, shownFilter, shownFolder, readerUsed, readPath;
 };
 
+TEST_F(MainFrameTest, LockPanesNameTheKeysThatAreOnAndStayBlankOtherwise) {
+    using platform::LockKeyState;
+    struct Case {
+        std::optional<LockKeyState> state;
+        const char* panes[3];
+    };
+    const Case cases[] = {
+        {LockKeyState{true, false, false}, {"CAP", "", ""}},
+        {LockKeyState{false, true, true}, {"", "NUM", "SCRL"}},
+        {LockKeyState{}, {"", "", ""}},
+        {std::nullopt, {"", "", ""}}, // the windowing system does not tell
+    };
+    for (const Case& c : cases) {
+        frame->SetLockKeyReader([&c] { return c.state; });
+        frame->UpdateLockPanes();
+        for (int pane = 0; pane < 3; ++pane)
+            EXPECT_EQ(frame->LockPaneText(pane), c.panes[pane]) << "pane " << pane;
+    }
+}
+
+TEST(LockKeys, OffscreenTellsNothing) {
+    EXPECT_FALSE(platform::ReadLockKeys().has_value());
+}
+
 TEST_F(MainFrameTest, EnableRulesFollowTheProgramState) {
     struct Case {
         int state, result;
