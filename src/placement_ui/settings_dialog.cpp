@@ -140,8 +140,8 @@ CPlacementSettingsDlg::CPlacementSettingsDlg(QWidget* parent, PlacementModel* mo
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_fuzzy, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementSettingsDlg::OnFuzzyPinyinBtn));
     connect(m_sameNameStats, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementSettingsDlg::OnSameNameStatsBtn));
-    connect(m_firstClass, &QComboBox::activated, this, &CPlacementSettingsDlg::UpdateSummaryText);
-    connect(m_lastClass, &QComboBox::activated, this, &CPlacementSettingsDlg::UpdateSummaryText);
+    connect(m_firstClass, &QComboBox::activated, this, &CPlacementSettingsDlg::OnClassRangeChanged);
+    connect(m_lastClass, &QComboBox::activated, this, &CPlacementSettingsDlg::OnClassRangeChanged);
     connect(m_sameName, &QComboBox::activated, this, &CPlacementSettingsDlg::OnSameNameModeChanged);
     connect(m_roleList, &QTableWidget::cellClicked, this, &CPlacementSettingsDlg::OnRoleListClick);
     connect(m_roleList, &QTableWidget::cellDoubleClicked, this, &CPlacementSettingsDlg::OnRoleListDblClick);

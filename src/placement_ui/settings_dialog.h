@@ -36,6 +36,8 @@ public:
     // Checks the range and saves everything: 0, or -1..-4 when a check failed (the dialog stays open).
     int ValidateAndSave();
     void UpdateSummaryText();
+    // A class combo changed: the students-per-class count follows.
+    void OnClassRangeChanged() { UpdateSummaryText(); }
     void OnSameNameModeChanged();
     void OnFuzzyPinyinBtn();
     void OnSameNameStatsBtn();

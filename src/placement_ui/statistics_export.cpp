@@ -381,6 +381,10 @@ std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, 
     return target;
 }
 
+int ExportStatisticsEt(QWidget* owner, const TableTexts& statistics) {
+    return WriteStatisticsWorkbook<WpsFamily>(owner, statistics, StatisticsFormat::kWps);
+}
+
 int ExportStatisticsTable(QWidget* owner, const CCellListCtrl& table) {
     if (RuntimeValue(textstore::kRtListName, "", false).empty()) {
         ShowMessage(TranslateText(textstore::kNoListNameKey), GetMainFrame());
@@ -390,6 +394,6 @@ int ExportStatisticsTable(QWidget* owner, const CCellListCtrl& table) {
     if (RuntimeValue(textstore::kRtExcelPresent, "", false) == textstore::kPresentMark)
         return WriteStatisticsWorkbook<ExcelFamily>(owner, statistics, StatisticsFormat::kExcel);
     if (RuntimeValue(textstore::kRtWpsPresent, "", false) == textstore::kPresentMark)
-        return WriteStatisticsWorkbook<WpsFamily>(owner, statistics, StatisticsFormat::kWps);
+        return ExportStatisticsEt(owner, statistics);
     return WriteStatisticsHtml(owner, statistics);
 }

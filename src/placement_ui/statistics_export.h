@@ -40,6 +40,10 @@ struct StatisticsTarget {
 // an existing file aside. Nothing when the export is to end here.
 std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, void* owner);
 
+// The statistics workbook through WPS Spreadsheets (the Excel workbook and the page are written by
+// ExportStatisticsTable itself). Returns 0 when the file was written, -1 otherwise.
+int ExportStatisticsEt(QWidget* owner, const TableTexts& statistics);
+
 // The export of the placement window's button: the format follows the spreadsheet programs present.
 // Returns 0 when a file was written, -1 otherwise (the user has been told why, or cancelled).
 int ExportStatisticsTable(QWidget* owner, const CCellListCtrl& table);

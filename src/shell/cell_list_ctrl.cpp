@@ -461,10 +461,10 @@ void CCellListCtrl::OnHeaderClicked(int column) {
         SortByColumn(column, column != m_nSortColumn || !m_bSortAscending);
 }
 
-int CCellListCtrl::CompareRows(int a, int b) const {
-    if (a == b)
+int CCellListCtrl::CompareCells(int rowA, int rowB) const {
+    if (rowA == rowB)
         return 0;
-    return CompareCellTexts(GetItemText(a, m_nSortColumn), GetItemText(b, m_nSortColumn));
+    return CompareCellTexts(GetItemText(rowA, m_nSortColumn), GetItemText(rowB, m_nSortColumn));
 }
 
 void CCellListCtrl::QuickSortRows(std::vector<int>& rows, int lo, int hi) const {
@@ -473,14 +473,14 @@ void CCellListCtrl::QuickSortRows(std::vector<int>& rows, int lo, int hi) const 
         int i = lo, j = hi;
         while (i <= j) {
             if (m_bSortAscending) {
-                while (CompareRows(rows[i], pivot) < 0)
+                while (CompareCells(rows[i], pivot) < 0)
                     ++i;
-                while (CompareRows(rows[j], pivot) > 0)
+                while (CompareCells(rows[j], pivot) > 0)
                     --j;
             } else {
-                while (CompareRows(rows[i], pivot) > 0)
+                while (CompareCells(rows[i], pivot) > 0)
                     ++i;
-                while (CompareRows(rows[j], pivot) < 0)
+                while (CompareCells(rows[j], pivot) < 0)
                     --j;
             }
             if (i <= j) {
@@ -640,39 +640,56 @@ bool CCellListCtrl::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CCellListCtrl::mousePressEvent(QMouseEvent* event) {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    const bool wasEditing = IsEditing();
-    const bool left = event->button() == Qt::LeftButton;
-    const bool selectedAndFocused =
-        index.isValid() &&
-        (GetRowState(index.row()) & (kRowSelected | kRowFocused)) == (kRowSelected | kRowFocused);
-    EndCellEdit(true);
-    QTableWidget::mousePressEvent(event);
-    // A second click on the selected row edits the clicked cell.
-    if (left && m_bEditable && !wasEditing && selectedAndFocused)
-        BeginCellEdit(index.row(), index.column());
+    HandleMouseClick(event);
+}
+
+void CCellListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    HandleMouseClick(event);
 }
 
 void CCellListCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    HandleMouseClick(event);
+}
+
+void CCellListCtrl::HandleMouseClick(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     const int row = index.isValid() ? index.row() : -1;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
     const bool checkedBefore = ValidRow(row) && m_rowData[row]->m_bChecked;
-    QTableWidget::mouseReleaseEvent(event);
-    if (!ValidRow(row) || !(m_extendedStyle & LVS_EX_CHECKBOXES))
-        return;
-    const bool checkedAfter = item(row, 0) && item(row, 0)->checkState() == Qt::Checked;
-    if (checkedAfter == checkedBefore)
-        return;
+    const bool wasEditing = IsEditing();
+    const bool left = event->button() == Qt::LeftButton;
+    const bool selectedAndFocused =
+        ValidRow(row) && (GetRowState(row) & (kRowSelected | kRowFocused)) == (kRowSelected | kRowFocused);
+    if (!release)
+        EndCellEdit(true);
+    if (release)
+        QTableWidget::mouseReleaseEvent(event);
+    else if (event->type() == QEvent::MouseButtonDblClick)
+        QTableWidget::mouseDoubleClickEvent(event);
+    else
+        QTableWidget::mousePressEvent(event);
+    // The check box changes when the button is released.
+    const bool checkedAfter =
+        ValidRow(row) && (release ? item(row, 0) && item(row, 0)->checkState() == Qt::Checked : checkedBefore);
+    const bool checkApplied = ApplyClickCheck(row, checkedBefore, checkedAfter);
+    // A second click on the selected row edits the clicked cell.
+    if (!release && left && m_bEditable && !checkApplied && !wasEditing && selectedAndFocused)
+        BeginCellEdit(index.row(), index.column());
+}
+
+bool CCellListCtrl::ApplyClickCheck(int row, bool before, bool after) {
+    if (!ValidRow(row) || !(m_extendedStyle & LVS_EX_CHECKBOXES) || after == before)
+        return false;
     if (m_nCheckMode == 0) {
-        m_rowData[row]->m_bChecked = checkedAfter;
-        return;
+        m_rowData[row]->m_bChecked = after;
+        return false;
     }
     if (m_nCheckMode == 3) {
         ApplyCheck(row); // the record still holds the old state
-        return;
+        return true;
     }
-    m_rowData[row]->m_bChecked = checkedAfter;
-    if (m_nCheckMode == 2 && checkedAfter) {
+    m_rowData[row]->m_bChecked = after;
+    if (m_nCheckMode == 2 && after) {
         for (int other = 0; other < rowCount(); ++other) {
             if (other != row && m_rowData[other]->m_bChecked) {
                 m_rowData[other]->m_bChecked = false;
@@ -683,4 +700,5 @@ void CCellListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     clearSelection();
     SetRowState(row, kRowSelected | kRowFocused);
     emit rowCheckChanged(row);
+    return true;
 }

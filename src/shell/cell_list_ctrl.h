@@ -118,6 +118,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -128,10 +129,17 @@ private:
     void ForgetSort();
     void ApplyColors(int row, int column);
     void ApplyCheck(int row);
+    // Every click (press, double click, release): notes the row's check box, any open edit and whether the
+    // row was selected and focused, lets the table handle it, applies the check-box rules and, for a
+    // second left click on a selected row, edits the clicked cell.
+    void HandleMouseClick(QMouseEvent* event);
+    // The check-box rules of the check mode after a click changed a row's check box (before, after);
+    // true when they acted.
+    bool ApplyClickCheck(int row, bool before, bool after);
     void ApplyAlignment(int column);
     QTableWidgetItem* Cell(int row, int column);
     int SetCellColor(int row, int column, COLORREF colour, bool redraw, bool text);
-    int CompareRows(int a, int b) const;
+    int CompareCells(int rowA, int rowB) const;
     void QuickSortRows(std::vector<int>& rows, int lo, int hi) const;
     void RewriteRows(int first, int last);
     void OnHeaderClicked(int column);

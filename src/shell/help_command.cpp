@@ -7,6 +7,7 @@
 
 #include "foundation/file_utils.h"
 #include "foundation/help_file.h"
+#include "foundation/language.h"
 #include "foundation/program_info.h"
 #include "foundation/text_store/shell.h"
 #include "foundation/translation.h"
@@ -87,7 +88,9 @@ CHelpViewer* ShowHelpInViewer(QWidget* owner, const std::string& path) {
 }
 
 std::string CarriedHelpFile() {
-    QFile file(QStringLiteral(":/veldris/help.chm"));
+    // Traditional-Chinese systems get the guide in Traditional Chinese.
+    QFile file(GetLanguageMode() == 2 ? QStringLiteral(":/veldris/help_traditional.chm")
+                                      : QStringLiteral(":/veldris/help.chm"));
     if (!file.open(QIODevice::ReadOnly))
         return std::string();
     return file.readAll().toStdString();

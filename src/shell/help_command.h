@@ -22,5 +22,6 @@ void OpenHelpFile(QWidget* owner);
 class CHelpViewer;
 CHelpViewer* ShowHelpInViewer(QWidget* owner, const std::string& path);
 
-// The help file the program carries (compiled into it), as bytes.
+// The help file the program carries (compiled into it) for the language mode, as bytes: the guide in
+// Traditional Chinese in mode 2, in Simplified Chinese otherwise.
 std::string CarriedHelpFile();

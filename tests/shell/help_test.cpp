@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -7,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "foundation/crc32.h"
+#include "foundation/language.h"
 #include "foundation/ini_utils.h"
 #include "foundation/number_text.h"
 #include "foundation/program_info.h"
 #include "foundation/translation.h"
+#include "platform/codepage.h"
 #include "platform/fs_path.h"
+#include "platform/ui/qt_text.h"
 #include "shell/chm_archive.h"
 #include "shell/help_command.h"
 #include "shell/help_viewer.h"
@@ -53,6 +57,65 @@ TEST_F(HelpTest, CarriedHelpIsARealCompiledHelpFile) {
     EXPECT_FALSE(archive.Read("/missing.html", index));
     CChmArchive notHelp;
     EXPECT_FALSE(notHelp.Open(dir.path().toStdString() + "/none.chm"));
+}
+
+// Every page of a help file, as one text.
+QString AllPages(const std::string& chm) {
+    CChmArchive archive;
+    if (!archive.Open(chm))
+        return QString();
+    QString pages;
+    for (const std::string& file : archive.Files()) {
+        std::string page;
+        if (file.size() > 5 && file.compare(file.size() - 5, 5, ".html") == 0 && archive.Read(file, page))
+            pages += QString::fromUtf8(page);
+    }
+    return pages;
+}
+
+// A menu text as the menu shows it: without the shortcut, the accelerator and the trailing dots.
+QString ShownMenuText(const char* key) {
+    QString text = platform::ToQString(TranslateText(key)).section(QLatin1Char('\t'), 0, 0);
+    text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    text.remove(QLatin1Char('&'));
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+const char* const kGuidedMenuKeys[] = {"&1.Open...\tCtrl+1", "&2.Setting\tCtrl+2", "&3.Go\tCtrl+3", "&Copy",
+                                       "&Save As..."};
+
+TEST_F(HelpTest, GuideNamesTheMenuEntriesAsTheMenuShowsThem) {
+    const QString pages = AllPages(chm);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const char* key : kGuidedMenuKeys)
+        EXPECT_TRUE(pages.contains(ShownMenuText(key))) << key << ": " << ShownMenuText(key).toStdString();
+}
+
+// A Traditional-Chinese system writes the guide in Traditional Chinese, with the menu as it shows there.
+TEST(HelpLanguage, TraditionalSystemsGetTheTraditionalGuide) {
+    qputenv("VELDRIS_LANGID", "0404");
+    ResetLanguageModeForTesting();
+    RebuildTranslationTableForTesting();
+    platform::SetSystemCodePage(platform::kCodePageBig5);
+    QTemporaryDir dir;
+    const std::string chm = dir.path().toStdString() + "/help.chm";
+    std::ofstream(chm, std::ios::binary) << CarriedHelpFile();
+    const QString pages = AllPages(chm);
+    QStringList missing;
+    for (const char* key : kGuidedMenuKeys)
+        if (!pages.contains(ShownMenuText(key)))
+            missing << ShownMenuText(key);
+
+    qputenv("VELDRIS_LANGID", "0804");
+    ResetLanguageModeForTesting();
+    RebuildTranslationTableForTesting();
+    platform::SetSystemCodePage(platform::kCodePageGbk);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_TRUE(pages.contains(QString::fromUtf8("編班設定")));
+    EXPECT_FALSE(pages.contains(QString::fromUtf8("编班"))) << "no Simplified text";
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(HelpTest, ContentsParserKeepsNesting) {
