@@ -47,15 +47,7 @@ std::string RunSaveDialog(void* owner, const std::string& proposed, const std::s
     const auto& dialog = GetExchangeUi().saveFileDialog;
     if (dialog)
         return dialog(owner, proposed, filter, folder);
-    platform::FileDialogRequest request;
-    request.save = true;
-    request.nameFilters = platform::ToQtNameFilters(filter);
-    request.folder = folder;
-    request.proposedName = proposed;
-    request.owner = static_cast<QWidget*>(owner);
-    // The export asks about an existing file itself.
-    request.confirmOverwrite = false;
-    return platform::RunFileDialog(request);
+    return platform::RunSaveFileDialog(static_cast<QWidget*>(owner), proposed, filter, folder);
 }
 
 // Puts a moved-aside file back after a failed export and tells the user.

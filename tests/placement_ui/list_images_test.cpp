@@ -66,10 +66,7 @@ struct CellImage {
 TEST_F(PlacementUiTest, RoleListRowsShowTheirRadiosMarksAndSquares) {
     LoadList("students.csv"); // 姓名,性别,语文,数学,英语,总分,生源
     CPlacementSettingsDlg dialog;
-    for (int i = 0; i < thePlacementModel.m_columnNames.GetSize(); ++i) {
-        dialog.m_headerNames.Add(thePlacementModel.m_columnNames.GetAt(i));
-        dialog.m_nonNumericRows.Add(thePlacementModel.m_nonNumericMarkers.GetAt(i));
-    }
+    LoadedColumns(dialog.m_headerNames, dialog.m_nonNumericRows);
     dialog.OnInitDialog();
     dialog.resize(1200, 800);
     dialog.show();
@@ -100,15 +97,7 @@ TEST_F(PlacementUiTest, RoleListRowsShowTheirRadiosMarksAndSquares) {
 }
 
 TEST_F(PlacementUiTest, StatisticsRowTitlesShowNoPicture) {
-    LoadList("students.csv");
-    PlacementModel& model = thePlacementModel;
-    for (int column : {2, 3, 4})
-        model.m_balancedScoreColumns.Add(column);
-    model.m_nFirstClass = 1;
-    model.m_nLastClass = 3;
-    RuntimeValue("ClassSizeList", "20,20,20,", true);
-    model.PreparePlacement();
-    ASSERT_EQ(model.m_nProgramState, 3);
+    PrepareThreeClasses();
     CPlacementDlg window;
     window.resize(1200, 800);
     window.show();

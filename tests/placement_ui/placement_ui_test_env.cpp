@@ -6,6 +6,7 @@
 
 #include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
+#include "foundation/runtime_store.h"
 #include "fresh_program.h"
 #include "placement/placement_model.h"
 #include "shell/shell_hooks.h"
@@ -54,6 +55,25 @@ std::string PlacementUiTest::CopyFixture(const std::string& name) const {
 
 void PlacementUiTest::LoadList(const std::string& fixture) {
     ASSERT_EQ(ReadTextList(CopyFixture(fixture)), 0);
+}
+
+void PlacementUiTest::LoadedColumns(CTextList& headers, CItemList& nonNumericRows) const {
+    for (int i = 0; i < thePlacementModel.m_columnNames.GetSize(); ++i) {
+        headers.Add(thePlacementModel.m_columnNames.GetAt(i));
+        nonNumericRows.Add(thePlacementModel.m_nonNumericMarkers.GetAt(i));
+    }
+}
+
+void PlacementUiTest::PrepareThreeClasses() {
+    LoadList("students.csv");
+    PlacementModel& model = thePlacementModel;
+    for (int column : {2, 3, 4})
+        model.m_balancedScoreColumns.Add(column);
+    model.m_nFirstClass = 1;
+    model.m_nLastClass = 3;
+    RuntimeValue("ClassSizeList", "20,20,20,", true);
+    model.PreparePlacement();
+    ASSERT_EQ(model.m_nProgramState, 3);
 }
 
 } // namespace placement_ui_test

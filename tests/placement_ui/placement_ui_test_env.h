@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "foundation/number_list.h"
+#include "foundation/text_list.h"
 #include "platform/message_recorder.h"
 #include "test_files.h"
 
@@ -45,6 +47,12 @@ protected:
     std::string CopyFixture(const std::string& name) const;
     // Reads a fixture list into the model and the main result list (the Setting flow is not run).
     void LoadList(const std::string& fixture);
+    // The header texts and first non-numeric rows of the loaded list's data columns, as the Setting flow
+    // hands them to the settings dialog.
+    void LoadedColumns(CTextList& headers, CItemList& nonNumericRows) const;
+    // Loads students.csv and prepares a placement into classes 1 to 3 of 20 students each, balancing the
+    // three subjects.
+    void PrepareThreeClasses();
 
     std::string m_folder;
     platform::ScopedMessageRecorder* messages = nullptr;

@@ -32,15 +32,7 @@ class PlacementWindowTest : public PlacementUiTest {
 protected:
     void SetUp() override {
         PlacementUiTest::SetUp();
-        LoadList("students.csv");
-        PlacementModel& model = thePlacementModel;
-        for (int column : {2, 3, 4})
-            model.m_balancedScoreColumns.Add(column);
-        model.m_nFirstClass = 1;
-        model.m_nLastClass = 3;
-        RuntimeValue("ClassSizeList", "20,20,20,", true);
-        model.PreparePlacement();
-        ASSERT_EQ(model.m_nProgramState, 3);
+        PrepareThreeClasses();
     }
 };
 

@@ -74,10 +74,7 @@ TEST_F(PlacementUiTest, SameNameComboWithoutSelectionStoresPinyinMode) {
 TEST_F(PlacementUiTest, RoleListFollowsTheColumnsAndHandsBackTheRoles) {
     LoadList("students.csv"); // 姓名,性别,语文,数学,英语,总分,生源
     CPlacementSettingsDlg dialog;
-    for (int i = 0; i < thePlacementModel.m_columnNames.GetSize(); ++i) {
-        dialog.m_headerNames.Add(thePlacementModel.m_columnNames.GetAt(i));
-        dialog.m_nonNumericRows.Add(thePlacementModel.m_nonNumericMarkers.GetAt(i));
-    }
+    LoadedColumns(dialog.m_headerNames, dialog.m_nonNumericRows);
     dialog.OnInitDialog();
     CCellListCtrl& roles = dialog.RoleList();
     ASSERT_EQ(roles.GetItemCount(), 7);

@@ -40,19 +40,6 @@ bool SetClipboardText(const std::string& text) {
     return clipboard->text() == value;
 }
 
-std::string RunSaveFileDialog(void* owner, const std::string& proposed, const std::string& filter,
-                              const std::string& folder) {
-    platform::FileDialogRequest request;
-    request.save = true;
-    request.nameFilters = platform::ToQtNameFilters(filter);
-    request.folder = folder;
-    request.proposedName = proposed;
-    request.owner = static_cast<QWidget*>(owner);
-    // The Save As flow asks about an existing file itself.
-    request.confirmOverwrite = false;
-    return platform::RunFileDialog(request);
-}
-
 } // namespace
 
 CReadProgressDlg* GetReadProgressDlg() {
@@ -95,7 +82,10 @@ void InstallExchangeWindows() {
             GetShellHooks().runSettingFlow();
     };
     ui.setClipboardText = SetClipboardText;
-    ui.saveFileDialog = RunSaveFileDialog;
+    ui.saveFileDialog = [](void* owner, const std::string& proposed, const std::string& filter,
+                           const std::string& folder) {
+        return platform::RunSaveFileDialog(static_cast<QWidget*>(owner), proposed, filter, folder);
+    };
 
     ShellHooks& hooks = GetShellHooks();
     hooks.readExcelList = ReadExcelList;

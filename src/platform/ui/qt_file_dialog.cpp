@@ -43,4 +43,16 @@ std::string RunFileDialog(const FileDialogRequest& request) {
     return PathFromQString(dialog.selectedFiles().first());
 }
 
+std::string RunSaveFileDialog(QWidget* owner, const std::string& proposedName, const std::string& filterText,
+                              const std::string& folder) {
+    FileDialogRequest request;
+    request.save = true;
+    request.nameFilters = ToQtNameFilters(filterText);
+    request.folder = folder;
+    request.proposedName = proposedName;
+    request.owner = owner;
+    request.confirmOverwrite = false;
+    return RunFileDialog(request);
+}
+
 } // namespace platform

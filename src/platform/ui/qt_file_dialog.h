@@ -26,4 +26,9 @@ struct FileDialogRequest {
 // Runs the dialog modally; the chosen path in the program's path form, or empty when cancelled.
 std::string RunFileDialog(const FileDialogRequest& request);
 
+// A save dialog offering the proposed name in the folder, with the filters of a filter text
+// ("description|patterns||"); the caller asks about an existing file itself.
+std::string RunSaveFileDialog(QWidget* owner, const std::string& proposedName, const std::string& filterText,
+                              const std::string& folder);
+
 } // namespace platform
