@@ -1,5 +1,6 @@
 #include "exchange/save_result_as.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -7,8 +8,12 @@
 #include "exchange_test_env.h"
 #include "foundation/config_store.h"
 #include "foundation/file_utils.h"
+#include "foundation/language.h"
 #include "foundation/runtime_store.h"
+#include "foundation/translation.h"
 #include "placement/placement_model.h"
+#include "platform/codepage.h"
+#include "platform/fs_path.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -131,6 +136,52 @@ TEST_F(SaveResultAsFlow, FolderAsTargetIsRefused) {
     EXPECT_EQ(messages->Count(), 2u);
     EXPECT_EQ(ReadBytes(target + "/inside.txt"), "kept");
     EXPECT_FALSE(FileExists(target + ".old"));
+}
+
+// A list in a folder whose name the code page cannot hold (Korean, emoji) opens, and its result is saved
+// under a name with emoji, in language modes 1 and 2; the "?" a lossy name would have held never matched
+// the unrelated "result xy.csv" as a pattern.
+TEST_F(ExchangeTest, ListNamedOutsideTheCodePageOpensAndSavesInBothModes) {
+    const struct {
+        const char* langId;
+        int codePage;
+        const char* fixture;
+    } modes[] = {{"0804", platform::kCodePageGbk, "students_gbk.csv"},
+                 {"0404", platform::kCodePageBig5, "students_big5.txt"}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.fixture);
+        setenv("VELDRIS_LANGID", mode.langId, 1);
+        ResetLanguageModeForTesting();
+        platform::SetSystemCodePage(mode.codePage);
+        RebuildTranslationTableForTesting();
+
+        const std::string folder = Path(std::string("\xED\x95\x9C\xEA\xB5\xAD \xF0\x9F\x98\x80") + mode.langId);
+        std::filesystem::create_directory(folder);
+        const std::string source = CopyFixture(mode.fixture);
+        std::filesystem::rename(source, folder + "/" + mode.fixture);
+        WriteBytes(folder + "/result xy.csv", "unrelated");
+        const int read = ReadTextList(platform::FromFileSystemPath(folder + "/" + mode.fixture));
+        PlacementModel& m = thePlacementModel;
+        m.m_nStudentCount = 1;
+        m.m_studentRows.Add(0);
+        m.m_classOf = {0};
+        m.m_classNumbers.Add(2);
+        const std::string target = folder + "/result \xF0\x9F\x98\x80\xF0\x9F\x98\x80.csv";
+        ui.saveAnswer = platform::FromFileSystemPath(target);
+        messages->Clear();
+        const int saved = read == 0 ? SaveResultAs(nullptr) : -100;
+        const std::vector<std::string> texts = MessageTexts();
+
+        setenv("VELDRIS_LANGID", "0804", 1);
+        ResetLanguageModeForTesting();
+        platform::SetSystemCodePage(platform::kCodePageGbk);
+        RebuildTranslationTableForTesting();
+        ASSERT_EQ(read, 0);
+        EXPECT_EQ(saved, 0);
+        ASSERT_EQ(texts.size(), 1u) << "only the saved message, no question about an existing file";
+        EXPECT_NE(ReadBytes(target).find('2'), std::string::npos);
+        EXPECT_EQ(ReadBytes(folder + "/result xy.csv"), "unrelated");
+    }
 }
 
 TEST_F(SaveResultAsFlow, UnknownListTypeOrNoNameEndsBeforeTheDialog) {
