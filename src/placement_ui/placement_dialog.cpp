@@ -82,11 +82,14 @@ CPlacementDlg::CPlacementDlg(QWidget* parent, PlacementModel* model)
     connect(m_start, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnStart));
     connect(m_stop, &QPushButton::clicked, this, &CPlacementDlg::OnStop);
     connect(m_quickMode, &QCheckBox::clicked, this, &CPlacementDlg::OnQuickModeCheck);
-    connect(m_exportResult, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnExportResultBtn));
-    connect(m_copyResult, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnCopyResultBtn));
+    connect(m_exportResult, &QPushButton::clicked, this,
+            OutOfMemoryGuarded(this, &CPlacementDlg::OnExportResultBtn));
+    connect(m_copyResult, &QPushButton::clicked, this,
+            OutOfMemoryGuarded(this, &CPlacementDlg::OnCopyResultBtn));
     connect(m_weights, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnWeightsBtn));
     connect(m_sameName, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnSameNameBtn));
-    connect(m_exportStats, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::ExportStatistics));
+    connect(m_exportStats, &QPushButton::clicked, this,
+            OutOfMemoryGuarded(this, &CPlacementDlg::ExportStatistics));
     connect(m_colours_, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnColorsBtn));
     connect(m_exit, &QPushButton::clicked, this, &CPlacementDlg::reject);
 

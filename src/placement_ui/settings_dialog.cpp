@@ -17,9 +17,9 @@
 #include "foundation/out_of_memory.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/hide_class_columns.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_store/placement_ui.h"
-#include "foundation/text_store/hide_class_columns.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
 #include "placement/text_helpers.h"
@@ -138,8 +138,10 @@ CPlacementSettingsDlg::CPlacementSettingsDlg(QWidget* parent, PlacementModel* mo
 
     connect(m_ok, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementSettingsDlg::OnOkButton));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_fuzzy, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementSettingsDlg::OnFuzzyPinyinBtn));
-    connect(m_sameNameStats, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementSettingsDlg::OnSameNameStatsBtn));
+    connect(m_fuzzy, &QPushButton::clicked, this,
+            OutOfMemoryGuarded(this, &CPlacementSettingsDlg::OnFuzzyPinyinBtn));
+    connect(m_sameNameStats, &QPushButton::clicked, this,
+            OutOfMemoryGuarded(this, &CPlacementSettingsDlg::OnSameNameStatsBtn));
     connect(m_firstClass, &QComboBox::activated, this, &CPlacementSettingsDlg::OnClassRangeChanged);
     connect(m_lastClass, &QComboBox::activated, this, &CPlacementSettingsDlg::OnClassRangeChanged);
     connect(m_sameName, &QComboBox::activated, this, &CPlacementSettingsDlg::OnSameNameModeChanged);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +45,8 @@ mode_t CurrentUmask() {
 
 // Writes content to a temporary file beside target (a resolved file-system path) and renames it over
 // target; `existing` is target's status when it exists.
-bool ReplaceThroughTemporary(const std::string& target, const struct stat* existing, std::string_view content) {
+bool ReplaceThroughTemporary(const std::string& target, const struct stat* existing,
+                             std::string_view content) {
     std::string temp = target + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0)
@@ -63,7 +65,8 @@ bool WriteInPlace(const std::string& target, std::string_view content) {
     int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, content) && ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fsync(fd) == 0;
+    bool ok =
+        WriteAll(fd, content) && ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fsync(fd) == 0;
     return close(fd) == 0 && ok;
 }
 
@@ -80,15 +83,26 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file-system path of `path` with symbolic links resolved when it exists; st receives its status.
-std::string Resolve(const std::string& path, struct stat& st, bool& exists) {
-    std::string target = ToFileSystemPath(path);
-    exists = !target.empty() && stat(target.c_str(), &st) == 0;
-    if (exists) {
-        if (char* real = realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
+// A file to be replaced: its file-system path with symbolic links resolved, and its status when it exists.
+struct Target {
+    std::string path;
+    bool exists = false;
+    struct stat status {};
+};
+
+// The target of `path`; nothing when the path is empty or names something other than a regular file.
+std::optional<Target> Resolve(const std::string& path) {
+    Target target{ToFileSystemPath(path)};
+    if (target.path.empty())
+        return std::nullopt;
+    target.exists = stat(target.path.c_str(), &target.status) == 0;
+    if (!target.exists)
+        return target;
+    if (!S_ISREG(target.status.st_mode))
+        return std::nullopt;
+    if (char* real = realpath(target.path.c_str(), nullptr)) {
+        target.path = real;
+        std::free(real);
     }
     return target;
 }
@@ -96,29 +110,22 @@ std::string Resolve(const std::string& path, struct stat& st, bool& exists) {
 } // namespace
 
 bool ReplaceFileContent(const std::string& path, std::string_view content) {
-    struct stat st;
-    bool exists = false;
-    const std::string target = Resolve(path, st, exists);
-    if (target.empty() || (exists && !S_ISREG(st.st_mode)))
-        return false;
-    return ReplaceThroughTemporary(target, exists ? &st : nullptr, content);
+    const std::optional<Target> target = Resolve(path);
+    return target &&
+           ReplaceThroughTemporary(target->path, target->exists ? &target->status : nullptr, content);
 }
 
 bool RewriteFileContent(const std::string& path, std::string_view content) {
-    struct stat st;
-    bool exists = false;
-    const std::string target = Resolve(path, st, exists);
-    if (target.empty() || (exists && !S_ISREG(st.st_mode)))
+    const std::optional<Target> target = Resolve(path);
+    if (!target || (target->exists && !MayWrite(target->path, target->status, 0)))
         return false;
-    if (exists && !MayWrite(target, st, 0))
-        return false;
-    const std::string folder = FolderOf(target);
+    const std::string folder = FolderOf(target->path);
     struct stat folderStatus;
     const bool folderWritable =
         stat(folder.c_str(), &folderStatus) == 0 && MayWrite(folder, folderStatus, X_OK);
     if (!folderWritable)
-        return exists && WriteInPlace(target, content);
-    return ReplaceThroughTemporary(target, exists ? &st : nullptr, content);
+        return target->exists && WriteInPlace(target->path, content);
+    return ReplaceThroughTemporary(target->path, target->exists ? &target->status : nullptr, content);
 }
 
 } // namespace platform

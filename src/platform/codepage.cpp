@@ -191,31 +191,11 @@ std::string EscapeCodePoint(char32_t codePoint) {
 }
 
 std::optional<char32_t> UnescapeCodePoint(const unsigned char* s) {
-    const unsigned n = (((s[0] - 0x81u) * 10 + (s[1] - 0x30u)) * kEscapeLeads + (s[2] - 0x81u)) * 10 +
-                       (s[3] - 0x30u);
+    const unsigned n =
+        (((s[0] - 0x81u) * 10 + (s[1] - 0x30u)) * kEscapeLeads + (s[2] - 0x81u)) * 10 + (s[3] - 0x30u);
     if (n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF))
         return std::nullopt;
     return static_cast<char32_t>(n);
-}
-
-std::string EncodeUtf8(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
 }
 
 char32_t DecodeUtf8(const unsigned char* s, size_t len) {
@@ -245,18 +225,20 @@ int GetSystemCodePage() {
 
 std::string CodePageToUtf8(std::string_view text, int codePage) {
     auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    return Convert("UTF-8", IconvName(codePage), text.data(), text.size(), [&](size_t pos, std::string& piece) {
-        piece = "?";
-        return CodePageCharLength(bytes + pos, text.size() - pos);
-    });
+    return Convert("UTF-8", IconvName(codePage), text.data(), text.size(),
+                   [&](size_t pos, std::string& piece) {
+                       piece = "?";
+                       return CodePageCharLength(bytes + pos, text.size() - pos);
+                   });
 }
 
 std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
     auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-    return Convert(IconvName(codePage), "UTF-8", utf8.data(), utf8.size(), [&](size_t pos, std::string& piece) {
-        piece = "?";
-        return Utf8SequenceLength(bytes + pos, utf8.size() - pos);
-    });
+    return Convert(IconvName(codePage), "UTF-8", utf8.data(), utf8.size(),
+                   [&](size_t pos, std::string& piece) {
+                       piece = "?";
+                       return Utf8SequenceLength(bytes + pos, utf8.size() - pos);
+                   });
 }
 
 std::u16string CodePageToUtf16(std::string_view text, int codePage) {
@@ -289,36 +271,56 @@ std::string Utf16ToCodePage(std::u16string_view utf16, int codePage) {
 std::string CodePagePathToUtf8(std::string_view path, int codePage) {
     auto* bytes = reinterpret_cast<const unsigned char*>(path.data());
     const bool big5 = IsBig5(codePage);
-    return Convert("UTF-8", IconvName(codePage), path.data(), path.size(), [&](size_t pos, std::string& piece) {
-        const size_t length = CodePageCharLength(bytes + pos, path.size() - pos);
-        std::optional<std::string> character;
-        if (big5) {
-            if (length == 4)
-                if (std::optional<char32_t> cp = UnescapeCodePoint(bytes + pos))
-                    character = EncodeUtf8(*cp);
-        } else {
-            character = ConvertStrict("UTF-8", "GB18030", path.substr(pos, length));
-        }
-        piece = character ? *character : "?";
-        return length;
-    });
+    return Convert("UTF-8", IconvName(codePage), path.data(), path.size(),
+                   [&](size_t pos, std::string& piece) {
+                       const size_t length = CodePageCharLength(bytes + pos, path.size() - pos);
+                       std::optional<std::string> character;
+                       if (big5) {
+                           if (length == 4)
+                               if (std::optional<char32_t> cp = UnescapeCodePoint(bytes + pos))
+                                   AppendUtf8(character.emplace(), *cp);
+                       } else {
+                           character = ConvertStrict("UTF-8", "GB18030", path.substr(pos, length));
+                       }
+                       piece = character ? *character : "?";
+                       return length;
+                   });
 }
 
 std::string Utf8ToCodePagePath(std::string_view utf8, int codePage) {
     auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     const bool big5 = IsBig5(codePage);
-    return Convert(IconvName(codePage), "UTF-8", utf8.data(), utf8.size(), [&](size_t pos, std::string& piece) {
-        const size_t length = Utf8SequenceLength(bytes + pos, utf8.size() - pos);
-        if (length == 0) {
-            piece = "?";
-            return size_t{1};
-        }
-        std::optional<std::string> character =
-            big5 ? std::optional<std::string>(EscapeCodePoint(DecodeUtf8(bytes + pos, length)))
-                 : ConvertStrict("GB18030", "UTF-8", utf8.substr(pos, length));
-        piece = character ? *character : "?";
-        return length;
-    });
+    return Convert(IconvName(codePage), "UTF-8", utf8.data(), utf8.size(),
+                   [&](size_t pos, std::string& piece) {
+                       const size_t length = Utf8SequenceLength(bytes + pos, utf8.size() - pos);
+                       if (length == 0) {
+                           piece = "?";
+                           return size_t{1};
+                       }
+                       std::optional<std::string> character =
+                           big5 ? std::optional<std::string>(EscapeCodePoint(DecodeUtf8(bytes + pos, length)))
+                                : ConvertStrict("GB18030", "UTF-8", utf8.substr(pos, length));
+                       piece = character ? *character : "?";
+                       return length;
+                   });
+}
+
+void AppendUtf8(std::string& out, char32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
 }
 
 bool IsValidUtf8(std::string_view bytes) {

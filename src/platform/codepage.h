@@ -36,6 +36,9 @@ std::string Utf16ToCodePage(std::u16string_view utf16, int codePage = kSystemCod
 std::string CodePagePathToUtf8(std::string_view path, int codePage = kSystemCodePage);
 std::string Utf8ToCodePagePath(std::string_view utf8, int codePage = kSystemCodePage);
 
+// Appends the UTF-8 form of a code point (up to U+10FFFF) to out.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 

@@ -271,8 +271,8 @@ bool CNameValueListBox::ChooseFont(std::string& faceName) {
 }
 
 bool CNameValueListBox::ChooseFile(const std::string& folder, std::string& path) {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select file"), PathToQString(folder),
-                                                      QStringLiteral("Gif Files (*.gif)"));
+    const QString file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Select file"), PathToQString(folder), QStringLiteral("Gif Files (*.gif)"));
     if (file.isEmpty())
         return false;
     path = PathFromQString(file);

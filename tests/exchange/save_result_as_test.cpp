@@ -155,7 +155,8 @@ TEST_F(ExchangeTest, ListNamedOutsideTheCodePageOpensAndSavesInBothModes) {
         platform::SetSystemCodePage(mode.codePage);
         RebuildTranslationTableForTesting();
 
-        const std::string folder = Path(std::string("\xED\x95\x9C\xEA\xB5\xAD \xF0\x9F\x98\x80") + mode.langId);
+        const std::string folder =
+            Path(std::string("\xED\x95\x9C\xEA\xB5\xAD \xF0\x9F\x98\x80") + mode.langId);
         std::filesystem::create_directory(folder);
         const std::string source = CopyFixture(mode.fixture);
         std::filesystem::rename(source, folder + "/" + mode.fixture);

@@ -18,7 +18,8 @@ namespace {
 
 const std::string& IniPath() {
     static const std::string path = [] {
-        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/ini-fuzz-XXXXXX");
+        std::string pattern =
+            (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/ini-fuzz-XXXXXX");
         const int fd = mkstemp(pattern.data());
         if (fd >= 0)
             close(fd);

@@ -167,8 +167,7 @@ TEST_F(StatisticsExportTest, PageCutShortByAFullDiskLeavesNoFile) {
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(std::filesystem::exists(target));
     for (const auto& entry : std::filesystem::directory_iterator(m_folder))
-        EXPECT_EQ(entry.path().filename().string().rfind("full.html", 0), std::string::npos)
-            << entry.path();
+        EXPECT_EQ(entry.path().filename().string().rfind("full.html", 0), std::string::npos) << entry.path();
     EXPECT_EQ(messages->Messages().back().style & 0x40000u, 0u) << "no completion message";
 }
 

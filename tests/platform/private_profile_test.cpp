@@ -176,7 +176,8 @@ TEST_F(ProfilePermissionsTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
     EXPECT_EQ(Inode(), before) << "the file itself was written, not replaced";
     EXPECT_FALSE(WritePrivateProfileString("S", "K", "v", temp_.Path("missing.ini")));
     chmod(temp_.Dir().c_str(), 0700);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp_.Dir()), {}), 1) << "no file left beside it";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp_.Dir()), {}), 1)
+        << "no file left beside it";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/codepage.h"
 #include "platform/spreadsheet/workbook_document.h"
 
 namespace sheet::xlsx {
@@ -117,24 +118,6 @@ int EscapeAt(std::string_view text, std::size_t i) {
     return value;
 }
 
-void AppendUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 } // namespace
 
 std::string DecodeXString(std::string_view text) {
@@ -154,15 +137,15 @@ std::string DecodeXString(std::string_view text) {
             const int low = EscapeAt(text, i);
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 i += 7;
-                AppendUtf8(out, 0x10000u + ((static_cast<unsigned>(unit) - 0xD800u) << 10) +
-                                    (static_cast<unsigned>(low) - 0xDC00u));
+                platform::AppendUtf8(out, 0x10000u + ((static_cast<unsigned>(unit) - 0xD800u) << 10) +
+                                              (static_cast<unsigned>(low) - 0xDC00u));
                 continue;
             }
             unit = 0xFFFD;
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
             unit = 0xFFFD;
         }
-        AppendUtf8(out, static_cast<unsigned>(unit));
+        platform::AppendUtf8(out, static_cast<char32_t>(unit));
     }
     return out;
 }
