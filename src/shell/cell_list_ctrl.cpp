@@ -670,7 +670,8 @@ void CCellListCtrl::HandleMouseClick(QMouseEvent* event) {
         QTableWidget::mousePressEvent(event);
     // The check box changes when the button is released.
     const bool checkedAfter =
-        ValidRow(row) && (release ? item(row, 0) && item(row, 0)->checkState() == Qt::Checked : checkedBefore);
+        ValidRow(row) &&
+        (release ? item(row, 0) && item(row, 0)->checkState() == Qt::Checked : checkedBefore);
     const bool checkApplied = ApplyClickCheck(row, checkedBefore, checkedAfter);
     // A second click on the selected row edits the clicked cell.
     if (!release && left && m_bEditable && !checkApplied && !wasEditing && selectedAndFocused)

@@ -48,7 +48,8 @@ const FixedText kFixedTexts[] = {
     {"Edition", "版", "版"},
     {"Ban", "班", "班"},
     {"._XuYao_GengXin_:", ". 需要更新:", ". 需要更新:"},
-    {"Zai_SuoYou_Ta_KeYi_Qu_De_BanJi_Zhong_,_Jun_CunZai_TongMing_XueSheng_,_SuoYi_,_ZhiNeng_SuiJi_FenPei_YiGe_.",
+    {"Zai_SuoYou_Ta_KeYi_Qu_De_BanJi_Zhong_,_Jun_CunZai_TongMing_XueSheng_,_SuoYi_,_ZhiNeng_SuiJi_FenPei_"
+     "YiGe_.",
      "在所有他可以去的班级中,均存在同名学生,所以,只能随机分配一个.",
      "在所有他可以去的班級中,均存在同名學生,所以,只能隨機分配一個."},
     {"&Help File", "帮助文件(&H)", "說明主題(&H)"},

@@ -115,7 +115,8 @@ TEST(ProgressTexts, EveryStepHasWordsOfItsOwn) {
     for (const char* a : keys) {
         for (const char* b : keys) {
             if (a != b) {
-                EXPECT_NE(TrimWhiteSpace(TranslateText(a)), TrimWhiteSpace(TranslateText(b))) << a << " / " << b;
+                EXPECT_NE(TrimWhiteSpace(TranslateText(a)), TrimWhiteSpace(TranslateText(b)))
+                    << a << " / " << b;
             }
         }
     }

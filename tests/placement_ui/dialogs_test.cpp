@@ -14,8 +14,8 @@
 #include "placement_ui/class_size_dialog.h"
 #include "placement_ui/fuzzy_pinyin_dialog.h"
 #include "placement_ui/segment_dialog.h"
-#include "platform/ui/qt_text.h"
 #include "placement_ui_test_env.h"
+#include "platform/ui/qt_text.h"
 #include "shell/cell_list_ctrl.h"
 
 using namespace placement_ui_test;

@@ -8,8 +8,8 @@
 
 #include "foundation/config_store.h"
 #include "foundation/runtime_store.h"
-#include "foundation/text_store/placement.h"
 #include "foundation/text_store/hide_class_columns.h"
+#include "foundation/text_store/placement.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
 #include "placement_ui/class_size_dialog.h"
@@ -151,9 +151,9 @@ protected:
         thePlacementModel.m_nClassColumn = 4;
     }
     void Open(CPlacementSettingsDlg& dialog) {
-        const std::pair<const char*, int> columns[] = {{"XingMing", 1}, {"XingBie", 1},   {"YuWen", 0},
-                                                       {"ZongFen", 0},  {"Suo_Ding_BanJi", 0},
-                                                       {"ShengYuan", 2}, {"BiYe_XueXiao", 3}, {"Other", 4}};
+        const std::pair<const char*, int> columns[] = {
+            {"XingMing", 1},       {"XingBie", 1},   {"YuWen", 0},        {"ZongFen", 0},
+            {"Suo_Ding_BanJi", 0}, {"ShengYuan", 2}, {"BiYe_XueXiao", 3}, {"Other", 4}};
         for (const auto& [key, nonNumeric] : columns) {
             dialog.m_headerNames.Add(TranslateText(key));
             dialog.m_nonNumericRows.Add(nonNumeric);

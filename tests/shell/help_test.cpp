@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/crc32.h"
-#include "foundation/language.h"
 #include "foundation/ini_utils.h"
+#include "foundation/language.h"
 #include "foundation/number_text.h"
 #include "foundation/program_info.h"
 #include "foundation/translation.h"

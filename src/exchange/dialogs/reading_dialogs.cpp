@@ -127,8 +127,7 @@ void CReadProgressDlg::OnRowProgress(int row) {
         return;
     m_sinceUpdate.restart();
     m_text->setText(T(m_bTextList ? kTextProgressPart1Key : kProgressPart1Key) + QString::number(m_total) +
-                    T(kProgressPart2Key) +
-                    QString::number(row) + T(kProgressPart3Key));
+                    T(kProgressPart2Key) + QString::number(row) + T(kProgressPart3Key));
     // Paint events and timers run; user input waits until the read is over.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

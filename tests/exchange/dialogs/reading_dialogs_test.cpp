@@ -95,7 +95,8 @@ TEST_F(ReadingDialogs, ProgressStartsWithItsFirstTextAndNamesTheKindOfList) {
     const struct {
         bool textList;
         const char* rowText;
-    } cases[] = {{true, "文本文件读取中,正在读取41行中的第7行"}, {false, "Excel文件读取中,正在读取41行中的第7行"}};
+    } cases[] = {{true, "文本文件读取中,正在读取41行中的第7行"},
+                 {false, "Excel文件读取中,正在读取41行中的第7行"}};
     for (const auto& c : cases) {
         GetExchangeUi().startProgress(41, c.textList);
         ASSERT_NE(GetReadProgressDlg(), nullptr);
