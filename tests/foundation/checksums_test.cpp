@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 TEST(Checksums, Crc32) {
     EXPECT_EQ(Crc32("", 0), 0u);
@@ -51,7 +52,9 @@ TEST(Checksums, Md5UpdatesInPiecesGiveTheWholeDigest) {
 }
 
 TEST(Checksums, Md5OfFile) {
-    const auto path = std::filesystem::temp_directory_path() / "veldris_md5_test.bin";
+    // Named after the process: other test programs may run this test at the same time.
+    const auto path =
+        std::filesystem::temp_directory_path() / ("veldris_md5_test_" + std::to_string(getpid()) + ".bin");
     std::string content(3000, '\0');
     for (std::size_t i = 0; i < content.size(); ++i)
         content[i] = static_cast<char>(i * 7);

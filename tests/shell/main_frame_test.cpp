@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <fstream>
@@ -218,7 +218,8 @@ TEST_F(MainFrameTest, OpenShowsTheNoticesAsTheSettingsSay) {
 }
 
 TEST_F(MainFrameTest, ClosingDeletesTheTemporaryCopy) {
-    const std::string copy = QDir::tempPath().toStdString() + "/veldris_copy_test.xls";
+    const QTemporaryDir folder;
+    const std::string copy = folder.path().toStdString() + "/copy.xls";
     std::ofstream(copy) << "x";
     RuntimeValue("ExcelCopy", copy, true);
     frame->show();
@@ -228,7 +229,8 @@ TEST_F(MainFrameTest, ClosingDeletesTheTemporaryCopy) {
 }
 
 TEST_F(MainFrameTest, RefusingTheLicenceClosesTheNormalWay) {
-    const std::string copy = QDir::tempPath().toStdString() + "/veldris_copy_licence.xls";
+    const QTemporaryDir folder;
+    const std::string copy = folder.path().toStdString() + "/copy.xls";
     std::ofstream(copy) << "x";
     RuntimeValue("ExcelCopy", copy, true);
     bool agree = true;
