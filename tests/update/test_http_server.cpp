@@ -31,10 +31,14 @@ int PortOf(int fd) {
     return ntohs(address.sin_port);
 }
 
-// Reads until the predicate holds, the peer closes or two seconds pass without data.
-bool ReadMore(int fd, std::string& data) {
+// Reads what the peer sent next; false when it closes, the server stops, or half a minute passes
+// without data (a client on a busy machine may pause for seconds between its writes).
+bool ReadMore(int fd, std::string& data, const std::atomic<bool>& stop) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 2000) <= 0)
+    int ready = 0;
+    for (int waited = 0; ready == 0 && waited < 30000 && !stop; waited += 50)
+        ready = poll(&p, 1, 50);
+    if (ready <= 0)
         return false;
     char buffer[4096];
     ssize_t n = recv(fd, buffer, sizeof buffer, 0);
@@ -104,7 +108,7 @@ void TestHttpServer::Answer(int connection) {
     std::string data;
     std::size_t headerEnd;
     while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos)
-        if (!ReadMore(connection, data))
+        if (!ReadMore(connection, data, stop_))
             return;
     RecordedRequest request;
     std::string head = data.substr(0, headerEnd);
@@ -128,7 +132,7 @@ void TestHttpServer::Answer(int connection) {
     if (request.headers.count("content-length"))
         length = std::stoul(request.headers["content-length"]);
     request.body = data.substr(headerEnd + 4);
-    while (request.body.size() < length && ReadMore(connection, request.body)) {
+    while (request.body.size() < length && ReadMore(connection, request.body, stop_)) {
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -163,9 +167,8 @@ void TestHttpServer::Answer(int connection) {
 }
 
 int UnusedLocalPort() {
-    int fd = BindLocal();
-    int port = fd >= 0 ? PortOf(fd) : 1;
-    if (fd >= 0)
-        close(fd);
-    return port;
+    // Bound but never listening, and kept so until the program ends: connections to the port are
+    // refused, and no server of a test program running beside this one can take the port meanwhile.
+    static const int fd = BindLocal();
+    return fd >= 0 ? PortOf(fd) : 1;
 }

@@ -54,5 +54,5 @@ private:
     std::thread thread_;
 };
 
-// A port on 127.0.0.1 where nothing listens.
+// A port on 127.0.0.1 where nothing listens, and nothing can while this test program runs.
 int UnusedLocalPort();
