@@ -35,8 +35,9 @@ template <class T> void WhenModal(std::function<void(T*)> action) {
     timer->start();
 }
 
-// Processes events until the condition holds or the time (ms) is up; returns the condition.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+// Processes events until the condition holds or the time (ms) is up; returns the condition. The bound
+// only keeps a fault from hanging the test: a loaded or sanitized build may need far longer than usual.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 120000);
 
 class PlacementUiTest : public ::testing::Test {
 protected:

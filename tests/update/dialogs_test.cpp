@@ -26,8 +26,9 @@
 
 namespace {
 
-// Acts on the next modal dialog as soon as it shows (gives up after five seconds).
-void WhenModal(std::function<void(QWidget*)> act, int triesLeft = 500) {
+// Acts on the next modal dialog as soon as it shows; gives up after a minute, a bound that only keeps a
+// dialog that never shows from leaving the timer running.
+void WhenModal(std::function<void(QWidget*)> act, int triesLeft = 6000) {
     QTimer::singleShot(10, [act, triesLeft] {
         if (QWidget* modal = QApplication::activeModalWidget())
             act(modal);
@@ -247,7 +248,9 @@ TEST_F(DialogsTest, SignedUpdateInstallsStartsAndEndsTheProcess) {
     offer.OnOK();
     EXPECT_EQ(m_exitCodes, std::vector<int>{0});
     EXPECT_EQ(m_messages.Count(), 0u);
-    for (int i = 0; i < 200 && !Exists(m_dir + "Update/ran.txt"); ++i)
+    // The started program runs on its own; a busy machine may take long to start it. Its file exists
+    // before its line is in it, so the wait is for the line.
+    for (int i = 0; i < 3000 && Read(m_dir + "Update/ran.txt") != "new\n"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Read(m_dir + "Update/ran.txt"), "new\n");
 }
