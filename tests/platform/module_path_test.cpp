@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sched.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 using namespace platform;
 
@@ -23,11 +28,32 @@ TEST(ModulePathTest, TestingSeamReplacesAndRestoresThePath) {
     EXPECT_EQ(GetModuleFilePath(), real);
 }
 
-TEST(ModulePathTest, UserAndHostNamesComeFromTheSystem) {
-    EXPECT_FALSE(GetLoginUserName().empty());
-    char host[256] = {};
-    gethostname(host, sizeof host - 1);
-    EXPECT_EQ(GetHostName(), host);
+// The names come from the system, not from the environment. Each case changes the process's identity, so
+// it runs in a child process (a death test) and prints what it found. Both need root, as CI runs.
+TEST(ModulePathTest, HostNameIsTheOneTheSystemGives) {
+    EXPECT_EXIT(
+        {
+            setenv("HOSTNAME", "from-the-environment", 1);
+            if (unshare(CLONE_NEWUTS) != 0 || sethostname("veldris-test-host", 17) != 0)
+                _exit(2);
+            std::fprintf(stderr, "host=%s.\n", GetHostName().c_str());
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "host=veldris-test-host\\.");
+}
+
+TEST(ModulePathTest, UserNameIsTheLoginNameOfTheRunningUser) {
+    EXPECT_EXIT(
+        {
+            setenv("USER", "from-the-environment", 1);
+            setenv("LOGNAME", "from-the-environment", 1);
+            const passwd* nobody = getpwnam("nobody");
+            if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+                _exit(2);
+            std::fprintf(stderr, "user=%s.\n", GetLoginUserName().c_str());
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "user=nobody\\.");
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 using namespace platform;
 
 namespace {
@@ -29,8 +33,34 @@ TEST(ProcessTest, AProgramThatCannotStartGivesMinusOne) {
     EXPECT_EQ(StartProcess({}, true), -1);
 }
 
-TEST(ProcessTest, WithoutWaitReturnsAtOnce) {
-    EXPECT_GT(StartProcess({"/bin/true"}, false), 0);
+// Waits up to 30 s for what `done` tells.
+template <typename Done>
+bool WaitUntil(Done done) {
+    for (int i = 0; i < 3000; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// Without wait the call returns while the program still runs: the program ends only once the test has
+// created "go" after the call returned (it gives up after about 20 s, which a start that waits would make
+// it do). The pid returned is the program's own, and the ended program is reaped (no zombie stays).
+TEST(ProcessTest, WithoutWaitReturnsWhileTheProgramRuns) {
+    TempFolder temp;
+    const std::string script =
+        "cd \"$0\" || exit 1; i=0; while [ ! -e go ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i+1)); done; "
+        "if [ -e go ]; then echo \"$$ released\" > done.tmp; else echo \"$$ gave up\" > done.tmp; fi; "
+        "mv done.tmp done";
+    const int pid = StartProcess({"/bin/sh", "-c", script, temp.Dir()}, false);
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(std::filesystem::exists(temp.Path("done"))) << "the call waited for the program";
+    temp.Write("go", "");
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(temp.Path("done")); }));
+    EXPECT_EQ(temp.Read("done"), std::to_string(pid) + " released\n");
+    const std::string entry = "/proc/" + std::to_string(pid);
+    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(entry); })) << "the program was not reaped";
 }
 
 } // namespace
