@@ -145,11 +145,18 @@ TEST(Translation, SetTranslationAddsOrReplaces) {
 }
 
 TEST(Translation, FillTranslationTableKeepsOtherEntries) {
-    TranslationMap map;
-    SetTranslation(map, "SomeOtherKey", "kept");
-    SetTranslation(map, "OK", "replaced");
-    FillTranslationTable(map);
-    EXPECT_EQ(map.at("SomeOtherKey"), "kept");
-    EXPECT_EQ(map.at("OK"), TranslateText("OK"));
-    EXPECT_EQ(map.at("QueDing"), map.at("OK")); // different keys may share a display text
+    struct Case {
+        const char* langId;
+        const char* okText; // "确定" in GBK, "確定" in Big5
+    };
+    for (const Case& c : {Case{"0804", "\xC8\xB7\xB6\xA8"}, Case{"0404", "\xBD\x54\xA9\x77"}}) {
+        ScopedLanguageId language(c.langId);
+        TranslationMap map;
+        SetTranslation(map, "SomeOtherKey", "kept");
+        SetTranslation(map, "OK", "replaced");
+        FillTranslationTable(map);
+        EXPECT_EQ(map.at("SomeOtherKey"), "kept") << c.langId;
+        EXPECT_EQ(map.at("OK"), c.okText) << c.langId;
+        EXPECT_EQ(map.at("QueDing"), c.okText) << c.langId; // different keys may share a display text
+    }
 }

@@ -67,8 +67,12 @@ TEST_F(ServerRequestTest, AnAddressWithoutSchemeAsksTwiceThenGivesUp) {
 TEST_F(ServerRequestTest, RequestCarriesAskTimeVersionAndLanguage) {
     TestHttpServer server([](const RecordedRequest&) { return Reply("[Success]\r\nEND=Y"); });
     StoreServer("(Local)" + server.Base());
-    for (const char* langId : {"0804", "0404", "0409"}) {
-        setenv("VELDRIS_LANGID", langId, 1);
+    struct Case {
+        const char* langId;
+        const char* language; // the language mode the request names
+    };
+    for (const Case& c : {Case{"0804", "1"}, Case{"0404", "2"}, Case{"0409", "3"}}) {
+        setenv("VELDRIS_LANGID", c.langId, 1);
         ResetLanguageModeForTesting();
         std::string reply;
         std::string error = "old";
@@ -79,7 +83,7 @@ TEST_F(ServerRequestTest, RequestCarriesAskTimeVersionAndLanguage) {
         std::smatch match;
         std::regex line(R"(POST /veldris\.asp\?ask=config&rand=\d{14}&ver=1\.059a&language=(\d) HTTP/1\.1)");
         ASSERT_TRUE(std::regex_match(request.requestLine, match, line)) << request.requestLine;
-        EXPECT_EQ(match[1].str(), std::to_string(GetLanguageMode()));
+        EXPECT_EQ(match[1].str(), c.language) << c.langId;
         EXPECT_EQ(request.body, "20260102030405");
         EXPECT_EQ(request.headers.at("user-agent"), "Veldris");
     }
