@@ -5,9 +5,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
+
 #include <sys/resource.h>
 
+#include "exchange/exchange_ui.h"
 #include "foundation/runtime_store.h"
+#include "foundation/translation.h"
 #include "placement_ui/statistics_export.h"
 #include "placement_ui_test_env.h"
 #include "shell/cell_list_ctrl.h"
@@ -80,13 +84,48 @@ TEST_F(StatisticsExportTest, PageReplacesAnExistingFileAndDropsTheBackup) {
 
 TEST_F(StatisticsExportTest, AnswerNoKeepsTheFileAndRemembersTheFolder) {
     RuntimeValue("ExcelInstalled", "N", true);
-    const std::string target = Path("stats.html");
+    const std::string folder = Path("chosen");
+    std::filesystem::create_directory(folder);
+    const std::string target = folder + "/stats.html";
     WriteBytes(target, "old");
-    saveAnswer = Path("stats");
+    std::vector<std::string> startFolders;
+    std::string answer = folder + "/stats";
+    GetExchangeUi().saveFileDialog = [&](void*, const std::string&, const std::string&,
+                                         const std::string& start) {
+        startFolders.push_back(start);
+        return answer;
+    };
     messages->AddAnswer(7); // No
     EXPECT_EQ(ExportStatisticsTable(nullptr, table), -1);
     EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_FALSE(std::filesystem::exists(target + ".bak"));
+    // The next export's dialog starts in the folder chosen before; cancelled there.
+    answer.clear();
+    EXPECT_EQ(ExportStatisticsTable(nullptr, table), -1);
+    ASSERT_EQ(startFolders.size(), 2u);
+    EXPECT_NE(startFolders[0], folder);
+    EXPECT_EQ(startFolders[1], folder);
 }
+
+// A file-size limit for the process: a file written past it fails with EFBIG (the signal is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 TEST_F(StatisticsExportTest, PageThatCannotBeWrittenIsAFailure) {
     RuntimeValue("ExcelInstalled", "N", true);
@@ -94,6 +133,31 @@ TEST_F(StatisticsExportTest, PageThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(ExportStatisticsTable(nullptr, table), -1);
     ASSERT_EQ(messages->Count(), 1u);
     EXPECT_EQ(messages->Messages()[0].style & 0x40000u, 0u) << "no completion message";
+}
+
+TEST_F(StatisticsExportTest, PageThatCannotBeRewrittenPutsTheOldPageBack) {
+    RuntimeValue("ExcelInstalled", "N", true);
+    for (int row = 1; row < 40; ++row) {
+        table.InsertRow(row, "row");
+        table.SetCellText(row, 1, "2.500");
+    }
+    const std::string target = Path("stats.html");
+    WriteBytes(target, "old page");
+    saveAnswer = target;
+    messages->AddAnswer(6); // Yes, replace
+    int result = 0;
+    {
+        // The settings file stays below the limit; the page of 40 rows does not.
+        FileSizeLimit limit(2048);
+        result = ExportStatisticsTable(nullptr, table);
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(ReadBytes(target), "old page");
+    EXPECT_FALSE(std::filesystem::exists(target + ".bak"));
+    ASSERT_EQ(messages->Count(), 2u) << "the question, then the failure";
+    const platform::MessageBoxRequest failure = messages->Messages()[1];
+    EXPECT_EQ(failure.style & 0x40000u, 0u) << "no completion message";
+    EXPECT_NE(failure.text.find(TranslateText("Yuan_WenJian_Yi_HuiFu")), std::string::npos) << failure.text;
 }
 
 TEST_F(StatisticsExportTest, FailedWorkbookPutsTheOldFileBack) {
@@ -155,15 +219,11 @@ TEST_F(StatisticsExportTest, PageCutShortByAFullDiskLeavesNoFile) {
     RuntimeValue("ETInstalled", "N", true);
     const std::string target = Path("full.html");
     saveAnswer = target;
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit small = old;
-    small.rlim_cur = 64;
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = ExportStatisticsTable(nullptr, table);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    int result = 0;
+    {
+        FileSizeLimit limit(64);
+        result = ExportStatisticsTable(nullptr, table);
+    }
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(std::filesystem::exists(target));
     for (const auto& entry : std::filesystem::directory_iterator(m_folder))
@@ -192,7 +252,9 @@ TEST_F(StatisticsExportTest, PageRendersInAHeadlessBrowser) {
     const std::string path = Path("page.html");
     WriteBytes(path, page);
     const std::string command =
-        browser + " --headless --no-sandbox --disable-gpu --dump-dom 'file://" + path + "' 2>/dev/null";
+        browser + " --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking"
+                  " --disable-component-update --disable-sync --user-data-dir='" + Path("browser") +
+        "' --dump-dom 'file://" + path + "' 2>/dev/null";
     const std::string dom = test_files::RunCommand(command);
     // The browser gives the document as UTF-8.
     EXPECT_NE(dom.find("班人数"), std::string::npos) << dom;
