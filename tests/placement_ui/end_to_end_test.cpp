@@ -31,10 +31,10 @@ struct RunRecord {
     int segmentRows = 0;
     bool windowShown = false;
     bool sawRunning = false;
+    bool aliveAtClose = false;
     bool refusedCloseWhileRunning = false;
     bool idleAgain = false;
     int classColumns = 0;
-    std::string screenshot;
     std::string firstSize;
 };
 
@@ -79,17 +79,18 @@ TEST_P(EndToEndTest, OpenSettingsRunSaveAndExport) {
             window->QuickModeBox()->setChecked(false);
             window->Button(1025)->click();
             record.sawRunning = window->IsRunning();
-            // Mid-run: the table and the progress bar are on screen.
+            // Closing the window while the chain runs is refused. Tried before the event loop runs
+            // again, so that the chain cannot have ended yet (its end is posted to this thread).
+            record.aliveAtClose = window->IsChainAlive();
+            window->reject();
+            record.refusedCloseWhileRunning = window->isVisible();
+            // Mid-run: the table and the progress bar are on screen (a screenshot for people to look at).
             WaitUntil(
                 [&] { return !window->ProgressBar().GetWindowText().empty() || !window->IsChainAlive(); });
             const QString shot = QDir(QString::fromStdString(std::string(VELDRIS_BUILD_DIR_FOR_SHOTS)))
                                      .filePath(QStringLiteral("placement_window_%1.png").arg(GetParam()));
-            if (window->IsChainAlive() && window->grab().save(shot))
-                record.screenshot = shot.toStdString();
-            if (window->IsChainAlive()) {
-                window->reject();
-                record.refusedCloseWhileRunning = window->isVisible();
-            }
+            if (window->IsChainAlive())
+                window->grab().save(shot);
             window->Button(1004)->click();
             record.idleAgain = WaitUntil([&] { return !window->IsChainAlive(); });
 
@@ -115,9 +116,8 @@ TEST_P(EndToEndTest, OpenSettingsRunSaveAndExport) {
     EXPECT_EQ(record.firstSize, "20");
     EXPECT_TRUE(record.sawRunning);
     EXPECT_TRUE(record.idleAgain);
-    if (!record.screenshot.empty()) {
-        EXPECT_TRUE(record.refusedCloseWhileRunning);
-    }
+    EXPECT_TRUE(record.aliveAtClose);
+    EXPECT_TRUE(record.refusedCloseWhileRunning);
     EXPECT_EQ(thePlacementModel.m_nProgramState, 3);
 
     // Save As wrote every student's class into the copy of the list.
