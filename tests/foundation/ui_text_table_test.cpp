@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -152,5 +153,117 @@ TEST(UiTextData, TextsFitTheirCodePage) {
                       std::count(t.text.begin(), t.text.end(), '?'))
                 << t.codePage << " " << pair.key << ": " << t.text;
         }
+    }
+}
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// The string literal starting at text[at] ('"'), unescaped; `at` moves past it.
+std::string ReadLiteral(const std::string& text, std::size_t& at) {
+    std::string value;
+    for (++at; at < text.size() && text[at] != '"'; ++at) {
+        if (text[at] == '\\' && at + 1 < text.size()) {
+            const char next = text[++at];
+            value += next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+        } else {
+            value += text[at];
+        }
+    }
+    ++at;
+    return value;
+}
+
+// Every `inline constexpr char kName[] = "..." "...";` of the text store headers: name -> value.
+std::map<std::string, std::string> TextStoreConstants() {
+    std::map<std::string, std::string> constants;
+    const std::string lead = "inline constexpr char ";
+    for (const auto& entry :
+         std::filesystem::directory_iterator(VELDRIS_SOURCE_DIR "/src/foundation/text_store")) {
+        const std::string text = ReadFile(entry.path());
+        for (std::size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at)) {
+            at += lead.size();
+            const std::size_t bracket = text.find("[]", at);
+            const std::string name = text.substr(at, bracket - at);
+            std::string value;
+            at = text.find_first_of("\";", bracket);
+            while (at != std::string::npos && text[at] == '"') {
+                value += ReadLiteral(text, at);
+                at = text.find_first_of("\";", at);
+            }
+            constants[name] = value;
+        }
+    }
+    return constants;
+}
+
+// The keys the code hands to TranslateText by name: TranslateText(textstore::kName...) and
+// TranslateText("literal"), with the file that does it.
+std::map<std::string, std::string> KeysTranslatedByName(const std::map<std::string, std::string>& constants) {
+    std::map<std::string, std::string> keys;
+    const std::string call = "TranslateText(";
+    const std::string prefix = "textstore::";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(VELDRIS_SOURCE_DIR "/src")) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".cpp" && extension != ".h")
+            continue;
+        const std::string text = ReadFile(entry.path());
+        for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at)) {
+            at += call.size();
+            if (text.compare(at, prefix.size(), prefix) == 0) {
+                std::size_t end = at + prefix.size();
+                while (end < text.size() &&
+                       (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                    ++end;
+                const std::string name = text.substr(at + prefix.size(), end - at - prefix.size());
+                const auto found = constants.find(name);
+                EXPECT_NE(found, constants.end()) << name << " in " << entry.path();
+                if (found != constants.end())
+                    keys.emplace(found->second, entry.path().filename().string());
+            } else if (text[at] == '"') {
+                std::size_t literal = at;
+                keys.emplace(ReadLiteral(text, literal), entry.path().filename().string());
+            }
+        }
+    }
+    return keys;
+}
+
+// A text store value written like the table's keys: words joined by "_", the first capitalised.
+bool LooksLikeAKey(const std::string& value) {
+    static const std::regex pattern(R"([A-Z][A-Za-z0-9]*(_[A-Za-z0-9.,:()%&!?-]*)+)");
+    return std::regex_match(value, pattern);
+}
+
+} // namespace
+
+// A key whose pair is missing shows as the key itself. Every key the code names, directly or as a text
+// store constant written like a key, has its pair in the table with a text for each code page.
+TEST(UiTextData, EveryKeyTheCodeNamesHasBothTexts) {
+    std::map<std::string, const UiTextPair*> table;
+    for (const UiTextPair& pair : UiTextTable())
+        table.emplace(pair.key, &pair);
+    const std::map<std::string, std::string> constants = TextStoreConstants();
+    ASSERT_FALSE(constants.empty()) << "the text store headers were not read";
+    std::map<std::string, std::string> keys = KeysTranslatedByName(constants);
+    ASSERT_FALSE(keys.empty()) << "the sources were not read";
+    for (const auto& [name, value] : constants)
+        if (LooksLikeAKey(value))
+            keys.emplace(value, name);
+    keys.erase(""); // an empty text translates to itself
+    for (const auto& [key, where] : keys) {
+        const auto found = table.find(key);
+        if (found == table.end()) {
+            ADD_FAILURE() << "no UI text pair for \"" << key << "\" (" << where << ")";
+            continue;
+        }
+        EXPECT_FALSE(found->second->simplified.empty()) << key;
+        EXPECT_FALSE(found->second->traditional.empty()) << key;
     }
 }
