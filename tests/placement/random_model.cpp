@@ -1,6 +1,7 @@
 #include "random_model.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,13 @@ int Draw(std::mt19937& rng, int range) {
     return range < 1 ? 0 : static_cast<int>(rng() % static_cast<std::uint32_t>(range));
 }
 
+// A total as a whole-number segment threshold (cut towards zero). Totals of huge scaled scores lie beyond
+// the thresholds' range: they give its ends, which leave room for the "- 1" below.
+std::intptr_t WholeThreshold(double total) {
+    constexpr double kEnd = 4.0e18;
+    return static_cast<std::intptr_t>(std::clamp(total, -kEnd, kEnd));
+}
+
 void SetSegments(PlacementModel& model, int segments) {
     model.m_nSegmentCount = 0;
     model.m_segmentThresholds.RemoveAll();
@@ -19,12 +27,12 @@ void SetSegments(PlacementModel& model, int segments) {
     if (segments >= 2 && n > 0) {
         std::vector<double> totals(model.m_totalScores.begin(), model.m_totalScores.begin() + n);
         std::sort(totals.begin(), totals.end(), std::greater<>());
-        std::vector<int> thresholds;
+        std::vector<std::intptr_t> thresholds;
         for (int j = 1; j < segments; ++j)
-            thresholds.push_back(static_cast<int>(totals[static_cast<std::size_t>(n) * j / segments]));
-        thresholds.push_back(static_cast<int>(totals.back()) - 1);
+            thresholds.push_back(WholeThreshold(totals[static_cast<std::size_t>(n) * j / segments]));
+        thresholds.push_back(WholeThreshold(totals.back()) - 1);
         thresholds.erase(std::unique(thresholds.begin(), thresholds.end()), thresholds.end());
-        for (int threshold : thresholds) {
+        for (std::intptr_t threshold : thresholds) {
             model.m_segmentThresholds.Add(threshold);
             model.m_segmentTargets.Add(0);
         }
