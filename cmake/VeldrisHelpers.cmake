@@ -39,13 +39,14 @@ function(veldris_add_test)
     PROPERTIES LABELS ${T_NAME})
 endfunction()
 
-# veldris_add_fuzzer(NAME name [SOURCES extra.cpp ...] [LIBS lib ...])
+# veldris_add_fuzzer(NAME name [SOURCES extra.cpp ...] [LIBS lib ...] [DEFINITIONS def ...] [DEPENDS target ...])
 # A libFuzzer target from <name>_fuzzer.cpp of the calling folder (tests/fuzz/), with its seed corpus in
 # tests/fuzz/corpus/<name>/. Only a -DVELDRIS_FUZZ=ON build (clang) makes it: the target `fuzzers` builds
 # them all into fuzz/, and each is a CTest test labelled fuzz that runs it from its seed corpus for
 # VELDRIS_FUZZ_SECONDS (60) seconds (tools/testing/run_fuzzer); tools/test runs every such test.
+# DEFINITIONS are compile definitions of the target; DEPENDS are targets built before it.
 function(veldris_add_fuzzer)
-  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS;DEFINITIONS;DEPENDS" ${ARGN})
   if(NOT VELDRIS_FUZZ)
     return()
   endif()
@@ -59,6 +60,12 @@ function(veldris_add_fuzzer)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE ${F_LIBS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  if(F_DEFINITIONS)
+    target_compile_definitions(${target} PRIVATE ${F_DEFINITIONS})
+  endif()
+  if(F_DEPENDS)
+    add_dependencies(${target} ${F_DEPENDS})
+  endif()
   add_dependencies(fuzzers ${target})
   add_test(NAME fuzz.${F_NAME}
     COMMAND ${CMAKE_SOURCE_DIR}/tools/testing/run_fuzzer $<TARGET_FILE:${target}> ${corpus}
