@@ -6,6 +6,7 @@
 #include "exchange/list_read_finish.h"
 #include "exchange/list_rules.h"
 #include "exchange/result_export.h"
+#include "exchange/spreadsheet_error_text.h"
 #include "exchange/workbook_family.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_utils.h"
@@ -73,7 +74,7 @@ int CColumnSplitter::LoadWorkbook(const std::string& copyPath) {
         // A workbook the engine cannot open or read: said, and nothing stays open.
         m_open = true;
         CloseSpreadsheet();
-        ShowReaderMessage(TranslateText(textstore::kReadFailedKey) + "\r\n" + error.what());
+        ShowReaderMessage(TranslateText(textstore::kReadFailedKey) + "\r\n" + SpreadsheetErrorText(error));
         return -1;
     }
     m_open = true;
@@ -125,7 +126,7 @@ void CColumnSplitter::CountDistinctValues(int s, int c, CTextList& values, CNumb
             texts.push_back(Trimmed(ToolCellText(a.Cell(row, c + 1))));
     } catch (const std::exception& error) {
         // A cell the engine cannot read: said; the column counts no value.
-        ShowReaderMessage(TranslateText(textstore::kReadFailedKey) + "\r\n" + error.what());
+        ShowReaderMessage(TranslateText(textstore::kReadFailedKey) + "\r\n" + SpreadsheetErrorText(error));
         return;
     }
     int blanks = 0;
@@ -158,7 +159,7 @@ CColumnSplitter::SplitResult CColumnSplitter::Split(int s, int c, const std::str
     } catch (const std::exception& error) {
         // The engine could not read or save (damaged cell, unwritable folder, full disk): the workbook is
         // closed unsaved and the reason kept for the caller's message.
-        m_failure = error.what();
+        m_failure = SpreadsheetErrorText(error);
         CloseSpreadsheet();
         return SplitResult::Failed;
     }

@@ -4,6 +4,7 @@
 
 #include "exchange/exchange_ui.h"
 #include "exchange/result_export.h"
+#include "exchange/spreadsheet_error_text.h"
 #include "exchange/spreadsheet_processes.h"
 #include "foundation/config_store.h"
 #include "foundation/file_utils.h"
@@ -106,7 +107,8 @@ int SaveResultAs(void* owner) {
     try {
         result = ExportResult(owner, path);
     } catch (const std::exception& error) {
-        Message(TranslateText(kSaveFailedKey) + "\r\n" + error.what(), "", platform::MB_OK, mainWindow);
+        Message(TranslateText(kSaveFailedKey) + "\r\n" + SpreadsheetErrorText(error), "", platform::MB_OK,
+                mainWindow);
         result = -1;
     }
 

@@ -8,6 +8,7 @@
 #include "exchange/list_read_finish.h"
 #include "exchange/list_readers.h"
 #include "exchange/list_rules.h"
+#include "exchange/spreadsheet_error_text.h"
 #include "exchange/workbook_family.h"
 #include "foundation/number_text.h"
 #include "foundation/text_store/exchange.h"
@@ -174,7 +175,7 @@ template <class Family> int ReadWorkbookList(const std::string& path) {
             done = ReadWorkbook<Family>(path, read);
         } catch (const std::exception& error) {
             failed = true;
-            failure = error.what();
+            failure = SpreadsheetErrorText(error);
         }
     }
     if (failed) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "exchange/exchange_ui.h"
+#include "exchange/spreadsheet_error_text.h"
 #include "exchange/workbook_family.h"
 #include "foundation/config_store.h"
 #include "foundation/file_utils.h"
@@ -155,7 +156,7 @@ int WriteStatisticsWorkbook(QWidget* owner, const TableTexts& statistics, Statis
             app.Quit();
         } catch (...) {
         }
-        RestoreTarget(*target, owner, error.what());
+        RestoreTarget(*target, owner, SpreadsheetErrorText(error));
         return -1;
     }
     FinishTarget(*target);

@@ -75,7 +75,7 @@ TEST_F(ColumnSplit, FailuresOfTheProgramAreSaidAndCloseTheWorkbook) {
     EXPECT_EQ(splitter.LoadWorkbook(Path("damaged.xlsx")), -1);
     EXPECT_FALSE(splitter.IsOpen());
     EXPECT_TRUE(splitter.Sheets().empty());
-    EXPECT_EQ(messages->LastText().rfind(Cp("读取文件失败:") + "\r\n", 0), 0u) << messages->LastText();
+    EXPECT_EQ(messages->LastText(), Cp("读取文件失败:\r\n文件不是本程序能读取的工作簿."));
 
     const std::string source = Path("categories.xlsx");
     ASSERT_EQ(RunPython(kMakeCategories, {source}), "");
@@ -83,7 +83,7 @@ TEST_F(ColumnSplit, FailuresOfTheProgramAreSaidAndCloseTheWorkbook) {
     const std::string target = Path("no_folder/split.xlsx");
     EXPECT_EQ(splitter.Split(0, 1, source, target), CColumnSplitter::SplitResult::Failed);
     EXPECT_FALSE(splitter.IsOpen());
-    EXPECT_FALSE(splitter.FailureText().empty());
+    EXPECT_EQ(splitter.FailureText(), Cp("无法保存工作簿,请检查文件夹能否写入、磁盘是否已满."));
     EXPECT_FALSE(FileExists(target));
 }
 

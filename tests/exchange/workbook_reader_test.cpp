@@ -112,6 +112,8 @@ TEST_F(WorkbookReader, FailuresLeaveThePreviousListLoaded) {
     unsetenv("VELDRIS_NO_AUTOMATION");
     EXPECT_EQ(missing, -1);
     EXPECT_EQ(ReadExcelList(Path("broken.xlsx")), -1);
+    WriteBytes(Path("notes.xlsx"), "name,total\nLi,90\n");
+    EXPECT_EQ(ReadExcelList(Path("notes.xlsx")), -1);
     EXPECT_EQ(ReadEtList(Path("nothing.xls")), -1);
     EXPECT_FALSE(ui.reading);
     EXPECT_EQ(ui.progressStarts, ui.progressEnds);
@@ -119,9 +121,12 @@ TEST_F(WorkbookReader, FailuresLeaveThePreviousListLoaded) {
     EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);
     EXPECT_EQ(ui.settingFlows, 1);
     const auto texts = MessageTexts();
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0], Cp("运行本程序需要安装Excel!"));
-    EXPECT_EQ(texts[1].rfind(Cp("读取文件失败:"), 0), 0u);
+    // The engine's failures are said in the user's language, without the engine's English detail.
+    EXPECT_EQ(texts[1], Cp("读取文件失败:\r\n文件不是本程序能读取的工作簿."));
+    EXPECT_EQ(texts[2], Cp("读取文件失败:\r\n文件不是本程序能读取的工作簿."));
+    EXPECT_EQ(texts[3], Cp("读取文件失败:\r\n无法打开工作簿文件."));
 }
 
 } // namespace

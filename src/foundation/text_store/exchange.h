@@ -82,6 +82,18 @@ inline constexpr char kExcelMissingKey[] = "YunXing_Ben_ChengXu_XuYao_AnZhuang_E
 inline constexpr char kNoUsableSheetKey[] = "Excel_WenJian_Zhong_MeiYou_FuHe_TiaoJian_De_GongZuo_Biao";
 inline constexpr char kReadFailedKey[] = "DuQu_WenJian_ShiBai_:";
 
+// What the spreadsheet engine reports, one text per kind of failure, shown after the read or save failure
+// text.
+inline constexpr char kSheetFailedKey[] = "BiaoGe_ChengXu_WuFa_WanCheng_CaoZuo";
+inline constexpr char kSheetCannotOpenKey[] = "WuFa_DaKai_GongZuoBu_WenJian";
+inline constexpr char kSheetNotAWorkbookKey[] = "WenJian_BuShi_KeDuQu_De_GongZuoBu";
+inline constexpr char kSheetOlderFormatKey[] = "GongZuoBu_Shi_JiuBan_WenJian_GeShi";
+inline constexpr char kSheetPasswordKey[] = "GongZuoBu_You_MiMa_BaoHu";
+inline constexpr char kSheetTooLargeKey[] = "GongZuoBu_TaiDa";
+inline constexpr char kSheetOutOfMemoryKey[] = "NeiCun_BuZu_,_WuFa_ChuLi_GongZuoBu";
+inline constexpr char kSheetDamagedKey[] = "GongZuoBu_Yi_SunHuai";
+inline constexpr char kSheetCannotSaveKey[] = "WuFa_BaoCun_GongZuoBu";
+
 // Result export: the list endings, the heading of the class column, messages and captions.
 inline constexpr char kTabListEnding[] = ".txt";
 inline constexpr char kCommaListEnding[] = ".csv";

@@ -68,12 +68,12 @@ Biff8Workbook Biff8Workbook::Parse(std::span<const std::uint8_t> stream) {
     constexpr char kOlder[] = "The workbook is in an older spreadsheet format that this program cannot read";
     if (stream.size() >= 2 &&
         (bin::U16(stream, 0) == 0x0009 || bin::U16(stream, 0) == 0x0209 || bin::U16(stream, 0) == 0x0409))
-        throw SpreadsheetError(kOlder);
+        throw SpreadsheetError(kOlder, sheet::SpreadsheetErrorKind::OlderFormat);
     std::size_t offset = 0;
     std::vector<Record> globals = ReadSubstream(stream, offset);
     const Bytes& bof = globals.front().data;
     if (bof.size() < 4 || (bin::U16(bof, 0) != 0x0600 && bin::U16(bof, 0) != 0x0500))
-        throw SpreadsheetError(kOlder);
+        throw SpreadsheetError(kOlder, sheet::SpreadsheetErrorKind::OlderFormat);
     if (bin::U16(bof, 0) == 0x0500) {
         book.older_ = true;
         book.original_.assign(stream.begin(), stream.end());
@@ -86,7 +86,8 @@ Biff8Workbook Biff8Workbook::Parse(std::span<const std::uint8_t> stream) {
         Record& r = globals[i];
         switch (r.type) {
         case rt::kFilePass:
-            throw SpreadsheetError("The workbook is protected by a password and cannot be read");
+            throw SpreadsheetError("The workbook is protected by a password and cannot be read",
+                                   sheet::SpreadsheetErrorKind::PasswordProtected);
         case rt::kCodePage:
             book.codePage_ = bin::U16(r.data, 0);
             break;
@@ -343,7 +344,8 @@ void Biff8Workbook::CheckEditable() const {
     if (older_)
         throw SpreadsheetError(
             "The workbook is in an older spreadsheet format (Excel 5.0/95) that this program "
-            "can read but not change");
+            "can read but not change",
+            sheet::SpreadsheetErrorKind::OlderFormat);
 }
 
 std::u16string Biff8Workbook::ByteText(std::span<const std::uint8_t> bytes) const {

@@ -8,7 +8,7 @@ namespace sheet {
 std::unique_ptr<WorkbookDocument> OpenWorkbookFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw SpreadsheetError("the file cannot be read");
+        throw SpreadsheetError("the file cannot be read", sheet::SpreadsheetErrorKind::CannotOpen);
     }
     char head[8] = {};
     in.read(head, sizeof head);
@@ -21,7 +21,7 @@ std::unique_ptr<WorkbookDocument> OpenWorkbookFile(const std::string& path) {
         (head[3] == 4 || head[3] == 6)) {
         return OpenXlsxDocument(path);
     }
-    throw SpreadsheetError("not a workbook this program can read");
+    throw SpreadsheetError("not a workbook this program can read", sheet::SpreadsheetErrorKind::NotAWorkbook);
 }
 
 } // namespace sheet

@@ -47,7 +47,8 @@ void Workbook::Save() {
         state_->Document().SaveTo(state_->path);
     } catch (const SpreadsheetError& e) {
         throw SpreadsheetError("Cannot save the workbook \"" + platform::FromFileSystemPath(state_->path) +
-                               "\": " + e.what());
+                                   "\": " + e.what(),
+                               e.Kind());
     }
 }
 
@@ -62,7 +63,7 @@ void Workbook::SaveAs(const VARIANT& filename, const VARIANT& fileFormat) {
     try {
         document.SaveTo(path);
     } catch (const SpreadsheetError& e) {
-        throw SpreadsheetError("Cannot save the workbook as \"" + target + "\": " + e.what());
+        throw SpreadsheetError("Cannot save the workbook as \"" + target + "\": " + e.what(), e.Kind());
     }
     state_->path = path;
 }
@@ -107,8 +108,8 @@ Workbook* Workbooks::Open(const std::string& filename) {
     try {
         state->document = OpenWorkbookFile(path);
     } catch (const SpreadsheetError& e) {
-        throw SpreadsheetError("Cannot open \"" + filename + "\": " + platform::Utf8ToCodePage(e.what()) +
-                               ".");
+        throw SpreadsheetError(
+            "Cannot open \"" + filename + "\": " + platform::Utf8ToCodePage(e.what()) + ".", e.Kind());
     }
     state->path = path;
     const bool xls = state->document->FormatName() != "xlsx";

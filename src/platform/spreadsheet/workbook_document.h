@@ -7,7 +7,8 @@
 //
 // Sheets are numbered from 0 here; rows and columns from 1 (A1 is row 1, column 1). Texts are UTF-8;
 // the automation layer converts them to and from the system code page. Every failure throws
-// SpreadsheetError with a message that can be shown to the user.
+// SpreadsheetError: its kind says what went wrong in terms a user can be told (the program shows a text of
+// its own for each kind); what() holds the English detail for logs.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +19,29 @@
 
 namespace sheet {
 
+// What a failure means to the user; a request the engine refuses without one of the other reasons is
+// Failed.
+enum class SpreadsheetErrorKind {
+    Failed,
+    CannotOpen,
+    NotAWorkbook,
+    OlderFormat,
+    PasswordProtected,
+    TooLarge,
+    OutOfMemory,
+    Damaged,
+    CannotSave,
+};
+
 class SpreadsheetError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SpreadsheetError(const std::string& detail,
+                              SpreadsheetErrorKind kind = SpreadsheetErrorKind::Failed)
+        : std::runtime_error(detail), kind_(kind) {}
+    SpreadsheetErrorKind Kind() const { return kind_; }
+
+private:
+    SpreadsheetErrorKind kind_;
 };
 
 struct CellValue {

@@ -16,7 +16,7 @@ namespace sheet::bin {
 using Bytes = std::vector<std::uint8_t>;
 
 [[noreturn]] inline void Damaged(const std::string& what) {
-    throw SpreadsheetError("The workbook file is damaged: " + what);
+    throw SpreadsheetError("The workbook file is damaged: " + what, sheet::SpreadsheetErrorKind::Damaged);
 }
 
 inline std::uint16_t U16(std::span<const std::uint8_t> d, std::size_t at) {

@@ -24,17 +24,21 @@ constexpr char kNotAWorkbook[] = "not a workbook this program can read";
 bin::Bytes ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw SpreadsheetError("Cannot open the workbook file " + path);
+        throw SpreadsheetError("Cannot open the workbook file " + path,
+                               sheet::SpreadsheetErrorKind::CannotOpen);
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     if (size < 0)
-        throw SpreadsheetError("Cannot read the workbook file " + path);
+        throw SpreadsheetError("Cannot read the workbook file " + path,
+                               sheet::SpreadsheetErrorKind::CannotOpen);
     if (static_cast<std::uintmax_t>(size) > kMaxFileSize)
-        throw SpreadsheetError("The workbook file is too large: " + path);
+        throw SpreadsheetError("The workbook file is too large: " + path,
+                               sheet::SpreadsheetErrorKind::TooLarge);
     in.seekg(0, std::ios::beg);
     bin::Bytes data(static_cast<std::size_t>(size));
     if (!in.read(reinterpret_cast<char*>(data.data()), size))
-        throw SpreadsheetError("Cannot read the workbook file " + path);
+        throw SpreadsheetError("Cannot read the workbook file " + path,
+                               sheet::SpreadsheetErrorKind::CannotOpen);
     return data;
 }
 
@@ -43,7 +47,8 @@ void WriteFileReplacing(const std::string& path, const bin::Bytes& data) {
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0)
-        throw SpreadsheetError("Cannot write the workbook file " + path + ": " + std::strerror(errno));
+        throw SpreadsheetError("Cannot write the workbook file " + path + ": " + std::strerror(errno),
+                               sheet::SpreadsheetErrorKind::CannotSave);
     std::size_t done = 0;
     int error = 0;
     while (done < data.size()) {
@@ -69,7 +74,8 @@ void WriteFileReplacing(const std::string& path, const bin::Bytes& data) {
         error = errno;
     if (error) {
         ::unlink(temp.c_str());
-        throw SpreadsheetError("Cannot write the workbook file " + path + ": " + std::strerror(error));
+        throw SpreadsheetError("Cannot write the workbook file " + path + ": " + std::strerror(error),
+                               sheet::SpreadsheetErrorKind::CannotSave);
     }
 }
 
@@ -130,13 +136,13 @@ private:
 std::unique_ptr<WorkbookDocument> OpenXlsFile(const std::string& path) {
     const bin::Bytes data = ReadWholeFile(path);
     if (!cfb::CompoundFile::HasSignature(data))
-        throw SpreadsheetError(kNotAWorkbook);
+        throw SpreadsheetError(kNotAWorkbook, sheet::SpreadsheetErrorKind::NotAWorkbook);
     cfb::CompoundFile file = cfb::CompoundFile::Parse(data);
     auto stream = file.FindRootStream(u"Workbook");
     if (!stream)
         stream = file.FindRootStream(u"Book");
     if (!stream)
-        throw SpreadsheetError(kNotAWorkbook);
+        throw SpreadsheetError(kNotAWorkbook, sheet::SpreadsheetErrorKind::NotAWorkbook);
     biff::Biff8Workbook book = biff::Biff8Workbook::Parse(file.StreamData(*stream));
     return std::make_unique<XlsDocument>(std::move(file), *stream, std::move(book));
 }
@@ -148,7 +154,8 @@ std::unique_ptr<WorkbookDocument> OpenXlsDocument(const std::string& path) {
         return OpenXlsFile(path);
     } catch (const std::bad_alloc&) {
         // What was built so far is freed on the way out; the program goes on.
-        throw SpreadsheetError("Cannot open the workbook: there is not enough memory");
+        throw SpreadsheetError("Cannot open the workbook: there is not enough memory",
+                               sheet::SpreadsheetErrorKind::OutOfMemory);
     }
 }
 

@@ -41,7 +41,8 @@ constexpr char kTypeSharedStrings[] =
 constexpr char kTypeStyles[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 
 [[noreturn]] void Damaged(const std::string& what) {
-    throw SpreadsheetError("the workbook package is damaged (" + what + ")");
+    throw SpreadsheetError("the workbook package is damaged (" + what + ")",
+                           sheet::SpreadsheetErrorKind::Damaged);
 }
 
 bool EndsWith(std::string_view text, std::string_view tail) {
@@ -51,18 +52,21 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw SpreadsheetError("the workbook cannot be opened (the file cannot be read)");
+        throw SpreadsheetError("the workbook cannot be opened (the file cannot be read)",
+                               sheet::SpreadsheetErrorKind::CannotOpen);
     }
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileBytes) {
-        throw SpreadsheetError("the workbook cannot be opened (the file is too large)");
+        throw SpreadsheetError("the workbook cannot be opened (the file is too large)",
+                               sheet::SpreadsheetErrorKind::TooLarge);
     }
     in.seekg(0);
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), size);
     if (!in) {
-        throw SpreadsheetError("the workbook cannot be opened (the file cannot be read)");
+        throw SpreadsheetError("the workbook cannot be opened (the file cannot be read)",
+                               sheet::SpreadsheetErrorKind::CannotOpen);
     }
     return bytes;
 }
@@ -328,7 +332,8 @@ XlsxDocument::XlsxDocument(std::string bytes) : zip_(std::make_unique<ZipReader>
         }
     }
     if (workbookName.empty()) {
-        throw SpreadsheetError("the file is not a workbook (the package has no workbook part)");
+        throw SpreadsheetError("the file is not a workbook (the package has no workbook part)",
+                               sheet::SpreadsheetErrorKind::NotAWorkbook);
     }
     workbook_ = &LoadPart(workbookName);
     const pugi::xml_node root = workbook_->doc.document_element();
@@ -382,7 +387,7 @@ XlsxDocument::XlsxDocument(std::string bytes) : zip_(std::make_unique<ZipReader>
         sheets_.push_back(std::move(entry));
     }
     if (sheets_.empty()) {
-        throw SpreadsheetError("the workbook has no worksheet");
+        throw SpreadsheetError("the workbook has no worksheet", sheet::SpreadsheetErrorKind::Damaged);
     }
 }
 
@@ -414,7 +419,8 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
     const pugi::xml_node v = Child(cell, "v");
     const auto bad = [&](const char* what) {
         return SpreadsheetError("the workbook holds a damaged cell " + FormatCellRef(row, column) + " (" +
-                                what + ")");
+                                    what + ")",
+                                sheet::SpreadsheetErrorKind::Damaged);
     };
     if (type == "inlineStr") {
         value.type = CellValue::Type::String;
@@ -728,7 +734,8 @@ void XlsxDocument::SaveTo(const std::string& path) const {
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
-        throw SpreadsheetError("the workbook cannot be saved (the folder cannot be written)");
+        throw SpreadsheetError("the workbook cannot be saved (the folder cannot be written)",
+                               sheet::SpreadsheetErrorKind::CannotSave);
     }
     close(fd);
     try {
@@ -768,7 +775,8 @@ void XlsxDocument::SaveTo(const std::string& path) const {
             close(sync);
         }
         if (std::rename(temp.c_str(), path.c_str()) != 0) {
-            throw SpreadsheetError("the workbook cannot be saved (the file cannot be replaced)");
+            throw SpreadsheetError("the workbook cannot be saved (the file cannot be replaced)",
+                                   sheet::SpreadsheetErrorKind::CannotSave);
         }
     } catch (...) {
         unlink(temp.c_str());
@@ -783,7 +791,7 @@ std::unique_ptr<WorkbookDocument> OpenXlsxDocumentFromBytes(std::string bytes) {
         return std::make_unique<XlsxDocument>(std::move(bytes));
     } catch (const std::bad_alloc&) {
         // What was built so far is freed on the way out; the program goes on.
-        throw SpreadsheetError(kOutOfMemory);
+        throw SpreadsheetError(kOutOfMemory, sheet::SpreadsheetErrorKind::OutOfMemory);
     }
 }
 
@@ -792,7 +800,7 @@ std::unique_ptr<WorkbookDocument> OpenXlsxDocument(const std::string& path) {
     try {
         bytes = ReadWholeFile(path);
     } catch (const std::bad_alloc&) {
-        throw SpreadsheetError(kOutOfMemory);
+        throw SpreadsheetError(kOutOfMemory, sheet::SpreadsheetErrorKind::OutOfMemory);
     }
     return OpenXlsxDocumentFromBytes(std::move(bytes));
 }

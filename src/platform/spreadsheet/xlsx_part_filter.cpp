@@ -177,13 +177,15 @@ void PartFilter::Keep(std::string_view text) {
 }
 
 void PartFilter::Damaged(const std::string& what) const {
-    throw SpreadsheetError("the workbook package holds a damaged part (" + partName_ + ": " + what + ")");
+    throw SpreadsheetError("the workbook package holds a damaged part (" + partName_ + ": " + what + ")",
+                           sheet::SpreadsheetErrorKind::Damaged);
 }
 
 void PartFilter::Count() {
     if (++elements_ > kMaxPartElements)
         throw SpreadsheetError("the workbook package holds a part that is too large (" + partName_ +
-                               ": more than " + std::to_string(kMaxPartElements) + " elements)");
+                                   ": more than " + std::to_string(kMaxPartElements) + " elements)",
+                               sheet::SpreadsheetErrorKind::TooLarge);
 }
 
 void PartFilter::Markup(std::string_view tag) {

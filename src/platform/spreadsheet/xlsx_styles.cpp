@@ -53,7 +53,8 @@ const char* Styles::EmptyPart() {
 
 Styles::Styles(pugi::xml_document& doc) : root_(doc.document_element()) {
     if (!Is(root_, "styleSheet")) {
-        throw SpreadsheetError("the workbook package holds a damaged part (styles)");
+        throw SpreadsheetError("the workbook package holds a damaged part (styles)",
+                               sheet::SpreadsheetErrorKind::Damaged);
     }
 }
 

@@ -58,7 +58,8 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName) : par
     root_ = doc.document_element();
     if (!Is(root_, "worksheet")) {
         throw SpreadsheetError("the workbook package holds a damaged part (" + partName +
-                               ": not a worksheet)");
+                                   ": not a worksheet)",
+                               sheet::SpreadsheetErrorKind::Damaged);
     }
     sheetData_ = Child(root_, "sheetData");
     if (!sheetData_) {
@@ -69,7 +70,8 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName) : par
         sheetData_ = after ? NewChildAfter(root_, "sheetData", after) : NewChild(root_, "sheetData");
     }
     const auto bad = [&](const std::string& what) {
-        return SpreadsheetError("the workbook package holds a damaged part (" + partName + ": " + what + ")");
+        return SpreadsheetError("the workbook package holds a damaged part (" + partName + ": " + what + ")",
+                                sheet::SpreadsheetErrorKind::Damaged);
     };
     int lastRow = 0;
     for (pugi::xml_node rowNode = Child(sheetData_, "row"); rowNode; rowNode = NextSibling(rowNode, "row")) {

@@ -173,7 +173,8 @@ void ParsePart(pugi::xml_document& doc, const std::string& bytes, const std::str
     const pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), flags);
     if (!result || !doc.document_element()) {
         throw SpreadsheetError("the workbook package holds a damaged part (" + partName + ": " +
-                               result.description() + ")");
+                                   result.description() + ")",
+                               sheet::SpreadsheetErrorKind::Damaged);
     }
 }
 

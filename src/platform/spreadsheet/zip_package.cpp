@@ -24,7 +24,8 @@ std::string LowerAscii(std::string text) {
 }
 
 [[noreturn]] void Damaged(const std::string& what) {
-    throw SpreadsheetError("the workbook package is damaged (" + what + ")");
+    throw SpreadsheetError("the workbook package is damaged (" + what + ")",
+                           sheet::SpreadsheetErrorKind::Damaged);
 }
 
 // The writer adds its own zip64 size block where one is needed; a copied one would stand twice.
@@ -89,7 +90,8 @@ ZipReader::ZipReader(std::string bytes) : bytes_(std::move(bytes)) {
     unz_ = unzOpen2_64("", &io);
     if (unz_ == nullptr) {
         delete stream_;
-        throw SpreadsheetError("the workbook package is not a readable zip archive");
+        throw SpreadsheetError("the workbook package is not a readable zip archive",
+                               sheet::SpreadsheetErrorKind::NotAWorkbook);
     }
     try {
         std::unordered_set<std::string> seen;
@@ -116,7 +118,8 @@ ZipReader::ZipReader(std::string bytes) : bytes_(std::move(bytes)) {
             entry.externalAttributes = static_cast<std::uint32_t>(info.external_fa);
             entry.method = static_cast<int>(info.compression_method);
             if (info.flag & 1) {
-                throw SpreadsheetError("the workbook is encrypted");
+                throw SpreadsheetError("the workbook is encrypted",
+                                       sheet::SpreadsheetErrorKind::PasswordProtected);
             }
             if (!seen.insert(LowerAscii(entry.name)).second) {
                 Damaged("duplicate entry " + entry.name);
@@ -183,7 +186,8 @@ void ZipReader::ReadChunks(int index, const std::function<void(std::string_view)
             size += static_cast<std::uint64_t>(n);
             if (size > kMaxInflatedEntry) {
                 throw SpreadsheetError("the workbook package holds a part that is too large (" + entry.name +
-                                       ")");
+                                           ")",
+                                       sheet::SpreadsheetErrorKind::TooLarge);
             }
             sink(std::string_view(buffer, static_cast<std::size_t>(n)));
         }
@@ -240,7 +244,8 @@ ZipRawEntry ZipReader::ReadRaw(int index) const {
 ZipWriter::ZipWriter(const std::string& path) {
     zip_ = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (zip_ == nullptr) {
-        throw SpreadsheetError("the workbook cannot be written (the file cannot be created)");
+        throw SpreadsheetError("the workbook cannot be written (the file cannot be created)",
+                               sheet::SpreadsheetErrorKind::CannotSave);
     }
 }
 
@@ -273,7 +278,8 @@ zip_fileinfo FileInfo(std::uint32_t dosDate, std::uint32_t internal, std::uint32
 
 void Check(int rc) {
     if (rc != ZIP_OK) {
-        throw SpreadsheetError("the workbook cannot be written (writing the package failed)");
+        throw SpreadsheetError("the workbook cannot be written (writing the package failed)",
+                               sheet::SpreadsheetErrorKind::CannotSave);
     }
 }
 
@@ -314,7 +320,8 @@ void ZipWriter::Close() {
     void* zip = zip_;
     zip_ = nullptr;
     if (zipClose(zip, nullptr) != ZIP_OK) {
-        throw SpreadsheetError("the workbook cannot be written (closing the package failed)");
+        throw SpreadsheetError("the workbook cannot be written (closing the package failed)",
+                               sheet::SpreadsheetErrorKind::CannotSave);
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(ColumnTool, FailedSaveIsSaid) {
     dialog.ColumnList()->setCurrentRow(1);
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(messages->LastText().rfind(Cp("保存失败") + "\r\n", 0), 0u) << messages->LastText();
+    EXPECT_EQ(messages->LastText(), Cp("保存失败\r\n无法保存工作簿,请检查文件夹能否写入、磁盘是否已满."));
     EXPECT_FALSE(FileExists(Path("no_folder/split.xlsx")));
 }
 

@@ -1,0 +1,15 @@
+// The text shown to the user for a failure of the spreadsheet engine: one text of the text store per kind
+// of failure, never the engine's English detail.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "platform/spreadsheet/workbook_document.h"
+
+// The text store key of a kind of failure.
+const char* SpreadsheetErrorKey(sheet::SpreadsheetErrorKind kind);
+
+// The translated text for an error caught around engine calls: a SpreadsheetError by its kind, running out
+// of memory as such, anything else as an operation the engine could not finish.
+std::string SpreadsheetErrorText(const std::exception& error);
