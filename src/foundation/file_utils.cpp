@@ -4,7 +4,9 @@
 #include "platform/files.h"
 #include "platform/mbcs.h"
 
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -14,6 +16,9 @@ bool WriteAndClose(platform::FileHandle file, const void* data, std::size_t size
     bool ok = size == 0 || std::fwrite(data, 1, size, file.get()) == size;
     return std::fclose(file.release()) == 0 && ok;
 }
+
+// Largest length a byte buffer holds: its block has two zero bytes past the end.
+constexpr long kLargestBuffer = std::numeric_limits<int>::max() - 2;
 
 } // namespace
 
@@ -45,6 +50,13 @@ int ReadFileToBuffer(const std::string& path, CByteBuffer& buffer) {
     platform::FileHandle file = platform::OpenFile(path, "rb");
     if (!file)
         return -1;
+    // Lengths are ints: a file longer than the buffer can hold is refused before anything is read.
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        const long size = std::ftell(file.get());
+        if (size > kLargestBuffer)
+            return -1;
+        std::rewind(file.get());
+    }
     if (buffer.SetLength(0) < 0)
         return -1;
     std::vector<unsigned char> piece(textstore::kFileReadPiece);
@@ -53,6 +65,9 @@ int ReadFileToBuffer(const std::string& path, CByteBuffer& buffer) {
         if (n == 0)
             break;
         int oldLength = buffer.GetLength();
+        // The file may have grown since its size was taken.
+        if (n > static_cast<std::size_t>(kLargestBuffer - oldLength))
+            return -1;
         if (buffer.SetLength(oldLength + static_cast<int>(n)) < 0)
             return -1;
         std::memcpy(buffer.m_pData + oldLength, piece.data(), n);

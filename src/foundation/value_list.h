@@ -55,9 +55,11 @@ public:
         return GetSize() - 1;
     }
     // Appends the values of other; returns the index of the first appended value.
+    // other may be this list: its values are copied before the list changes.
     int Append(const CValueList& other) {
         const int first = GetSize();
-        m_items.insert(m_items.end(), other.m_items.begin(), other.m_items.end());
+        const std::vector<T> values = other.m_items;
+        m_items.insert(m_items.end(), values.begin(), values.end());
         return first;
     }
     void Copy(const CValueList& other) { m_items = other.m_items; }
@@ -71,12 +73,14 @@ public:
             m_items.resize(static_cast<std::size_t>(i), T{});
         m_items.insert(m_items.begin() + i, static_cast<std::size_t>(count), value);
     }
+    // Inserts the values of other (which may be this list, copied as it was) before index i.
     void InsertAt(int i, const CValueList& other) {
         if (i < 0)
             return;
+        const std::vector<T> values = other.m_items;
         if (i > GetSize())
             m_items.resize(static_cast<std::size_t>(i), T{});
-        m_items.insert(m_items.begin() + i, other.m_items.begin(), other.m_items.end());
+        m_items.insert(m_items.begin() + i, values.begin(), values.end());
     }
     // Removes count values from index i; the part outside the list is ignored.
     void RemoveAt(int i, int count = 1) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 CByteBuffer BufferOf(const std::string& bytes) {
@@ -68,6 +71,21 @@ TEST(FileUtilsTest, ReadFileToBufferReplacesContent) {
     CByteBuffer kept = BufferOf("kept");
     EXPECT_EQ(ReadFileToBuffer(temp.Path("missing"), kept), -1);
     EXPECT_EQ(kept.GetLength(), 4);
+}
+
+TEST(FileUtilsTest, ReadFileToBufferRefusesAFileLongerThanABufferHolds) {
+    // A sparse file of 2 GiB and a few bytes takes no disk.
+    TempFolder temp;
+    const std::string path = temp.Path("huge");
+    temp.Write("huge", "");
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, (off_t{1} << 31) + 5), 0);
+    ::close(fd);
+    CByteBuffer buffer = BufferOf("kept");
+    EXPECT_EQ(ReadFileToBuffer(path, buffer), -1);
+    EXPECT_EQ(buffer.GetLength(), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.m_pData), 4), "kept");
 }
 
 TEST(FileUtilsTest, WriteBufferToFileModes) {

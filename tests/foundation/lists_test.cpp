@@ -172,6 +172,36 @@ TEST(NumberList, FindLimits) {
         EXPECT_EQ(list.Find(c.value, c.start, c.end), c.expected) << c.start << ".." << c.end;
 }
 
+TEST(NumberList, ItsOwnValuesCanBeAddedBack) {
+    // Spare capacity (after shrinking) keeps the block, so shifted values would show.
+    struct Case {
+        const char* name;
+        void (*change)(CNumberList&);
+        std::vector<std::int32_t> expected;
+    };
+    const Case cases[] = {
+        {"insert the list into itself at the front",
+         [](CNumberList& l) { l.InsertAt(0, l); },
+         {1, 2, 3, 1, 2, 3}},
+        {"insert the list into itself in the middle",
+         [](CNumberList& l) { l.InsertAt(1, l); },
+         {1, 1, 2, 3, 2, 3}},
+        {"insert the list into itself past the end",
+         [](CNumberList& l) { l.InsertAt(4, l); },
+         {1, 2, 3, 0, 1, 2, 3}},
+        {"append the list to itself", [](CNumberList& l) { l.Append(l); }, {1, 2, 3, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        CNumberList list;
+        for (int v : {1, 2, 3})
+            list.Add(v);
+        list.SetSize(16);
+        list.SetSize(3);
+        c.change(list);
+        EXPECT_EQ(std::vector<std::int32_t>(list.begin(), list.end()), c.expected) << c.name;
+    }
+}
+
 TEST(NumberList, AccessOutsideTheListNeverFails) {
     CNumberList list;
     EXPECT_EQ(list.GetAt(-3), 0);
