@@ -8,6 +8,7 @@
 #include "exchange/dialogs/exchange_windows.h"
 #include "exchange/excel_automation.h"
 #include "exchange/spreadsheet_processes.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/shell.h"
 #include "placement/placement_model.h"
 #include "placement_ui/setting_flow.h"
@@ -20,7 +21,7 @@ namespace {
 // Start-up's probe: creates the automation object, quits an Excel application again, and ends any
 // process that the probe itself started.
 bool ProbeAutomation(const char* progId) {
-    const bool excel = std::string(progId) == textstore::kExcelProgId;
+    const bool excel = std::string(progId) == textstore::kExcelProgramId;
     if (excel)
         SnapshotExcelProcesses();
     else

@@ -9,6 +9,7 @@
 #include "exchange/spreadsheet_error_text.h"
 #include "exchange/workbook_family.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
 #include "platform/mbcs.h"

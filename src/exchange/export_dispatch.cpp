@@ -3,6 +3,7 @@
 #include "exchange/exchange_ui.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/foundation_files.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
@@ -46,12 +47,12 @@ int DispatchResultExport(void* owner, const std::string& path) {
                                      owner);
         return -1;
     }
-    const std::string name = RuntimeValue(kRtExcelName, "", false);
+    const std::string name = RuntimeValue(kRuntimeExcelName, "", false);
     if (EndsWithLower(name, kTabListEnding) || EndsWithLower(name, kCommaListEnding))
         return WriteResultToText(owner, path, values);
     if (EndsWithLower(name, kWpsListEnding))
         return WriteResultToWps(owner, path, values);
-    if (RuntimeValue(kRtExcelInstalled, "", false) == kYes)
+    if (RuntimeValue(kRuntimeExcelInstalled, "", false) == kYes)
         return WriteResultToExcel(owner, path, values);
     return WriteResultToWps(owner, path, values);
 }

@@ -7,6 +7,7 @@
 #include "foundation/program_info.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/time_utils.h"
 #include "platform/files.h"
 #include "platform/mbcs.h"
@@ -34,18 +35,18 @@ std::string MakeTemporaryCopyPath(const std::string& sourcePath) {
 
 void ForgetPreviousCopy(const std::string& keep) {
     using namespace textstore;
-    const std::string previous = RuntimeValue(kRtExcelCopy, "", false);
+    const std::string previous = RuntimeValue(kRuntimeExcelCopy, "", false);
     if (!previous.empty() && previous != keep)
         platform::RemoveFile(previous);
-    for (const char* name : {kRtExcelCopy, kRtExcelName, kRtExcelSheet, kRtExcelCol})
+    for (const char* name : {kRuntimeExcelCopy, kRuntimeExcelName, kRtExcelSheet, kRtExcelCol})
         RuntimeValue(name, "", true);
 }
 
 void RecordLoadedList(const std::string& copyPath, const std::string& sourcePath, const std::string& sheet,
                       int resultColumn) {
     using namespace textstore;
-    RuntimeValue(kRtExcelCopy, copyPath, true);
-    RuntimeValue(kRtExcelName, SourceFileName(sourcePath), true);
+    RuntimeValue(kRuntimeExcelCopy, copyPath, true);
+    RuntimeValue(kRuntimeExcelName, SourceFileName(sourcePath), true);
     RuntimeValue(kRtExcelSheet, sheet, true);
     RuntimeValue(kRtExcelCol, IntToText(resultColumn), true);
 }

@@ -11,6 +11,7 @@
 #include "foundation/program_info.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/foundation_files.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
@@ -60,7 +61,7 @@ int SaveResultAs(void* owner) {
     CExcelProcessBracket processes;
     void* mainWindow = ExchangeMainWindow();
 
-    const std::string name = RuntimeValue(kRtExcelName, "", false);
+    const std::string name = RuntimeValue(kRuntimeExcelName, "", false);
     if (name.empty()) {
         Message(TranslateText(kNoDefaultNameKey), "", platform::MB_OK, mainWindow);
         return -1;

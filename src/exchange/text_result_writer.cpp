@@ -7,6 +7,7 @@
 #include "foundation/number_text.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
 #include "platform/atomic_file.h"
@@ -36,8 +37,8 @@ char ListDelimiter(const std::string& fileName) {
 int WriteResultToText(void* owner, const std::string& target, const CTextList& values) {
     using namespace textstore;
     const unsigned kDone = platform::MB_OK | platform::MB_TASKMODAL | platform::MB_TOPMOST;
-    const std::string fileName = RuntimeValue(kRtExcelName, "", false);
-    const std::string copy = RuntimeValue(kRtExcelCopy, "", false);
+    const std::string fileName = RuntimeValue(kRuntimeExcelName, "", false);
+    const std::string copy = RuntimeValue(kRuntimeExcelCopy, "", false);
 
     std::string bytes;
     if (copy.empty() || ReadListFile(copy, bytes) != 0 || bytes.empty()) {

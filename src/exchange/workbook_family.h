@@ -8,6 +8,7 @@
 #include "exchange/excel_automation.h"
 #include "exchange/spreadsheet_processes.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 
 struct ExcelFamily {
     using Application = CExcelApplication;

@@ -6,6 +6,7 @@
 #include "foundation/number_text.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/translation.h"
 #include "platform/mbcs.h"
 #include "platform/message_box.h"
@@ -25,7 +26,7 @@ template <class Family>
 int WriteResultToWorkbook(void* owner, const std::string& target, const CTextList& values,
                           const char* cannotStartKey) {
     using namespace textstore;
-    const std::string copy = RuntimeValue(kRtExcelCopy, "", false);
+    const std::string copy = RuntimeValue(kRuntimeExcelCopy, "", false);
     if (copy.empty()) {
         platform::PlatformMessageBox(TranslateText(kCopyUnreadableKey), "", platform::MB_OK, owner);
         return -1;
@@ -67,7 +68,7 @@ int WriteResultToWorkbook(void* owner, const std::string& target, const CTextLis
     if (column < 1)
         column = static_cast<int>(area.LastColumn()) + 1;
     const std::string letters = ColumnLetters(column);
-    if (letters.empty() || column > WorkbookColumnLimit(RuntimeValue(kRtExcelName, "", false))) {
+    if (letters.empty() || column > WorkbookColumnLimit(RuntimeValue(kRuntimeExcelName, "", false))) {
         platform::PlatformMessageBox(TranslateText(kColumnTooFarKey), "", platform::MB_OK, owner);
         return -1;
     }

@@ -11,6 +11,7 @@
 #include "foundation/number_text.h"
 #include "foundation/program_info.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/foundation_files.h"
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/text_utils.h"
@@ -317,7 +318,7 @@ std::string BuildStatisticsHtml(const TableTexts& statistics, const TableTexts& 
 }
 
 std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, void* owner) {
-    const std::string listName = RuntimeValue(textstore::kRtListName, "", false);
+    const std::string listName = RuntimeValue(textstore::kRuntimeExcelName, "", false);
     std::string stem = listName;
     const std::size_t dot = stem.rfind('.');
     if (dot != std::string::npos)
@@ -379,14 +380,14 @@ int ExportStatisticsEt(QWidget* owner, const TableTexts& statistics) {
 }
 
 int ExportStatisticsTable(QWidget* owner, const CCellListCtrl& table) {
-    if (RuntimeValue(textstore::kRtListName, "", false).empty()) {
+    if (RuntimeValue(textstore::kRuntimeExcelName, "", false).empty()) {
         ShowMessage(TranslateText(textstore::kNoListNameKey), GetMainFrame());
         return -1;
     }
     const TableTexts statistics = ReadTableTexts(table);
-    if (RuntimeValue(textstore::kRtExcelPresent, "", false) == textstore::kPresentMark)
+    if (RuntimeValue(textstore::kRuntimeExcelInstalled, "", false) == textstore::kYes)
         return WriteStatisticsWorkbook<ExcelFamily>(owner, statistics, StatisticsFormat::kExcel);
-    if (RuntimeValue(textstore::kRtWpsPresent, "", false) == textstore::kPresentMark)
+    if (RuntimeValue(textstore::kRuntimeEtInstalled, "", false) == textstore::kYes)
         return ExportStatisticsEt(owner, statistics);
     return WriteStatisticsHtml(owner, statistics);
 }

@@ -21,6 +21,7 @@
 #include "foundation/out_of_memory.h"
 #include "foundation/program_info.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/shell.h"
 #include "foundation/translation.h"
 #include "platform/fs_path.h"
@@ -307,12 +308,12 @@ std::string CMainFrame::RunDefaultOpenFileDialog(const std::string& filter, cons
 void CMainFrame::OnFileOpen() {
     using namespace textstore;
     ShellHooks& hooks = GetShellHooks();
-    if (ConfigValue(kNeverTipsMustInclude, kNeverTipsMustIncludeDefault, false) == "0" &&
+    if (ConfigValue(kConfigNeverTipsMustInclude, kNeverTipsMustIncludeDefault, false) == "0" &&
         hooks.showMustIncludeTip)
         hooks.showMustIncludeTip();
-    const bool excel = IsYes(kExcelInstalled);
-    const bool et = IsYes(kEtInstalled);
-    if (!excel && !et && ConfigValue(kNeverTellMeMustInstallExcel, "", false) != kYes &&
+    const bool excel = IsYes(kRuntimeExcelInstalled);
+    const bool et = IsYes(kRuntimeEtInstalled);
+    if (!excel && !et && ConfigValue(kConfigNeverTellMeMustInstallExcel, "", false) != kYes &&
         hooks.showExcelMissingNotice)
         hooks.showExcelMissingNotice();
 
@@ -320,13 +321,13 @@ void CMainFrame::OnFileOpen() {
     const int first =
         FirstOpenFilter(static_cast<int>(entries.size()), ConfigValue(kLastLoadType, kLoadTypeXls, false));
     const std::string filter = BuildOpenFilterText(entries, first);
-    const std::string folder = ConfigValue(kExcelLoadPath, GetProgramDir(), false);
+    const std::string folder = ConfigValue(kConfigExcelLoadPath, GetProgramDir(), false);
     const std::string path =
         m_openFileDialog ? m_openFileDialog(filter, folder) : RunDefaultOpenFileDialog(filter, folder);
     if (path.empty())
         return;
     if (const std::string remembered = FolderToRemember(path); !remembered.empty())
-        ConfigValue(kExcelLoadPath, remembered, true);
+        ConfigValue(kConfigExcelLoadPath, remembered, true);
 
     const OpenDispatch dispatch = DispatchByEnding(path, excel);
     if (dispatch.reader == ListReaderKind::Unsupported) {
@@ -367,11 +368,11 @@ void CMainFrame::OnTermsOfUse() {
         return;
     }
     if (hooks.runTermsOfUse(nullptr)) {
-        ConfigValue(textstore::kLocal, GetConfigSection(), true);
+        ConfigValue(textstore::kConfigLocal, GetConfigSection(), true);
         return;
     }
     // Declined: forget the agreement and end the program the normal way, so that closing cleans up.
-    ConfigValue(textstore::kLocal, "", true);
+    ConfigValue(textstore::kConfigLocal, "", true);
     close();
     QApplication::exit(0);
 }
@@ -393,10 +394,10 @@ void CMainFrame::OnDestroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
-    const std::string copy = RuntimeValue(textstore::kExcelCopy, "", false);
+    const std::string copy = RuntimeValue(textstore::kRuntimeExcelCopy, "", false);
     if (!copy.empty()) {
         std::remove(platform::ToFileSystemPath(copy).c_str());
-        RuntimeValue(textstore::kExcelCopy, "", true);
+        RuntimeValue(textstore::kRuntimeExcelCopy, "", true);
     }
 }
 

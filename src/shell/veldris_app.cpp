@@ -4,8 +4,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +20,7 @@
 #include "foundation/number_text.h"
 #include "foundation/program_info.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/hide_class_columns.h"
 #include "foundation/text_store/shell.h"
 #include "foundation/translation.h"
@@ -32,8 +33,8 @@
 #include "shell/bitmap_resource.h"
 #include "shell/help_command.h"
 #include "shell/main_frame.h"
-#include "shell/qt_translation.h"
 #include "shell/model/result_list.h"
+#include "shell/qt_translation.h"
 #include "shell/shell_hooks.h"
 #include "shell/startup_sound.h"
 #include "shell/veldris_doc.h"
@@ -159,8 +160,8 @@ bool CVeldrisApp::InitInstance() {
 void CVeldrisApp::ProbeSpreadsheetPrograms() {
     using namespace textstore;
     const auto& probe = GetShellHooks().probeAutomation;
-    for (const auto& [progId, name] :
-         {std::pair{kExcelProgId, kExcelInstalled}, std::pair{kEtProgId, kEtInstalled}}) {
+    for (const auto& [progId, name] : {std::pair{kExcelProgramId, kRuntimeExcelInstalled},
+                                       std::pair{kWpsProgramId, kRuntimeEtInstalled}}) {
         const bool found = probe ? probe(progId) : ProbeWithoutHook(progId);
         RuntimeValue(name, found ? kYes : kNo, true);
     }

@@ -1,5 +1,6 @@
 #include "update/version.h"
 
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/update.h"
 
 std::string GetVersionString() {

@@ -18,6 +18,7 @@
 #include "foundation/out_of_memory.h"
 #include "foundation/program_info.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_utils.h"
 #include "foundation/time_utils.h"
 #include "foundation/translation.h"
@@ -211,7 +212,7 @@ void OnColumnToColumns() {
         tip.exec();
     }
     const std::string start =
-        ConfigValue(kColumnChangeLoadPath, ConfigValue(kExcelLoadPath, GetProgramDir(), false), false);
+        ConfigValue(kColumnChangeLoadPath, ConfigValue(kConfigExcelLoadPath, GetProgramDir(), false), false);
     const std::string path = RunFileDialog(false, start, TranslateText(kOpenWorkbookFilterKey));
     if (path.empty())
         return;

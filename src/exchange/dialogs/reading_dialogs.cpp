@@ -14,6 +14,7 @@
 #include "foundation/config_store.h"
 #include "foundation/number_text.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/translation.h"
 #include "platform/ui/qt_text.h"
 #include "shell/bitmap_resource.h"
@@ -147,7 +148,7 @@ CMustIncludeTipDlg::CMustIncludeTipDlg(QWidget* parent)
 
 void CMustIncludeTipDlg::accept() {
     if (m_never->isChecked())
-        ConfigValue(textstore::kNeverTipsMustInclude, textstore::kNeverTipsMustIncludeValue, true);
+        ConfigValue(textstore::kConfigNeverTipsMustInclude, textstore::kNeverTipsMustIncludeValue, true);
     QDialog::accept();
 }
 
@@ -157,6 +158,6 @@ CExcelMissingDlg::CExcelMissingDlg(QWidget* parent)
 
 void CExcelMissingDlg::accept() {
     if (m_never->isChecked())
-        ConfigValue(textstore::kNeverTellMeMustInstallExcel, textstore::kYes, true);
+        ConfigValue(textstore::kConfigNeverTellMeMustInstallExcel, textstore::kYes, true);
     QDialog::accept();
 }

@@ -11,8 +11,6 @@ inline constexpr char kWpsProcessName1[] = "ET.EXE";
 inline constexpr char kWpsProcessName2[] = "ET";
 
 // Automation program identifiers.
-inline constexpr char kExcelProgramId[] = "Excel.Application";
-inline constexpr char kWpsProgramId[] = "ET.Application";
 
 // Delimited text: the text whose presence forces quoting, its escaped form inside a quoted cell, and the
 // texts around a quoted cell.
@@ -58,12 +56,8 @@ inline constexpr char kClassListTo2[] = ";";
 inline constexpr char kClassListAllowed[] = "0123456789;, ";
 
 // Loaded-list run-time values.
-inline constexpr char kRtExcelCopy[] = "ExcelCopy";
-inline constexpr char kRtExcelName[] = "ExcelName";
 inline constexpr char kRtExcelSheet[] = "ExcelSheet";
 inline constexpr char kRtExcelCol[] = "ExcelCol";
-inline constexpr char kRtExcelInstalled[] = "ExcelInstalled";
-inline constexpr char kYes[] = "Y";
 // Temporary list copies: folder beside the program and time-stamp format.
 inline constexpr char kTempFolder[] = "Temp/";
 inline constexpr char kCopyTimeFormat[] = "yyyymmddhhmmss";
@@ -161,9 +155,7 @@ inline constexpr char kNeverAgainKey[] = "BuZai_TiShi";
 inline constexpr char kOkKey[] = "QueDing";
 // The do-not-show-again settings: the tip shows while the first reads "0", the notice unless the second
 // reads "Y".
-inline constexpr char kNeverTipsMustInclude[] = "NeverTipsMustInclude";
 inline constexpr char kNeverTipsMustIncludeValue[] = "1";
-inline constexpr char kNeverTellMeMustInstallExcel[] = "NeverTellMeMustInstallExcel";
 
 // Column-splitting tool: label of blank cells, heading joiners, the mark, and its texts and settings.
 inline constexpr char kBlankValueKey[] = "(_KongBai_)";
@@ -174,7 +166,6 @@ inline constexpr char kNeverTipsColumnChange[] = "NeverTipsColumnChangeTips";
 inline constexpr char kNeverTipsColumnChangeValue[] = "1";
 inline constexpr char kColumnChangeLoadPath[] = "ColumnChangeLoadPath";
 inline constexpr char kColumnChangeSavePath[] = "ColumnChangeSavePath";
-inline constexpr char kExcelLoadPath[] = "ExcelLoadPath";
 inline constexpr char kColumnToolCaptionKey[] = "FuZa_ZhiBiao_ZhuanHuan__-_GongNeng_TiShi";
 inline constexpr char kColumnToolIntroKey[] = "Xuan_Zhong_Excel_GongZuo_Biao_Zhong_De_YiGe_Lie_,_KeYi_An_"
                                               "NeiRong_Jiang_Zhe_Ge_Lie_Chai_FenWei_DuoGe_Lie";

@@ -23,25 +23,24 @@ inline constexpr char kConfigSectionSeparator[] = ".";
 // Configuration keys written in the code itself.
 inline constexpr char kConfigLocal[] = "Local";
 inline constexpr char kConfigHttpServer[] = "HttpServer";
-inline constexpr char kConfigExcelSavePath[] = "ExcelSavePath";
 inline constexpr char kConfigExcelLoadPath[] = "ExcelLoadPath";
-inline constexpr char kConfigColumnChangeLoadPath[] = "ColumnChangeLoadPath";
-inline constexpr char kConfigLastLoadType[] = "LastLoadType";
 inline constexpr char kConfigNeverTipsMustInclude[] = "NeverTipsMustInclude";
 inline constexpr char kConfigNeverTellMeMustInstallExcel[] = "NeverTellMeMustInstallExcel";
-inline constexpr char kConfigNeverTipsColumnChangeTips[] = "NeverTipsColumnChangeTips";
-// Fuzzy-sound rule switches: this prefix followed by the rule label ("zh,z", ...); "Y" is on.
-inline constexpr char kConfigFuzzyRulePrefix[] = "MoHu_PinYin__";
 
 // Run-time value names.
 inline constexpr char kRuntimeExcelInstalled[] = "ExcelInstalled";
 inline constexpr char kRuntimeEtInstalled[] = "ETInstalled";
 inline constexpr char kRuntimeExcelCopy[] = "ExcelCopy";
 inline constexpr char kRuntimeExcelName[] = "ExcelName";
-inline constexpr char kRuntimeExcelSheet[] = "ExcelSheet";
-inline constexpr char kRuntimeExcelCol[] = "ExcelCol";
 
-// Flag values of settings.
+// Program ids of the two spreadsheet programs.
+inline constexpr char kExcelProgramId[] = "Excel.Application";
+inline constexpr char kWpsProgramId[] = "ET.Application";
+
+// Version shown by the program and sent to the update server.
+inline constexpr char kVersionText[] = "1.059A";
+
+// Flag values of settings and run-time values.
 inline constexpr char kYes[] = "Y";
 inline constexpr char kNo[] = "N";
 

@@ -75,9 +75,7 @@ inline constexpr char kClassSizesBoxOff[] = "N";
 // Class combos: fallback selection and text, and the offset of the last-class list (compare of two
 // texts: -1, 0 or +1).
 inline constexpr char kFirstClassFallbackSelect[] = "1";
-inline constexpr char kFirstClassFallbackText[] = "1";
 inline constexpr char kLastClassFallbackSelect[] = "2";
-inline constexpr char kLastClassFallbackText[] = "2";
 inline constexpr char kLastClassOffsetLeft[] = "1";
 inline constexpr char kLastClassOffsetRight[] = "1";
 // Same-name choices, in position order.
@@ -212,10 +210,6 @@ inline constexpr char kStatPadding4[] = "0";
 
 // ---- Statistics export ----
 // Run-time values read at the export and the text that marks a present spreadsheet program.
-inline constexpr char kRtListName[] = "ExcelName";
-inline constexpr char kRtExcelPresent[] = "ExcelInstalled";
-inline constexpr char kRtWpsPresent[] = "ETInstalled";
-inline constexpr char kPresentMark[] = "Y";
 inline constexpr char kNoListNameKey[] = "Qing_Xian_DaKai_XueSheng_MingDan";
 // Default file name: prefix, translated part, list name without its ending, suffix.
 inline constexpr char kStatsNamePrefix[] = "Veldris.Net_";

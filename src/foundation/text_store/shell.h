@@ -11,9 +11,7 @@ inline constexpr char kProgramTitleKey[] = "Veldris.Net_ZhiNeng_Bian_Ban";
 inline constexpr char kProgramTitleEditionKey[] = "Veldris.Net_ZhiNeng_Bian_Ban__ZhengShi_Ban";
 inline constexpr char kEditionWordKey[] = "Edition";
 // The version text when the update subsystem is not built in.
-inline constexpr char kVersionText[] = "1.059A";
 // Status bar: idle prompt and the start-up text.
-inline constexpr char kIdlePromptKey[] = "Ready";
 inline constexpr char kConnectingKey[] = "ZhengZai_LianJie_WangLuo_FuWu_Qi_...";
 // Help file name beside the program and the program ini entry with its CRC-32.
 inline constexpr char kHelpFileKey[] = "help.chm";
@@ -32,22 +30,11 @@ inline constexpr char kLockedClassHeaderKey[] = "Suo_Ding_BanJi";
 inline constexpr char kAvoidClassHeaderKey[] = "Bu_Qu_De_BanJi";
 
 // Configuration and run-time values of the Open command and of closing.
-inline constexpr char kNeverTipsMustInclude[] = "NeverTipsMustInclude";
 inline constexpr char kNeverTipsMustIncludeDefault[] = "0";
-inline constexpr char kNeverTellMeMustInstallExcel[] = "NeverTellMeMustInstallExcel";
 inline constexpr char kLastLoadType[] = "LastLoadType";
 inline constexpr char kLoadTypeXls[] = "xls";
 inline constexpr char kLoadTypeTxt[] = "txt";
 inline constexpr char kLoadTypeCsv[] = "csv";
-inline constexpr char kExcelLoadPath[] = "ExcelLoadPath";
-inline constexpr char kExcelInstalled[] = "ExcelInstalled";
-inline constexpr char kEtInstalled[] = "ETInstalled";
-inline constexpr char kExcelCopy[] = "ExcelCopy";
-inline constexpr char kLocal[] = "Local";
-inline constexpr char kYes[] = "Y";
-inline constexpr char kNo[] = "N";
-inline constexpr char kExcelProgId[] = "Excel.Application";
-inline constexpr char kEtProgId[] = "ET.Application";
 
 // File dialog filters of Open, and the message for any other ending.
 inline constexpr char kFilterExcelOrWpsKey[] = "Excel_Huo_WPS_WenJian__(*.xlsx;*.xls;*.et)|*.xlsx;*.xls;*.et||";

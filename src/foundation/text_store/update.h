@@ -4,7 +4,6 @@
 namespace textstore {
 
 // Version text, client name (the HTTP user agent) and the built-in server base address.
-inline constexpr char kVersionText[] = "1.059A";
 inline constexpr char kClientName[] = "Veldris";
 inline constexpr char kDefaultServerUrl[] = "http://veldris.invalid/veldris/";
 
