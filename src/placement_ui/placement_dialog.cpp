@@ -93,11 +93,16 @@ CPlacementDlg::CPlacementDlg(QWidget* parent, PlacementModel* model)
     connect(m_colours_, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnColorsBtn));
     connect(m_exit, &QPushButton::clicked, this, &CPlacementDlg::reject);
 
-    // Steps report through queued calls on this window's thread; a call that arrives after the window
-    // has gone is dropped by Qt.
+    // Steps report through calls run on this window's thread: the call is queued under the window's own
+    // lock and Qt's event queue wakes the window up to run it; a wake-up that arrives after the window has
+    // gone is dropped by Qt.
     m_controller =
         std::make_unique<PlacementRunController>(m_model, *this, [this](PlacementRunController::Task task) {
-            QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+            {
+                std::lock_guard<std::mutex> lock(m_postedLock);
+                m_posted.push_back(std::move(task));
+            }
+            QMetaObject::invokeMethod(this, "RunPostedTasks", Qt::QueuedConnection);
         });
     m_controller->SetShowObjective(m_bShowObjective);
 
@@ -328,6 +333,21 @@ void CPlacementDlg::OnSameNameBtn() {
 
 void CPlacementDlg::ExportStatistics() {
     ExportStatisticsTable(this, *m_listStatistics);
+}
+
+void CPlacementDlg::RunPostedTasks() {
+    // One call at a time: a call that runs a modal loop lets the next calls run in their order inside it.
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard<std::mutex> lock(m_postedLock);
+            if (m_posted.empty())
+                return;
+            task = std::move(m_posted.front());
+            m_posted.pop_front();
+        }
+        task();
+    }
 }
 
 void CPlacementDlg::reject() {

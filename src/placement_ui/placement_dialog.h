@@ -5,7 +5,10 @@
 #pragma once
 
 #include <QDialog>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "placement/placement_view.h"
@@ -74,10 +77,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
+private slots:
+    // Runs the calls the step threads handed over, in the order they were handed over.
+    void RunPostedTasks();
+
 private:
     void RunWithRedrawOff();
 
     PlacementModel& m_model;
+    // Calls handed over by the step threads: queued under this lock and run on this window's thread, so
+    // every hand-over is ordered by a lock of our own (Qt's event queue only wakes the window up).
+    std::mutex m_postedLock;
+    std::deque<std::function<void()>> m_posted;
     StatisticsColours m_colours;
     bool m_bRunning = false;
     int m_firstSegmentRow = 0;
