@@ -26,21 +26,6 @@ struct Case {
     double multiplier;
 };
 
-// The random list of a case: four classes of the given size, the case's indicators and scores.
-RandomModelSpec SpecOf(const Case& c, std::uint32_t seed, int students) {
-    RandomModelSpec spec;
-    spec.seed = seed;
-    spec.students = students;
-    spec.classes = 4;
-    spec.extraIndicators = c.extras;
-    spec.valueRange = c.range;
-    spec.scale = c.scale;
-    spec.nudge = c.nudge;
-    spec.segments = c.segments;
-    spec.multiplier = c.multiplier;
-    return spec;
-}
-
 TEST(SwapEstimatorTest, EstimatesStayWithinTheMarginAndNeverRuleOutAnAcceptedSwap) {
     const Case cases[] = {
         {"small integers", 2, 3, 1.0, 0.0, 0, 1.0},
@@ -53,8 +38,18 @@ TEST(SwapEstimatorTest, EstimatesStayWithinTheMarginAndNeverRuleOutAnAcceptedSwa
     for (const Case& c : cases) {
         for (std::uint32_t seed = 1; seed <= 3; ++seed) {
             ResetRuntimeValuesForTesting();
+            RandomModelSpec spec;
+            spec.seed = seed;
+            spec.students = 30;
+            spec.classes = 4;
+            spec.extraIndicators = c.extras;
+            spec.valueRange = c.range;
+            spec.scale = c.scale;
+            spec.nudge = c.nudge;
+            spec.segments = c.segments;
+            spec.multiplier = c.multiplier;
             PlacementModel model;
-            BuildRandomModel(model, SpecOf(c, seed, 30));
+            BuildRandomModel(model, spec);
             SwapEstimator estimator(model);
             ASSERT_TRUE(estimator.Enabled()) << c.name;
             const double current = model.ComputeObjective();
@@ -127,8 +122,18 @@ TEST(SwapEstimatorTest, CandidatesHoldEverySwapThatMayPass) {
     for (const Case& c : cases) {
         for (std::uint32_t seed = 1; seed <= 3; ++seed) {
             ResetRuntimeValuesForTesting();
+            RandomModelSpec spec;
+            spec.seed = seed;
+            spec.students = 40;
+            spec.classes = 4;
+            spec.extraIndicators = c.extras;
+            spec.valueRange = c.range;
+            spec.scale = c.scale;
+            spec.nudge = c.nudge;
+            spec.segments = c.segments;
+            spec.multiplier = c.multiplier;
             PlacementModel model;
-            BuildRandomModel(model, SpecOf(c, seed, 40));
+            BuildRandomModel(model, spec);
             SwapEstimator estimator(model);
             ASSERT_TRUE(estimator.Enabled()) << c.name;
             ASSERT_FALSE(estimator.Drifts()) << c.name;
