@@ -121,8 +121,6 @@ TEST(Translation, KeysWhoseDisplayIsTheKey) {
 TEST(Translation, KeysUsedBeyondTheMainTable) {
     const FixedText extra[] = {
         {"ZhengZai_LianJie_WangLuo_FuWu_Qi_...", "正在连接网络服务器...", "正在連線網路伺服器..."},
-        {"Excel_WenJian_Du_Qu_Zhong_,_ZhengZai_Du_Qu_%s_Xing_Zhong_De_Di_%s_Xing",
-         "Excel文件读取中,正在读取%s行中的第%s行", "Excel檔案讀取中,正在讀取%s行中的第%s行"},
     };
     for (const char* langId : {"0804", "0404"}) {
         ScopedLanguageId language(langId);

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,28 +28,36 @@ struct Case {
     double multiplier;
 };
 
+// Lists whose sums never drift; the estimator's exact bounds hold on all of them.
+const Case kExactCases[] = {
+    {"small integers", 2, 3, 1.0, 0.0, 0, 1.0},
+    {"segments", 3, 6, 1.0, 0.0, 3, 1.0},
+    {"near ties", 2, 2, 1.0, std::ldexp(1.0, -20), 2, 1.0},
+    {"large scores, raised weight", 3, 400, 0.5, 0.0, 4, 10.0},
+    {"huge magnitudes", 2, 9, 1099511627776.0, 0.0, 0, 1.0},
+};
+
+RandomModelSpec SpecFor(const Case& c, std::uint32_t seed, int students) {
+    RandomModelSpec spec;
+    spec.seed = seed;
+    spec.students = students;
+    spec.classes = 4;
+    spec.extraIndicators = c.extras;
+    spec.valueRange = c.range;
+    spec.scale = c.scale;
+    spec.nudge = c.nudge;
+    spec.segments = c.segments;
+    spec.multiplier = c.multiplier;
+    return spec;
+}
+
 TEST(SwapEstimatorTest, EstimatesStayWithinTheMarginAndNeverRuleOutAnAcceptedSwap) {
-    const Case cases[] = {
-        {"small integers", 2, 3, 1.0, 0.0, 0, 1.0},
-        {"segments", 3, 6, 1.0, 0.0, 3, 1.0},
-        {"near ties", 2, 2, 1.0, std::ldexp(1.0, -20), 2, 1.0},
-        {"large scores, raised weight", 3, 400, 0.5, 0.0, 4, 10.0},
-        {"huge magnitudes", 2, 9, 1099511627776.0, 0.0, 0, 1.0},
-        {"tenths", 3, 9, 0.1, 0.0, 2, 1.0},
-    };
+    std::vector<Case> cases(std::begin(kExactCases), std::end(kExactCases));
+    cases.push_back({"tenths", 3, 9, 0.1, 0.0, 2, 1.0});
     for (const Case& c : cases) {
         for (std::uint32_t seed = 1; seed <= 3; ++seed) {
             ResetRuntimeValuesForTesting();
-            RandomModelSpec spec;
-            spec.seed = seed;
-            spec.students = 30;
-            spec.classes = 4;
-            spec.extraIndicators = c.extras;
-            spec.valueRange = c.range;
-            spec.scale = c.scale;
-            spec.nudge = c.nudge;
-            spec.segments = c.segments;
-            spec.multiplier = c.multiplier;
+            const RandomModelSpec spec = SpecFor(c, seed, 30);
             PlacementModel model;
             BuildRandomModel(model, spec);
             SwapEstimator estimator(model);
@@ -112,26 +122,10 @@ TEST(SwapEstimatorTest, RulesOutClearlyWorseSwaps) {
 // The students that CollectCandidates passes over are ones that NeedsExactScore rules out, at thresholds
 // from far below the current objective to far above it, on lists with few-valued indicators and segments.
 TEST(SwapEstimatorTest, CandidatesHoldEverySwapThatMayPass) {
-    const Case cases[] = {
-        {"small integers", 2, 3, 1.0, 0.0, 0, 1.0},
-        {"segments", 3, 6, 1.0, 0.0, 3, 1.0},
-        {"near ties", 2, 2, 1.0, std::ldexp(1.0, -20), 2, 1.0},
-        {"large scores, raised weight", 3, 400, 0.5, 0.0, 4, 10.0},
-        {"huge magnitudes", 2, 9, 1099511627776.0, 0.0, 0, 1.0},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : kExactCases) {
         for (std::uint32_t seed = 1; seed <= 3; ++seed) {
             ResetRuntimeValuesForTesting();
-            RandomModelSpec spec;
-            spec.seed = seed;
-            spec.students = 40;
-            spec.classes = 4;
-            spec.extraIndicators = c.extras;
-            spec.valueRange = c.range;
-            spec.scale = c.scale;
-            spec.nudge = c.nudge;
-            spec.segments = c.segments;
-            spec.multiplier = c.multiplier;
+            const RandomModelSpec spec = SpecFor(c, seed, 40);
             PlacementModel model;
             BuildRandomModel(model, spec);
             SwapEstimator estimator(model);
