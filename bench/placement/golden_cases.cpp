@@ -1,5 +1,6 @@
 #include "golden_cases.h"
 
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/translation.h"
 #include "placement/optimiser_steps.h"
@@ -13,7 +14,7 @@ namespace {
 
 // Notes the progress texts of a chain or a step, each by the position of its key in kProgressKeys.
 const char* const kProgressKeys[] = {textstore::kQuickPassText1, textstore::kQuickPassText2,
-                                     textstore::kDeepStepText1,  textstore::kDeepStepText2,
+                                     textstore::kDeepStepText1,  textstore::kDeepStepText,
                                      textstore::kLookaheadText1, textstore::kLookaheadText2};
 
 class ProgressRecorder : public PlacementView, public StepObserver {

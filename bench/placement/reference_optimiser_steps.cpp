@@ -1,10 +1,11 @@
 #include "reference_optimiser_steps.h"
 
+#include "candidate_slots.h"
 #include "foundation/number_text.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
-#include "candidate_slots.h"
 #include "placement/slack.h"
 
 namespace {
@@ -134,7 +135,7 @@ int ReferenceDeepOptimizeThread(PlacementModel& model, const StepContext& contex
     const double start = model.ComputeObjective();
     model.m_nHasResult = 1;
     const int candidates = context.stepCandidates;
-    Progress(context, candidates > 1 ? textstore::kDeepStepText1 : textstore::kDeepStepText2);
+    Progress(context, candidates > 1 ? textstore::kDeepStepText1 : textstore::kDeepStepText);
 
     CandidateSlots slots;
     slots.Reset(candidates, 10.0 * start);

@@ -2,6 +2,7 @@
 
 #include "foundation/config_store.h"
 #include "foundation/number_text.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/translation.h"
 #include "placement/class_size_plan.h"
@@ -61,7 +62,7 @@ void SetQuantileSegments(PlacementModel& model, int segments) {
 
 void PrepareSyntheticList(PlacementModel& model, const SyntheticListSpec& spec) {
     std::mt19937 rng(spec.seed);
-    const std::string male = TranslateText(textstore::kMaleSexKey);
+    const std::string male = TranslateText(textstore::kMaleKey);
     const std::string female = TranslateText("Nv");
     static const char* const kCategories[] = {"North", "South", "East"};
 

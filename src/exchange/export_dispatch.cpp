@@ -28,7 +28,7 @@ int DispatchResultExport(void* owner, const std::string& path) {
     const CTextList values = BuildResultValues(thePlacementModel);
 
     if (path.empty()) {
-        std::string text = TranslateText(kResultHeadingKey) + "\r\n";
+        std::string text = TranslateText(kResultColumnKey) + "\r\n";
         for (const std::string& value : values)
             text += value + "\r\n";
         const auto& clipboard = GetExchangeUi().setClipboardText;
@@ -48,7 +48,7 @@ int DispatchResultExport(void* owner, const std::string& path) {
         return -1;
     }
     const std::string name = RuntimeValue(kRuntimeExcelName, "", false);
-    if (EndsWithLower(name, kTabListEnding) || EndsWithLower(name, kCommaListEnding))
+    if (EndsWithLower(name, kTxtEnding) || EndsWithLower(name, kCsvEnding))
         return WriteResultToText(owner, path, values);
     if (EndsWithLower(name, kWpsListEnding))
         return WriteResultToWps(owner, path, values);

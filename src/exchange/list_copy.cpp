@@ -30,7 +30,8 @@ std::string MakeTemporaryCopyPath(const std::string& sourcePath) {
         folder += '/';
     folder += textstore::kTempFolder;
     CreateDirectoryPath(folder);
-    return folder + FormatTime(std::time(nullptr), textstore::kCopyTimeFormat) + SourceEnding(sourcePath);
+    return folder + FormatTime(std::time(nullptr), textstore::kTimeFormatCompactLower) +
+           SourceEnding(sourcePath);
 }
 
 void ForgetPreviousCopy(const std::string& keep) {

@@ -2,6 +2,7 @@
 
 #include "foundation/number_text.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
 #include "platform/mbcs.h"
@@ -99,12 +100,12 @@ std::string CListReadState::CheckRow(int sheetRow, const RowCheckCells& cells) {
 
     lastRowIncluded = false;
     if (excluded)
-        return kExcludedMarker;
+        return kExclusionMarker;
     if (!reasons.empty()) {
         skippedRows.Add(sheetRow);
-        skippedTexts.Add(TranslateText(kRowReportPrefixKey) + IntToText(sheetRow) +
+        skippedTexts.Add(TranslateText(kRowPrefixKey) + IntToText(sheetRow) +
                          TranslateText(kRowReportSuffixKey) + reasons);
-        return kExcludedMarker;
+        return kExclusionMarker;
     }
     lastRowIncluded = true;
     ++studentCount;

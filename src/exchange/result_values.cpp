@@ -2,6 +2,7 @@
 
 #include "foundation/number_text.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_utils.h"
 #include "placement/placement_model.h"
 

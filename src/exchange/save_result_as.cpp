@@ -46,9 +46,9 @@ std::string SaveFilterFor(const std::string& proposedName, std::string& pattern)
     pattern = "*." + (dot == platform::kNotFound ? proposedName : proposedName.substr(dot + 1));
     const std::string lower = LowerText(pattern);
     if (lower == "*.txt")
-        return TranslateText(kTxtFilterKey);
+        return TranslateText(kFilterTextKey);
     if (lower == "*.csv")
-        return TranslateText(kCsvFilterKey);
+        return TranslateText(kFilterCsvKey);
     if (lower == "*.xls" || lower == "*.xlsx")
         return TranslateText(kExcelFilterKey) + pattern + ")|" + pattern + "||";
     if (lower == "*.et")
@@ -93,7 +93,7 @@ int SaveResultAs(void* owner) {
     if (FileExists(path)) {
         const int answer =
             Message(TranslateText(kFileWordKey) + " " + path + " " + TranslateText(kReplaceQuestionKey),
-                    TranslateText(kFileExistsCaptionKey),
+                    TranslateText(kFileExistsKey),
                     platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2, mainWindow);
         if (answer != platform::IDYES)
             return -3;

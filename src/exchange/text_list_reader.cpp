@@ -15,6 +15,7 @@
 #include "exchange/list_rules.h"
 #include "foundation/number_text.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
 #include "platform/files.h"
@@ -52,9 +53,9 @@ int ReadTextList(const std::string& path) {
     using namespace textstore;
     const std::string ending = LowerText(SourceEnding(path));
     char delimiter = 0;
-    if (ending == kTabListEnding)
+    if (ending == kTxtEnding)
         delimiter = '\t';
-    else if (ending == kCommaListEnding)
+    else if (ending == kCsvEnding)
         delimiter = ',';
     else
         return -1;

@@ -25,9 +25,9 @@ bool EndsWith(const std::string& text, const std::string& ending) {
 // TAB for the tab-separated ending, "," for the comma-separated one, 0 for any other list.
 char ListDelimiter(const std::string& fileName) {
     const std::string lower = LowerText(fileName);
-    if (EndsWith(lower, textstore::kTabListEnding))
+    if (EndsWith(lower, textstore::kTxtEnding))
         return '\t';
-    if (EndsWith(lower, textstore::kCommaListEnding))
+    if (EndsWith(lower, textstore::kCsvEnding))
         return ',';
     return 0;
 }
@@ -57,7 +57,7 @@ int WriteResultToText(void* owner, const std::string& target, const CTextList& v
     // (delimiters, quotes and line ends are ASCII, so they never occur inside a character) and only the
     // heading is converted.
     const ListTextForm form = DetectListTextForm(bytes);
-    std::string heading = TranslateText(kResultHeadingKey);
+    std::string heading = TranslateText(kResultColumnKey);
     if (form != ListTextForm::CodePage) {
         bytes = ListTextToUtf8(form, std::move(bytes));
         heading = platform::CodePageToUtf8(heading);

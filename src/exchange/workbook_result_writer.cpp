@@ -74,7 +74,7 @@ int WriteResultToWorkbook(void* owner, const std::string& target, const CTextLis
     }
 
     const int rows = GetResultList().GetItemCount();
-    cells.SetItem(VariantI4(1), VariantI4(column), VariantText(TranslateText(kResultHeadingKey)));
+    cells.SetItem(VariantI4(1), VariantI4(column), VariantText(TranslateText(kResultColumnKey)));
     for (int r = 2; r <= rows + 1; ++r)
         cells.SetItem(VariantI4(r), VariantI4(column), VariantText(std::string()));
     for (int i = 0; i < values.GetSize(); ++i)

@@ -66,7 +66,7 @@ std::string GetConfigFilePath() {
     if (!store.filePath) {
         const std::string stem = ProgramPathStem();
         const std::string userFile =
-            stem + textstore::kConfigFileUserSeparator + GetUserNameText() + textstore::kConfigFileEnding;
+            stem + textstore::kConfigFileUserSeparator + GetUserNameText() + textstore::kIniEnding;
         if (!FileExists(userFile)) {
             const std::string localFile = stem + textstore::kLocalConfigFileEnding;
             if (FileExists(localFile))

@@ -36,7 +36,7 @@ std::string GetIniPath() {
         platform::MbcsEqualsAsciiNoCase(std::string_view(path).substr(path.size() - endingSize),
                                         textstore::kProgramFileEnding))
         path.resize(path.size() - endingSize);
-    return path + textstore::kProgramIniEnding;
+    return path + textstore::kIniEnding;
 }
 
 std::string GetUserNameText() {

@@ -2,6 +2,7 @@
 // weights, class counts and per-class sums.
 #include "foundation/number_text.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
@@ -83,9 +84,9 @@ void PlacementModel::BuildIndicators() {
     const int indicators = m_nIndicatorCount;
     m_indicatorValues.assign(indicators, nullptr);
     m_indicatorValues[0] = m_sexValues.data();
-    m_indicatorNames.Add(TranslateText(textstore::kSexIndicatorName));
+    m_indicatorNames.Add(TranslateText(textstore::kSexKey));
     m_indicatorValues[1] = m_totalScores.data();
-    m_indicatorNames.Add(TranslateText(textstore::kTotalIndicatorName));
+    m_indicatorNames.Add(TranslateText(textstore::kTotalScoreKey));
     for (int j = 0; j < balanced; ++j) {
         m_indicatorValues[2 + j] = m_scoreValues.data() + static_cast<std::size_t>(j) * n;
         m_indicatorNames.Add(m_columnNames.GetAt(static_cast<int>(m_balancedScoreColumns.GetAt(j))));

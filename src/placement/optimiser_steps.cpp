@@ -5,6 +5,7 @@
 #include "placement/optimiser_steps.h"
 
 #include "foundation/number_text.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/translation.h"
 #include "placement/deep_step_scan.h"
@@ -208,7 +209,7 @@ int DeepOptimizeThread(PlacementModel& model, const StepContext& context) {
     const double start = model.ComputeObjective();
     model.m_nHasResult = 1;
     const int candidates = context.stepCandidates;
-    Progress(context, candidates > 1 ? textstore::kDeepStepText1 : textstore::kDeepStepText2);
+    Progress(context, candidates > 1 ? textstore::kDeepStepText1 : textstore::kDeepStepText);
 
     RankedCandidateSlots slots;
     slots.Reset(candidates, 10.0 * start);

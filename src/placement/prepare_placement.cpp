@@ -2,6 +2,7 @@
 #include "foundation/config_store.h"
 #include "foundation/language.h"
 #include "foundation/number_text.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
@@ -105,7 +106,7 @@ void PlacementModel::PreparePlacement() {
     }
 
     // 7: sex indicator.
-    const std::string male = TranslateText(textstore::kMaleSexKey);
+    const std::string male = TranslateText(textstore::kMaleKey);
     m_sexValues.assign(n, 0.0);
     for (int s = 0; s < n; ++s)
         m_sexValues[s] = TrimWhiteSpace(cellOf(s, m_nSexColumn)) == male ? 1.0 : 0.0;

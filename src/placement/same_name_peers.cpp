@@ -2,6 +2,7 @@
 #include "foundation/config_store.h"
 #include "foundation/number_text.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
@@ -206,8 +207,8 @@ void InitialAssignment::Run(const std::vector<int>& grouped) {
     }
 
     if (!m_messages.empty())
-        ShowPlacementMessage(m_messages, TranslateText(textstore::kInitialAssignmentCaption1) +
-                                             TranslateText(textstore::kInitialAssignmentCaption2));
+        ShowPlacementMessage(m_messages, TranslateText(textstore::kProgramTitleKey) +
+                                             TranslateText(textstore::kInitialAssignmentCaptionKey));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "foundation/number_text.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_list.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/text_utils.h"
@@ -36,7 +37,7 @@ QPushButton* Button(QWidget* parent, const char* key) {
 } // namespace
 
 CClassSizeDlg::CClassSizeDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(ToQString(TranslateText(textstore::kClassSizeCaptionKey)));
+    setWindowTitle(ToQString(TranslateText(textstore::kClassSizesBoxKey)));
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(ToQString(textstore::kClassSizeExplanation1 +
                                          TranslateText(textstore::kClassSizeExplanation2Key)),
@@ -47,12 +48,12 @@ CClassSizeDlg::CClassSizeDlg(QWidget* parent) : QDialog(parent) {
     m_list = new CCellListCtrl(this);
     m_list->SetGridLines(true);
     m_list->InsertColumn(0, TranslateText(textstore::kClassColumnKey), LVCFMT_LEFT, 64);
-    m_list->InsertColumn(1, TranslateText(textstore::kSizeColumnKey), LVCFMT_RIGHT, 64);
+    m_list->InsertColumn(1, TranslateText(textstore::kCountColumnKey), LVCFMT_RIGHT, 64);
     grid->addWidget(m_list, 2, 0, 5, 1);
     QPushButton* modify = Button(this, textstore::kModifyKey);
     QPushButton* reset = Button(this, textstore::kResetWeightsKey);
-    QPushButton* cancel = Button(this, textstore::kPlacementCancelKey);
-    QPushButton* ok = Button(this, textstore::kPlacementOkKey);
+    QPushButton* cancel = Button(this, textstore::kCancelKey);
+    QPushButton* ok = Button(this, textstore::kOkKey);
     ok->setDefault(true);
     connect(modify, &QPushButton::clicked, this, &CClassSizeDlg::OnModify);
     connect(reset, &QPushButton::clicked, this, &CClassSizeDlg::OnReset);
@@ -145,8 +146,8 @@ CClassTransferDlg::CClassTransferDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_amount, 0, 3);
     layout->addWidget(new QLabel(ToQString(TranslateText(textstore::kTransferText3Key)), this), 0, 4);
     layout->addWidget(m_to, 0, 5);
-    QPushButton* cancel = Button(this, textstore::kPlacementCancelKey);
-    QPushButton* ok = Button(this, textstore::kPlacementOkKey);
+    QPushButton* cancel = Button(this, textstore::kCancelKey);
+    QPushButton* ok = Button(this, textstore::kOkKey);
     ok->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

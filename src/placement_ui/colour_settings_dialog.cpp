@@ -9,6 +9,7 @@
 
 #include "foundation/config_store.h"
 #include "foundation/number_text.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/translation.h"
 #include "placement_ui/statistics_table.h"
@@ -37,11 +38,11 @@ CColorSettingsDlg::CColorSettingsDlg(QWidget* parent) : QDialog(parent) {
         return true;
     };
 
-    setWindowTitle(ToQString(TranslateText(textstore::kColourDialogCaptionKey)));
+    setWindowTitle(ToQString(TranslateText(textstore::kColourSettingsKey)));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(ToQString(TranslateText(textstore::kColourHintKey)), this));
     auto* grid = new QGridLayout;
-    const char* sampleKeys[3] = {textstore::kSummarySampleKey, textstore::kMinSampleKey,
+    const char* sampleKeys[3] = {textstore::kStatMeanTitleKey, textstore::kMinSampleKey,
                                  textstore::kMaxSampleKey};
     void (CColorSettingsDlg::*resets[3])() = {&CColorSettingsDlg::OnResetSummaryColor,
                                               &CColorSettingsDlg::OnResetMinColor,
@@ -65,9 +66,8 @@ CColorSettingsDlg::CColorSettingsDlg(QWidget* parent) : QDialog(parent) {
     }
     layout->addLayout(grid);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(ToQString(TranslateText(textstore::kPlacementOkKey)), QDialogButtonBox::AcceptRole);
-    buttons->addButton(ToQString(TranslateText(textstore::kPlacementCancelKey)),
-                       QDialogButtonBox::RejectRole);
+    buttons->addButton(ToQString(TranslateText(textstore::kOkKey)), QDialogButtonBox::AcceptRole);
+    buttons->addButton(ToQString(TranslateText(textstore::kCancelKey)), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

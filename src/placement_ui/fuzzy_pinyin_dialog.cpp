@@ -6,6 +6,7 @@
 
 #include "foundation/config_store.h"
 #include "foundation/language.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/translation.h"
@@ -36,8 +37,8 @@ CFuzzyPinyinDlg::CFuzzyPinyinDlg(QWidget* parent) : QDialog(parent) {
     QPushButton* all = button(textstore::kSelectAllKey);
     QPushButton* none = button(textstore::kClearAllKey);
     QPushButton* defaults = button(textstore::kRestoreDefaultsKey);
-    QPushButton* ok = button(textstore::kPlacementOkKey);
-    QPushButton* cancel = button(textstore::kPlacementCancelKey);
+    QPushButton* ok = button(textstore::kOkKey);
+    QPushButton* cancel = button(textstore::kCancelKey);
     ok->setDefault(true);
     connect(all, &QPushButton::clicked, this, &CFuzzyPinyinDlg::OnSelectAll);
     connect(none, &QPushButton::clicked, this, &CFuzzyPinyinDlg::OnClearAll);

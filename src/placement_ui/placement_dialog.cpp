@@ -13,6 +13,7 @@
 #include "foundation/config_store.h"
 #include "foundation/number_text.h"
 #include "foundation/out_of_memory.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
@@ -49,7 +50,7 @@ CPlacementDlg::CPlacementDlg(QWidget* parent, PlacementModel* model)
     m_bShowObjective = ConfigValue(textstore::kShowObjectiveKey, "", false) == textstore::kShowObjectiveOn;
     ReadColours();
 
-    setWindowTitle(ToQString(TranslateText(textstore::kPlacementCaptionKey)));
+    setWindowTitle(ToQString(TranslateText(textstore::kProgramTitleKey)));
     setWindowIcon(ProgramIcon());
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setSizeGripEnabled(true);
@@ -66,7 +67,7 @@ CPlacementDlg::CPlacementDlg(QWidget* parent, PlacementModel* model)
     m_weights = MakeButton(this, textstore::kWeightsKey);
     m_sameName = MakeButton(this, textstore::kSameNameStatsKey);
     m_exportStats = MakeButton(this, textstore::kExportStatsKey);
-    m_colours_ = MakeButton(this, textstore::kColoursKey);
+    m_colours_ = MakeButton(this, textstore::kColourSettingsKey);
     m_exit = MakeButton(this, textstore::kExitKey);
     m_exportNotice = new QLabel(ToQString(TranslateText(textstore::kExportNoticeKey)), this);
     m_exportNotice->setAlignment(Qt::AlignCenter);
@@ -238,7 +239,7 @@ void CPlacementDlg::SetRunningState(bool running) {
 
 void CPlacementDlg::SetProgressText(const std::string& text) {
     m_progressBar->SetWindowText(text);
-    const std::string red = TranslateText(textstore::kRedProgressKey);
+    const std::string red = TranslateText(textstore::kDeepStepText);
     const bool isRed = text.size() >= 10 && red.size() >= 10 && text.compare(0, 10, red, 0, 10) == 0;
     m_progressBar->SetBarColor(isRed ? kRedBar : kBlueBar);
 }

@@ -12,6 +12,7 @@
 #include "foundation/language.h"
 #include "foundation/number_text.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/translation.h"
@@ -63,12 +64,12 @@ std::string ZhuyinDisplay(const std::string& text) {
 
 CSameNameStatsDlg::CSameNameStatsDlg(QWidget* parent, PlacementModel* model)
     : QDialog(parent), m_model(model ? *model : thePlacementModel) {
-    setWindowTitle(ToQString(TranslateText(textstore::kSameNameCaptionKey)));
+    setWindowTitle(ToQString(TranslateText(textstore::kSameNameTitleKey)));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(ToQString(TranslateText(textstore::kSameNameHintKey)), this));
     m_list = new CCellListCtrl(this);
     layout->addWidget(m_list);
-    auto* close = new QPushButton(ToQString(TranslateText(textstore::kSameNameCloseKey)), this);
+    auto* close = new QPushButton(ToQString(TranslateText(textstore::kGotItKey)), this);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(close, 0, Qt::AlignRight);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OnDblclkList(row); });

@@ -9,6 +9,7 @@
 
 #include "foundation/config_store.h"
 #include "foundation/number_text.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
@@ -65,8 +66,8 @@ CScoreSegmentDlg::CScoreSegmentDlg(PlacementModel& model, QWidget* parent) : QDi
     m_allScores = new CCellListCtrl(this);
     m_presets = new QComboBox(this);
     auto* set = new QPushButton(ToQString(TranslateText(textstore::kSegmentSetKey)), this);
-    auto* cancel = new QPushButton(ToQString(TranslateText(textstore::kPlacementCancelKey)), this);
-    auto* ok = new QPushButton(ToQString(TranslateText(textstore::kPlacementOkKey)), this);
+    auto* cancel = new QPushButton(ToQString(TranslateText(textstore::kCancelKey)), this);
+    auto* ok = new QPushButton(ToQString(TranslateText(textstore::kOkKey)), this);
     set->setAutoDefault(false);
     cancel->setAutoDefault(false);
     ok->setDefault(true);
@@ -111,7 +112,7 @@ void CScoreSegmentDlg::OnInitDialog() {
 
     m_allScores->SetGridLines(true);
     m_allScores->InsertColumn(0, TranslateText(textstore::kScoreColumnKey), LVCFMT_RIGHT, 52);
-    m_allScores->InsertColumn(1, TranslateText(textstore::kScoreCountKey), LVCFMT_RIGHT, 48);
+    m_allScores->InsertColumn(1, TranslateText(textstore::kCountColumnKey), LVCFMT_RIGHT, 48);
     m_allScores->InsertColumn(2, TranslateText(textstore::kAtOrAboveKey), LVCFMT_RIGHT, 92);
     m_allScores->InsertColumn(3, TranslateText(textstore::kAtOrBelowKey), LVCFMT_RIGHT, 92);
     m_allScores->InsertColumn(4, TranslateText(textstore::kMarkColumnKey), LVCFMT_CENTER, 76);
@@ -177,7 +178,7 @@ void CScoreSegmentDlg::OnInitDialog() {
     const QSignalBlocker quiet(m_segments);
     m_segments->SetGridLines(true);
     m_segments->InsertColumn(0, TranslateText(textstore::kThresholdColumnKey), LVCFMT_RIGHT, 60);
-    m_segments->InsertColumn(1, TranslateText(textstore::kSegmentCountKey), LVCFMT_RIGHT, 60);
+    m_segments->InsertColumn(1, TranslateText(textstore::kCountColumnKey), LVCFMT_RIGHT, 60);
     for (int j = 0; j < m_model.m_segmentThresholds.GetSize(); ++j) {
         m_segments->InsertRow(j, std::string());
         m_segments->SetCellText(j, 0, IntToText(m_model.m_segmentThresholds.GetAt(j)));

@@ -16,7 +16,7 @@
 #include "foundation/number_text.h"
 #include "foundation/out_of_memory.h"
 #include "foundation/runtime_store.h"
-#include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/hide_class_columns.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_store/placement_ui.h"
@@ -171,7 +171,7 @@ void CPlacementSettingsDlg::OnInitDialog() {
     m_initialised = true;
     const PlacementModel& model = m_model;
     setWindowTitle(ToQString(TranslateText(textstore::kSettingsCaptionKey)));
-    m_ok->setText(ToQString(TranslateText(textstore::kPlacementOkKey)));
+    m_ok->setText(ToQString(TranslateText(textstore::kOkKey)));
     m_fuzzy->setText(ToQString(TranslateText(textstore::kFuzzyButtonKey)));
     m_sameNameStats->setText(ToQString(TranslateText(textstore::kSameNameStatsKey)));
 
@@ -179,7 +179,7 @@ void CPlacementSettingsDlg::OnInitDialog() {
     m_classSizes->setText(ToQString(boxCaption));
     m_classSizes->setChecked(ConfigValue(boxCaption, textstore::kClassSizesBoxDefault, false) ==
                              textstore::kClassSizesBoxOn);
-    m_cancel->setText(ToQString(TranslateText(textstore::kPlacementCancelKey)));
+    m_cancel->setText(ToQString(TranslateText(textstore::kCancelKey)));
     m_unusableNote->setText(ToQString(TranslateText(textstore::kUnusableNoteKey)));
 
     // Summary line.
@@ -280,7 +280,7 @@ void CPlacementSettingsDlg::UpdateSummaryText() {
 void CPlacementSettingsDlg::OnSameNameModeChanged() {
     // The fuzzy sound rules mean nothing while same names are not considered at all.
     const std::string text = FromQString(m_sameName->currentText());
-    m_fuzzy->setEnabled(text != TranslateText(textstore::kFuzzyButtonOffChoice));
+    m_fuzzy->setEnabled(text != TranslateText(textstore::kSameNameChoice0));
 }
 
 void CPlacementSettingsDlg::OnFuzzyPinyinBtn() {

@@ -70,7 +70,7 @@ void RestoreTarget(const StatisticsTarget& target, void* owner, const std::strin
 void ShowDone(const std::string& path, void* owner) {
     platform::PlatformMessageBox(TranslateText(textstore::kStatsDoneKey) + textstore::kStatsDoneOpen + path +
                                      textstore::kStatsDoneClose + TranslateText(textstore::kStatsDoneEndKey),
-                                 TranslateText(textstore::kStatsDoneCaptionKey),
+                                 TranslateText(textstore::kExportStatsKey),
                                  platform::MB_OK | platform::MB_TASKMODAL | platform::MB_TOPMOST, owner);
 }
 
@@ -323,7 +323,7 @@ std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, 
     const std::size_t dot = stem.rfind('.');
     if (dot != std::string::npos)
         stem.erase(dot);
-    const std::string proposed = textstore::kStatsNamePrefix + TranslateText(textstore::kStatsNameKey) +
+    const std::string proposed = textstore::kProposedNamePrefix + TranslateText(textstore::kStatsNameKey) +
                                  stem + textstore::kStatsNameSuffix;
     std::string filter;
     switch (format) {
@@ -331,7 +331,7 @@ std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, 
         filter = TranslateText(textstore::kStatsWorkbookFilterKey) + textstore::kStatsWorkbookFilter;
         break;
     case StatisticsFormat::kWps:
-        filter = TranslateText(textstore::kStatsWpsFilterKey) + textstore::kStatsWpsFilter;
+        filter = TranslateText(textstore::kStatsWpsFilterKey) + textstore::kStatsWorkbookFilter;
         break;
     case StatisticsFormat::kHtml:
         filter = TranslateText(textstore::kStatsHtmlFilterKey);
@@ -346,11 +346,11 @@ std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, 
         ConfigValue(textstore::kStatsFolderKey, path.substr(0, slash), true);
 
     if (format == StatisticsFormat::kHtml) {
-        if (LowerTail(path, 4) != textstore::kStatsHtmlEnding4 &&
-            LowerTail(path, 5) != textstore::kStatsHtmlEnding5)
+        if (LowerTail(path, 4) != textstore::kStatsHtmEnding &&
+            LowerTail(path, 5) != textstore::kStatsHtmlEnding)
             path += textstore::kStatsHtmlEnding;
-    } else if (LowerTail(path, 4) != textstore::kStatsWorkbookEnding) {
-        path += textstore::kStatsWorkbookEnding;
+    } else if (LowerTail(path, 4) != textstore::kXlsEnding) {
+        path += textstore::kXlsEnding;
     }
 
     StatisticsTarget target{path, std::string()};
@@ -360,9 +360,9 @@ std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, 
     }
     if (FileExists(path)) {
         const int answer = platform::PlatformMessageBox(
-            TranslateText(textstore::kStatsReplaceTextKey) + textstore::kStatsReplaceOpen + path +
+            TranslateText(textstore::kFileWordKey) + textstore::kStatsReplaceOpen + path +
                 textstore::kStatsReplaceClose + TranslateText(textstore::kStatsReplaceQuestionKey),
-            TranslateText(textstore::kStatsReplaceCaptionKey),
+            TranslateText(textstore::kExportStatsKey),
             platform::MB_YESNO | platform::MB_DEFBUTTON2 | platform::MB_ICONQUESTION, owner);
         if (answer != platform::IDYES)
             return std::nullopt;

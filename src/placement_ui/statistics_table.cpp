@@ -142,15 +142,13 @@ void FillBalanceTable(CCellListCtrl& table, const PlacementModel& model, const S
             ranges[row].Add(values[row], c);
         }
     }
-    const char* balanced[3] = {textstore::kBalancedSizeKey, textstore::kBalancedMaleKey,
-                               textstore::kBalancedFemaleKey};
     for (int row : {1, 2, 0}) {
         const RowRange& range = ranges[row];
         if (range.smallest != range.largest)
             MarkRange(table, row, range, colours);
         table.SetCellText(row, 2,
                           range.largest - range.smallest < 1.1
-                              ? TranslateText(balanced[row])
+                              ? TranslateText(textstore::kBalancedKey)
                               : FormatStatValue(range.largest - range.smallest));
     }
     table.SetCellText(0, 1, FormatStatValue(static_cast<double>(model.m_nStudentCount) / classes));
@@ -192,7 +190,7 @@ void FillBalanceTable(CCellListCtrl& table, const PlacementModel& model, const S
         } else {
             std::string spread = CutCountSuffix(FormatStatValue(range.largest - range.smallest));
             if (spread == textstore::kBalancedSpread1 || spread == textstore::kBalancedSpread2)
-                spread = TranslateText(textstore::kBalancedCategoryKey);
+                spread = TranslateText(textstore::kBalancedKey);
             table.SetCellText(row, 2, spread);
             table.SetCellText(row, 1, FormatStatValue(model.m_nStudentCount * kMean / classes));
         }
@@ -214,7 +212,7 @@ void FillBalanceTable(CCellListCtrl& table, const PlacementModel& model, const S
             MarkRange(table, row, range, colours);
         table.SetCellText(row, 2,
                           std::fabs(range.largest - range.smallest) < 1.0000000001
-                              ? TranslateText(textstore::kBalancedSegmentKey)
+                              ? TranslateText(textstore::kBalancedKey)
                               : DoubleToText(range.largest - range.smallest, true));
         const double expected =
             j < static_cast<int>(model.m_expectedPerClass.size()) ? model.m_expectedPerClass[j] : 0.0;

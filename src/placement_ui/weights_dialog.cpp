@@ -7,6 +7,7 @@
 
 #include "foundation/number_text.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/translation.h"
@@ -41,8 +42,8 @@ CBalanceWeightsDlg::CBalanceWeightsDlg(PlacementModel& model, QWidget* parent)
         m_rows.push_back(std::move(row));
     }
     auto* reset = new QPushButton(ToQString(TranslateText(textstore::kResetWeightsKey)), this);
-    auto* ok = new QPushButton(ToQString(TranslateText(textstore::kPlacementOkKey)), this);
-    auto* cancel = new QPushButton(ToQString(TranslateText(textstore::kPlacementCancelKey)), this);
+    auto* ok = new QPushButton(ToQString(TranslateText(textstore::kOkKey)), this);
+    auto* cancel = new QPushButton(ToQString(TranslateText(textstore::kCancelKey)), this);
     reset->setAutoDefault(false);
     cancel->setAutoDefault(false);
     ok->setDefault(true);

@@ -37,6 +37,6 @@ void WriteMissingSampleFiles() {
                          traditional ? SampleImage::WorkbookBig5 : SampleImage::WorkbookGbk);
         return;
     }
-    WriteWhenMissing(base + kSampleTxtEnding, traditional ? SampleImage::TxtBig5 : SampleImage::TxtGbk);
-    WriteWhenMissing(base + kSampleCsvEnding, traditional ? SampleImage::CsvBig5 : SampleImage::CsvGbk);
+    WriteWhenMissing(base + kTxtEnding, traditional ? SampleImage::TxtBig5 : SampleImage::TxtGbk);
+    WriteWhenMissing(base + kCsvEnding, traditional ? SampleImage::CsvBig5 : SampleImage::CsvGbk);
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/shell.h"
 #include "foundation/translation.h"
 #include "platform/ui/qt_text.h"
@@ -24,7 +25,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     m_productLine = new QLabel(ToQString(AboutProductLine()), this);
     m_secondLine = new QLabel(ToQString(TranslateText(textstore::kAboutSecondLineKey)), this);
-    m_ok = new QPushButton(ToQString(TranslateText(textstore::kOkKey)), this);
+    m_ok = new QPushButton(ToQString(TranslateText(textstore::kAboutOkKey)), this);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -1,5 +1,6 @@
 #include "shell/open_command.h"
 
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/shell.h"
 #include "foundation/translation.h"
 #include "platform/mbcs.h"

@@ -2,6 +2,7 @@
 
 #include "foundation/file_utils.h"
 #include "foundation/program_info.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/update.h"
 #include "foundation/translation.h"
 #include "platform/files.h"
@@ -22,7 +23,7 @@ bool EndsWith(const std::string& text, const std::string& ending) {
 PendingUpdateResult Fail(const PendingUpdateActions& actions, const std::string& text) {
     // The boxes carry the program's title as their caption.
     if (actions.showMessage)
-        actions.showMessage(text, TranslateText(textstore::kTextProgramTitle));
+        actions.showMessage(text, TranslateText(textstore::kProgramTitleKey));
     return PendingUpdateResult::Failed;
 }
 

@@ -48,9 +48,9 @@ std::vector<std::string> OfferedServers(const std::string& current) {
     std::string ini = GetIniPath();
     CTextList keys;
     if (!ini.empty())
-        GetIniSectionKeys(ini, textstore::kIniServerSection, keys);
+        GetIniSectionKeys(ini, textstore::kConfigHttpServer, keys);
     for (const std::string& key : keys) {
-        std::string value = Trim(ReadIniString(ini, textstore::kIniServerSection, key, ""));
+        std::string value = Trim(ReadIniString(ini, textstore::kConfigHttpServer, key, ""));
         if (!value.empty())
             items.push_back(value);
     }

@@ -1,9 +1,10 @@
 #include "model_fixture.h"
 
+#include "candidate_slots.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/translation.h"
-#include "candidate_slots.h"
 #include "placement/optimiser_steps.h"
 #include "placement/text_helpers.h"
 
@@ -91,7 +92,7 @@ TEST_F(OptimiserStepsTest, DeepStepMovesByTheBestSingleSwap) {
     EXPECT_EQ(model.m_nHasResult, 1);
     EXPECT_EQ(model.m_dBestObjective, model.ComputeObjective());
     ASSERT_EQ(observer.captions.size(), 1u);
-    EXPECT_EQ(observer.progress.front(), TranslateText(textstore::kDeepStepText2));
+    EXPECT_EQ(observer.progress.front(), TranslateText(textstore::kDeepStepText));
 }
 
 TEST_F(OptimiserStepsTest, DeepStepWithNothingToImproveReportsItAndKeepsTheAssignment) {
@@ -110,7 +111,7 @@ TEST_F(OptimiserStepsTest, DeepStepWithNothingToImproveReportsItAndKeepsTheAssig
 // The user tells the steps apart by the progress bar's words: no two texts differ only in blanks.
 TEST(ProgressTexts, EveryStepHasWordsOfItsOwn) {
     const char* const keys[] = {textstore::kQuickPassText1, textstore::kQuickPassText2,
-                                textstore::kDeepStepText1,  textstore::kDeepStepText2,
+                                textstore::kDeepStepText1,  textstore::kDeepStepText,
                                 textstore::kLookaheadText1, textstore::kLookaheadText2};
     for (const char* a : keys) {
         for (const char* b : keys) {

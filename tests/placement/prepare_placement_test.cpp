@@ -2,6 +2,7 @@
 
 #include "foundation/config_store.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/translation.h"
 #include "platform/message_recorder.h"
@@ -31,7 +32,7 @@ protected:
         model.m_nTotalColumn = 2;
     }
 
-    static std::string Male() { return TranslateText(textstore::kMaleSexKey); }
+    static std::string Male() { return TranslateText(textstore::kMaleKey); }
 
     platform::ScopedMessageRecorder messages;
     PlacementModel model;

@@ -3,6 +3,7 @@
 
 #include "foundation/number_text.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/translation.h"
 #include "placement/run_controller.h"
@@ -42,7 +43,7 @@ std::string StepKinds(const std::vector<std::string>& progress) {
         if (text == TranslateText(textstore::kQuickPassText1) ||
             text == TranslateText(textstore::kQuickPassText2))
             kinds += 'Q';
-        else if (text == TranslateText(textstore::kDeepStepText2))
+        else if (text == TranslateText(textstore::kDeepStepText))
             kinds += '1';
         else if (text == TranslateText(textstore::kDeepStepText1))
             kinds += 'K';
@@ -139,7 +140,7 @@ ModelSpec LockedTie() {
 }
 
 TEST_F(RunControllerTest, AutomaticAdjustmentRaisesTheLowerMultiplierOnATie) {
-    RuntimeValue(TranslateText(textstore::kSexIndicatorName) + textstore::kMultiplierNameSuffix, "2", true);
+    RuntimeValue(TranslateText(textstore::kSexKey) + textstore::kMultiplierNameSuffix, "2", true);
     RuntimeValue(textstore::kAutoAdjustName, textstore::kAutoAdjustOn, true);
     BuildModel(model, LockedTie());
     model.m_nCandidateCount = 2;
@@ -162,9 +163,8 @@ TEST_F(RunControllerTest, AutomaticAdjustmentRaisesTheLowerMultiplierOnATie) {
 }
 
 TEST_F(RunControllerTest, AutomaticAdjustmentStopsAtTheCeiling) {
-    RuntimeValue(TranslateText(textstore::kSexIndicatorName) + textstore::kMultiplierNameSuffix, "10", true);
-    RuntimeValue(TranslateText(textstore::kTotalIndicatorName) + textstore::kMultiplierNameSuffix, "10",
-                 true);
+    RuntimeValue(TranslateText(textstore::kSexKey) + textstore::kMultiplierNameSuffix, "10", true);
+    RuntimeValue(TranslateText(textstore::kTotalScoreKey) + textstore::kMultiplierNameSuffix, "10", true);
     RuntimeValue(textstore::kAutoAdjustName, textstore::kAutoAdjustOn, true);
     BuildModel(model, LockedTie());
     model.m_nCandidateCount = 2;

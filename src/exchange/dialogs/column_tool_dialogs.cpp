@@ -175,7 +175,7 @@ void CColumnToColumnsDlg::SplitChosenColumn() {
             target += ending;
         if (!FileExists(target))
             break;
-        Message(this, TranslateText(kTargetExistsKey) + ": " + target);
+        Message(this, TranslateText(kFileExistsKey) + ": " + target);
     }
     switch (m_splitter.Split(sheet, column, m_sourcePath, target)) {
     case CColumnSplitter::SplitResult::Saved:
@@ -213,7 +213,7 @@ void OnColumnToColumns() {
     }
     const std::string start =
         ConfigValue(kColumnChangeLoadPath, ConfigValue(kConfigExcelLoadPath, GetProgramDir(), false), false);
-    const std::string path = RunFileDialog(false, start, TranslateText(kOpenWorkbookFilterKey));
+    const std::string path = RunFileDialog(false, start, TranslateText(kFilterExcelKey));
     if (path.empty())
         return;
     if (const std::string folder = FolderOf(path); !folder.empty())
@@ -223,7 +223,7 @@ void OnColumnToColumns() {
         copy += '/';
     copy += kTempFolder;
     CreateDirectoryPath(copy);
-    copy += FormatTime(std::time(nullptr), kCopyTimeFormat) + SourceEnding(path);
+    copy += FormatTime(std::time(nullptr), kTimeFormatCompactLower) + SourceEnding(path);
     if (!platform::CopyFileTo(path, copy, true)) {
         Message(nullptr, TranslateText(kCopyWorkbookFailedKey) + ":" + path);
         return;

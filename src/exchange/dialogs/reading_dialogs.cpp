@@ -93,7 +93,7 @@ CSkippedRowsDlg::CSkippedRowsDlg(const CItemList& rows, const CTextList& texts, 
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout->addWidget(m_list);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(T(kSkippedCloseKey), QDialogButtonBox::AcceptRole);
+    buttons->addButton(T(kGotItKey), QDialogButtonBox::AcceptRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
@@ -128,7 +128,7 @@ void CReadProgressDlg::OnRowProgress(int row) {
         return;
     m_sinceUpdate.restart();
     m_text->setText(T(m_bTextList ? kTextProgressPart1Key : kProgressPart1Key) + QString::number(m_total) +
-                    T(kProgressPart2Key) + QString::number(row) + T(kProgressPart3Key));
+                    T(kProgressPart2Key) + QString::number(row) + T(kRowSuffixKey));
     // Paint events and timers run; user input waits until the read is over.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/translation.h"
 #include "platform/ui/qt_text.h"
 

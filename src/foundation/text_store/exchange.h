@@ -10,8 +10,6 @@ inline constexpr char kExcelProcessName2[] = "EXCEL";
 inline constexpr char kWpsProcessName1[] = "ET.EXE";
 inline constexpr char kWpsProcessName2[] = "ET";
 
-// Automation program identifiers.
-
 // Delimited text: the text whose presence forces quoting, its escaped form inside a quoted cell, and the
 // texts around a quoted cell.
 inline constexpr char kQuoteMarker[] = "\"";
@@ -19,22 +17,11 @@ inline constexpr char kQuoteEscaped[] = "\"\"";
 inline constexpr char kQuoteOpen[] = "\"";
 inline constexpr char kQuoteClose[] = "\"";
 
-// Column keys of a student list's header row (their display texts are compared).
-inline constexpr char kNameKey[] = "XingMing";
-inline constexpr char kSexKey[] = "XingBie";
-inline constexpr char kLockedClassKey[] = "Suo_Ding_BanJi";
-inline constexpr char kTotalScoreKey[] = "ZongFen";
-inline constexpr char kAvoidClassesKey[] = "Bu_Qu_De_BanJi";
-inline constexpr char kNoPartKey[] = "Bu_CanYu_Fen_Ban";
+// Column key of the result column (the other column keys are in foundation.h); also the heading of the
+// class column the export writes.
 inline constexpr char kResultColumnKey[] = "Veldris.Net__Bian_Ban_JieGuo";
-// Sex values.
-inline constexpr char kMaleKey[] = "Nan";
-inline constexpr char kFemaleKey[] = "Nv";
-// Exclusion marker of a row that takes no part.
-inline constexpr char kExcludedMarker[] = "Y";
 
-// Skipped-row reports: "Di" n "Xing_:" reasons joined by ";".
-inline constexpr char kRowReportPrefixKey[] = "Di";
+// Skipped-row reports: "Di" (kRowPrefixKey) n "Xing_:" reasons joined by ";".
 inline constexpr char kRowReportSuffixKey[] = "Xing_:";
 inline constexpr char kReasonJoiner[] = ";";
 inline constexpr char kNoNameReasonKey[] = "MeiYou_XingMing";
@@ -58,9 +45,9 @@ inline constexpr char kClassListAllowed[] = "0123456789;, ";
 // Loaded-list run-time values.
 inline constexpr char kRtExcelSheet[] = "ExcelSheet";
 inline constexpr char kRtExcelCol[] = "ExcelCol";
-// Temporary list copies: folder beside the program and time-stamp format.
+// Temporary list copies: folder beside the program (their names are time stamps of the compact lower-case
+// format).
 inline constexpr char kTempFolder[] = "Temp/";
-inline constexpr char kCopyTimeFormat[] = "yyyymmddhhmmss";
 
 // Text list reader.
 inline constexpr char kNoContentKey[] = "WenJian_%s_Zhong_MeiYou_NeiRong";
@@ -88,11 +75,8 @@ inline constexpr char kSheetOutOfMemoryKey[] = "NeiCun_BuZu_,_WuFa_ChuLi_GongZuo
 inline constexpr char kSheetDamagedKey[] = "GongZuoBu_Yi_SunHuai";
 inline constexpr char kSheetCannotSaveKey[] = "WuFa_BaoCun_GongZuoBu";
 
-// Result export: the list endings, the heading of the class column, messages and captions.
-inline constexpr char kTabListEnding[] = ".txt";
-inline constexpr char kCommaListEnding[] = ".csv";
+// Result export: the WPS list ending, messages and captions.
 inline constexpr char kWpsListEnding[] = ".et";
-inline constexpr char kResultHeadingKey[] = "Veldris.Net__Bian_Ban_JieGuo";
 inline constexpr char kClipboardDoneKey[] = "Bian_Ban_JieGuo_Yi_FuZhi_Dao_JianTie_Ban";
 inline constexpr char kClipboardFailedKey[] = "WuFa_XieRu_JianTie_Ban";
 inline constexpr char kSavedCaptionKey[] = "BaoCun_WanCheng";
@@ -108,18 +92,14 @@ inline constexpr char kTargetUnwritableKey[] = "WuFa_XieRu_WenJian_:";
 // Columns a workbook format can hold.
 inline constexpr int kXlsColumnLimit = 256;
 inline constexpr int kXlsxColumnLimit = 16384;
-inline constexpr char kXlsEnding[] = ".xls";
 
-// Save As: proposed-name prefix, filters, questions, the backup ending and the remembered folder.
-inline constexpr char kProposedNamePrefix[] = "Veldris.Net_";
-inline constexpr char kTxtFilterKey[] = "WenBen_WenJian_(_Zhi_Biao_Fu_FenGe_)|*.txt||";
-inline constexpr char kCsvFilterKey[] = "CSV(_Dou_Hao_FenGe_)|*.csv||";
+// Save As: filters of the workbook formats, questions, the backup ending and the remembered folder.
 inline constexpr char kExcelFilterKey[] = "Excel_WenJian__(";
 inline constexpr char kWpsFilterKey[] = "WPS_BiaoGe_WenJian_(";
 inline constexpr char kNoDefaultNameKey[] = "ZhaoBuDao_MoRen_WenJian_Ming_,_ChengXu_CuoWu";
-inline constexpr char kFileWordKey[] = "WenJian";
 inline constexpr char kReplaceQuestionKey[] = "YiJing_CunZai_,_ShiFou_TiHuan_?";
-inline constexpr char kFileExistsCaptionKey[] = "WenJian_Yi_CunZai";
+// Caption of the replace question, and the column tool's message for a target that exists.
+inline constexpr char kFileExistsKey[] = "WenJian_Yi_CunZai";
 inline constexpr char kBackupFailedKey[] =
     "BeiFen_YuanWen_Jian_ShiBai_._Qing_QueBao_Zhe_Ge_WenJian_MeiYou_Bei_DaKai_.";
 inline constexpr char kBackupRestoredKey[] = "DaoChu_ShiBai_,_YuanWen_Jian_Yi_HuiFu";
@@ -131,17 +111,14 @@ inline constexpr char kExcelSavePath[] = "ExcelSavePath";
 inline constexpr char kSheetChoiceCaptionKey[] = "Excel_WenJian_Zhong_CunZai_DuoGe_GongZuo_Biao";
 inline constexpr char kSheetChoicePromptKey[] = "Qing_Shuang_Ji_XuanZe_Nin_XuYao_FenXi_De_GongZuo_Biao_:";
 inline constexpr char kSheetListTitleKey[] = "Excle_GongZuo_Biao";
-inline constexpr char kCancelKey[] = "QuXiao";
 inline constexpr char kSkippedCaptionKey[] = "Bu_Fen_ShuJu_Jiang_Bu_CanYu_Fen_Ban";
 inline constexpr char kSkippedPromptKey[] =
     "Bu_Fen_ShuJu_Jiang_Bu_CanYu_Fen_Ban_(_Shuang_Ji_Ke_Zhuan_Dao_Gai_Xing_,_ChaKan_Ming_Xi_):";
 inline constexpr char kSkippedListTitleKey[] = "Bu_CanYu_Fen_Ban_De_Xing";
-inline constexpr char kSkippedCloseKey[] = "ZhiDao_Le";
 inline constexpr char kProgressStartKey[] = "MingDan_DuQu_Zhong_,_Qing_Shao_Hou_...";
 inline constexpr char kProgressPart1Key[] = "Excel_WenJian_Du_Qu_Zhong_,_ZhengZai_Du_Qu";
 inline constexpr char kTextProgressPart1Key[] = "WenBen_WenJian_Du_Qu_Zhong_,_ZhengZai_Du_Qu";
 inline constexpr char kProgressPart2Key[] = "Xing_Zhong_De_Di";
-inline constexpr char kProgressPart3Key[] = "Xing";
 inline constexpr char kTipCaptionKey[] = "TiShi";
 inline constexpr char kMustIncludeTextKey[] =
     "DaKai_De_Excel,TXT,CSV_WenJian_,_BiXu_BaoHan_\"_XingMing_\",\"_XingBie_\"_Liang_Ge_Lie";
@@ -152,7 +129,6 @@ inline constexpr char kNoSpreadsheetTextKey[] =
 inline constexpr char kCsvInsteadTextKey[] = "SuoYou_DaKai_Huo_BaoCun_De_WenJian_,_BiXu_Shi_CSV(_Dou_Hao_"
                                              "FenGe_)_Huo_WenBen_WenJian_(_Zhi_Biao_Fu_FenGe_).";
 inline constexpr char kNeverAgainKey[] = "BuZai_TiShi";
-inline constexpr char kOkKey[] = "QueDing";
 // The do-not-show-again settings: the tip shows while the first reads "0", the notice unless the second
 // reads "Y".
 inline constexpr char kNeverTipsMustIncludeValue[] = "1";
@@ -181,8 +157,6 @@ inline constexpr char kTooManyColumnsKey[] = "YiGe_Excel_WenJian_ZuiDuo_Zhi_KeYi
                                              "De_Lie_Shu_ChaoChu_Excel_De_XianZhi_,_WuFa_"
                                              "BaoCun_.";
 inline constexpr char kCopyWorkbookFailedKey[] = "WuFa_FuZhi_Excel_WenJian";
-inline constexpr char kOpenWorkbookFilterKey[] = "Excel_WenJian__(*.xlsx;*.xls)|*.xlsx;*.xls||";
 inline constexpr char kValueNotFoundKey[] = "Lie_Zhong_You_WeiZhi_De_Zhi_,_WeiNeng_BaoCun";
-inline constexpr char kTargetExistsKey[] = "WenJian_Yi_CunZai";
 
 } // namespace textstore

@@ -3,8 +3,6 @@
 
 namespace textstore {
 
-// Ending of the program ini file beside the program.
-inline constexpr char kProgramIniEnding[] = ".ini";
 // Names used when the system cannot give the user or computer name.
 inline constexpr char kUnknownUserName[] = "User";
 inline constexpr char kUnknownComputerName[] = "Computer";

@@ -19,12 +19,6 @@ inline constexpr char kMissingScoreModeDefault[] = "";
 inline constexpr char kMissingScoreAsZero[] = "Yi_Ling_Fen_Ji";
 inline constexpr char kMissingScoreAsMean[] = "Yi_PingJun_Fen_Ji";
 
-// ---- The loaded list ----
-// Marker of a row that takes no part (list column 1).
-inline constexpr char kExclusionMarker[] = "Y";
-// Key whose display text is the male sex value.
-inline constexpr char kMaleSexKey[] = "Nan";
-
 // ---- Name keys ----
 // Bytes kept of a same-name key (at most 63, so that the zero byte fits the 64-byte slot).
 inline constexpr char kNameKeyLength[] = "63";
@@ -44,8 +38,6 @@ inline constexpr char kTotalRangeFormat[] =
 inline constexpr char kTotalWarningHint[] = "Zhe_Ge_JinJin_Shi_TiShi_,_KeYi_JiXu_Fen_Ban_.";
 
 // ---- Indicators and weights ----
-inline constexpr char kSexIndicatorName[] = "XingBie";
-inline constexpr char kTotalIndicatorName[] = "ZongFen";
 // A category indicator is named prefix + header + separator + value + closing.
 inline constexpr char kCategoryNamePrefix[] = "";
 inline constexpr char kCategoryNameSeparator[] = "[";
@@ -84,8 +76,6 @@ inline constexpr char kClassSizeKeySeparator[] = "_";
 inline constexpr char kClassTransferSeparator[] = ",";
 
 // ---- Initial assignment messages ----
-inline constexpr char kRowPrefixKey[] = "Di";
-inline constexpr char kRowSuffixKey[] = "Xing";
 inline constexpr char kAvoidedAllPeersMessage[] =
     ",_She_Ding_Le_Bu_Qu_De_BanJi_,_Zai_QiTa_BanJi_Zhong_,_Jun_CunZai_TongMing_De_XueSheng_._SuoYi_,_SuiJi_"
     "JiangQi_FenPei_Zai_QiTa_BanJi_Zhong_.";
@@ -94,17 +84,17 @@ inline constexpr char kAvoidedEveryClassMessage[] =
 inline constexpr char kPeersEverywhereMessage[] =
     "Zai_SuoYou_Ta_KeYi_Qu_De_BanJi_Zhong_,_Jun_CunZai_TongMing_XueSheng_,_SuoYi_,_ZhiNeng_SuiJi_FenPei_"
     "YiGe_.";
-inline constexpr char kInitialAssignmentCaption1[] = "Veldris.Net_ZhiNeng_Bian_Ban";
-inline constexpr char kInitialAssignmentCaption2[] = "__Fen_Ban_TiShi";
+// Caption of the messages: the program title followed by the display text of this key.
+inline constexpr char kInitialAssignmentCaptionKey[] = "__Fen_Ban_TiShi";
 
 // ---- Optimiser steps ----
-// Progress texts: a quick pass with K above 1, otherwise; a deep step with K above 1, otherwise; the
-// lookahead of a deep step that starts with the single swaps exhausted, and of one that has just found
-// them exhausted. The caption prefixes belong to the two lookaheads.
+// Progress texts: a quick pass with K above 1, otherwise; a deep step with K above 1 (otherwise
+// kDeepStepText of foundation.h); the lookahead of a deep step that starts with the single swaps
+// exhausted, and of one that has just found them exhausted. The caption prefixes belong to the two
+// lookaheads.
 inline constexpr char kQuickPassText1[] = "Bian_Ban_YouHua_Zhong__Step";
 inline constexpr char kQuickPassText2[] = "Bian_Ban_YouHua_Zhong";
 inline constexpr char kDeepStepText1[] = "ShenDu_YouHua_Zhong__Step__1";
-inline constexpr char kDeepStepText2[] = "ShenDu_YouHua_Zhong";
 inline constexpr char kLookaheadText1[] = "ShenDu_YouHua_Zhong__Step__2";
 inline constexpr char kLookaheadText2[] = "ShenDu_YouHua_Zhong__Step__2__KaiShi";
 inline constexpr char kLookaheadCaptionPrefix1[] = "ShenDu_YouHua__MuBiao_Zhi_:";

@@ -32,8 +32,6 @@ inline constexpr char kAcceptanceMessageKey[] = "SheZhi_WeiBei_JieShou_:";
 
 // ---- Placement settings dialog ----
 inline constexpr char kSettingsCaptionKey[] = "Bian_Ban_SheZhi";
-inline constexpr char kPlacementOkKey[] = "QueDing";
-inline constexpr char kPlacementCancelKey[] = "QuXiao";
 inline constexpr char kFuzzyButtonKey[] = "MoHu_Yin_SheZhi";
 inline constexpr char kSameNameStatsKey[] = "TongMing_TongJi";
 inline constexpr char kClassesLabelKey[] = "Bian_Ban_BanJi_:_";
@@ -66,6 +64,7 @@ inline constexpr char kRangeNote3[] = "ZhiJian_,_BanJi_FanWei_Xu_BaoHan_TaMen";
 inline constexpr char kFirstClassKey[] = "Di_Yi_Ge_BanJi";
 inline constexpr char kFirstClassDefault[] = "1";
 inline constexpr char kLastClassKey[] = "ZuiHou_Yi_Ge_BanJi";
+// The custom class sizes: label of the box, its configuration key and the caption of the class size dialog.
 inline constexpr char kClassSizesBoxKey[] = "Zi_Ding_Yi_Ge_Ban_Ren_Shu";
 inline constexpr char kClassSizesBoxDefault[] = "N";
 inline constexpr char kClassSizesBoxOn[] = "Y";
@@ -78,14 +77,13 @@ inline constexpr char kFirstClassFallbackSelect[] = "1";
 inline constexpr char kLastClassFallbackSelect[] = "2";
 inline constexpr char kLastClassOffsetLeft[] = "1";
 inline constexpr char kLastClassOffsetRight[] = "1";
-// Same-name choices, in position order.
+// Same-name choices, in position order; the first (same names not considered) disables the fuzzy sound
+// button.
 inline constexpr char kSameNameChoice0[] = "Bu_KaoLv";
 inline constexpr char kSameNameChoice1[] = "Jin_KaoLv_HanZi";
 inline constexpr char kSameNameChoice2[] = "KaoLv_PinYin";
 inline constexpr char kSameNameChoice3[] = "KaoLv_MoHu_PinYin";
 inline constexpr char kSameNameChoice4[] = "Yue_Yu_(_GuangZhou_Hua_)";
-// The choice that disables the fuzzy sound button.
-inline constexpr char kFuzzyButtonOffChoice[] = "Bu_KaoLv";
 // Run-time value that tells the same-name statistics dialog its comparison key (values 0..4).
 inline constexpr char kSameNameKeyName[] = "SameNameStatsKey";
 // Validation messages.
@@ -137,14 +135,16 @@ inline constexpr char kKeyOld5[] = ";";
 inline constexpr char kKeyNew5[] = "_";
 
 // ---- Placement window ----
-inline constexpr char kPlacementCaptionKey[] = "Veldris.Net_ZhiNeng_Bian_Ban";
+// Its caption is the program title.
 inline constexpr char kStartKey[] = "KaiShi_Bian_Ban";
 inline constexpr char kStopKey[] = "TingZhi";
 inline constexpr char kExportResultKey[] = "Dao_Chu_Bian_Ban_JieGuo";
 inline constexpr char kCopyResultKey[] = "FuZhi_Bian_Ban_JieGuo";
 inline constexpr char kWeightsKey[] = "JunHeng_Quan_Zhong";
+// Button text, and the caption of the statistics export's question and notice.
 inline constexpr char kExportStatsKey[] = "Dao_Chu_TongJi_ShuJu";
-inline constexpr char kColoursKey[] = "YanSe_She_Ding";
+// Button text, and the caption of the colour dialog.
+inline constexpr char kColourSettingsKey[] = "YanSe_She_Ding";
 inline constexpr char kExitKey[] = "TuiChu";
 inline constexpr char kQuickModeTextKey[] = "KuaiSu_Bian_Ban";
 inline constexpr char kQuickModeKeySeparator1[] = "_";
@@ -160,8 +160,6 @@ inline constexpr char kQuickModeText3Key[] = "KuaiSu_Bian_Ban_ShuoMing_3";
 inline constexpr char kExportNoticeKey[] = "ZhengZai_Dao_Chu_,_Qing_ShaoHou";
 inline constexpr char kShowObjectiveKey[] = "ShowObjective";
 inline constexpr char kShowObjectiveOn[] = "Y";
-// A progress text that begins with the display text of this key turns the bar red.
-inline constexpr char kRedProgressKey[] = "ShenDu_YouHua_Zhong";
 inline constexpr char kLargeListStudents[] = "1200";
 inline constexpr char kLargeListClasses[] = "20";
 
@@ -169,11 +167,11 @@ inline constexpr char kLargeListClasses[] = "20";
 inline constexpr char kSummaryColourKey[] = "StatisticsSummaryColour";
 inline constexpr char kMinCellColourKey[] = "StatisticsMinCellColour";
 inline constexpr char kMaxCellColourKey[] = "StatisticsMaxCellColour";
-inline constexpr char kColourDialogCaptionKey[] = "YanSe_She_Ding";
 inline constexpr char kColourHintKey[] = "Nin_KeYi_An_Nin_De_XuYao_She_Ding_YanSe_,_Yi_TiGao_DuiBiDu_:";
 inline constexpr char kColourResetKey[] = "HuiFu_MoRen";
 inline constexpr char kColourChooseKey[] = "XuanZe_YanSe";
-inline constexpr char kSummarySampleKey[] = "PingJun_Zhi";
+// Samples of the three colours: the mean column's title (kStatMeanTitleKey), the smallest and the largest
+// value.
 inline constexpr char kMinSampleKey[] = "ZuiXiao_Zhi";
 inline constexpr char kMaxSampleKey[] = "ZuiDa_Zhi";
 
@@ -194,11 +192,8 @@ inline constexpr char kStatMaleRowKey[] = "Nan_Sheng";
 inline constexpr char kStatFemaleRowKey[] = "Nv_Sheng";
 inline constexpr char kIndicatorNameSuffix[] = "_";
 inline constexpr char kSegmentRowSuffixKey[] = "Fen_YiShang";
-inline constexpr char kBalancedSizeKey[] = "JunHeng";
-inline constexpr char kBalancedMaleKey[] = "JunHeng";
-inline constexpr char kBalancedFemaleKey[] = "JunHeng";
-inline constexpr char kBalancedCategoryKey[] = "JunHeng";
-inline constexpr char kBalancedSegmentKey[] = "JunHeng";
+// Shown instead of the spread of a balanced row.
+inline constexpr char kBalancedKey[] = "JunHeng";
 inline constexpr char kBalancedSpread1[] = "0";
 inline constexpr char kBalancedSpread2[] = "1";
 inline constexpr char kCountSuffix[] = ".000";
@@ -209,32 +204,27 @@ inline constexpr char kStatPadding3[] = "00";
 inline constexpr char kStatPadding4[] = "0";
 
 // ---- Statistics export ----
-// Run-time values read at the export and the text that marks a present spreadsheet program.
+// Shown when no list is open.
 inline constexpr char kNoListNameKey[] = "Qing_Xian_DaKai_XueSheng_MingDan";
-// Default file name: prefix, translated part, list name without its ending, suffix.
-inline constexpr char kStatsNamePrefix[] = "Veldris.Net_";
+// Default file name: the proposed-name prefix, translated part, list name without its ending, suffix.
 inline constexpr char kStatsNameKey[] = "TongJi_ShuJu_";
 inline constexpr char kStatsNameSuffix[] = "";
 // The Save dialog's folder (read and written under the same key) and its default.
 inline constexpr char kStatsFolderKey[] = "StatisticsSavePath";
+// Filters: the translated name of the Excel or WPS workbook followed by the pattern both write, and the
+// page filter. A workbook gets the .xls ending of foundation.h, a page one of the two below.
 inline constexpr char kStatsWorkbookFilterKey[] = "Excel_WenJian";
-inline constexpr char kStatsWorkbookFilter[] = "|*.xls||";
 inline constexpr char kStatsWpsFilterKey[] = "WPS_BiaoGe_WenJian";
-inline constexpr char kStatsWpsFilter[] = "|*.xls||";
+inline constexpr char kStatsWorkbookFilter[] = "|*.xls||";
 inline constexpr char kStatsHtmlFilterKey[] = "WangYe_WenJian_(*.htm;*.html)|*.htm;*.html||";
-inline constexpr char kStatsWorkbookEnding[] = ".xls";
-inline constexpr char kStatsHtmlEnding4[] = ".htm";
-inline constexpr char kStatsHtmlEnding5[] = ".html";
+inline constexpr char kStatsHtmEnding[] = ".htm";
 inline constexpr char kStatsHtmlEnding[] = ".html";
-inline constexpr char kStatsReplaceCaptionKey[] = "Dao_Chu_TongJi_ShuJu";
-inline constexpr char kStatsReplaceTextKey[] = "WenJian";
 inline constexpr char kStatsReplaceOpen[] = " \"";
 inline constexpr char kStatsReplaceClose[] = "\" ";
 inline constexpr char kStatsReplaceQuestionKey[] = "Yi_CunZai_,_ShiFou_TiHuan_?";
 inline constexpr char kStatsBackupSuffix[] = ".bak";
 inline constexpr char kStatsMoveFailedKey[] = "WuFa_YiKai_Yuan_WenJian";
 inline constexpr char kCannotStartSheetKey[] = "WuFa_QiDong_DianZi_BiaoGe_ChengXu";
-inline constexpr char kStatsDoneCaptionKey[] = "Dao_Chu_TongJi_ShuJu";
 inline constexpr char kStatsDoneKey[] = "TongJi_ShuJu_Yi_BaoCun_Dao";
 inline constexpr char kStatsDoneOpen[] = " \"";
 inline constexpr char kStatsDoneClose[] = "\" ";
@@ -242,7 +232,6 @@ inline constexpr char kStatsDoneEndKey[] = "Qing_ChaKan";
 inline constexpr char kStatsFailedKey[] = "TongJi_ShuJu_BaoCun_ShiBai_:";
 inline constexpr char kStatsRestoredKey[] = "Yuan_WenJian_Yi_HuiFu";
 inline constexpr char kStatsTitleKey[] = "JunHeng_TongJi";
-inline constexpr char kSameNameTitleKey[] = "TongMing_XueSheng_TongJi";
 inline constexpr char kPageTitleKey[] = "Veldris.Net_TongJi_JieGuo";
 // Font colours of the workbook titles and headings (blue-green-red).
 inline constexpr char kTitleColour[] = "255";
@@ -282,9 +271,9 @@ inline constexpr char kWeightsMarker2[] = "2. ";
 inline constexpr char kWeightsParagraph2Key[] = "JunHeng_Quan_Zhong_ShuoMing_2";
 
 // ---- Same-name statistics ----
-inline constexpr char kSameNameCaptionKey[] = "TongMing_XueSheng_TongJi";
+// Caption of the dialog and title of the same-name part of the statistics export.
+inline constexpr char kSameNameTitleKey[] = "TongMing_XueSheng_TongJi";
 inline constexpr char kSameNameHintKey[] = "Shuang_Ji_Ke_Zhuan_Dao_Gai_Xing_,_ChaKan_Ming_Xi";
-inline constexpr char kSameNameCloseKey[] = "ZhiDao_Le";
 inline constexpr char kSameNameLayoutClassCantonese[] =
     "Xing_Hao_,40;_XingMing_,100;Penkyamp,160;_Yue_Pin_,150;_SuoZai_Ban_,60";
 inline constexpr char kSameNameLayoutClass[] =
@@ -306,12 +295,13 @@ inline constexpr char kClearAllKey[] = "QingChu_SuoYou";
 inline constexpr char kRestoreDefaultsKey[] = "HuiFu_Mo_Ren";
 
 // ---- Class sizes ----
-inline constexpr char kClassSizeCaptionKey[] = "Zi_Ding_Yi_Ge_Ban_Ren_Shu";
+// The caption is the label of the custom class sizes box.
 inline constexpr char kClassSizeExplanation1[] = "";
 inline constexpr char kClassSizeExplanation2Key[] = "Ke_Tiao_Zheng_Ge_Ban_Ren_Shu";
 inline constexpr char kClassSizeExplanation3Key[] = "Dian_XiuGai_Zai_Liang_Ban_Zhi_Jian_Yi_Ren";
 inline constexpr char kClassColumnKey[] = "BanJi";
-inline constexpr char kSizeColumnKey[] = "Ren_Shu";
+// Title of a student-count column, here and in the score segment dialog.
+inline constexpr char kCountColumnKey[] = "Ren_Shu";
 inline constexpr char kModifyKey[] = "XiuGai";
 inline constexpr char kClassTooSmallKey[] = "_Ban_ZhiShao_Xu_Yi_Ren";
 inline constexpr char kTransferCaptionKey[] = "Tiao_Zheng_Ren_Shu";
@@ -333,12 +323,10 @@ inline constexpr char kSegmentHint3Key[] = "PuBian_De_ZuoFa_Shi_Fen_5_Huo_3_Ge_D
                                            "Shang_\"),\"_PuTong_\",(\"_ZhongXia_\"),\"_"
                                            "Di_Fen_\"";
 inline constexpr char kScoreColumnKey[] = "FenShu";
-inline constexpr char kScoreCountKey[] = "Ren_Shu";
 inline constexpr char kAtOrAboveKey[] = "Ci_Fen_Ji_YiShang_Ren_Shu";
 inline constexpr char kAtOrBelowKey[] = "Ci_Fen_Ji_YiXia_Ren_Shu";
 inline constexpr char kMarkColumnKey[] = "BiaoJi";
 inline constexpr char kThresholdColumnKey[] = "FenShu_Xian";
-inline constexpr char kSegmentCountKey[] = "Ren_Shu";
 inline constexpr char kMark0Key[] = "Qian_5%";
 inline constexpr char kMark1Key[] = "Qian_10%";
 inline constexpr char kMark2Key[] = "Qian_20%";

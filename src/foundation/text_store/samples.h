@@ -3,11 +3,10 @@
 
 namespace textstore {
 
-// Key of the sample files' base name ("测试样例" / "測試樣例"), and the endings of the three files.
+// Key of the sample files' base name ("测试样例" / "測試樣例"), and the ending of the workbook; the other two
+// files take the .txt and .csv endings of foundation.h.
 inline constexpr char kSampleBaseNameKey[] = "CeShi_Yang_Li";
 inline constexpr char kSampleWorkbookEnding[] = "_1.042.xls";
-inline constexpr char kSampleTxtEnding[] = ".txt";
-inline constexpr char kSampleCsvEnding[] = ".csv";
 
 // A writer's path buffer holds this many characters with the terminating zero; a longer path is refused.
 inline constexpr int kSamplePathBufferSize = 260;

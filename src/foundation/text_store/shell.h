@@ -6,12 +6,10 @@ namespace textstore {
 
 // Application title: the caption of message boxes that name none.
 inline constexpr char kAppTitle[] = "Veldris.Net";
-// Program title and the title with its edition (caption of the main window).
-inline constexpr char kProgramTitleKey[] = "Veldris.Net_ZhiNeng_Bian_Ban";
+// The program title with its edition (caption of the main window).
 inline constexpr char kProgramTitleEditionKey[] = "Veldris.Net_ZhiNeng_Bian_Ban__ZhengShi_Ban";
 inline constexpr char kEditionWordKey[] = "Edition";
-// The version text when the update subsystem is not built in.
-// Status bar: idle prompt and the start-up text.
+// Status bar: the start-up text.
 inline constexpr char kConnectingKey[] = "ZhengZai_LianJie_WangLuo_FuWu_Qi_...";
 // Help file name beside the program and the program ini entry with its CRC-32.
 inline constexpr char kHelpFileKey[] = "help.chm";
@@ -21,13 +19,11 @@ inline constexpr char kHelpFileCrcDefault[] = "0";
 // Longest path the help command accepts (characters).
 inline constexpr int kMaxPath = 260;
 
-// Main result list: titles of the number and marker columns, width of a data column, longest title.
+// Main result list: title of the number column (the marker column and the class columns take the
+// column keys of foundation.h as titles), width of a data column, longest title.
 inline constexpr char kNumberColumnTitleKey[] = "XuHao";
-inline constexpr char kMarkerColumnTitleKey[] = "Bu_CanYu_Fen_Ban";
 inline constexpr int kDataColumnWidth = 75;
 inline constexpr int kMaxColumnTitleBytes = 255;
-inline constexpr char kLockedClassHeaderKey[] = "Suo_Ding_BanJi";
-inline constexpr char kAvoidClassHeaderKey[] = "Bu_Qu_De_BanJi";
 
 // Configuration and run-time values of the Open command and of closing.
 inline constexpr char kNeverTipsMustIncludeDefault[] = "0";
@@ -36,11 +32,10 @@ inline constexpr char kLoadTypeXls[] = "xls";
 inline constexpr char kLoadTypeTxt[] = "txt";
 inline constexpr char kLoadTypeCsv[] = "csv";
 
-// File dialog filters of Open, and the message for any other ending.
-inline constexpr char kFilterExcelOrWpsKey[] = "Excel_Huo_WPS_WenJian__(*.xlsx;*.xls;*.et)|*.xlsx;*.xls;*.et||";
-inline constexpr char kFilterExcelKey[] = "Excel_WenJian__(*.xlsx;*.xls)|*.xlsx;*.xls||";
-inline constexpr char kFilterTextKey[] = "WenBen_WenJian_(_Zhi_Biao_Fu_FenGe_)|*.txt||";
-inline constexpr char kFilterCsvKey[] = "CSV(_Dou_Hao_FenGe_)|*.csv||";
+// File dialog filter of Open with WPS installed (the others are in foundation.h), and the message for any
+// other ending.
+inline constexpr char kFilterExcelOrWpsKey[] =
+    "Excel_Huo_WPS_WenJian__(*.xlsx;*.xls;*.et)|*.xlsx;*.xls;*.et||";
 inline constexpr char kUnsupportedFileTypeKey[] = "Bu_ZhiChi_De_WenJian_LeiXing";
 
 // Shown when a command's piece is not built into this program.
@@ -48,7 +43,7 @@ inline constexpr char kNotAvailableKey[] = "GongNeng_ZanBu_KeYong";
 
 // About box: caption, OK button and the second line.
 inline constexpr char kAboutCaptionKey[] = "About Veldris.Net";
-inline constexpr char kOkKey[] = "OK";
+inline constexpr char kAboutOkKey[] = "OK";
 inline constexpr char kAboutSecondLineKey[] = "Veldris.Net_GuanYu_Di_Er_Hang";
 
 } // namespace textstore

@@ -3,7 +3,7 @@
 
 namespace textstore {
 
-// Version text, client name (the HTTP user agent) and the built-in server base address.
+// Client name (the HTTP user agent) and the built-in server base address.
 inline constexpr char kClientName[] = "Veldris";
 inline constexpr char kDefaultServerUrl[] = "http://veldris.invalid/veldris/";
 
@@ -36,8 +36,8 @@ inline constexpr char kBlockPhrase2[] =
 // Attempts of a request or a server test that keeps meeting block pages.
 inline constexpr int kMaxBlockPageAttempts = 10;
 
-// Program ini: the offered servers, and the key that signs update archives (base64 Ed25519 public key).
-inline constexpr char kIniServerSection[] = "HttpServer";
+// Program ini: the key that signs update archives (base64 Ed25519 public key). The offered servers are in
+// the section kConfigHttpServer of foundation.h.
 inline constexpr char kIniUpdateSection[] = "Update";
 inline constexpr char kIniPublicKey[] = "PublicKey";
 
@@ -84,8 +84,6 @@ inline constexpr int kProgressDotCycle = 7;
 // Display text keys (data/ui_texts/update.tsv and the foundation's table).
 inline constexpr char kTextCannotConnect[] = "WuFa_LianJie_Dao_FuWu_Qi";
 inline constexpr char kTextServerDialogCaption[] = "ChengXu_XuYao_LianJie_Zhi_WoMen_De_FuWu_Qi";
-inline constexpr char kTextOk[] = "QueDing";
-inline constexpr char kTextCancel[] = "QuXiao";
 inline constexpr char kTextServerLabel[] = "WangLuo_FuWu_Qi_:";
 inline constexpr char kTextRecommend[] = "TuiJian";
 inline constexpr char kTextDefault[] = "Mo_Ren_Zhi";
@@ -127,6 +125,5 @@ inline constexpr char kTextInstalledNotReplaced[] =
     "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian_),_Qing_Shou_Dong_GengXin_.";
 inline constexpr char kTextFileNotReplacedStart[] = "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian";
 inline constexpr char kTextFileNotReplacedEnd[] = "),_Qing_Shou_Dong_GengXin_.";
-inline constexpr char kTextProgramTitle[] = "Veldris.Net_ZhiNeng_Bian_Ban";
 
 } // namespace textstore

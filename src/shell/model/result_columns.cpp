@@ -1,6 +1,7 @@
 #include "shell/model/result_columns.h"
 
 #include "foundation/config_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/hide_class_columns.h"
 #include "foundation/text_store/shell.h"
 #include "foundation/translation.h"
@@ -41,14 +42,14 @@ void SetupResultColumns(CResultTable& list, const CTextList& headerNames) {
     list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP |
                           LVS_EX_FULLROWSELECT);
     list.InsertColumn(0, TranslateText(kNumberColumnTitleKey), LVCFMT_LEFT, 0);
-    list.InsertColumn(1, TranslateText(kMarkerColumnTitleKey), LVCFMT_LEFT, 0);
+    list.InsertColumn(1, TranslateText(kNoPartKey), LVCFMT_LEFT, 0);
 
     const std::string hideKey = TranslateText(kHideClassColumnsKey);
     const std::string answer = UpperTrimmed(ConfigValue(hideKey, kHideClassColumnsDefault, false));
     if (answer == kHideClassColumnsYes || answer == kHideClassColumnsYesLong)
         ConfigValue(hideKey, kHideClassColumnsYes, true);
-    const std::string lockedTitle = TranslateText(kLockedClassHeaderKey);
-    const std::string avoidTitle = TranslateText(kAvoidClassHeaderKey);
+    const std::string lockedTitle = TranslateText(kLockedClassKey);
+    const std::string avoidTitle = TranslateText(kAvoidClassesKey);
 
     for (int i = 0; i < headerNames.GetSize(); ++i) {
         const std::string title = headerNames.GetAt(i).substr(0, kMaxColumnTitleBytes);

@@ -46,8 +46,8 @@ CServerDlg::CServerDlg(QWidget* parent) : QDialog(parent) {
     const ButtonSpec specs[] = {{textstore::kTextRecommend, &CServerDlg::OnRecommend},
                                 {textstore::kTextDefault, &CServerDlg::OnDefault},
                                 {textstore::kTextTest, &CServerDlg::OnTest},
-                                {textstore::kTextOk, nullptr},
-                                {textstore::kTextCancel, nullptr}};
+                                {textstore::kOkKey, nullptr},
+                                {textstore::kCancelKey, nullptr}};
     for (const ButtonSpec& spec : specs) {
         auto* button = new QPushButton(Text(spec.key), this);
         button->setObjectName(QString::fromLatin1(spec.key));
@@ -56,9 +56,9 @@ CServerDlg::CServerDlg(QWidget* parent) : QDialog(parent) {
         if (spec.handler)
             connect(button, &QPushButton::clicked, this, spec.handler);
     }
-    Button(textstore::kTextOk)->setDefault(true);
-    connect(Button(textstore::kTextOk), &QPushButton::clicked, this, &CServerDlg::accept);
-    connect(Button(textstore::kTextCancel), &QPushButton::clicked, this, &CServerDlg::reject);
+    Button(textstore::kOkKey)->setDefault(true);
+    connect(Button(textstore::kOkKey), &QPushButton::clicked, this, &CServerDlg::accept);
+    connect(Button(textstore::kCancelKey), &QPushButton::clicked, this, &CServerDlg::reject);
 
     m_picture = new QLabel(this);
     m_picture->setPixmap(LoadMaskedBitmap(135));

@@ -2,6 +2,7 @@
 
 #include "foundation/process_utils.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/update.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
@@ -36,9 +37,9 @@ CUpdateOfferDlg::CUpdateOfferDlg(QWidget* parent) : QDialog(parent) {
     m_url->setReadOnly(true);
     m_url->setMinimumWidth(520);
     auto* update = new QPushButton(Text(textstore::kTextAutoUpdate), this);
-    auto* cancel = new QPushButton(Text(textstore::kTextCancel), this);
+    auto* cancel = new QPushButton(Text(textstore::kCancelKey), this);
     update->setObjectName(QString::fromLatin1(textstore::kTextAutoUpdate));
-    cancel->setObjectName(QString::fromLatin1(textstore::kTextCancel));
+    cancel->setObjectName(QString::fromLatin1(textstore::kCancelKey));
     update->setDefault(true);
     connect(update, &QPushButton::clicked, this, &CUpdateOfferDlg::OnOK);
     connect(cancel, &QPushButton::clicked, this, &CUpdateOfferDlg::reject);
