@@ -9,7 +9,6 @@
 #include "exchange/excel_automation.h"
 #include "exchange/spreadsheet_processes.h"
 #include "foundation/text_store/foundation.h"
-#include "foundation/text_store/shell.h"
 #include "placement/placement_model.h"
 #include "placement_ui/setting_flow.h"
 #include "samples/missing_sample_files.h"

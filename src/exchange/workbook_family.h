@@ -7,7 +7,6 @@
 #include "exchange/et_automation.h"
 #include "exchange/excel_automation.h"
 #include "exchange/spreadsheet_processes.h"
-#include "foundation/text_store/exchange.h"
 #include "foundation/text_store/foundation.h"
 
 struct ExcelFamily {

@@ -1,7 +1,6 @@
 #include "shell/version_text.h"
 
 #include "foundation/text_store/foundation.h"
-#include "foundation/text_store/shell.h"
 #include "shell/shell_hooks.h"
 
 std::string GetShellVersionString() {
