@@ -1,6 +1,7 @@
 #include "placement/fuzzy_pinyin.h"
 
 #include "foundation/config_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "placement/text_helpers.h"
 
@@ -27,7 +28,7 @@ std::string FuzzyPinyinRuleKey(const FuzzyPinyinRule& rule) {
 
 std::string NormalizeFuzzyPinyin(std::string text) {
     for (const FuzzyPinyinRule& rule : FuzzyPinyinRules()) {
-        if (ConfigValue(FuzzyPinyinRuleKey(rule), rule.defaultValue, false) != textstore::kFuzzyRuleOn)
+        if (ConfigValue(FuzzyPinyinRuleKey(rule), rule.defaultValue, false) != textstore::kYes)
             continue;
         for (const auto& [oldText, newText] : rule.replacements)
             text = ReplaceAllMultibyte(text, oldText, newText);

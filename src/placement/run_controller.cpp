@@ -2,6 +2,7 @@
 
 #include "foundation/number_text.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/text_utils.h"
 #include "placement/optimiser_steps.h"
@@ -140,7 +141,7 @@ void PlacementRunController::OnPlacementFinished(int code) {
         ContinueChain(false);
         return;
     }
-    if (RuntimeValue(textstore::kAutoAdjustName, "", false) == textstore::kAutoAdjustOn &&
+    if (RuntimeValue(textstore::kAutoAdjustName, "", false) == textstore::kYes &&
         TryAutomaticWeightAdjustment())
         return;
     GoIdle();

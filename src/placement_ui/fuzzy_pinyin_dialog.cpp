@@ -24,8 +24,7 @@ CFuzzyPinyinDlg::CFuzzyPinyinDlg(QWidget* parent) : QDialog(parent) {
         auto* box = new QCheckBox(this);
         box->setText(GetLanguageMode() == 2 ? QString::fromUtf8(rule.traditionalLabel)
                                             : ToQString(TranslateText(rule.label)));
-        box->setChecked(ConfigValue(FuzzyPinyinRuleKey(rule), rule.defaultValue, false) ==
-                        textstore::kFuzzyRuleOn);
+        box->setChecked(ConfigValue(FuzzyPinyinRuleKey(rule), rule.defaultValue, false) == textstore::kYes);
         m_boxes[i] = box;
         grid->addWidget(box, static_cast<int>(i), 0);
     }
@@ -65,13 +64,13 @@ void CFuzzyPinyinDlg::OnClearAll() {
 void CFuzzyPinyinDlg::OnRestoreDefaults() {
     const auto& rules = FuzzyPinyinRules();
     for (std::size_t i = 0; i < rules.size(); ++i)
-        m_boxes[i]->setChecked(std::string(rules[i].defaultValue) == textstore::kFuzzyRuleOn);
+        m_boxes[i]->setChecked(std::string(rules[i].defaultValue) == textstore::kYes);
 }
 
 void CFuzzyPinyinDlg::accept() {
     const auto& rules = FuzzyPinyinRules();
     for (std::size_t i = 0; i < rules.size(); ++i)
-        ConfigValue(FuzzyPinyinRuleKey(rules[i]),
-                    m_boxes[i]->isChecked() ? textstore::kFuzzyRuleOn : textstore::kFuzzyRuleOff, true);
+        ConfigValue(FuzzyPinyinRuleKey(rules[i]), m_boxes[i]->isChecked() ? textstore::kYes : textstore::kNo,
+                    true);
     QDialog::accept();
 }

@@ -47,7 +47,7 @@ QPushButton* MakeButton(QWidget* parent, const char* key) {
 
 CPlacementDlg::CPlacementDlg(QWidget* parent, PlacementModel* model)
     : QDialog(parent), m_model(model ? *model : thePlacementModel) {
-    m_bShowObjective = ConfigValue(textstore::kShowObjectiveKey, "", false) == textstore::kShowObjectiveOn;
+    m_bShowObjective = ConfigValue(textstore::kShowObjectiveKey, "", false) == textstore::kYes;
     ReadColours();
 
     setWindowTitle(ToQString(TranslateText(textstore::kProgramTitleKey)));
@@ -112,7 +112,7 @@ CPlacementDlg::CPlacementDlg(QWidget* parent, PlacementModel* model)
                        m_model.ClassCount() > TextToInt(textstore::kLargeListClasses);
     const std::string quick = ConfigValue(
         QuickModeKey(), large ? textstore::kQuickModeLargeDefault : textstore::kQuickModeSmallDefault, false);
-    m_quickMode->setChecked(quick == textstore::kQuickModeOn);
+    m_quickMode->setChecked(quick == textstore::kYes);
 
     m_listStatistics->SetSortable(false);
     for (CCellListCtrl* list : {m_listHidden, m_listSegments, m_listStatistics})
@@ -282,8 +282,7 @@ void CPlacementDlg::OnTimer() {
 }
 
 void CPlacementDlg::OnQuickModeCheck() {
-    ConfigValue(QuickModeKey(), m_quickMode->isChecked() ? textstore::kQuickModeOn : textstore::kQuickModeOff,
-                true);
+    ConfigValue(QuickModeKey(), m_quickMode->isChecked() ? textstore::kYes : textstore::kNo, true);
     const std::string text = TranslateText(textstore::kQuickModeText1Key) + "\r\n\r\n" +
                              TranslateText(textstore::kQuickModeText2Key) + "\r\n\r\n" +
                              TranslateText(textstore::kQuickModeText3Key);

@@ -178,7 +178,7 @@ void CPlacementSettingsDlg::OnInitDialog() {
     const std::string boxCaption = TranslateText(textstore::kClassSizesBoxKey);
     m_classSizes->setText(ToQString(boxCaption));
     m_classSizes->setChecked(ConfigValue(boxCaption, textstore::kClassSizesBoxDefault, false) ==
-                             textstore::kClassSizesBoxOn);
+                             textstore::kYes);
     m_cancel->setText(ToQString(TranslateText(textstore::kCancelKey)));
     m_unusableNote->setText(ToQString(TranslateText(textstore::kUnusableNoteKey)));
 
@@ -206,7 +206,7 @@ void CPlacementSettingsDlg::OnInitDialog() {
             IntToText(model.m_nMaxClassNumber) + textstore::kRangeNotePlain4 + t(textstore::kRangeNote3);
         m_rangeNote->setText(ToQString(noteText));
         if (ConfigValue(TranslateText(textstore::kHideClassColumnsKey), textstore::kHideClassColumnsDefault,
-                        false) == textstore::kHideClassColumnsYes) {
+                        false) == textstore::kYes) {
             m_rangeNote->hide();
             m_rangeIcon->hide();
         }
@@ -358,7 +358,7 @@ void CPlacementSettingsDlg::BuildRoleList() {
     const std::string avoidHeader = TranslateText(textstore::kAvoidClassesKey);
     const std::string noPartHeader = TranslateText(textstore::kNoPartKey);
     const bool hide = ConfigValue(TranslateText(textstore::kHideClassColumnsKey),
-                                  textstore::kHideClassColumnsDefault, false) == textstore::kHideClassColumnsYes;
+                                  textstore::kHideClassColumnsDefault, false) == textstore::kYes;
 
     bool numericTotal = false;
     for (int i = 0; i < m_headerNames.GetSize(); ++i)
@@ -608,11 +608,11 @@ int CPlacementSettingsDlg::ValidateAndSave() {
     RuntimeValue(textstore::kClassSizeListName, "", true);
     const std::string boxKey = TranslateText(textstore::kClassSizesBoxKey);
     if (m_classSizes->isChecked()) {
-        ConfigValue(boxKey, textstore::kClassSizesBoxOn, true);
+        ConfigValue(boxKey, textstore::kYes, true);
         hide();
         RunClassSizeDialog(m_model.m_nFirstClass, m_model.m_nLastClass, m_model.m_nStudentCount);
     } else {
-        ConfigValue(boxKey, textstore::kClassSizesBoxOff, true);
+        ConfigValue(boxKey, textstore::kNo, true);
     }
     if (RuntimeValue(textstore::kClassSizeListName, "", false).empty()) {
         const int count = m_model.m_nLastClass - m_model.m_nFirstClass + 1;

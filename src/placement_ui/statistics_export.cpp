@@ -68,8 +68,8 @@ void RestoreTarget(const StatisticsTarget& target, void* owner, const std::strin
 }
 
 void ShowDone(const std::string& path, void* owner) {
-    platform::PlatformMessageBox(TranslateText(textstore::kStatsDoneKey) + textstore::kStatsDoneOpen + path +
-                                     textstore::kStatsDoneClose + TranslateText(textstore::kStatsDoneEndKey),
+    platform::PlatformMessageBox(TranslateText(textstore::kStatsDoneKey) + textstore::kStatsPathOpen + path +
+                                     textstore::kStatsPathClose + TranslateText(textstore::kStatsDoneEndKey),
                                  TranslateText(textstore::kExportStatsKey),
                                  platform::MB_OK | platform::MB_TASKMODAL | platform::MB_TOPMOST, owner);
 }
@@ -360,8 +360,8 @@ std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, 
     }
     if (FileExists(path)) {
         const int answer = platform::PlatformMessageBox(
-            TranslateText(textstore::kFileWordKey) + textstore::kStatsReplaceOpen + path +
-                textstore::kStatsReplaceClose + TranslateText(textstore::kStatsReplaceQuestionKey),
+            TranslateText(textstore::kFileWordKey) + textstore::kStatsPathOpen + path +
+                textstore::kStatsPathClose + TranslateText(textstore::kStatsReplaceQuestionKey),
             TranslateText(textstore::kExportStatsKey),
             platform::MB_YESNO | platform::MB_DEFBUTTON2 | platform::MB_ICONQUESTION, owner);
         if (answer != platform::IDYES)

@@ -29,7 +29,7 @@ CBalanceWeightsDlg::CBalanceWeightsDlg(PlacementModel& model, QWidget* parent)
                              TranslateText(textstore::kWeightsParagraph2Key);
     explanation->setPlainText(ToQString(text));
     m_autoAdjust = new QCheckBox(ToQString(TranslateText(textstore::kAutoAdjustBoxKey)), this);
-    m_autoAdjust->setChecked(RuntimeValue(textstore::kAutoAdjustName, "", false) == textstore::kAutoAdjustOn);
+    m_autoAdjust->setChecked(RuntimeValue(textstore::kAutoAdjustName, "", false) == textstore::kYes);
     connect(m_autoAdjust, &QCheckBox::clicked, this, &CBalanceWeightsDlg::OnAutoAdjustClicked);
     m_weightList = new CNameValueListBox(this);
     for (int i = 0; i < m_model.m_nIndicatorCount; ++i) {
@@ -71,11 +71,11 @@ void CBalanceWeightsDlg::OnResetWeights() {
 
 void CBalanceWeightsDlg::OnAutoAdjustClicked() {
     if (m_autoAdjust->isChecked()) {
-        RuntimeValue(textstore::kAutoAdjustName, textstore::kAutoAdjustOn, true);
+        RuntimeValue(textstore::kAutoAdjustName, textstore::kYes, true);
         platform::PlatformMessageBox(TranslateText(textstore::kAutoAdjustNoticeKey), std::string(),
                                      platform::MB_OK, this);
     } else {
-        RuntimeValue(textstore::kAutoAdjustName, textstore::kAutoAdjustOff, true);
+        RuntimeValue(textstore::kAutoAdjustName, textstore::kNo, true);
     }
 }
 

@@ -141,7 +141,7 @@ ModelSpec LockedTie() {
 
 TEST_F(RunControllerTest, AutomaticAdjustmentRaisesTheLowerMultiplierOnATie) {
     RuntimeValue(TranslateText(textstore::kSexKey) + textstore::kMultiplierNameSuffix, "2", true);
-    RuntimeValue(textstore::kAutoAdjustName, textstore::kAutoAdjustOn, true);
+    RuntimeValue(textstore::kAutoAdjustName, textstore::kYes, true);
     BuildModel(model, LockedTie());
     model.m_nCandidateCount = 2;
     model.m_nMaxWeightMultiplier = 10;
@@ -165,7 +165,7 @@ TEST_F(RunControllerTest, AutomaticAdjustmentRaisesTheLowerMultiplierOnATie) {
 TEST_F(RunControllerTest, AutomaticAdjustmentStopsAtTheCeiling) {
     RuntimeValue(TranslateText(textstore::kSexKey) + textstore::kMultiplierNameSuffix, "10", true);
     RuntimeValue(TranslateText(textstore::kTotalScoreKey) + textstore::kMultiplierNameSuffix, "10", true);
-    RuntimeValue(textstore::kAutoAdjustName, textstore::kAutoAdjustOn, true);
+    RuntimeValue(textstore::kAutoAdjustName, textstore::kYes, true);
     BuildModel(model, LockedTie());
     model.m_nCandidateCount = 2;
     model.m_nMaxWeightMultiplier = 10;

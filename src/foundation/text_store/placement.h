@@ -101,14 +101,11 @@ inline constexpr char kLookaheadCaptionPrefix1[] = "ShenDu_YouHua__MuBiao_Zhi_:"
 inline constexpr char kLookaheadCaptionPrefix2[] = "ShenDu_YouHua__2__MuBiao_Zhi_:";
 
 // ---- Run control ----
-// Run-time value of the automatic weight adjustment and its on/off texts.
+// Run-time value of the automatic weight adjustment (Y or N, foundation.h).
 inline constexpr char kAutoAdjustName[] = "AutoAdjustWeights";
-inline constexpr char kAutoAdjustOn[] = "Y";
-inline constexpr char kAutoAdjustOff[] = "N";
 
 // ---- Fuzzy pinyin ----
+// Each rule's key is this prefix plus the rule; its value is Y or N (foundation.h).
 inline constexpr char kFuzzyRuleKeyPrefix[] = "MoHu_PinYin__";
-inline constexpr char kFuzzyRuleOn[] = "Y";
-inline constexpr char kFuzzyRuleOff[] = "N";
 
 } // namespace textstore

@@ -64,11 +64,10 @@ inline constexpr char kRangeNote3[] = "ZhiJian_,_BanJi_FanWei_Xu_BaoHan_TaMen";
 inline constexpr char kFirstClassKey[] = "Di_Yi_Ge_BanJi";
 inline constexpr char kFirstClassDefault[] = "1";
 inline constexpr char kLastClassKey[] = "ZuiHou_Yi_Ge_BanJi";
-// The custom class sizes: label of the box, its configuration key and the caption of the class size dialog.
+// The custom class sizes: label of the box, its configuration key and the caption of the class size dialog
+// (the box's value is Y or N, foundation.h).
 inline constexpr char kClassSizesBoxKey[] = "Zi_Ding_Yi_Ge_Ban_Ren_Shu";
 inline constexpr char kClassSizesBoxDefault[] = "N";
-inline constexpr char kClassSizesBoxOn[] = "Y";
-inline constexpr char kClassSizesBoxOff[] = "N";
 // The rows of the locked-class and classes-to-avoid columns hide by the main list's own setting
 // (hide_class_columns.h), so one setting hides both.
 // Class combos: fallback selection and text, and the offset of the last-class list (compare of two
@@ -151,15 +150,12 @@ inline constexpr char kQuickModeKeySeparator1[] = "_";
 inline constexpr char kQuickModeKeySeparator2[] = "_";
 inline constexpr char kQuickModeLargeDefault[] = "Y";
 inline constexpr char kQuickModeSmallDefault[] = "N";
-inline constexpr char kQuickModeOn[] = "Y";
-inline constexpr char kQuickModeOff[] = "N";
 inline constexpr char kQuickModeCaptionKey[] = "KuaiSu_Bian_Ban_ShuoMing";
 inline constexpr char kQuickModeText1Key[] = "KuaiSu_Bian_Ban_ShuoMing_1";
 inline constexpr char kQuickModeText2Key[] = "KuaiSu_Bian_Ban_ShuoMing_2";
 inline constexpr char kQuickModeText3Key[] = "KuaiSu_Bian_Ban_ShuoMing_3";
 inline constexpr char kExportNoticeKey[] = "ZhengZai_Dao_Chu_,_Qing_ShaoHou";
 inline constexpr char kShowObjectiveKey[] = "ShowObjective";
-inline constexpr char kShowObjectiveOn[] = "Y";
 inline constexpr char kLargeListStudents[] = "1200";
 inline constexpr char kLargeListClasses[] = "20";
 
@@ -219,15 +215,14 @@ inline constexpr char kStatsWorkbookFilter[] = "|*.xls||";
 inline constexpr char kStatsHtmlFilterKey[] = "WangYe_WenJian_(*.htm;*.html)|*.htm;*.html||";
 inline constexpr char kStatsHtmEnding[] = ".htm";
 inline constexpr char kStatsHtmlEnding[] = ".html";
-inline constexpr char kStatsReplaceOpen[] = " \"";
-inline constexpr char kStatsReplaceClose[] = "\" ";
+// The quotes around a file's path in the export messages.
+inline constexpr char kStatsPathOpen[] = " \"";
+inline constexpr char kStatsPathClose[] = "\" ";
 inline constexpr char kStatsReplaceQuestionKey[] = "Yi_CunZai_,_ShiFou_TiHuan_?";
 inline constexpr char kStatsBackupSuffix[] = ".bak";
 inline constexpr char kStatsMoveFailedKey[] = "WuFa_YiKai_Yuan_WenJian";
 inline constexpr char kCannotStartSheetKey[] = "WuFa_QiDong_DianZi_BiaoGe_ChengXu";
 inline constexpr char kStatsDoneKey[] = "TongJi_ShuJu_Yi_BaoCun_Dao";
-inline constexpr char kStatsDoneOpen[] = " \"";
-inline constexpr char kStatsDoneClose[] = "\" ";
 inline constexpr char kStatsDoneEndKey[] = "Qing_ChaKan";
 inline constexpr char kStatsFailedKey[] = "TongJi_ShuJu_BaoCun_ShiBai_:";
 inline constexpr char kStatsRestoredKey[] = "Yuan_WenJian_Yi_HuiFu";

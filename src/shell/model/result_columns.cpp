@@ -46,14 +46,14 @@ void SetupResultColumns(CResultTable& list, const CTextList& headerNames) {
 
     const std::string hideKey = TranslateText(kHideClassColumnsKey);
     const std::string answer = UpperTrimmed(ConfigValue(hideKey, kHideClassColumnsDefault, false));
-    if (answer == kHideClassColumnsYes || answer == kHideClassColumnsYesLong)
-        ConfigValue(hideKey, kHideClassColumnsYes, true);
+    if (answer == kYes || answer == kHideClassColumnsYesLong)
+        ConfigValue(hideKey, kYes, true);
     const std::string lockedTitle = TranslateText(kLockedClassKey);
     const std::string avoidTitle = TranslateText(kAvoidClassesKey);
 
     for (int i = 0; i < headerNames.GetSize(); ++i) {
         const std::string title = headerNames.GetAt(i).substr(0, kMaxColumnTitleBytes);
-        const bool hidden = ConfigValue(hideKey, kHideClassColumnsDefault, false) == kHideClassColumnsYes &&
+        const bool hidden = ConfigValue(hideKey, kHideClassColumnsDefault, false) == kYes &&
                             (title == lockedTitle || title == avoidTitle);
         list.InsertColumn(i + 2, title, LVCFMT_LEFT, hidden ? 0 : kDataColumnWidth);
     }
