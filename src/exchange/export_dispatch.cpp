@@ -11,16 +11,6 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 
-namespace {
-
-bool EndsWithLower(const std::string& name, const std::string& ending) {
-    const std::string lower = LowerText(name);
-    return lower.size() >= ending.size() &&
-           lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0;
-}
-
-} // namespace
-
 int DispatchResultExport(void* owner, const std::string& path) {
     using namespace textstore;
     if (owner == nullptr)
@@ -47,10 +37,10 @@ int DispatchResultExport(void* owner, const std::string& path) {
                                      owner);
         return -1;
     }
-    const std::string name = RuntimeValue(kRuntimeExcelName, "", false);
-    if (EndsWithLower(name, kTxtEnding) || EndsWithLower(name, kCsvEnding))
+    const std::string name = LowerText(RuntimeValue(kRuntimeExcelName, "", false));
+    if (name.ends_with(kTxtEnding) || name.ends_with(kCsvEnding))
         return WriteResultToText(owner, path, values);
-    if (EndsWithLower(name, kWpsListEnding))
+    if (name.ends_with(kWpsListEnding))
         return WriteResultToWps(owner, path, values);
     if (RuntimeValue(kRuntimeExcelInstalled, "", false) == kYes)
         return WriteResultToExcel(owner, path, values);

@@ -34,10 +34,8 @@ std::string ColumnLetters(int column) {
 int WorkbookColumnLimit(const std::string& fileName) {
     const std::string lower = LowerText(fileName);
     // .xls and .et workbooks are BIFF8 files, whose rows hold 256 columns.
-    for (const std::string_view ending : {textstore::kXlsEnding, textstore::kWpsListEnding}) {
-        if (lower.size() >= ending.size() &&
-            lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0)
+    for (const std::string_view ending : {textstore::kXlsEnding, textstore::kWpsListEnding})
+        if (lower.ends_with(ending))
             return textstore::kXlsColumnLimit;
-    }
     return textstore::kXlsxColumnLimit;
 }

@@ -17,17 +17,12 @@
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& ending) {
-    return text.size() >= ending.size() &&
-           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 // TAB for the tab-separated ending, "," for the comma-separated one, 0 for any other list.
 char ListDelimiter(const std::string& fileName) {
     const std::string lower = LowerText(fileName);
-    if (EndsWith(lower, textstore::kTxtEnding))
+    if (lower.ends_with(textstore::kTxtEnding))
         return '\t';
-    if (EndsWith(lower, textstore::kCsvEnding))
+    if (lower.ends_with(textstore::kCsvEnding))
         return ',';
     return 0;
 }
