@@ -2,19 +2,15 @@
 // whole text reader (checks, main result list, layout, temporary copy) and the text writer.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "exchange/list_readers.h"
 #include "exchange/result_export.h"
-#include "exchange/text_table.h"
-#include "foundation/config_store.h"
+#include "list_bench_support.h"
 #include "placement/placement_model.h"
 #include "platform/codepage.h"
 #include "platform/message_recorder.h"
-#include "platform/module_path.h"
 
 namespace {
 
@@ -30,30 +26,16 @@ std::string MakeList() {
     return text;
 }
 
-struct ProgramFolder {
-    ProgramFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "veldris_exchange_bench_XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        platform::SetModulePathForTesting(folder + "/veldris");
-        ResetConfigStoreForTesting();
-        list = folder + "/list.csv";
+// The program folder with the list written into it.
+struct ProgramFolder : list_bench::ProgramFolder {
+    ProgramFolder() : list_bench::ProgramFolder("veldris_exchange_bench"), list(folder + "/list.csv") {
         std::ofstream(list, std::ios::binary) << MakeList();
     }
-    ~ProgramFolder() {
-        platform::SetModulePathForTesting("");
-        std::filesystem::remove_all(folder);
-    }
-    std::string folder;
     std::string list;
 };
 
 void BM_ParseDelimitedText(benchmark::State& state) {
-    const std::string text = MakeList();
-    for (auto _ : state) {
-        CTextTable table;
-        benchmark::DoNotOptimize(table.ParseDelimitedText(text, ',', false));
-    }
+    list_bench::ParseEachIteration(state, MakeList());
 }
 BENCHMARK(BM_ParseDelimitedText)->Unit(benchmark::kMillisecond);
 

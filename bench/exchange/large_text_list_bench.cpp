@@ -18,22 +18,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
-#include "exchange/text_table.h"
 #include "foundation/config_store.h"
-#include "foundation/number_text.h"
 #include "foundation/text_store/placement.h"
 #include "foundation/translation.h"
+#include "list_bench_support.h"
 #include "placement/class_size_plan.h"
 #include "placement/placement_model.h"
 #include "platform/codepage.h"
 #include "platform/message_recorder.h"
-#include "platform/module_path.h"
 
 namespace {
 
@@ -51,20 +48,6 @@ long long StatusBytes(const char* field) {
 void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
-
-struct ProgramFolder {
-    ProgramFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veldris_large_list_XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        platform::SetModulePathForTesting(folder + "/veldris");
-        ResetConfigStoreForTesting();
-    }
-    ~ProgramFolder() {
-        platform::SetModulePathForTesting("");
-        std::filesystem::remove_all(folder);
-    }
-    std::string folder;
-};
 
 // A GBK list of about targetBytes: name, sex, total, three subjects, a class not to be put in, a remark.
 std::size_t WriteStudentList(const std::string& path, std::size_t targetBytes) {
@@ -153,7 +136,7 @@ bool ReadInChild(const std::string& list, bool prepare, ChildFigures& figures) {
 
 // state.range(0): the list's size in MB; state.range(1): 1 to prepare the placement as well.
 void BM_ReadTextListMemory(benchmark::State& state) {
-    ProgramFolder program;
+    list_bench::ProgramFolder program("veldris_large_list");
     const std::string list = program.folder + "/large.csv";
     const double fileMb =
         static_cast<double>(WriteStudentList(list, static_cast<std::size_t>(state.range(0)) << 20)) /
@@ -201,16 +184,12 @@ std::string WideList(int rows, int columns) {
 }
 
 void BM_ParseWideList(benchmark::State& state) {
-    const std::string text = WideList(1000, 4000);
-    for (auto _ : state) {
-        CTextTable table;
-        benchmark::DoNotOptimize(table.ParseDelimitedText(text, ',', false));
-    }
+    list_bench::ParseEachIteration(state, WideList(1000, 4000));
 }
 BENCHMARK(BM_ParseWideList)->Unit(benchmark::kMillisecond);
 
 void BM_ReadWideTextList(benchmark::State& state) {
-    ProgramFolder program;
+    list_bench::ProgramFolder program("veldris_large_list");
     const std::string list = program.folder + "/wide.csv";
     std::ofstream(list, std::ios::binary) << WideList(1000, 4000);
     platform::ScopedMessageRecorder messages;

@@ -1,0 +1,40 @@
+// Pieces shared by the exchange benchmarks: a program folder of their own and the parse of a list.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "exchange/text_table.h"
+#include "foundation/config_store.h"
+#include "platform/module_path.h"
+
+namespace list_bench {
+
+// An empty folder under the temporary directory (its name starts with prefix) that holds the program,
+// its configuration store started anew; removed at the end.
+struct ProgramFolder {
+    explicit ProgramFolder(const std::string& prefix) {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
+        folder = mkdtemp(pattern.data());
+        platform::SetModulePathForTesting(folder + "/veldris");
+        ResetConfigStoreForTesting();
+    }
+    ~ProgramFolder() {
+        platform::SetModulePathForTesting("");
+        std::filesystem::remove_all(folder);
+    }
+    std::string folder;
+};
+
+// Times the parse of text, a comma-separated list, into a text table.
+inline void ParseEachIteration(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        CTextTable table;
+        benchmark::DoNotOptimize(table.ParseDelimitedText(text, ',', false));
+    }
+}
+
+} // namespace list_bench
