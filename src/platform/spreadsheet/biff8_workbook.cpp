@@ -320,19 +320,20 @@ std::uint16_t Biff8Workbook::DefaultCellXf() {
     return AddXf(format);
 }
 
+bool Biff8Workbook::IsCellFormat(std::uint16_t xf) const {
+    const std::size_t x = Nth(rt::kXf, xf);
+    return x != kNone && !IsStyleXf(globals_[x]);
+}
+
 std::uint16_t Biff8Workbook::CellXf(int sheet, int row, int column) const {
-    if (auto xf = Worksheet(sheet).CellXf(row, column)) {
-        const std::size_t x = Nth(rt::kXf, *xf);
-        if (x != kNone && !IsStyleXf(globals_[x]))
-            return *xf;
-    }
+    if (const auto xf = Worksheet(sheet).CellXf(row, column); xf && IsCellFormat(*xf))
+        return *xf;
     return FindDefaultCellXf().value_or(0);
 }
 
 std::uint16_t Biff8Workbook::EditXf(int sheet, int row, int column) {
     const std::uint16_t xf = CellXf(sheet, row, column);
-    const std::size_t x = Nth(rt::kXf, xf);
-    return x != kNone && !IsStyleXf(globals_[x]) ? xf : DefaultCellXf();
+    return IsCellFormat(xf) ? xf : DefaultCellXf();
 }
 
 void Biff8Workbook::ReleaseStringCell(const std::optional<Record>& previous) {
@@ -549,12 +550,8 @@ void Biff8Workbook::SetColumnWidth(int sheet, int column, double characters) {
     // A column is at most 255 characters wide; a wider fit takes the widest column there is.
     const double width = std::min(characters, 255.0);
     // The column keeps its own cell format; one that names a style format gets the default instead.
-    std::uint16_t xf = DefaultCellXf();
-    if (const auto own = Worksheet(sheet).ColumnXf(column)) {
-        const std::size_t x = Nth(rt::kXf, *own);
-        if (x != kNone && !IsStyleXf(globals_[x]))
-            xf = *own;
-    }
+    const auto own = Worksheet(sheet).ColumnXf(column);
+    const std::uint16_t xf = own && IsCellFormat(*own) ? *own : DefaultCellXf();
     Worksheet(sheet).SetColumnWidth(column, static_cast<std::uint16_t>(std::lround(width * 256)), xf);
 }
 

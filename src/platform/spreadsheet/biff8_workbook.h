@@ -49,6 +49,8 @@ private:
     const Biff8Sheet& Worksheet(int sheet) const;
     Biff8Sheet& Worksheet(int sheet);
     void CheckCell(int row, int column) const;
+    // Whether XF number xf exists and is a cell format (not a style format).
+    bool IsCellFormat(std::uint16_t xf) const;
     // The cell format a cell shows: its own when it has one that is a cell format, else the default.
     std::uint16_t CellXf(int sheet, int row, int column) const;
     // The format an empty cell shows (never a style format); nullopt when the workbook has no cell format.

@@ -796,13 +796,11 @@ std::unique_ptr<WorkbookDocument> OpenXlsxDocumentFromBytes(std::string bytes) {
 }
 
 std::unique_ptr<WorkbookDocument> OpenXlsxDocument(const std::string& path) {
-    std::string bytes;
     try {
-        bytes = ReadWholeFile(path);
+        return OpenXlsxDocumentFromBytes(ReadWholeFile(path));
     } catch (const std::bad_alloc&) {
         throw SpreadsheetError(kOutOfMemory, sheet::SpreadsheetErrorKind::OutOfMemory);
     }
-    return OpenXlsxDocumentFromBytes(std::move(bytes));
 }
 
 } // namespace sheet
