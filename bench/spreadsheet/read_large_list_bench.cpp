@@ -13,31 +13,20 @@
 
 #include "platform/spreadsheet/document_opener.h"
 #include "platform/spreadsheet/workbook_document.h"
+#include "student_list.h"
 
 namespace {
 
-constexpr int kRows = 50000;
-constexpr int kColumns = 8;
+using bench_list::kColumns;
 
-struct LargeList {
-    std::string path;
-    ~LargeList() { std::remove(path.c_str()); }
-};
+constexpr int kRows = 50000;
 
 // Fills sheet `sheet` of the fixture with the list and saves it as path, in a child process.
 void WriteList(const std::string& fixture, int sheet, const std::string& path) {
     const pid_t pid = fork();
     if (pid == 0) {
         auto doc = sheet::OpenWorkbookFile(std::string(VELDRIS_FIXTURES_DIR) + "/spreadsheet/" + fixture);
-        const char* headers[kColumns] = {"姓名", "性别", "语文", "数学", "英语", "物理", "化学", "总分"};
-        for (int column = 1; column <= kColumns; ++column)
-            doc->SetCellText(sheet, 1, column, headers[column - 1]);
-        for (int row = 2; row <= kRows + 1; ++row) {
-            doc->SetCellText(sheet, row, 1, "学生" + std::to_string(row));
-            doc->SetCellText(sheet, row, 2, row % 2 ? "男" : "女");
-            for (int column = 3; column <= kColumns; ++column)
-                doc->SetCellNumber(sheet, row, column, (row * 7 + column * 13) % 100 + 0.5);
-        }
+        bench_list::FillStudentList(*doc, sheet, kRows);
         doc->SaveTo(path);
         _exit(0);
     }
@@ -92,8 +81,8 @@ double PeakGrowthMegabytes(const std::string& path, int sheetIndex) {
 }
 
 void ReadLargeList(benchmark::State& state, const char* fixture, int sheetIndex, const char* ending) {
-    static LargeList lists[2];
-    LargeList& list = lists[sheetIndex == 0 ? 0 : 1];
+    static bench_list::ScratchFile lists[2];
+    bench_list::ScratchFile& list = lists[sheetIndex == 0 ? 0 : 1];
     if (list.path.empty()) {
         list.path = "/tmp/veldris_bench_large_" + std::to_string(getpid()) + ending;
         WriteList(fixture, sheetIndex, list.path);

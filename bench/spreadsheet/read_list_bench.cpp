@@ -4,38 +4,23 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "exchange/excel_automation.h"
 #include "platform/spreadsheet/workbook_document.h"
+#include "student_list.h"
 
 namespace {
 
+using bench_list::kColumns;
+
 constexpr int kRows = 5000;
-constexpr int kColumns = 8;
 
 // Makes the list from a small fixture: a header and kRows students with names, sexes and scores.
-// The list file, removed when the benchmark ends.
-struct ListFile {
-    std::string path;
-    ~ListFile() { std::remove(path.c_str()); }
-};
-
 const std::string& MakeList() {
-    static const ListFile file{[] {
+    static const bench_list::ScratchFile file{[] {
         auto doc = sheet::OpenXlsxDocument(std::string(VELDRIS_FIXTURES_DIR) + "/spreadsheet/list.xlsx");
-        const char* headers[kColumns] = {"姓名", "性别", "语文", "数学", "英语", "物理", "化学", "总分"};
-        for (int column = 1; column <= kColumns; ++column) {
-            doc->SetCellText(0, 1, column, headers[column - 1]);
-        }
-        for (int row = 2; row <= kRows + 1; ++row) {
-            doc->SetCellText(0, row, 1, "学生" + std::to_string(row));
-            doc->SetCellText(0, row, 2, row % 2 ? "男" : "女");
-            for (int column = 3; column <= kColumns; ++column) {
-                doc->SetCellNumber(0, row, column, (row * 7 + column * 13) % 100 + 0.5);
-            }
-        }
+        bench_list::FillStudentList(*doc, 0, kRows);
         const std::string target = "/tmp/veldris_bench_list_" + std::to_string(getpid()) + ".xlsx";
         doc->SaveTo(target);
         return target;

@@ -8,30 +8,19 @@
 #include <string>
 
 #include "platform/spreadsheet/workbook_document.h"
+#include "student_list.h"
 
 namespace {
 
-constexpr int kRows = 5000;
-constexpr int kColumns = 8;
+using bench_list::kColumns;
 
-struct XlsListFile {
-    std::string path;
-    ~XlsListFile() { std::remove(path.c_str()); }
-};
+constexpr int kRows = 5000;
 
 // The list, written by the engine into the empty third sheet's workbook from the xlwt fixture.
 const std::string& MakeXlsList() {
-    static const XlsListFile file{[] {
+    static const bench_list::ScratchFile file{[] {
         auto doc = sheet::OpenXlsDocument(std::string(VELDRIS_FIXTURES_DIR) + "/spreadsheet/values.xls");
-        const char* headers[kColumns] = {"姓名", "性别", "语文", "数学", "英语", "物理", "化学", "总分"};
-        for (int column = 1; column <= kColumns; ++column)
-            doc->SetCellText(2, 1, column, headers[column - 1]);
-        for (int row = 2; row <= kRows + 1; ++row) {
-            doc->SetCellText(2, row, 1, "学生" + std::to_string(row));
-            doc->SetCellText(2, row, 2, row % 2 ? "男" : "女");
-            for (int column = 3; column <= kColumns; ++column)
-                doc->SetCellNumber(2, row, column, (row * 7 + column * 13) % 100 + 0.5);
-        }
+        bench_list::FillStudentList(*doc, 2, kRows);
         const std::string target = "/tmp/veldris_bench_list_" + std::to_string(getpid()) + ".xls";
         doc->SaveTo(target);
         return target;

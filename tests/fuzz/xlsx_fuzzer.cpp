@@ -27,6 +27,20 @@ void Put32(std::string& out, std::uint32_t value) {
     Put16(out, value >> 16);
 }
 
+// The fields that a local header and a central directory entry share, from the version needed to the
+// extra field's length: a stored entry without flags, date or extra field.
+void PutEntryFields(std::string& out, std::uint32_t crc, std::size_t size, std::size_t nameSize) {
+    Put16(out, 20);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put32(out, 0);
+    Put32(out, crc);
+    Put32(out, static_cast<std::uint32_t>(size));
+    Put32(out, static_cast<std::uint32_t>(size));
+    Put16(out, static_cast<unsigned>(nameSize));
+    Put16(out, 0);
+}
+
 // A zip archive of stored (uncompressed) entries.
 std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& entries) {
     std::string out, directory;
@@ -35,27 +49,11 @@ std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& en
             crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
         const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
         Put32(out, 0x04034b50);
-        Put16(out, 20);
-        Put16(out, 0);
-        Put16(out, 0);
-        Put32(out, 0);
-        Put32(out, crc);
-        Put32(out, static_cast<std::uint32_t>(data.size()));
-        Put32(out, static_cast<std::uint32_t>(data.size()));
-        Put16(out, static_cast<unsigned>(name.size()));
-        Put16(out, 0);
+        PutEntryFields(out, crc, data.size(), name.size());
         out += name + data;
         Put32(directory, 0x02014b50);
-        Put16(directory, 20);
-        Put16(directory, 20);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put32(directory, 0);
-        Put32(directory, crc);
-        Put32(directory, static_cast<std::uint32_t>(data.size()));
-        Put32(directory, static_cast<std::uint32_t>(data.size()));
-        Put16(directory, static_cast<unsigned>(name.size()));
-        Put16(directory, 0);
+        Put16(directory, 20); // made by
+        PutEntryFields(directory, crc, data.size(), name.size());
         Put16(directory, 0);
         Put16(directory, 0);
         Put16(directory, 0);
