@@ -1,12 +1,15 @@
 // Memory of an opened .xlsx: bounded by the cells of its sheets, not by their XML. Packages that inflate to
 // millions of empty elements open small, parts beyond the element limit are refused, and running out of
-// memory is an error like any other. Each measurement runs in a child process of its own.
+// memory is an error like any other (for a .xls as well). Each measurement runs in a child process of its
+// own.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -200,24 +203,38 @@ TEST(XlsxMemory, RunningOutOfMemoryIsAnError) {
     }
     WritePackage(path, xml);
     xml = std::string();
-    const ChildResult result = InChild(
-        [&] {
-            sheet::OpenXlsxDocument(path);
-            return std::string("opened");
-        },
-        // What the process maps already, and 32 MB more: far less than a million cells need.
-        [] {
-            long pages = 0;
-            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-                if (std::fscanf(statm, "%ld", &pages) != 1)
-                    pages = 0;
-                std::fclose(statm);
-            }
-            return pages * sysconf(_SC_PAGESIZE) + (32L << 20);
-        }());
-    ASSERT_TRUE(WIFEXITED(result.status)) << "the child died of signal " << WTERMSIG(result.status);
-    EXPECT_EQ(WEXITSTATUS(result.status), 0);
-    EXPECT_EQ(result.text.rfind("SpreadsheetError: ", 0), 0u) << result.text;
+    // The .xls reader holds the whole file: one of 200 MB (sparse, so it takes no disk) does not fit.
+    const std::string large = folder / "large.xls";
+    std::ofstream(large, std::ios::binary).put('\0');
+    std::filesystem::resize_file(large, 200u << 20);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"xlsx", [&] { sheet::OpenXlsxDocument(path); }},
+        {"xls", [&] { sheet::OpenXlsDocument(large); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult result = InChild(
+            [&] {
+                c.open();
+                return std::string("opened");
+            },
+            // What the process maps already, and 32 MB more: far less than a million cells need.
+            [] {
+                long pages = 0;
+                if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                    if (std::fscanf(statm, "%ld", &pages) != 1)
+                        pages = 0;
+                    std::fclose(statm);
+                }
+                return pages * sysconf(_SC_PAGESIZE) + (32L << 20);
+            }());
+        ASSERT_TRUE(WIFEXITED(result.status)) << "the child died of signal " << WTERMSIG(result.status);
+        EXPECT_EQ(WEXITSTATUS(result.status), 0);
+        EXPECT_EQ(result.text.rfind("SpreadsheetError: ", 0), 0u) << result.text;
+    }
 #endif
 }
 
