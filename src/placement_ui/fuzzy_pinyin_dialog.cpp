@@ -22,8 +22,8 @@ CFuzzyPinyinDlg::CFuzzyPinyinDlg(QWidget* parent) : QDialog(parent) {
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const FuzzyPinyinRule& rule = rules[i];
         auto* box = new QCheckBox(this);
-        box->setText(GetLanguageMode() == 2 ? QString::fromUtf8(rule.traditionalLabel)
-                                            : ToQString(TranslateText(rule.label)));
+        box->setText(GetLanguageMode() == kLanguageTraditional ? QString::fromUtf8(rule.traditionalLabel)
+                                                               : ToQString(TranslateText(rule.label)));
         box->setChecked(ConfigValue(FuzzyPinyinRuleKey(rule), rule.defaultValue, false) == textstore::kYes);
         m_boxes[i] = box;
         grid->addWidget(box, static_cast<int>(i), 0);

@@ -92,7 +92,7 @@ bool CSameNameStatsDlg::OnInitDialog() {
     std::vector<SameNameEntry> entries;
     if (m_model.m_nNameColumn >= 0) {
         const CResultTable& list = GetResultList();
-        const bool traditional = GetLanguageMode() == 2;
+        const bool traditional = GetLanguageMode() == kLanguageTraditional;
         for (int i = 0; i < list.GetItemCount(); ++i) {
             if (list.GetItemText(i, 1) == textstore::kExclusionMarker)
                 continue;

@@ -244,8 +244,8 @@ std::string BuildStatisticsHtml(const TableTexts& statistics, const TableTexts& 
     line("<html>");
     line("");
     line("<head>");
-    line(std::string(textstore::kHeadA) + (GetLanguageMode() == 2 ? textstore::kHeadB : textstore::kHeadC) +
-         "\">");
+    line(std::string(textstore::kHeadA) +
+         (GetLanguageMode() == kLanguageTraditional ? textstore::kHeadB : textstore::kHeadC) + "\">");
     line("<title>" + TranslateText(textstore::kPageTitleKey) + "</title>");
     line("</head>");
     line("");

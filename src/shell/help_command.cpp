@@ -89,8 +89,8 @@ CHelpViewer* ShowHelpInViewer(QWidget* owner, const std::string& path) {
 
 std::string CarriedHelpFile() {
     // Traditional-Chinese systems get the guide in Traditional Chinese.
-    QFile file(GetLanguageMode() == 2 ? QStringLiteral(":/veldris/help_traditional.chm")
-                                      : QStringLiteral(":/veldris/help.chm"));
+    QFile file(GetLanguageMode() == kLanguageTraditional ? QStringLiteral(":/veldris/help_traditional.chm")
+                                                         : QStringLiteral(":/veldris/help.chm"));
     if (!file.open(QIODevice::ReadOnly))
         return std::string();
     return file.readAll().toStdString();
