@@ -370,17 +370,9 @@ void SwapEstimator::CollectCandidates(int d, double limit, std::vector<int>& out
             static_cast<int>(std::upper_bound(keys + begin, keys + last, m_centre[0] + radius) - keys);
         for (int e = begin; e < end; ++e) {
             const double* zp = m_sortedRows.data() + static_cast<std::size_t>(e) * m_stride;
-            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-            outside = false;
-            for (int k = 0; k < m_stride && !outside; k += 4) {
-                const double d0 = zp[k] - m_centre[k], d1 = zp[k + 1] - m_centre[k + 1];
-                const double d2 = zp[k + 2] - m_centre[k + 2], d3 = zp[k + 3] - m_centre[k + 3];
-                s0 += d0 * d0;
-                s1 += d1 * d1;
-                s2 += d2 * d2;
-                s3 += d3 * d3;
-                outside = ((s0 + s1) + (s2 + s3)) * (1.0 - 1e-9) > reach;
-            }
+            double squares = 0.0;
+            outside = SumSquares(m_centre.data(), zp, squares,
+                                 [&](double sum) { return sum * (1.0 - 1e-9) > reach; });
             if (!outside && m_sortedStudents[e] > m_row)
                 out.push_back(m_sortedStudents[e]);
         }

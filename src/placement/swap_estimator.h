@@ -126,37 +126,38 @@ private:
         const double bound = limit + m_drift;
         if (partial > bound)
             return true;
-        // The squares are added in four lanes, the widest-spread indicators first; every partial total
-        // is at most the full one, so the test can stop as soon as one exceeds the bound.
+        // The squares stop as soon as a partial total exceeds the bound.
         const double factor = m_indicatorFactor * (m_inverseSquares[m_rowClass] + m_inverseSquares[b]);
         const double* zi = m_weighted.data() + static_cast<std::size_t>(m_row) * m_stride;
         const double* zj = m_weighted.data() + static_cast<std::size_t>(p) * m_stride;
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-        for (int k = 0; k < m_stride; k += 4) {
-            const double d0 = zj[k] - zi[k], d1 = zj[k + 1] - zi[k + 1];
-            const double d2 = zj[k + 2] - zi[k + 2], d3 = zj[k + 3] - zi[k + 3];
-            s0 += d0 * d0;
-            s1 += d1 * d1;
-            s2 += d2 * d2;
-            s3 += d3 * d3;
-            if (partial + factor * ((s0 + s1) + (s2 + s3)) > bound)
-                return true;
-        }
-        return false;
+        double squares = 0.0;
+        return SumSquares(zi, zj, squares, [&](double sum) { return partial + factor * sum > bound; });
     }
     double Quadratic(int i, int j, int a, int b) const {
         const double* zi = m_weighted.data() + static_cast<std::size_t>(i) * m_stride;
         const double* zj = m_weighted.data() + static_cast<std::size_t>(j) * m_stride;
+        double squares = 0.0;
+        SumSquares(zi, zj, squares, [](double) { return false; });
+        return m_indicatorFactor * (m_inverseSquares[a] + m_inverseSquares[b]) * squares;
+    }
+    // |y - x|^2 over a padded row of m_weighted's layout, into squares, added in four lanes with the
+    // widest-spread indicators first. Every partial total is at most the full one: after each group of
+    // four, a partial total for which over holds ends the sum early (true, squares left at that total).
+    template <typename Over>
+    bool SumSquares(const double* x, const double* y, double& squares, Over over) const {
         double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
         for (int k = 0; k < m_stride; k += 4) {
-            const double d0 = zj[k] - zi[k], d1 = zj[k + 1] - zi[k + 1];
-            const double d2 = zj[k + 2] - zi[k + 2], d3 = zj[k + 3] - zi[k + 3];
+            const double d0 = y[k] - x[k], d1 = y[k + 1] - x[k + 1];
+            const double d2 = y[k + 2] - x[k + 2], d3 = y[k + 3] - x[k + 3];
             s0 += d0 * d0;
             s1 += d1 * d1;
             s2 += d2 * d2;
             s3 += d3 * d3;
+            squares = (s0 + s1) + (s2 + s3);
+            if (over(squares))
+                return true;
         }
-        return m_indicatorFactor * (m_inverseSquares[a] + m_inverseSquares[b]) * ((s0 + s1) + (s2 + s3));
+        return false;
     }
     bool ExactSums(int k) const;
     void ComputeMargin();
