@@ -423,20 +423,23 @@ void SwapEstimator::BeginRow(int o) {
     if (segments <= 0)
         return;
     const int p = m_segmentOf[o];
-    std::fill(m_rowSegmentMin.begin(), m_rowSegmentMin.end(), HUGE_VAL);
     const double* cp = model.m_segmentClassCounts.data() + static_cast<std::size_t>(p) * m_classes;
-    for (int c = 0; c < m_classes; ++c)
+    const double segmentFactor = model.m_dSegmentFactor;
+    for (int c = 0; c < m_classes; ++c) {
+        double least = HUGE_VAL;
+        const double leaving = m_segmentSquares[p] * (2.0 * (cp[c] - cp[a]) + 2.0);
         for (int q = 0; q < segments; ++q) {
             double change = 0.0;
             if (q != p) {
                 const double* cq =
                     model.m_segmentClassCounts.data() + static_cast<std::size_t>(q) * m_classes;
-                change = model.m_dSegmentFactor * (m_segmentSquares[p] * (2.0 * (cp[c] - cp[a]) + 2.0) +
-                                                   m_segmentSquares[q] * (2.0 * (cq[a] - cq[c]) + 2.0));
+                change = segmentFactor * (leaving + m_segmentSquares[q] * (2.0 * (cq[a] - cq[c]) + 2.0));
             }
             m_rowSegment[static_cast<std::size_t>(c) * m_segmentStride + q] = change;
-            m_rowSegmentMin[c] = std::min(m_rowSegmentMin[c], change);
+            least = std::min(least, change);
         }
+        m_rowSegmentMin[c] = least;
+    }
 }
 
 double SwapEstimator::Estimate(int i, int j) {
