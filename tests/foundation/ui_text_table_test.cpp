@@ -21,6 +21,13 @@ struct DataFile {
     std::vector<std::string> problems;
 };
 
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
 // Every data/ui_texts/*.tsv of the source tree, in name order (the order in which they are compiled in).
 std::vector<DataFile> ReadDataFiles() {
     std::vector<std::filesystem::path> paths;
@@ -30,11 +37,8 @@ std::vector<DataFile> ReadDataFiles() {
     std::sort(paths.begin(), paths.end());
     std::vector<DataFile> files;
     for (const auto& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
         DataFile file{path.filename().string(), {}, {}};
-        file.pairs = ParseUiTexts(content.str(), &file.problems);
+        file.pairs = ParseUiTexts(ReadFile(path), &file.problems);
         files.push_back(std::move(file));
     }
     return files;
@@ -157,13 +161,6 @@ TEST(UiTextData, TextsFitTheirCodePage) {
 }
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // The string literal starting at text[at] ('"'), unescaped; `at` moves past it.
 std::string ReadLiteral(const std::string& text, std::size_t& at) {
