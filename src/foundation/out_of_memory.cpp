@@ -2,13 +2,11 @@
 
 #include <new>
 
+#include "foundation/show_message.h"
 #include "foundation/text_store/foundation.h"
-#include "platform/message_box.h"
 
 void ShowOutOfMemory() {
-    platform::MessageBoxRequest request{textstore::kOutOfMemoryMessage, "", platform::MB_OK, nullptr};
-    request.blankCaption = true;
-    platform::PlatformMessageBox(request);
+    ShowMessage(textstore::kOutOfMemoryMessage);
 }
 
 bool RunCatchingOutOfMemory(const std::function<void()>& command) {
