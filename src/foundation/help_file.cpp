@@ -1,9 +1,10 @@
 #include "foundation/help_file.h"
 
 #include "foundation/byte_buffer.h"
-#include "foundation/crc32.h"
 #include "foundation/file_utils.h"
 #include "platform/files.h"
+
+#include <cstring>
 
 int ExtractHelpFile(const std::string& path, const unsigned char* data, std::size_t size) {
     if (!data)
@@ -24,7 +25,7 @@ int EnsureHelpFileMatches(const std::string& path, const unsigned char* data, st
         return -1;
     CByteBuffer file;
     if (ReadFileToBuffer(path, file) >= 0 && static_cast<std::size_t>(file.GetLength()) == size &&
-        (size == 0 || Crc32(file.m_pData, file.GetLength()) == Crc32(data, static_cast<int>(size))))
+        std::memcmp(file.m_pData, data, size) == 0)
         return 0;
     return ExtractHelpFile(path, data, size);
 }

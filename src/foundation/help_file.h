@@ -9,8 +9,8 @@
 // case the incomplete file is removed so that the next start writes it again.
 int ExtractHelpFile(const std::string& path, const unsigned char* data, std::size_t size);
 
-// Makes sure the file at path holds exactly the size bytes at data: a file whose length or CRC-32
-// differs (damaged, altered, missing) is written anew. Returns 0 when the file matches afterwards,
+// Makes sure the file at path holds exactly the size bytes at data: a file whose length or bytes
+// differ (damaged, altered, missing) is written anew. Returns 0 when the file matches afterwards,
 // otherwise the negative result of ExtractHelpFile. The program's own help viewer opens only such a
 // file, so that no damaged file reaches the help reader.
 int EnsureHelpFileMatches(const std::string& path, const unsigned char* data, std::size_t size);
