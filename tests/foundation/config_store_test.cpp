@@ -26,6 +26,7 @@ protected:
         m_section = GetUserNameText() + "." + GetComputerNameText();
     }
     void TearDown() override {
+        platform::SetSystemCodePage(platform::kCodePageGbk);
         platform::SetModulePathForTesting("");
         ResetConfigStoreForTesting();
         std::filesystem::remove_all(m_dir);
@@ -139,5 +140,4 @@ TEST_F(ConfigStoreTest, ProgramFolderWithANameOutsideTheCodePageKeepsItsSettings
         EXPECT_TRUE(std::filesystem::exists(folder + "/veldris_" +
                                             platform::ToFileSystemPath(GetUserNameText()) + ".ini"));
     }
-    platform::SetSystemCodePage(platform::kCodePageGbk);
 }
