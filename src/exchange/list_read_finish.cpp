@@ -2,7 +2,6 @@
 
 #include "exchange/exchange_ui.h"
 #include "exchange/list_rules.h"
-#include "foundation/number_text.h"
 #include "placement/placement_model.h"
 #include "platform/message_box.h"
 #include "shell/model/result_columns.h"
@@ -18,18 +17,6 @@ void CommitListRead(const CListReadState& state, CCellRows&& listRows) {
     SetupResultColumns(list, state.headerNames);
     list.ReplaceRows(std::move(listRows));
     list.EndUpdate();
-}
-
-void CommitListRead(const CListReadState& state, const std::vector<CTextList>& rows) {
-    CCellRows listRows(state.ColumnCount() + 2);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        listRows.StartRow();
-        listRows.AddCell(IntToText(static_cast<int>(r) + 1));
-        for (const std::string& cell : rows[r])
-            listRows.AddCell(cell);
-        listRows.EndRow();
-    }
-    CommitListRead(state, std::move(listRows));
 }
 
 void FinishListRead(CListReadState& state) {

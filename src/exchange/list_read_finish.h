@@ -4,9 +4,7 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "foundation/text_list.h"
 #include "shell/model/cell_rows.h"
 
 class CListReadState;
@@ -15,8 +13,6 @@ class CListReadState;
 // and rows. Each row of listRows holds the 1-based row number, the exclusion marker, then the data cells,
 // one cell per list column.
 void CommitListRead(const CListReadState& state, CCellRows&& listRows);
-// The same for rows that hold the exclusion marker, then the data cells.
-void CommitListRead(const CListReadState& state, const std::vector<CTextList>& rows);
 void FinishListRead(CListReadState& state);
 // Shows a reader's message, owned by the main window, with the application title.
 void ShowReaderMessage(const std::string& text);

@@ -1,5 +1,6 @@
 // The workbook readers: one sequence of steps over the Excel and the WPS wrapper families.
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "exchange/cell_text.h"
@@ -11,6 +12,7 @@
 #include "exchange/spreadsheet_error_text.h"
 #include "exchange/workbook_family.h"
 #include "foundation/number_text.h"
+#include "foundation/text_list.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/translation.h"
 #include "platform/spreadsheet/workbook_document.h"
@@ -20,7 +22,8 @@ namespace {
 // What a read found, before it replaces the loaded list.
 struct WorkbookRead {
     CListReadState state;
-    std::vector<CTextList> rows;
+    // The main result list's rows: the row number, the exclusion marker, then the data cells.
+    CCellRows rows;
     int sheetNumber = 0;
     std::string copyPath;
 };
@@ -55,7 +58,10 @@ template <class Family> bool ReadSheet(typename Family::Worksheet& sheet, Workbo
                                                                     : VARIANT{};
     };
     CReadingSession session(static_cast<int>(lastRow), false);
-    read.rows.reserve(lastRow > 1 ? static_cast<std::size_t>(lastRow - 1) : 0);
+    // Cells past the header's columns are dropped as the rows are built.
+    CCellRows& rows = read.rows;
+    rows = CCellRows(state.ColumnCount() + 2);
+    rows.Reserve(lastRow > 1 ? static_cast<std::size_t>(lastRow - 1) : 0, 0, 0);
     std::vector<VARIANT> values(static_cast<std::size_t>(columnCount));
     for (long r = 2; r <= lastRow; ++r) {
         session.Row(static_cast<int>(r));
@@ -67,9 +73,10 @@ template <class Family> bool ReadSheet(typename Family::Worksheet& sheet, Workbo
         check.name = TrimmedStringCell(valueAt(values, state.columns.name));
         check.sex = TrimmedStringCell(valueAt(values, state.columns.sex));
         check.avoidClasses = AvoidCell(valueAt(values, state.columns.avoidClasses));
-        CTextList& rowCells = read.rows.emplace_back();
-        rowCells.Add(state.CheckRow(static_cast<int>(r), check));
         const int dataRow = static_cast<int>(r - 1);
+        rows.StartRow();
+        rows.AddCell(IntToText(dataRow));
+        rows.AddCell(state.CheckRow(static_cast<int>(r), check));
         for (int c = 0; c < columnCount; ++c) {
             const VARIANT& value = values[static_cast<std::size_t>(c)];
             const std::optional<std::string> text = CellText(value);
@@ -79,8 +86,9 @@ template <class Family> bool ReadSheet(typename Family::Worksheet& sheet, Workbo
             }
             if (state.lastRowIncluded && value.vt == VT_BSTR)
                 state.MarkCell(c, *text, dataRow);
-            rowCells.Add(*text);
+            rows.AddCell(*text);
         }
+        rows.EndRow();
     }
     session.Finish();
     return true;
@@ -186,7 +194,7 @@ template <class Family> int ReadWorkbookList(const std::string& path) {
     if (!done)
         return -1;
 
-    CommitListRead(read.state, read.rows);
+    CommitListRead(read.state, std::move(read.rows));
     ForgetPreviousCopy(read.copyPath);
     int resultColumn = read.state.columns.result;
     if (resultColumn >= 0)
