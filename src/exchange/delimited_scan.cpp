@@ -1,8 +1,26 @@
 #include "exchange/delimited_scan.h"
 
+#include "foundation/text_store/exchange.h"
+
 namespace {
 
+constexpr char kQuote = '"';
 constexpr std::string_view kLineEnds[] = {"\r\n", "\n", "\r"};
+
+// Every byte the scanner looks for, and every one the writer looks for or writes around a cell, must stay
+// below the trail bytes (see AllBytesBelowTrailBytes).
+constexpr bool SeparatorsBelowTrailBytes() {
+    using namespace textstore;
+    const char single[] = {kTabDelimiter, kCommaDelimiter, kQuote};
+    for (const std::string_view end : kLineEnds)
+        if (!AllBytesBelowTrailBytes(end))
+            return false;
+    return AllBytesBelowTrailBytes(std::string_view(single, sizeof single)) &&
+           AllBytesBelowTrailBytes(kQuoteMarker) && AllBytesBelowTrailBytes(kQuoteEscaped) &&
+           AllBytesBelowTrailBytes(kQuoteOpen) && AllBytesBelowTrailBytes(kQuoteClose);
+}
+static_assert(SeparatorsBelowTrailBytes(),
+              "a separator byte could be the trail byte of a GBK or Big5 character");
 
 } // namespace
 
@@ -72,14 +90,14 @@ template <bool kWrite> CDelimitedScanner::FieldEnd CDelimitedScanner::ScanField(
     };
     const std::size_t start = w;
     bool textEnded = false;
-    if (i < n && m_data[i] == '"') {
+    if (i < n && m_data[i] == kQuote) {
         ++i;
         bool closed = false;
         while (i < n) {
             const char c = m_data[i];
-            if (c == '"') {
-                if (i + 1 < n && m_data[i + 1] == '"') {
-                    put('"');
+            if (c == kQuote) {
+                if (i + 1 < n && m_data[i + 1] == kQuote) {
+                    put(kQuote);
                     i += 2;
                     continue;
                 }

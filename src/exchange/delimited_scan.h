@@ -13,6 +13,18 @@
 #include <string_view>
 #include <vector>
 
+// The scanner and the delimited-text writer find the quote, the delimiter (TAB or ","), CR and LF by
+// comparing single bytes, without decoding characters. That is safe because all of them are below 0x40:
+// a GBK or Big5 character is a lead byte of 0x81-0xFE and a trail byte of 0x40-0xFE (0x40-0x7E among
+// them, so a trail byte may well be an ASCII letter or sign), and every byte of a UTF-8 character beyond
+// ASCII is 0x80 or more. A byte below 0x40 is therefore never part of a multibyte character.
+constexpr bool AllBytesBelowTrailBytes(std::string_view bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x40)
+            return false;
+    return true;
+}
+
 class CDelimitedScanner {
 public:
     // Scans text in place: the unquoted bytes of each field are written over the text itself (a field is

@@ -47,9 +47,9 @@ int ReadTextList(const std::string& path) {
     const std::string ending = LowerText(SourceEnding(path));
     char delimiter = 0;
     if (ending == kTxtEnding)
-        delimiter = '\t';
+        delimiter = kTabDelimiter;
     else if (ending == kCsvEnding)
-        delimiter = ',';
+        delimiter = kCommaDelimiter;
     else
         return -1;
 

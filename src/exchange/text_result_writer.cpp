@@ -22,9 +22,9 @@ namespace {
 char ListDelimiter(const std::string& fileName) {
     const std::string lower = LowerText(fileName);
     if (lower.ends_with(textstore::kTxtEnding))
-        return '\t';
+        return textstore::kTabDelimiter;
     if (lower.ends_with(textstore::kCsvEnding))
-        return ',';
+        return textstore::kCommaDelimiter;
     return 0;
 }
 

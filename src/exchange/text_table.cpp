@@ -9,8 +9,8 @@
 
 namespace {
 
-// Replaces every occurrence of from by to. Byte search is safe here: the quote mark is ASCII, and no
-// double-byte character of GBK, Big5 or UTF-8 holds an ASCII byte.
+// Replaces every occurrence of from by to. Byte search is safe here: the quote mark is below 0x40, so it
+// is never the trail byte of a GBK or Big5 character (see AllBytesBelowTrailBytes).
 void ReplaceBytes(std::string& text, const std::string& from, const std::string& to) {
     std::string out;
     out.reserve(text.size() + 8);

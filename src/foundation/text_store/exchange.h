@@ -16,6 +16,9 @@ inline constexpr char kQuoteMarker[] = "\"";
 inline constexpr char kQuoteEscaped[] = "\"\"";
 inline constexpr char kQuoteOpen[] = "\"";
 inline constexpr char kQuoteClose[] = "\"";
+// Field delimiters of the tab-separated (.txt) and the comma-separated (.csv) list.
+inline constexpr char kTabDelimiter = '\t';
+inline constexpr char kCommaDelimiter = ',';
 
 // Column key of the result column (the other column keys are in foundation.h); also the heading of the
 // class column the export writes.
