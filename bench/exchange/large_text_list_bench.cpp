@@ -14,15 +14,11 @@
 // the time of the parse.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "child_figures.h"
 
 #include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
@@ -36,21 +32,6 @@
 #include "platform/message_recorder.h"
 
 namespace {
-
-// Peak and current resident memory of this process, in bytes (from /proc/self/status).
-long long StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atoll(line.c_str() + std::char_traits<char>::length(field)) * 1024;
-    return 0;
-}
-
-// Starts the peak (VmHWM) anew at the current resident size.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // A GBK list of about targetBytes: name, sex, total, three subjects, a class not to be put in, a remark.
 std::size_t WriteStudentList(const std::string& path, std::size_t targetBytes) {
@@ -89,18 +70,9 @@ struct ChildFigures {
 
 // Reads the list (and prepares the placement) in a child process; false when the child failed.
 bool ReadInChild(const std::string& list, bool prepare, ChildFigures& figures) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return false;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
-        ChildFigures f;
+    return bench_child::RunInChild(figures, [&](ChildFigures& f) {
         platform::ScopedMessageRecorder messages;
-        // Free memory of the parent is given back first, so that the read cannot hide in it.
-        malloc_trim(0);
-        ResetPeak();
-        const long long base = StatusBytes("VmRSS:");
+        const long long base = bench_child::StartMeasuring();
         auto start = std::chrono::steady_clock::now();
         GetExchangeUi().startProgress = [&](int, bool) {
             f.progressSeconds =
@@ -108,8 +80,8 @@ bool ReadInChild(const std::string& list, bool prepare, ChildFigures& figures) {
         };
         const int result = ReadTextList(list);
         f.readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        f.readPeak = StatusBytes("VmHWM:") - base;
-        f.held = StatusBytes("VmRSS:") - base;
+        f.readPeak = bench_child::StatusBytes("VmHWM:") - base;
+        f.held = bench_child::StatusBytes("VmRSS:") - base;
         PlacementModel& model = thePlacementModel;
         f.students = model.m_nStudentCount;
         if (prepare && result == 0) {
@@ -124,19 +96,10 @@ bool ReadInChild(const std::string& list, bool prepare, ChildFigures& figures) {
             model.PreparePlacement();
             f.prepareSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            f.preparedPeak = StatusBytes("VmHWM:") - base;
+            f.preparedPeak = bench_child::StatusBytes("VmHWM:") - base;
         }
-        const bool ok = result == 0 && write(pipeFds[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-        _exit(ok ? 0 : 1);
-    }
-    close(pipeFds[1]);
-    const bool got =
-        child > 0 && read(pipeFds[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
-    close(pipeFds[0]);
-    int status = 0;
-    if (child > 0)
-        waitpid(child, &status, 0);
-    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return result == 0;
+    });
 }
 
 // state.range(0): the list's size in MB; state.range(1): 1 to prepare the placement as well.

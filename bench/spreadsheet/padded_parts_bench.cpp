@@ -12,20 +12,18 @@
 // 32 (480 MB) does not.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "child_figures.h"
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/document_opener.h"
 #include "platform/spreadsheet/workbook_document.h"
-#include "platform/spreadsheet/zip_package.h"
+#include "spreadsheet_test_support.h"
 #include "student_list.h"
 
 namespace {
@@ -74,47 +72,9 @@ std::string PaddedSheet(std::size_t sheetBytes) {
 
 // Writes the workbook; returns the inflated XML of its sheets.
 std::size_t WriteWorkbook(const std::string& path, std::size_t sheetBytes) {
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    std::string list, rels;
-    for (int i = 1; i <= kSheets; ++i) {
-        const std::string n = std::to_string(i);
-        list += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"r" + n + "\"/>";
-        rels += "<Relationship Id=\"r" + n + "\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet" +
-                n + ".xml\"/>";
-    }
-    sheet::ZipWriter writer(path);
-    writer.Add("[Content_Types].xml",
-               "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-               "<Default Extension=\"rels\" "
-               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/></Types>",
-               0);
-    writer.Add("_rels/.rels",
-               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-               "<Relationship Id=\"r1\" Type=\"" +
-                   rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>",
-               0);
-    writer.Add("xl/workbook.xml",
-               "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
-                   rel + "\"><sheets>" + list + "</sheets></workbook>",
-               0);
-    writer.Add("xl/_rels/workbook.xml.rels",
-               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
-                   rels + "</Relationships>",
-               0);
     const std::string sheetXml = PaddedSheet(sheetBytes);
-    for (int i = 1; i <= kSheets; ++i)
-        writer.Add("xl/worksheets/sheet" + std::to_string(i) + ".xml", sheetXml, 0);
-    writer.Close();
+    sheet_test::WriteSheetsPackage(path, kSheets, [&](int) -> const std::string& { return sheetXml; });
     return sheetXml.size() * kSheets;
-}
-
-long long StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atoll(line.c_str() + std::char_traits<char>::length(field)) * 1024;
-    return 0;
 }
 
 struct ChildFigures {
@@ -126,17 +86,8 @@ struct ChildFigures {
 
 // Opens the workbook as a reader does, in a child process; false when the child failed.
 bool ReadInChild(const std::string& path, ChildFigures& figures) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        ChildFigures f;
-        // Free memory of the parent is given back first, so that the read cannot hide in it.
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long long base = StatusBytes("VmRSS:");
+    return bench_child::RunInChild(figures, [&](ChildFigures& f) {
+        const long long base = bench_child::StartMeasuring();
         const auto start = std::chrono::steady_clock::now();
         std::unique_ptr<sheet::WorkbookDocument> doc;
         try {
@@ -150,21 +101,13 @@ bool ReadInChild(const std::string& path, ChildFigures& figures) {
             f.opened = 1;
         } catch (const sheet::SpreadsheetError& error) {
             if (error.Kind() != sheet::SpreadsheetErrorKind::TooLarge)
-                _exit(1);
+                return false;
         }
         f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        f.peak = StatusBytes("VmHWM:") - base;
-        f.held = StatusBytes("VmRSS:") - base;
-        _exit(write(fds[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f) ? 0 : 1);
-    }
-    close(fds[1]);
-    const bool got =
-        child > 0 && read(fds[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
-    close(fds[0]);
-    int status = 0;
-    if (child > 0)
-        waitpid(child, &status, 0);
-    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        f.peak = bench_child::StatusBytes("VmHWM:") - base;
+        f.held = bench_child::StatusBytes("VmRSS:") - base;
+        return true;
+    });
 }
 
 void BM_ReadPaddedParts(benchmark::State& state) {

@@ -1,7 +1,9 @@
-// Helpers shared by the spreadsheet engine tests: temporary folders, fixtures, and running the
-// independent reader (Debian's python3 with openpyxl) on a saved workbook.
+// Helpers shared by the spreadsheet engine tests (and the spreadsheet benchmarks): temporary folders,
+// fixtures, a package written part by part, and running the independent reader (Debian's python3 with
+// openpyxl) on a saved workbook.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "test_files.h"
@@ -16,5 +18,11 @@ using test_files::ReadBytes;
 using test_files::RunPython;
 using test_files::TempFolder;
 using test_files::WriteBytes;
+
+// Writes an .xlsx package of sheetCount worksheets named S1, S2, ...: the content types, the package's and
+// the workbook's relationships, the workbook, and as part xl/worksheets/sheet<n>.xml what sheetPart(n)
+// gives (n from 1). Nothing else: no styles, no shared strings.
+void WriteSheetsPackage(const std::string& path, int sheetCount,
+                        const std::function<const std::string&(int sheet)>& sheetPart);
 
 } // namespace sheet_test

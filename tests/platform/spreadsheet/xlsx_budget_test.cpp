@@ -11,7 +11,6 @@
 #include "platform/spreadsheet/xlsx_budget.h"
 #include "platform/spreadsheet/xlsx_document.h"
 #include "platform/spreadsheet/xlsx_part_filter.h"
-#include "platform/spreadsheet/zip_package.h"
 #include "spreadsheet_test_support.h"
 
 namespace {
@@ -84,40 +83,10 @@ TEST(XlsxBudget, BlanksBetweenElementsAreChargedButNotKept) {
 // A workbook of sheets, each holding one cell and the blanks given around it; a sheet of the text "<"
 // is damaged.
 std::string Package(const TempFolder& folder, const std::vector<std::string>& sheets) {
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    std::string list, rels;
-    for (std::size_t i = 1; i <= sheets.size(); ++i) {
-        const std::string n = std::to_string(i);
-        list += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"r" + n + "\"/>";
-        rels += "<Relationship Id=\"r" + n + "\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet" +
-                n + ".xml\"/>";
-    }
     const std::string path = folder / "budget.xlsx";
-    {
-        sheet::ZipWriter writer(path);
-        writer.Add("[Content_Types].xml",
-                   "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                   "<Default Extension=\"rels\" "
-                   "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/></Types>",
-                   0);
-        writer.Add("_rels/.rels",
-                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                   "<Relationship Id=\"r1\" Type=\"" +
-                       rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>",
-                   0);
-        writer.Add(
-            "xl/workbook.xml",
-            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" + rel +
-                "\"><sheets>" + list + "</sheets></workbook>",
-            0);
-        writer.Add("xl/_rels/workbook.xml.rels",
-                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
-                       rels + "</Relationships>",
-                   0);
-        for (std::size_t i = 0; i < sheets.size(); ++i)
-            writer.Add("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", sheets[i], 0);
-        writer.Close();
-    }
+    sheet_test::WriteSheetsPackage(path, static_cast<int>(sheets.size()), [&](int n) -> const std::string& {
+        return sheets[static_cast<std::size_t>(n - 1)];
+    });
     return sheet_test::ReadBytes(path);
 }
 

@@ -14,11 +14,10 @@
 #include <functional>
 #include <string>
 
+#include "counting_heap.h"
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/workbook_document.h"
 #include "platform/spreadsheet/xlsx_part_filter.h"
-#include "platform/spreadsheet/zip_package.h"
-#include "counting_heap.h"
 #include "spreadsheet_test_support.h"
 
 namespace {
@@ -28,38 +27,15 @@ using sheet_test::TempFolder;
 
 // A one-sheet package around the given sheetData content.
 void WritePackage(const std::string& path, const std::string& sheetData) {
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    sheet::ZipWriter writer(path);
-    writer.Add("[Content_Types].xml",
-               "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-               "<Default Extension=\"rels\" "
-               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/></Types>",
-               0);
-    writer.Add("_rels/.rels",
-               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-               "<Relationship Id=\"r1\" Type=\"" +
-                   rel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>",
-               0);
-    writer.Add("xl/workbook.xml",
-               "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
-                   rel.substr(0, rel.size() - 1) +
-                   "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>",
-               0);
-    writer.Add("xl/_rels/workbook.xml.rels",
-               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-               "<Relationship Id=\"r1\" Type=\"" +
-                   rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>",
-               0);
-    writer.Add("xl/worksheets/sheet1.xml",
-               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
-                   sheetData + "</sheetData></worksheet>",
-               0);
-    writer.Close();
+    const std::string part =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+        sheetData + "</sheetData></worksheet>";
+    sheet_test::WriteSheetsPackage(path, 1, [&](int) -> const std::string& { return part; });
 }
 
 struct ChildResult {
     int status = -1;
-    std::string text;       // what the child wrote
+    std::string text;          // what the child wrote
     std::size_t peakBytes = 0; // the most the child's work held allocated at once
 };
 

@@ -1,0 +1,41 @@
+#include "spreadsheet_test_support.h"
+
+#include "platform/spreadsheet/zip_package.h"
+
+namespace sheet_test {
+
+void WriteSheetsPackage(const std::string& path, int sheetCount,
+                        const std::function<const std::string&(int sheet)>& sheetPart) {
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    std::string list, rels;
+    for (int i = 1; i <= sheetCount; ++i) {
+        const std::string n = std::to_string(i);
+        list += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"r" + n + "\"/>";
+        rels += "<Relationship Id=\"r" + n + "\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet" +
+                n + ".xml\"/>";
+    }
+    sheet::ZipWriter writer(path);
+    writer.Add("[Content_Types].xml",
+               "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+               "<Default Extension=\"rels\" "
+               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/></Types>",
+               0);
+    writer.Add("_rels/.rels",
+               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+               "<Relationship Id=\"r1\" Type=\"" +
+                   rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>",
+               0);
+    writer.Add("xl/workbook.xml",
+               "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
+                   rel + "\"><sheets>" + list + "</sheets></workbook>",
+               0);
+    writer.Add("xl/_rels/workbook.xml.rels",
+               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+                   rels + "</Relationships>",
+               0);
+    for (int i = 1; i <= sheetCount; ++i)
+        writer.Add("xl/worksheets/sheet" + std::to_string(i) + ".xml", sheetPart(i), 0);
+    writer.Close();
+}
+
+} // namespace sheet_test
