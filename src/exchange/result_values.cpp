@@ -5,6 +5,7 @@
 #include "foundation/text_store/foundation.h"
 #include "foundation/text_utils.h"
 #include "placement/placement_model.h"
+#include "platform/spreadsheet/a1_reference.h"
 
 #include <string_view>
 
@@ -22,13 +23,7 @@ CTextList BuildResultValues(const PlacementModel& model) {
 std::string ColumnLetters(int column) {
     if (column < 1 || column > textstore::kXlsxColumnLimit)
         return std::string();
-    std::string letters;
-    while (column > 0) {
-        const int digit = (column - 1) % 26;
-        letters.insert(letters.begin(), static_cast<char>('A' + digit));
-        column = (column - 1) / 26;
-    }
-    return letters;
+    return sheet::ColumnLetters(column);
 }
 
 int WorkbookColumnLimit(const std::string& fileName) {

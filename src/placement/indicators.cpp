@@ -27,20 +27,26 @@ void PlacementModel::BuildExtraIndicators() {
         return TrimWhiteSpace(GetListCellText(static_cast<int>(m_studentRows.GetAt(s)), dataColumn + 2));
     };
 
+    // Calls visit(s, name) for every student s with a value in a category column, name the indicator of
+    // that column and value.
+    auto forEachCategoryCell = [&](auto visit) {
+        for (int j = 0; j < m_categoryColumns.GetSize(); ++j) {
+            const int column = static_cast<int>(m_categoryColumns.GetAt(j));
+            const std::string header = m_columnNames.GetAt(column);
+            for (int s = 0; s < n; ++s) {
+                const std::string value = trimmedCell(s, column);
+                if (!value.empty())
+                    visit(s, CategoryName(header, value));
+            }
+        }
+    };
+
     for (int j = 0; j < m_extraIndicatorColumns.GetSize(); ++j)
         g_extraIndicatorNames.Add(m_columnNames.GetAt(static_cast<int>(m_extraIndicatorColumns.GetAt(j))));
-    for (int j = 0; j < m_categoryColumns.GetSize(); ++j) {
-        const int column = static_cast<int>(m_categoryColumns.GetAt(j));
-        const std::string header = m_columnNames.GetAt(column);
-        for (int s = 0; s < n; ++s) {
-            const std::string value = trimmedCell(s, column);
-            if (value.empty())
-                continue;
-            const std::string name = CategoryName(header, value);
-            if (g_extraIndicatorNames.Find(name, 0, false, false) < 0)
-                g_extraIndicatorNames.Add(name);
-        }
-    }
+    forEachCategoryCell([](int, const std::string& name) {
+        if (g_extraIndicatorNames.Find(name, 0, false, false) < 0)
+            g_extraIndicatorNames.Add(name);
+    });
 
     const int extras = g_extraIndicatorNames.GetSize();
     m_extraValues.assign(static_cast<std::size_t>(extras) * n, 0.0);
@@ -51,18 +57,11 @@ void PlacementModel::BuildExtraIndicators() {
             m_extraValues[static_cast<std::size_t>(j) * n + s] = cell.empty() ? 0.0 : TextToDouble(cell);
         }
     }
-    for (int j = 0; j < m_categoryColumns.GetSize(); ++j) {
-        const int column = static_cast<int>(m_categoryColumns.GetAt(j));
-        const std::string header = m_columnNames.GetAt(column);
-        for (int s = 0; s < n; ++s) {
-            const std::string value = trimmedCell(s, column);
-            if (value.empty())
-                continue;
-            const int entry = g_extraIndicatorNames.Find(CategoryName(header, value), 0, false, false);
-            if (entry >= 0)
-                m_extraValues[static_cast<std::size_t>(entry) * n + s] = 1.0;
-        }
-    }
+    forEachCategoryCell([&](int s, const std::string& name) {
+        const int entry = g_extraIndicatorNames.Find(name, 0, false, false);
+        if (entry >= 0)
+            m_extraValues[static_cast<std::size_t>(entry) * n + s] = 1.0;
+    });
 }
 
 void PlacementModel::BuildIndicators() {

@@ -43,13 +43,9 @@ CustomPinyinFileTexts TranslatedCustomPinyinFileTexts() {
 }
 
 CBig5PinyinConverter::CBig5PinyinConverter(std::string programDir, int languageMode,
-                                           const CustomPinyinFileTexts& texts) {
-    PrepareTextMap(m_map, kBig5PinyinMapBuckets);
+                                           const CustomPinyinFileTexts& texts)
+    : CPinyinConverter(std::move(programDir), texts.fileName, kBig5PinyinMapBuckets) {
     LoadBig5PinyinTable(m_map);
-
-    if (programDir.empty() || programDir.back() != textstore::kRomanisationPathSeparator[0])
-        programDir += textstore::kRomanisationPathSeparator;
-    m_customFilePath = programDir + texts.fileName;
     if (languageMode == kLanguageTraditional) {
         // A missing file is written and then read back like an existing one.
         if (!FileExists(m_customFilePath))
@@ -57,10 +53,6 @@ CBig5PinyinConverter::CBig5PinyinConverter(std::string programDir, int languageM
         m_customWords.ReadFile(m_customFilePath, texts.keysSection, texts.valuesSection);
     }
     m_customWords.SortWords();
-}
-
-std::string CBig5PinyinConverter::Convert(std::string text) const {
-    return romanisation::ReplaceUnits(m_customWords.Apply(std::move(text)), m_map);
 }
 
 const CBig5PinyinConverter& ProcessBig5PinyinConverter() {

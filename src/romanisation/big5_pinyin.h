@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/byte_buffer.h"
-#include "romanisation/custom_words.h"
+#include "romanisation/pinyin_converter.h"
 #include "romanisation/text_map.h"
 
 #include <string>
@@ -29,20 +29,11 @@ struct CustomPinyinFileTexts {
 CustomPinyinFileTexts TranslatedCustomPinyinFileTexts();
 
 // The converter behind Big5ToPinyin, built for a given program folder and language mode.
-class CBig5PinyinConverter {
+class CBig5PinyinConverter : public CPinyinConverter {
 public:
     // Loads the table and, in language mode 2, reads the custom file of programDir, writing it with
     // its default content first when it is missing.
     CBig5PinyinConverter(std::string programDir, int languageMode, const CustomPinyinFileTexts& texts);
-
-    std::string Convert(std::string text) const;
-    const CCustomWordList& GetCustomWords() const { return m_customWords; }
-    const std::string& GetCustomFilePath() const { return m_customFilePath; }
-
-private:
-    CTextMap m_map;
-    CCustomWordList m_customWords;
-    std::string m_customFilePath;
 };
 
 // The process-wide converter that Big5ToPinyin uses.

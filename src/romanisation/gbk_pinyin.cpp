@@ -31,12 +31,8 @@ void LoadPinyinTable(CTextMap& map) {
     }
 }
 
-CGbkPinyinConverter::CGbkPinyinConverter(std::string programDir, int languageMode) {
-    if (programDir.empty() || programDir.back() != textstore::kRomanisationPathSeparator[0])
-        programDir += textstore::kRomanisationPathSeparator;
-    m_customFilePath = programDir + Gbk(textstore::kGbkCustomPinyinFileName);
-
-    PrepareTextMap(m_map, kPinyinMapBuckets);
+CGbkPinyinConverter::CGbkPinyinConverter(std::string programDir, int languageMode)
+    : CPinyinConverter(std::move(programDir), Gbk(textstore::kGbkCustomPinyinFileName), kPinyinMapBuckets) {
     LoadPinyinTable(m_map);
 
     if (languageMode == kLanguageSimplified) {
@@ -51,10 +47,6 @@ CGbkPinyinConverter::CGbkPinyinConverter(std::string programDir, int languageMod
         }
     }
     m_customWords.SortWords();
-}
-
-std::string CGbkPinyinConverter::Convert(std::string text) const {
-    return romanisation::ReplaceUnits(m_customWords.Apply(std::move(text)), m_map);
 }
 
 std::string GbkToPinyin(std::string text) {

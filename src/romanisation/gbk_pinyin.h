@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/byte_buffer.h"
-#include "romanisation/custom_words.h"
+#include "romanisation/pinyin_converter.h"
 #include "romanisation/text_map.h"
 
 #include <string>
@@ -18,20 +18,11 @@ void LoadPinyinTable(CTextMap& map);
 // first call from the program folder and the language mode, then kept for the process.
 std::string GbkToPinyin(std::string text);
 
-// The converter behind GbkToPinyin, built for a given program folder and language mode.
-class CGbkPinyinConverter {
+// The converter behind GbkToPinyin, built for a given program folder and language mode; its custom file
+// (GBK) is the custom pinyin file.
+class CGbkPinyinConverter : public CPinyinConverter {
 public:
     // Loads the table and, in language mode 1, reads the custom pinyin file of programDir or, when it
     // is missing, writes the default file and uses the built-in entry.
     CGbkPinyinConverter(std::string programDir, int languageMode);
-
-    std::string Convert(std::string text) const;
-    const CCustomWordList& GetCustomWords() const { return m_customWords; }
-    // Path of the custom pinyin file (GBK), whether or not it is used.
-    const std::string& GetCustomFilePath() const { return m_customFilePath; }
-
-private:
-    CTextMap m_map;
-    CCustomWordList m_customWords;
-    std::string m_customFilePath;
 };
