@@ -62,6 +62,18 @@ TEST_F(WorkbookReader, ReadsTheStudentsOfAnXlsxAndAnXlsWithEitherFamily) {
     EXPECT_EQ(messages->Count(), 0u);
 }
 
+// The main result list's first column numbers the data rows from 1, as the text reader does; the
+// exclusion marker follows it.
+TEST_F(WorkbookReader, RowsAreNumberedFromOneBeforeTheirMarker) {
+    ui.sheetAnswer = 0;
+    ASSERT_EQ(ReadExcelList(CopyFixture("students.xlsx")), 0);
+    const CResultTable& list = GetResultList();
+    ASSERT_EQ(list.GetItemCount(), 6);
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        EXPECT_EQ(list.GetItemText(row, 0), std::to_string(row + 1)) << "row " << row;
+    EXPECT_EQ(list.GetItemText(2, 1), "Y");
+}
+
 TEST_F(WorkbookReader, SeveralUsableSheetsAskForOne) {
     ui.sheetAnswer = 1;
     ASSERT_EQ(ReadExcelList(CopyFixture("students.xlsx")), 0);
