@@ -39,7 +39,7 @@ void ForgetPreviousCopy(const std::string& keep) {
     const std::string previous = RuntimeValue(kRuntimeExcelCopy, "", false);
     if (!previous.empty() && previous != keep)
         platform::RemoveFile(previous);
-    for (const char* name : {kRuntimeExcelCopy, kRuntimeExcelName, kRtExcelSheet, kRtExcelCol})
+    for (const char* name : {kRuntimeExcelCopy, kRuntimeExcelName, kRuntimeExcelSheet, kRuntimeExcelCol})
         RuntimeValue(name, "", true);
 }
 
@@ -48,6 +48,6 @@ void RecordLoadedList(const std::string& copyPath, const std::string& sourcePath
     using namespace textstore;
     RuntimeValue(kRuntimeExcelCopy, copyPath, true);
     RuntimeValue(kRuntimeExcelName, SourceFileName(sourcePath), true);
-    RuntimeValue(kRtExcelSheet, sheet, true);
-    RuntimeValue(kRtExcelCol, IntToText(resultColumn), true);
+    RuntimeValue(kRuntimeExcelSheet, sheet, true);
+    RuntimeValue(kRuntimeExcelCol, IntToText(resultColumn), true);
 }

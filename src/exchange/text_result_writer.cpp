@@ -61,7 +61,7 @@ int WriteTextList(void* owner, const std::string& target, const CTextList& value
     {
         CTextTable table;
         table.ParseDelimitedText(std::move(bytes), delimiter, false);
-        int column = TextToInt(RuntimeValue(kRtExcelCol, "", false));
+        int column = TextToInt(RuntimeValue(kRuntimeExcelCol, "", false));
         if (column < 0)
             column = table.GetColumnCount();
         table.SetAt(column, 0, heading);

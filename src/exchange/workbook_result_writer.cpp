@@ -57,13 +57,13 @@ int WriteResultToWorkbook(void* owner, const std::string& target, const CTextLis
     books.AttachDispatch(app.GetWorkbooks());
     book.AttachDispatch(Family::Open(books, copy));
     sheets.AttachDispatch(book.GetWorksheets());
-    sheet.AttachDispatch(
-        sheets.GetItem(VariantI2(static_cast<short>(TextToInt(RuntimeValue(kRtExcelSheet, "", false))))));
+    sheet.AttachDispatch(sheets.GetItem(
+        VariantI2(static_cast<short>(TextToInt(RuntimeValue(kRuntimeExcelSheet, "", false))))));
     const UsedArea area = ReadUsedArea<Family>(sheet);
     typename Family::Range cells;
     cells.AttachDispatch(sheet.GetCells());
 
-    int column = TextToInt(RuntimeValue(kRtExcelCol, "", false));
+    int column = TextToInt(RuntimeValue(kRuntimeExcelCol, "", false));
     if (column < 1)
         column = FindFirstEmptyColumn();
     if (column < 1)

@@ -47,8 +47,8 @@ inline constexpr char kClassListTo2[] = ";";
 inline constexpr char kClassListAllowed[] = "0123456789;, ";
 
 // Loaded-list run-time values.
-inline constexpr char kRtExcelSheet[] = "ExcelSheet";
-inline constexpr char kRtExcelCol[] = "ExcelCol";
+inline constexpr char kRuntimeExcelSheet[] = "ExcelSheet";
+inline constexpr char kRuntimeExcelCol[] = "ExcelCol";
 // Temporary list copies: folder beside the program (their names are time stamps of the compact lower-case
 // format).
 inline constexpr char kTempFolder[] = "Temp/";
