@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// The application title: the caption of a box that names none, and the program's name for the window
+// system.
+inline constexpr char kAppTitle[] = "Veldris.Net";
+
 // Buttons (style & MB_TYPEMASK).
 inline constexpr unsigned MB_OK = 0x0;
 inline constexpr unsigned MB_OKCANCEL = 0x1;

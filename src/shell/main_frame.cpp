@@ -293,7 +293,7 @@ void CMainFrame::ExecuteCommand(int id) {
 }
 
 void CMainFrame::ShowNotAvailable() {
-    platform::PlatformMessageBox(TranslateText(textstore::kNotAvailableKey), textstore::kAppTitle,
+    platform::PlatformMessageBox(TranslateText(textstore::kNotAvailableKey), platform::kAppTitle,
                                  platform::MB_OK, this);
 }
 
@@ -331,8 +331,8 @@ void CMainFrame::OnFileOpen() {
 
     const OpenDispatch dispatch = DispatchByEnding(path, excel);
     if (dispatch.reader == ListReaderKind::Unsupported) {
-        platform::PlatformMessageBox(TranslateText(kUnsupportedFileTypeKey), kAppTitle, platform::MB_OK,
-                                     this);
+        platform::PlatformMessageBox(TranslateText(kUnsupportedFileTypeKey), platform::kAppTitle,
+                                     platform::MB_OK, this);
         return;
     }
     ConfigValue(kLastLoadType, dispatch.loadType, true);

@@ -42,7 +42,7 @@ namespace {
 CVeldrisApp* g_app = nullptr;
 
 void ShowNotAvailable() {
-    platform::PlatformMessageBox(TranslateText(textstore::kNotAvailableKey), textstore::kAppTitle,
+    platform::PlatformMessageBox(TranslateText(textstore::kNotAvailableKey), platform::kAppTitle,
                                  platform::MB_OK, GetMainFrame());
 }
 
@@ -226,7 +226,7 @@ int RunVeldrisApplication(int argc, char* argv[]) {
     platform::SetSystemCodePage(GetLanguageMode() == kLanguageTraditional ? platform::kCodePageBig5
                                                                           : platform::kCodePageGbk);
     InstallQtTranslation(GetLanguageMode());
-    QApplication::setApplicationName(QString::fromLatin1(textstore::kAppTitle));
+    QApplication::setApplicationName(QString::fromLatin1(platform::kAppTitle));
     QApplication::setWindowIcon(ProgramIcon());
     platform::InstallQtMessageBoxHandler();
     CVeldrisApp theApp;

@@ -4,8 +4,6 @@
 
 namespace textstore {
 
-// Application title: the caption of message boxes that name none.
-inline constexpr char kAppTitle[] = "Veldris.Net";
 // The program title with its edition (caption of the main window).
 inline constexpr char kProgramTitleEditionKey[] = "Veldris.Net_ZhiNeng_Bian_Ban__ZhengShi_Ban";
 inline constexpr char kEditionWordKey[] = "Edition";

@@ -20,8 +20,6 @@
 namespace platform {
 namespace {
 
-constexpr char kApplicationTitle[] = "Veldris.Net";
-
 QMessageBox::StandardButton StandardButtonFor(int id) {
     switch (id) {
     case IDOK:
@@ -76,7 +74,7 @@ int ShowOnUiThread(const MessageBoxRequest& request) {
     // An empty window title would make the window system show the program's name: a blank stands for
     // no caption.
     box.setWindowTitle(request.blankCaption      ? QStringLiteral(" ")
-                       : request.caption.empty() ? QString::fromLatin1(kApplicationTitle)
+                       : request.caption.empty() ? QString::fromLatin1(kAppTitle)
                                                  : ToQString(request.caption));
     // The text in lines broken where Chinese text may break, no wider than the box would wrap them itself.
     const QString text = ToQString(request.text);
