@@ -26,11 +26,6 @@ bool RunServerDialog() {
     return dialog.exec() == QDialog::Accepted;
 }
 
-int AskServer(const std::string& body, const std::string& ask, std::string& reply, std::string& error,
-              const std::string& url) {
-    return AskServer(body, ask, reply, error, url, RunServerDialog, platform::RunOffUiThread);
-}
-
 bool FinishPendingUpdateAtStartup() {
     PendingUpdateActions actions;
     actions.wait = [](int milliseconds) {
@@ -84,7 +79,11 @@ bool OfferUpdateAtStartup() {
     std::string body = FormatTime(std::time(nullptr), textstore::kTimeFormatCompactLower);
     std::string reply;
     std::string error;
-    if (AskServer(body, textstore::kAskConfig, reply, error, "") <= 0)
+    // The server address dialog is offered when no address is usable or a transfer failed; the transfers
+    // run off the user-interface thread, so the windows stay painted and take no input meanwhile.
+    const int replyLength =
+        AskServer(body, textstore::kAskConfig, reply, error, "", RunServerDialog, platform::RunOffUiThread);
+    if (replyLength <= 0)
         return true;
     UpdateOffer offer;
     if (!FindUpdateOffer(reply, offer))

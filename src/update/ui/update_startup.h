@@ -1,17 +1,10 @@
 // The start-up steps and commands of the server connection and the update, and their place in the shell.
 #pragma once
 
-#include <string>
-
 struct ShellHooks;
 
 // Runs the server address dialog modally with no parent; true when it ended with OK.
 bool RunServerDialog();
-
-// AskServer with the server address dialog offered when no address is usable or a transfer failed. The
-// transfers run off the user-interface thread: the windows stay painted and take no input meanwhile.
-int AskServer(const std::string& body, const std::string& ask, std::string& reply, std::string& error,
-              const std::string& url);
 
 // Start-up step 2: finishes a pending update (waiting 500 ms between attempts). False ends start-up;
 // after starting the installed program the process ends here with exit code 0.
