@@ -193,7 +193,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     }
     if (!where.sectionFound)
         out.append("[").append(TrimBlanks(section)).append("]\r\n").append(entryLine).append("\r\n");
-    return RewriteFileContent(file, out);
+    return static_cast<bool>(RewriteFileContent(file, out));
 }
 
 } // namespace platform

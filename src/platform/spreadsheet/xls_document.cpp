@@ -1,11 +1,5 @@
 // The .xls workbook document: a BIFF8 workbook stream inside an OLE2 compound file. Saving writes the
 // edited workbook stream back into the container beside every other stream and storage it held.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -15,11 +9,12 @@
 #include "platform/spreadsheet/compound_file.h"
 #include "platform/spreadsheet/formula_calculator.h"
 #include "platform/spreadsheet/workbook_document.h"
+#include "platform/spreadsheet/workbook_save.h"
 
 namespace sheet {
 namespace {
 
-constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{256} << 20;  // far beyond any student list
+constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{256} << 20; // far beyond any student list
 constexpr std::size_t kMinimumWorkbookStream = 4096; // keeps the workbook out of the mini stream
 constexpr char kNotAWorkbook[] = "not a workbook this program can read";
 
@@ -42,43 +37,6 @@ bin::Bytes ReadWholeFile(const std::string& path) {
         throw SpreadsheetError("Cannot read the workbook file " + path,
                                sheet::SpreadsheetErrorKind::CannotOpen);
     return data;
-}
-
-// Writes next to the target and renames, so a failed save leaves the old file (or nothing) at path.
-void WriteFileReplacing(const std::string& path, const bin::Bytes& data) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        throw SpreadsheetError("Cannot write the workbook file " + path + ": " + std::strerror(errno),
-                               sheet::SpreadsheetErrorKind::CannotSave);
-    std::size_t done = 0;
-    int error = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // The new file takes the old one's permissions, or the usual ones for a new document.
-    struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (!error && ::fchmod(fd, mode) != 0)
-        error = errno;
-    if (!error && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && !error)
-        error = errno;
-    if (!error && std::rename(temp.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(temp.c_str());
-        throw SpreadsheetError("Cannot write the workbook file " + path + ": " + std::strerror(error),
-                               sheet::SpreadsheetErrorKind::CannotSave);
-    }
 }
 
 // The document is also the workbook its formula calculator reads: which formulas are computed is the
@@ -136,7 +94,9 @@ public:
             stream.resize(kMinimumWorkbookStream, 0);
         cfb::CompoundFile copy = file_;
         copy.SetStreamData(stream_, std::move(stream));
-        WriteFileReplacing(path, copy.Serialize());
+        const bin::Bytes file = copy.Serialize();
+        ThrowIfNotSaved(platform::ReplaceFile(
+            path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size())));
     }
 
 private:

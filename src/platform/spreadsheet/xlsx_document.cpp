@@ -12,15 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/cell_entry.h"
 #include "platform/spreadsheet/formula_calculator.h"
 #include "platform/spreadsheet/formula_value.h"
 #include "platform/spreadsheet/workbook_document.h"
+#include "platform/spreadsheet/workbook_save.h"
 #include "platform/spreadsheet/xlsx_budget.h"
 #include "platform/spreadsheet/xlsx_document.h"
 #include "platform/spreadsheet/xlsx_part_filter.h"
@@ -949,57 +946,29 @@ void XlsxDocument::SaveTo(const std::string& path) const {
             sharedStrings_->dirty = true;
         }
     }
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        throw SpreadsheetError("the workbook cannot be saved (the folder cannot be written)",
-                               sheet::SpreadsheetErrorKind::CannotSave);
-    }
-    close(fd);
-    try {
-        {
-            ZipWriter writer(temp);
-            for (int i = 0; i < static_cast<int>(zip_->Entries().size()); ++i) {
-                const ZipEntryInfo& info = zip_->Entries()[i];
-                const std::string key = LowerAscii(info.name);
-                if (removed_.count(key)) {
-                    continue;
-                }
-                const auto part = parts_.find(key);
-                if (part != parts_.end() && part->second->dirty) {
-                    writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
-                } else {
-                    writer.AddRaw(zip_->ReadRaw(i));
-                }
+    ThrowIfNotSaved(platform::ReplaceFile(path, [this](int fd) {
+        ZipWriter writer(fd);
+        for (int i = 0; i < static_cast<int>(zip_->Entries().size()); ++i) {
+            const ZipEntryInfo& info = zip_->Entries()[i];
+            const std::string key = LowerAscii(info.name);
+            if (removed_.count(key)) {
+                continue;
             }
-            for (const auto& [key, part] : parts_) {
-                if (part->created) {
-                    writer.Add(part->name, SerializePart(part->doc), 0);
-                }
+            const auto part = parts_.find(key);
+            if (part != parts_.end() && part->second->dirty) {
+                writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
+            } else {
+                writer.AddRaw(zip_->ReadRaw(i));
             }
-            writer.Close();
         }
-        struct stat existing {};
-        if (stat(path.c_str(), &existing) == 0) {
-            chmod(temp.c_str(), existing.st_mode & 07777);
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            chmod(temp.c_str(), 0666 & ~mask);
+        for (const auto& [key, part] : parts_) {
+            if (part->created) {
+                writer.Add(part->name, SerializePart(part->doc), 0);
+            }
         }
-        const int sync = open(temp.c_str(), O_RDONLY);
-        if (sync >= 0) {
-            fsync(sync);
-            close(sync);
-        }
-        if (std::rename(temp.c_str(), path.c_str()) != 0) {
-            throw SpreadsheetError("the workbook cannot be saved (the file cannot be replaced)",
-                                   sheet::SpreadsheetErrorKind::CannotSave);
-        }
-    } catch (...) {
-        unlink(temp.c_str());
-        throw;
-    }
+        writer.Close();
+        return 0;
+    }));
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <unordered_set>
@@ -243,6 +246,72 @@ ZipRawEntry ZipReader::ReadRaw(int index) const {
 
 ZipWriter::ZipWriter(const std::string& path) {
     zip_ = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (zip_ == nullptr) {
+        throw SpreadsheetError("the workbook cannot be written (the file cannot be created)",
+                               sheet::SpreadsheetErrorKind::CannotSave);
+    }
+}
+
+// An open file seen through minizip's I/O callbacks; the writer neither opens nor closes it.
+struct ZipWriter::FileStream {
+    int fd = -1;
+    int error = 0;
+
+    static voidpf Open(voidpf opaque, const void*, int) { return opaque; }
+    static uLong Read(voidpf, voidpf stream, void* buf, uLong size) {
+        auto* s = static_cast<FileStream*>(stream);
+        const ssize_t n = ::read(s->fd, buf, size);
+        return n < 0 ? s->Failed() : static_cast<uLong>(n);
+    }
+    static uLong Write(voidpf, voidpf stream, const void* buf, uLong size) {
+        auto* s = static_cast<FileStream*>(stream);
+        const char* from = static_cast<const char*>(buf);
+        uLong done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(s->fd, from + done, size - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                return s->Failed();
+            }
+            done += static_cast<uLong>(n);
+        }
+        return done;
+    }
+    static ZPOS64_T Tell(voidpf, voidpf stream) {
+        auto* s = static_cast<FileStream*>(stream);
+        const off_t at = ::lseek(s->fd, 0, SEEK_CUR);
+        return at < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(at);
+    }
+    static long Seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+        auto* s = static_cast<FileStream*>(stream);
+        const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
+                           : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
+                                                              : SEEK_SET;
+        return ::lseek(s->fd, static_cast<off_t>(offset), whence) < 0 ? (s->Failed(), -1) : 0;
+    }
+    static int Close(voidpf, voidpf) { return 0; }
+    static int Error(voidpf, voidpf stream) { return static_cast<FileStream*>(stream)->error; }
+
+    uLong Failed() {
+        error = errno;
+        return 0;
+    }
+};
+
+ZipWriter::ZipWriter(int fd) : stream_(std::make_unique<FileStream>()) {
+    stream_->fd = fd;
+    zlib_filefunc64_def io{};
+    io.zopen64_file = &FileStream::Open;
+    io.zread_file = &FileStream::Read;
+    io.zwrite_file = &FileStream::Write;
+    io.ztell64_file = &FileStream::Tell;
+    io.zseek64_file = &FileStream::Seek;
+    io.zclose_file = &FileStream::Close;
+    io.zerror_file = &FileStream::Error;
+    io.opaque = stream_.get();
+    zip_ = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io);
     if (zip_ == nullptr) {
         throw SpreadsheetError("the workbook cannot be written (the file cannot be created)",
                                sheet::SpreadsheetErrorKind::CannotSave);

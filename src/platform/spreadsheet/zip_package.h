@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,8 @@ private:
 class ZipWriter {
 public:
     explicit ZipWriter(const std::string& path);
+    // Writes to an open file that the caller keeps (and closes).
+    explicit ZipWriter(int fd);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -81,6 +84,8 @@ public:
     void Close();
 
 private:
+    struct FileStream;
+    std::unique_ptr<FileStream> stream_;
     void* zip_ = nullptr;
 };
 

@@ -1,0 +1,196 @@
+// The one file writer: what it writes where, through links and names that are not UTF-8, and what a
+// failure leaves behind.
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/fs_path.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FileWriteError;
+using test_files::FileSizeLimit;
+using test_files::ReadBytes;
+using test_files::TempFolder;
+using test_files::WriteBytes;
+
+// Every name in the folder and its sub-folders, links included, without following them.
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(entry.path().lexically_relative(folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t Mode(const std::string& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+// The process's file mode creation mask.
+mode_t Umask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+TEST(ReplaceFile, WritesTheTargetAndLeavesNothingElse) {
+    const struct Case {
+        const char* name;
+        // Makes what the folder holds before the write; the write goes to "saved" (file-system path).
+        std::function<void(const TempFolder&)> prepare;
+        // Where the content lands, and what the folder holds afterwards.
+        const char* written;
+        std::vector<std::string> entries;
+        mode_t mode; // 0: as the mask gives a new file
+    } cases[] = {
+        {"new file", [](const TempFolder&) {}, "saved", {"saved"}, 0},
+        {"replacing keeps the permissions",
+         [](const TempFolder& f) {
+             WriteBytes(f / "saved", "old content that is longer");
+             fs::permissions(f / "saved", fs::perms::owner_read | fs::perms::owner_write);
+         },
+         "saved",
+         {"saved"},
+         0600},
+        {"through a link to another folder",
+         [](const TempFolder& f) {
+             fs::create_directory(f / "real");
+             WriteBytes(f / "real/target", "old");
+             fs::permissions(f / "real/target", fs::perms::owner_read | fs::perms::owner_write);
+             fs::create_symlink(f / "real/target", f / "saved");
+         },
+         "real/target",
+         {"real", "real/target", "saved"},
+         0600},
+        {"through a chain of relative links",
+         [](const TempFolder& f) {
+             fs::create_directory(f / "real");
+             WriteBytes(f / "real/target", "old");
+             fs::create_symlink("target", f / "real/link");
+             fs::create_symlink("real/link", f / "saved");
+         },
+         "real/target",
+         {"real", "real/link", "real/target", "saved"},
+         0},
+        {"through a link whose target is missing",
+         [](const TempFolder& f) {
+             fs::create_directory(f / "real");
+             fs::create_symlink("real/target", f / "saved");
+         },
+         "real/target",
+         {"real", "real/target", "saved"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        c.prepare(folder);
+        const bool wasLink = fs::is_symlink(folder / "saved");
+
+        const platform::FileWriteResult result = platform::ReplaceFile(folder / "saved", "new");
+
+        ASSERT_TRUE(result) << result.error->Describe();
+        EXPECT_EQ(ReadBytes(folder / c.written), "new");
+        EXPECT_EQ(ReadBytes(folder / "saved"), "new");
+        EXPECT_EQ(fs::is_symlink(folder / "saved"), wasLink) << "a link stays a link";
+        EXPECT_EQ(Mode(folder / c.written), c.mode ? c.mode : 0666 & ~Umask());
+        EXPECT_EQ(Entries(folder.path()), c.entries);
+    }
+}
+
+// A code-page path reaches the file the system names with other bytes, in both code pages: a name that
+// is not UTF-8 on disk (GBK bytes and a stray byte), and one the code page cannot hold (Korean, emoji).
+TEST(ReplaceFile, CodePagePathsNameTheFileWithoutLoss) {
+    const char* const names[] = {"\xC3\xFB\xB5\xA5 bad\xFF.csv", "\xED\x95\x9C \xF0\x9F\x98\x80.csv"};
+    for (const int codePage : {platform::kCodePageGbk, platform::kCodePageBig5}) {
+        platform::SetSystemCodePage(codePage);
+        for (const char* name : names) {
+            SCOPED_TRACE(std::to_string(codePage) + " " + name);
+            TempFolder folder;
+            WriteBytes(folder / name, "old");
+            const std::string path = platform::FromFileSystemPath(folder / name);
+            EXPECT_TRUE(platform::ReplaceFileContent(path, "new"));
+            EXPECT_TRUE(platform::RewriteFileContent(path, "newer"));
+            EXPECT_EQ(ReadBytes(folder / name), "newer");
+            EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{name});
+        }
+    }
+    platform::SetSystemCodePage(platform::kCodePageGbk);
+}
+
+// A write that fails keeps the old file as it was and leaves no temporary file, and says which step
+// failed and why.
+TEST(ReplaceFile, AFailureLeavesTheOldFileAndNoTemporary) {
+    const std::string big(64 * 1024, 'x');
+    const struct Case {
+        const char* name;
+        const char* target; // in the folder, which holds "old" with "old content"
+        std::function<platform::FileWriteResult(const std::string&)> write;
+        FileWriteError::Step step;
+        int number;
+    } cases[] = {
+        {"disk full", "old",
+         [&](const std::string& path) {
+             FileSizeLimit full(1024);
+             return platform::ReplaceFile(path, big);
+         },
+         FileWriteError::Step::Write, EFBIG},
+        {"disk full through a link", "link",
+         [&](const std::string& path) {
+             FileSizeLimit full(1024);
+             return platform::ReplaceFile(path, big);
+         },
+         FileWriteError::Step::Write, EFBIG},
+        {"the content's writer fails", "old",
+         [](const std::string& path) { return platform::ReplaceFile(path, [](int) { return EIO; }); },
+         FileWriteError::Step::Write, EIO},
+        {"a folder of that name", "sub",
+         [](const std::string& path) { return platform::ReplaceFile(path, "new"); },
+         FileWriteError::Step::Target, EISDIR},
+        {"a missing folder", "missing/file",
+         [](const std::string& path) { return platform::ReplaceFile(path, "new"); },
+         FileWriteError::Step::Create, ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        WriteBytes(folder / "old", "old content");
+        fs::create_directory(folder / "sub");
+        fs::create_symlink("old", folder / "link");
+
+        const platform::FileWriteResult result = c.write(folder / c.target);
+
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error->step, c.step);
+        EXPECT_EQ(result.error->number, c.number) << result.error->Describe();
+        EXPECT_EQ(ReadBytes(folder / "old"), "old content");
+        EXPECT_TRUE(fs::is_symlink(folder / "link"));
+        EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"link", "old", "sub"}));
+    }
+}
+
+TEST(ReplaceFile, AnExceptionFromTheContentsWriterPassesOnAndLeavesNoTemporary) {
+    TempFolder folder;
+    WriteBytes(folder / "old", "old content");
+    EXPECT_THROW(platform::ReplaceFile(folder / "old",
+                                       [](int) -> int { throw std::runtime_error("cannot serialise"); }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadBytes(folder / "old"), "old content");
+    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"old"});
+}
+
+} // namespace

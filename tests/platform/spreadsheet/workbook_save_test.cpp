@@ -1,0 +1,76 @@
+// Saving a workbook over an existing file, in both formats: a link saved over stays a link and its
+// target takes the workbook; a save that fails keeps the old file and leaves no temporary file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/spreadsheet/document_opener.h"
+#include "platform/spreadsheet/workbook_document.h"
+#include "spreadsheet_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sheet_test::Fixture;
+using sheet_test::ReadBytes;
+using sheet_test::TempFolder;
+using sheet_test::WriteBytes;
+
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(entry.path().lexically_relative(folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+constexpr const char* kFormats[] = {"values.xls", "values.xlsx"};
+
+TEST(WorkbookSave, ALinkSavedOverStaysALinkAndItsTargetTakesTheWorkbook) {
+    for (const char* fixture : kFormats) {
+        SCOPED_TRACE(fixture);
+        TempFolder folder;
+        fs::create_directory(folder / "real");
+        WriteBytes(folder / "real/list", "old");
+        fs::create_symlink("real/list", folder / "saved");
+        const auto doc = sheet::OpenWorkbookFile(Fixture(fixture));
+        doc->SetCellText(0, 1, 1, "saved through the link");
+
+        doc->SaveTo(folder / "saved");
+
+        EXPECT_TRUE(fs::is_symlink(folder / "saved"));
+        EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"real", "real/list", "saved"}));
+        if (ReadBytes(folder / "real/list") == "old") {
+            ADD_FAILURE() << "the link's target was not written";
+            continue;
+        }
+        EXPECT_EQ(sheet::OpenWorkbookFile(folder / "real/list")->Cell(0, 1, 1).text,
+                  "saved through the link");
+    }
+}
+
+TEST(WorkbookSave, ASaveOnAFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
+    for (const char* fixture : kFormats) {
+        SCOPED_TRACE(fixture);
+        TempFolder folder;
+        WriteBytes(folder / "saved", "old");
+        const auto doc = sheet::OpenWorkbookFile(Fixture(fixture));
+        doc->SetCellText(0, 1, 1, "never saved");
+        {
+            test_files::FileSizeLimit full(1024);
+            try {
+                doc->SaveTo(folder / "saved");
+                ADD_FAILURE() << "saved on a full disk";
+            } catch (const sheet::SpreadsheetError& e) {
+                EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::CannotSave) << e.what();
+            }
+        }
+        EXPECT_EQ(ReadBytes(folder / "saved"), "old");
+        EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"saved"});
+    }
+}
+
+} // namespace
