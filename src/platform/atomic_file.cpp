@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,28 +202,17 @@ FileContentWriter ContentWriter(std::string_view content) {
 } // namespace
 
 std::string FileWriteError::Describe() const {
-    const char* what = "";
-    switch (step) {
-    case Step::Target:
-        what = "the name does not lead to a file that can be written";
-        break;
-    case Step::Create:
-        what = "no temporary file can be created beside it";
-        break;
-    case Step::Write:
-        what = "writing the file failed";
-        break;
-    case Step::Sync:
-        what = "the file cannot be flushed to the disk";
-        break;
-    case Step::Replace:
-        what = "the file cannot be replaced";
-        break;
-    case Step::SyncFolder:
-        what = "the folder cannot be flushed to the disk";
-        break;
-    }
-    return std::string(what) + " (" + std::strerror(number) + ")";
+    // In the order of the steps.
+    static constexpr const char* kSteps[] = {
+        "the name does not lead to a file that can be written",
+        "no temporary file can be created beside it",
+        "writing the file failed",
+        "the file cannot be flushed to the disk",
+        "the file cannot be replaced",
+        "the folder cannot be flushed to the disk",
+    };
+    static_assert(std::size(kSteps) == static_cast<std::size_t>(Step::SyncFolder) + 1);
+    return std::string(kSteps[static_cast<int>(step)]) + " (" + std::strerror(number) + ")";
 }
 
 FileWriteResult ReplaceFile(const std::string& fileSystemPath, const FileContentWriter& write) {

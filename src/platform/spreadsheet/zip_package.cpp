@@ -43,6 +43,20 @@ std::string WithoutZip64Block(std::string extra) {
     return extra;
 }
 
+// minizip's I/O callbacks for a stream type of ours, with the stream as their opaque pointer.
+template <typename Stream> zlib_filefunc64_def StreamFunctions(Stream* stream) {
+    zlib_filefunc64_def io{};
+    io.zopen64_file = &Stream::Open;
+    io.zread_file = &Stream::Read;
+    io.zwrite_file = &Stream::Write;
+    io.ztell64_file = &Stream::Tell;
+    io.zseek64_file = &Stream::Seek;
+    io.zclose_file = &Stream::Close;
+    io.zerror_file = &Stream::Error;
+    io.opaque = stream;
+    return io;
+}
+
 } // namespace
 
 // The file's bytes seen through minizip's I/O callbacks.
@@ -81,15 +95,7 @@ struct ZipReader::MemoryStream {
 
 ZipReader::ZipReader(std::string bytes) : bytes_(std::move(bytes)) {
     stream_ = new MemoryStream{&bytes_, 0};
-    zlib_filefunc64_def io{};
-    io.zopen64_file = &MemoryStream::Open;
-    io.zread_file = &MemoryStream::Read;
-    io.zwrite_file = &MemoryStream::Write;
-    io.ztell64_file = &MemoryStream::Tell;
-    io.zseek64_file = &MemoryStream::Seek;
-    io.zclose_file = &MemoryStream::Close;
-    io.zerror_file = &MemoryStream::Error;
-    io.opaque = stream_;
+    zlib_filefunc64_def io = StreamFunctions(stream_);
     unz_ = unzOpen2_64("", &io);
     if (unz_ == nullptr) {
         delete stream_;
@@ -302,15 +308,7 @@ struct ZipWriter::FileStream {
 
 ZipWriter::ZipWriter(int fd) : stream_(std::make_unique<FileStream>()) {
     stream_->fd = fd;
-    zlib_filefunc64_def io{};
-    io.zopen64_file = &FileStream::Open;
-    io.zread_file = &FileStream::Read;
-    io.zwrite_file = &FileStream::Write;
-    io.ztell64_file = &FileStream::Tell;
-    io.zseek64_file = &FileStream::Seek;
-    io.zclose_file = &FileStream::Close;
-    io.zerror_file = &FileStream::Error;
-    io.opaque = stream_.get();
+    zlib_filefunc64_def io = StreamFunctions(stream_.get());
     zip_ = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io);
     if (zip_ == nullptr) {
         throw SpreadsheetError("the workbook cannot be written (the file cannot be created)",
