@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -21,18 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using platform::FileWriteError;
 using test_files::FileSizeLimit;
+using test_files::FolderEntries;
 using test_files::ReadBytes;
 using test_files::TempFolder;
 using test_files::WriteBytes;
-
-// Every name in the folder and its sub-folders, links included, without following them.
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        names.push_back(entry.path().lexically_relative(folder).string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 mode_t Mode(const std::string& path) {
     struct stat status {};
@@ -108,7 +99,7 @@ TEST(ReplaceFile, WritesTheTargetAndLeavesNothingElse) {
         EXPECT_EQ(ReadBytes(folder / "saved"), "new");
         EXPECT_EQ(fs::is_symlink(folder / "saved"), wasLink) << "a link stays a link";
         EXPECT_EQ(Mode(folder / c.written), c.mode ? c.mode : 0666 & ~Umask());
-        EXPECT_EQ(Entries(folder.path()), c.entries);
+        EXPECT_EQ(FolderEntries(folder.path()), c.entries);
     }
 }
 
@@ -126,7 +117,7 @@ TEST(ReplaceFile, CodePagePathsNameTheFileWithoutLoss) {
             EXPECT_TRUE(platform::ReplaceFileContent(path, "new"));
             EXPECT_TRUE(platform::RewriteFileContent(path, "newer"));
             EXPECT_EQ(ReadBytes(folder / name), "newer");
-            EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{name});
+            EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{name});
         }
     }
     platform::SetSystemCodePage(platform::kCodePageGbk);
@@ -179,7 +170,7 @@ TEST(ReplaceFile, AFailureLeavesTheOldFileAndNoTemporary) {
         EXPECT_EQ(result.error->number, c.number) << result.error->Describe();
         EXPECT_EQ(ReadBytes(folder / "old"), "old content");
         EXPECT_TRUE(fs::is_symlink(folder / "link"));
-        EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"link", "old", "sub"}));
+        EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"link", "old", "sub"}));
     }
 }
 
@@ -190,7 +181,7 @@ TEST(ReplaceFile, AnExceptionFromTheContentsWriterPassesOnAndLeavesNoTemporary) 
                                        [](int) -> int { throw std::runtime_error("cannot serialise"); }),
                  std::runtime_error);
     EXPECT_EQ(ReadBytes(folder / "old"), "old content");
-    EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"old"});
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old"});
 }
 
 } // namespace

@@ -16,6 +16,9 @@ std::string RunCommand(const std::string& command);
 // Runs /usr/bin/python3 with the script and the arguments; returns its standard output and error.
 std::string RunPython(const std::string& script, const std::vector<std::string>& arguments);
 
+// Every name in the folder and its sub-folders, relative to it and sorted; links are listed, not followed.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
 // A disk that is full, as far as this process's writes go: while it lives, a file written past `bytes`
 // fails with EFBIG (the SIGXFSZ signal is ignored). Unlike a mounted small file system it needs no
 // privilege, and it limits the superuser as well.

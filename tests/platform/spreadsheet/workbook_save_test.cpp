@@ -2,7 +2,6 @@
 // target takes the workbook; a save that fails keeps the old file and leaves no temporary file.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,14 +17,7 @@ using sheet_test::Fixture;
 using sheet_test::ReadBytes;
 using sheet_test::TempFolder;
 using sheet_test::WriteBytes;
-
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        names.push_back(entry.path().lexically_relative(folder).string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test_files::FolderEntries;
 
 constexpr const char* kFormats[] = {"values.xls", "values.xlsx"};
 
@@ -42,7 +34,7 @@ TEST(WorkbookSave, ALinkSavedOverStaysALinkAndItsTargetTakesTheWorkbook) {
         doc->SaveTo(folder / "saved");
 
         EXPECT_TRUE(fs::is_symlink(folder / "saved"));
-        EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{"real", "real/list", "saved"}));
+        EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"real", "real/list", "saved"}));
         if (ReadBytes(folder / "real/list") == "old") {
             ADD_FAILURE() << "the link's target was not written";
             continue;
@@ -69,7 +61,7 @@ TEST(WorkbookSave, ASaveOnAFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
             }
         }
         EXPECT_EQ(ReadBytes(folder / "saved"), "old");
-        EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"saved"});
+        EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"saved"});
     }
 }
 
