@@ -1,5 +1,5 @@
-// Saving a workbook over an existing file, in both formats: a link saved over stays a link and its
-// target takes the workbook; a save that fails keeps the old file and leaves no temporary file.
+// Saving a workbook over a symbolic link, in both formats: the link stays a link and its target takes the
+// workbook (a full disk is full_disk_save_test.cpp's).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,27 +41,6 @@ TEST(WorkbookSave, ALinkSavedOverStaysALinkAndItsTargetTakesTheWorkbook) {
         }
         EXPECT_EQ(sheet::OpenWorkbookFile(folder / "real/list")->Cell(0, 1, 1).text,
                   "saved through the link");
-    }
-}
-
-TEST(WorkbookSave, ASaveOnAFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
-    for (const char* fixture : kFormats) {
-        SCOPED_TRACE(fixture);
-        TempFolder folder;
-        WriteBytes(folder / "saved", "old");
-        const auto doc = sheet::OpenWorkbookFile(Fixture(fixture));
-        doc->SetCellText(0, 1, 1, "never saved");
-        {
-            test_files::FileSizeLimit full(1024);
-            try {
-                doc->SaveTo(folder / "saved");
-                ADD_FAILURE() << "saved on a full disk";
-            } catch (const sheet::SpreadsheetError& e) {
-                EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::CannotSave) << e.what();
-            }
-        }
-        EXPECT_EQ(ReadBytes(folder / "saved"), "old");
-        EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"saved"});
     }
 }
 
