@@ -64,6 +64,15 @@ void PlaceFirstStudentInClass2() {
     m.m_classNumbers.Add(2);
 }
 
+// Clears or gives back the write bits of a folder; cleared, they count for the superuser too, so a test
+// that clears them decides alike as root.
+void SetFolderWritable(const std::string& folder, bool writable) {
+    using std::filesystem::perms;
+    std::filesystem::permissions(
+        folder, writable ? perms::owner_write : perms::owner_write | perms::group_write | perms::others_write,
+        writable ? std::filesystem::perm_options::add : std::filesystem::perm_options::remove);
+}
+
 class SaveResultAsFlow : public ExchangeTest {
 protected:
     void SetUp() override {
@@ -170,10 +179,7 @@ TEST_F(SaveResultAsFlow, FolderThatCannotBeWrittenIsNamedAsTheCause) {
     std::filesystem::create_directory(folder);
     const std::string locked = folder + "/out.csv";
     WriteBytes(locked, "mine");
-    std::filesystem::permissions(folder,
-                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                     std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
+    SetFolderWritable(folder, false);
     const struct {
         const char* langId;
         int codePage;
@@ -196,8 +202,7 @@ TEST_F(SaveResultAsFlow, FolderThatCannotBeWrittenIsNamedAsTheCause) {
         EXPECT_EQ(ReadBytes(locked), "mine");
         EXPECT_FALSE(FileExists(locked + ".old"));
     }
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
+    SetFolderWritable(folder, true);
 }
 
 // Saving under a new name in a folder that cannot be written says so too, in both code pages, and writes
@@ -205,10 +210,7 @@ TEST_F(SaveResultAsFlow, FolderThatCannotBeWrittenIsNamedAsTheCause) {
 TEST_F(SaveResultAsFlow, NewFileInAFolderThatCannotBeWrittenNamesTheFolder) {
     const std::string folder = Path("locked");
     std::filesystem::create_directory(folder);
-    std::filesystem::permissions(folder,
-                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                     std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
+    SetFolderWritable(folder, false);
     const std::string target = folder + "/new.csv";
     const struct {
         const char* langId;
@@ -229,8 +231,7 @@ TEST_F(SaveResultAsFlow, NewFileInAFolderThatCannotBeWrittenNamesTheFolder) {
         EXPECT_EQ(texts, std::vector<std::string>{expected});
         EXPECT_FALSE(std::filesystem::exists(target));
     }
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
+    SetFolderWritable(folder, true);
 }
 
 // A list whose file name is not UTF-8 on disk (GBK bytes, as archives made on Windows leave them) opens by
