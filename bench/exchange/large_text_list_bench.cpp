@@ -9,17 +9,24 @@
 //   prepared_MB    peak memory added up to the end of PreparePlacement (whose same-name grouping sorts
 //                  the students by exchanges, so it runs on the smaller list only)
 //   prepared_ratio prepared_MB / file_MB
-// Lists of other shapes are read the same way: one line of millions of fields (the header alone), and a
-// wide list of 1,000 rows by 4,000 columns; the wide list is also parsed and read in this process, for
-// the time of the parse.
+// Lists of other shapes are read the same way: one line of millions of fields (the header alone), a wide
+// list of 1,000 rows by 4,000 columns, and a header followed by millions of empty lines, every one of
+// them a skipped row that the skipped-rows dialog lists (shown offscreen and scrolled to its end; its
+// peak counts in read_MB, held_MB is measured before it); the wide list is also parsed and read in this
+// process, for the time of the parse.
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTableView>
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "child_figures.h"
 
+#include "exchange/dialogs/reading_dialogs.h"
 #include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
 #include "foundation/config_store.h"
@@ -68,20 +75,45 @@ struct ChildFigures {
     int students = 0;
 };
 
-// Reads the list (and prepares the placement) in a child process; false when the child failed.
-bool ReadInChild(const std::string& list, bool prepare, ChildFigures& figures) {
+// Shows the skipped-rows dialog as the program does, without waiting for the user: every skipped row in
+// its list, scrolled to the last. Records the memory held before it.
+void ShowSkippedRowsOnce(const CSkippedRows& rows, long long base, ChildFigures& f) {
+    f.held = bench_child::StatusBytes("VmRSS:") - base;
+    CSkippedRowsDlg dialog(rows);
+    dialog.show();
+    QApplication::processEvents();
+    dialog.List()->scrollToBottom();
+    QApplication::processEvents();
+}
+
+// Reads the list (and prepares the placement, or shows the skipped rows) in a child process; false when
+// the child failed.
+bool ReadInChild(const std::string& list, bool prepare, ChildFigures& figures, bool showSkipped = false) {
     return bench_child::RunInChild(figures, [&](ChildFigures& f) {
         platform::ScopedMessageRecorder messages;
+        int argc = 1;
+        char name[] = "exchange_bench";
+        char* argv[] = {name, nullptr};
+        std::unique_ptr<QApplication> app;
+        if (showSkipped) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QApplication>(argc, argv);
+        }
         const long long base = bench_child::StartMeasuring();
         auto start = std::chrono::steady_clock::now();
         GetExchangeUi().startProgress = [&](int, bool) {
             f.progressSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
+        if (showSkipped)
+            GetExchangeUi().showSkippedRows = [&](const CSkippedRows& rows) {
+                ShowSkippedRowsOnce(rows, base, f);
+            };
         const int result = ReadTextList(list);
         f.readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         f.readPeak = bench_child::StatusBytes("VmHWM:") - base;
-        f.held = bench_child::StatusBytes("VmRSS:") - base;
+        if (!showSkipped)
+            f.held = bench_child::StatusBytes("VmRSS:") - base;
         PlacementModel& model = thePlacementModel;
         f.students = model.m_nStudentCount;
         if (prepare && result == 0) {
@@ -151,10 +183,10 @@ std::size_t WriteOneLineList(const std::string& path, std::size_t fields) {
 std::string WideList(int rows, int columns);
 
 // Reads a list of another shape in a child process and reports its figures as BM_ReadTextListMemory does.
-void ReadShape(benchmark::State& state, const std::string& list, double fileBytes) {
+void ReadShape(benchmark::State& state, const std::string& list, double fileBytes, bool showSkipped = false) {
     ChildFigures f;
     for (auto _ : state) {
-        if (!ReadInChild(list, false, f)) {
+        if (!ReadInChild(list, false, f, showSkipped)) {
             state.SkipWithError("the list was not read");
             return;
         }
@@ -175,6 +207,17 @@ void BM_ReadOneLineList(benchmark::State& state) {
     ReadShape(state, list, static_cast<double>(bytes));
 }
 BENCHMARK(BM_ReadOneLineList)->Arg(5)->Arg(25)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// state.range(0): the empty lines after the header, in millions (one byte each, LF).
+void BM_ReadEmptyLinesList(benchmark::State& state) {
+    list_bench::ProgramFolder program("veldris_large_list");
+    const std::string list = program.folder + "/empty.csv";
+    std::string text = platform::Utf8ToCodePage("姓名,性别\n");
+    text.append(static_cast<std::size_t>(state.range(0)) * 1000000, '\n');
+    std::ofstream(list, std::ios::binary) << text;
+    ReadShape(state, list, static_cast<double>(text.size()), true);
+}
+BENCHMARK(BM_ReadEmptyLinesList)->Arg(5)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadWideListMemory(benchmark::State& state) {
     list_bench::ProgramFolder program("veldris_large_list");

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/number_list.h"
+#include "exchange/skipped_rows.h"
 #include "foundation/text_list.h"
 
 struct ExchangeUi {
@@ -23,8 +23,8 @@ struct ExchangeUi {
     std::function<void()> endProgress;
     // The sheet choice: the names of the usable sheets; returns the chosen row, or -1 when cancelled.
     std::function<int(const CTextList& names)> chooseSheet;
-    // The skipped-rows dialog: sheet row numbers and report texts, parallel.
-    std::function<void(const CItemList& rows, const CTextList& texts)> showSkippedRows;
+    // The skipped-rows dialog: the skipped rows with their reasons.
+    std::function<void(const CSkippedRows& rows)> showSkippedRows;
     // The Setting flow, run after every completed read.
     std::function<void()> runSettingFlow;
     // Puts a code-page text on the clipboard as plain text; false when the clipboard cannot be written.

@@ -22,8 +22,8 @@ void CommitListRead(const CListReadState& state, CCellRows&& listRows) {
 void FinishListRead(CListReadState& state) {
     state.Settle(thePlacementModel, GetResultList());
     ExchangeUi& ui = GetExchangeUi();
-    if (!state.skippedRows.IsEmpty() && ui.showSkippedRows)
-        ui.showSkippedRows(state.skippedRows, state.skippedTexts);
+    if (!state.skipped.IsEmpty() && ui.showSkippedRows)
+        ui.showSkippedRows(state.skipped);
     thePlacementModel.m_nHasResult = 0;
     if (ui.runSettingFlow)
         ui.runSettingFlow();

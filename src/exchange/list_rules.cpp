@@ -69,28 +69,21 @@ void CListReadState::AddHeaderCell(std::string_view text) {
 std::string CListReadState::CheckRow(int sheetRow, const RowCheckCells& cells) {
     using namespace textstore;
     const bool excluded = columns.noPart >= 0 && !RemoveSpaces(cells.noPart).empty();
-    std::string reasons;
-    auto addReason = [&reasons](const char* key) {
-        if (!reasons.empty())
-            reasons += kReasonJoiner;
-        reasons += TranslateText(key);
-    };
+    unsigned reasons = 0;
     if (cells.name.empty())
-        addReason(kNoNameReasonKey);
+        reasons |= CSkippedRows::kNoName;
     const std::string male = TranslateText(kMaleKey);
     if (cells.sex != male && cells.sex != TranslateText(kFemaleKey))
-        addReason(kBadSexReasonKey);
+        reasons |= CSkippedRows::kBadSex;
     if (columns.avoidClasses >= 0 && !cells.avoidClasses.empty() && !IsClassListText(cells.avoidClasses))
-        addReason(kBadAvoidReasonKey);
+        reasons |= CSkippedRows::kBadAvoidClasses;
     ++rowsRead;
 
     lastRowIncluded = false;
     if (excluded)
         return kExclusionMarker;
-    if (!reasons.empty()) {
-        skippedRows.Add(sheetRow);
-        skippedTexts.Add(TranslateText(kRowPrefixKey) + IntToText(sheetRow) +
-                         TranslateText(kRowReportSuffixKey) + reasons);
+    if (reasons != 0) {
+        skipped.Add(sheetRow, reasons);
         return kExclusionMarker;
     }
     lastRowIncluded = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/skipped_rows.h"
 #include "foundation/number_list.h"
 #include "foundation/packed_texts.h"
 #include "foundation/text_list.h"
@@ -93,8 +94,7 @@ public:
     HeaderColumns columns;
     CPackedTexts headerNames;
     CColumnMarkers markers;
-    CItemList skippedRows;
-    CTextList skippedTexts;
+    CSkippedRows skipped;
     bool lastRowIncluded = false;
     int rowsRead = 0;
     int studentCount = 0;

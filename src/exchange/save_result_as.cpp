@@ -77,8 +77,16 @@ int SaveResultAs(void* owner) {
         Message(TranslateText(kTargetIsFolderKey) + "\r\n" + path, "", platform::MB_OK, mainWindow);
         return -3;
     }
+    // In a folder that cannot be written no file can be saved, moved aside or replaced: say so, rather
+    // than blame the file or the writer.
+    const std::string folder = slash == platform::kNotFound ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string backup = path + kBackupEnding;
     bool backedUp = false;
+    if (!FileExists(path) && !platform::FolderIsWritable(folder)) {
+        Message(TranslateText(kFolderUnwritableNewFileKey) + "\r\n" + folder, "", platform::MB_OK,
+                mainWindow);
+        return -4;
+    }
     if (FileExists(path)) {
         const int answer =
             Message(TranslateText(kFileWordKey) + " " + path + " " + TranslateText(kReplaceQuestionKey),
@@ -86,11 +94,6 @@ int SaveResultAs(void* owner) {
                     platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2, mainWindow);
         if (answer != platform::IDYES)
             return -3;
-        // In a folder that cannot be written the file can be neither moved aside nor replaced: say so,
-        // rather than blame the file.
-        const std::string folder = slash == platform::kNotFound ? "."
-                                   : slash == 0                 ? "/"
-                                                                : path.substr(0, slash);
         if (!platform::FolderIsWritable(folder)) {
             Message(TranslateText(kFolderUnwritableKey) + "\r\n" + folder, "", platform::MB_OK, mainWindow);
             return -4;

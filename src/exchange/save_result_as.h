@@ -11,8 +11,8 @@ int ExportResult(void* owner, const std::string& path);
 // target aside to target + ".old" (never replacing a file of that name) and exports. The backup is
 // deleted after a successful export and moved back after a failed one (the user is told either way it
 // fails). Returns -1 (no proposed name or unknown list type), -2 (no file chosen), -3 (existing target
-// not to be replaced, or a folder, which is refused with a message), -4 (backup failed, or the existing
-// target's folder cannot be written, each said), or 0 once the export has been attempted.
+// not to be replaced, or a folder, which is refused with a message), -4 (backup failed, or the target's
+// folder cannot be written, each said), or 0 once the export has been attempted.
 int SaveResultAs(void* owner);
 
 // The save dialog's filter for a proposed file name; empty for a type that cannot be saved. pattern

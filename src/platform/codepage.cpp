@@ -304,7 +304,11 @@ std::string Utf16ToCodePage(std::u16string_view utf16, int codePage) {
                    });
 }
 
-std::string CodePagePathToUtf8(std::string_view path, int codePage) {
+namespace {
+
+// A code-page path in UTF-8. A byte of a name that is not UTF-8 comes back as that byte, or, for display,
+// as "\x" and its two hexadecimal digits.
+std::string PathToUtf8(std::string_view path, int codePage, bool display) {
     auto* bytes = reinterpret_cast<const unsigned char*>(path.data());
     const bool big5 = IsBig5(codePage);
     return Convert("UTF-8", IconvName(codePage), path.data(), path.size(),
@@ -312,9 +316,17 @@ std::string CodePagePathToUtf8(std::string_view path, int codePage) {
                        const size_t length = CodePageCharLength(bytes + pos, path.size() - pos);
                        std::optional<std::string> character;
                        if (length == 4) {
-                           if (std::optional<char> byte = UnescapeRawByte(bytes + pos))
-                               character.emplace(1, *byte);
-                           else if (big5)
+                           if (std::optional<char> byte = UnescapeRawByte(bytes + pos)) {
+                               if (display) {
+                                   static constexpr char kHex[] = "0123456789ABCDEF";
+                                   const auto value = static_cast<unsigned char>(*byte);
+                                   character.emplace("\\x");
+                                   *character += kHex[value >> 4];
+                                   *character += kHex[value & 0xF];
+                               } else {
+                                   character.emplace(1, *byte);
+                               }
+                           } else if (big5)
                                if (std::optional<char32_t> cp = UnescapeCodePoint(bytes + pos))
                                    AppendUtf8(character.emplace(), *cp);
                        }
@@ -323,6 +335,16 @@ std::string CodePagePathToUtf8(std::string_view path, int codePage) {
                        piece = character ? *character : "?";
                        return length;
                    });
+}
+
+} // namespace
+
+std::string CodePagePathToUtf8(std::string_view path, int codePage) {
+    return PathToUtf8(path, codePage, false);
+}
+
+std::string CodePageTextWithPathsToUtf8(std::string_view text, int codePage) {
+    return PathToUtf8(text, codePage, true);
 }
 
 std::string Utf8ToCodePagePath(std::string_view utf8, int codePage) {

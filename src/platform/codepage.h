@@ -36,6 +36,10 @@ std::string Utf16ToCodePage(std::u16string_view utf16, int codePage = kSystemCod
 // Display conversions above show each four-byte form as one "?".
 std::string CodePagePathToUtf8(std::string_view path, int codePage = kSystemCodePage);
 std::string Utf8ToCodePagePath(std::string_view utf8, int codePage = kSystemCodePage);
+// A text that may name files (a message), for display: as CodePageToUtf8, but a path's four-byte form
+// shows what it stands for, so that every name shows whole: a character outside the code page as that
+// character, a byte of a name that is not UTF-8 as "\x" and its two hexadecimal digits (bad\xFF.csv).
+std::string CodePageTextWithPathsToUtf8(std::string_view text, int codePage = kSystemCodePage);
 
 // Appends the UTF-8 form of a code point (up to U+10FFFF) to out.
 void AppendUtf8(std::string& out, char32_t codePoint);

@@ -59,8 +59,8 @@ int PlatformMessageBox(const MessageBoxRequest& request) {
 int StandardErrorMessageBox(const MessageBoxRequest& request) {
     std::string title = request.blankCaption      ? std::string()
                         : request.caption.empty() ? std::string(kAppTitle)
-                                                  : CodePageToUtf8(request.caption);
-    std::fprintf(stderr, "[%s] %s\n", title.c_str(), CodePageToUtf8(request.text).c_str());
+                                                  : CodePageTextWithPathsToUtf8(request.caption);
+    std::fprintf(stderr, "[%s] %s\n", title.c_str(), CodePageTextWithPathsToUtf8(request.text).c_str());
     return DefaultMessageBoxButton(request.style);
 }
 

@@ -32,9 +32,12 @@ void ExchangeTest::SetUp() {
         ui.sheetNames = names;
         return ui.sheetAnswer;
     };
-    hooks.showSkippedRows = [this](const CItemList& rows, const CTextList& texts) {
-        ui.skippedRows = rows;
-        ui.skippedTexts = texts;
+    hooks.showSkippedRows = [this](const CSkippedRows& rows) {
+        ui.skipped = rows;
+        for (int i = 0; i < rows.GetSize(); ++i) {
+            ui.skippedRows.Add(rows.RowAt(i));
+            ui.skippedTexts.Add(rows.TextAt(i));
+        }
     };
     hooks.runSettingFlow = [this] { ++ui.settingFlows; };
     hooks.setClipboardText = [this](const std::string& text) {

@@ -29,6 +29,8 @@ struct UiLog {
     std::vector<int> progressRows;
     bool reading = false;
     int settingFlows = 0;
+    // The record the dialog got, and its rows and report texts one by one.
+    CSkippedRows skipped;
     CItemList skippedRows;
     CTextList skippedTexts;
     CTextList sheetNames;

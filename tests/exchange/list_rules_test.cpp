@@ -113,10 +113,10 @@ TEST(ListRules, RowChecks) {
         EXPECT_EQ(state.studentCount, c.marker.empty() ? 1 : 0);
         EXPECT_EQ(state.maleCount + state.femaleCount, state.studentCount);
         if (c.report.empty()) {
-            EXPECT_TRUE(state.skippedRows.IsEmpty());
+            EXPECT_TRUE(state.skipped.IsEmpty());
         } else {
-            EXPECT_EQ(state.skippedRows.GetAt(0), 5);
-            EXPECT_EQ(state.skippedTexts.GetAt(0), c.report);
+            EXPECT_EQ(state.skipped.RowAt(0), 5);
+            EXPECT_EQ(state.skipped.TextAt(0), c.report);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/language.h"
 #include "foundation/runtime_store.h"
+#include "foundation/text_store/exchange.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
 #include "platform/codepage.h"
@@ -61,6 +62,15 @@ void PlaceFirstStudentInClass2() {
     m.m_studentRows.Add(0);
     m.m_classOf = {0};
     m.m_classNumbers.Add(2);
+}
+
+// Clears or gives back the write bits of a folder; cleared, they count for the superuser too, so a test
+// that clears them decides alike as root.
+void SetFolderWritable(const std::string& folder, bool writable) {
+    using std::filesystem::perms;
+    std::filesystem::permissions(
+        folder, writable ? perms::owner_write : perms::owner_write | perms::group_write | perms::others_write,
+        writable ? std::filesystem::perm_options::add : std::filesystem::perm_options::remove);
 }
 
 class SaveResultAsFlow : public ExchangeTest {
@@ -169,10 +179,7 @@ TEST_F(SaveResultAsFlow, FolderThatCannotBeWrittenIsNamedAsTheCause) {
     std::filesystem::create_directory(folder);
     const std::string locked = folder + "/out.csv";
     WriteBytes(locked, "mine");
-    std::filesystem::permissions(folder,
-                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                     std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
+    SetFolderWritable(folder, false);
     const struct {
         const char* langId;
         int codePage;
@@ -195,8 +202,36 @@ TEST_F(SaveResultAsFlow, FolderThatCannotBeWrittenIsNamedAsTheCause) {
         EXPECT_EQ(ReadBytes(locked), "mine");
         EXPECT_FALSE(FileExists(locked + ".old"));
     }
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
+    SetFolderWritable(folder, true);
+}
+
+// Saving under a new name in a folder that cannot be written says so too, in both code pages, and writes
+// nothing. The write bits count for the superuser as well, so the test decides alike as root.
+TEST_F(SaveResultAsFlow, NewFileInAFolderThatCannotBeWrittenNamesTheFolder) {
+    const std::string folder = Path("locked");
+    std::filesystem::create_directory(folder);
+    SetFolderWritable(folder, false);
+    const std::string target = folder + "/new.csv";
+    const struct {
+        const char* langId;
+        int codePage;
+        const char* text;
+    } modes[] = {{"0804", platform::kCodePageGbk, "这个文件夹不能写入,无法在其中保存文件:"},
+                 {"0404", platform::kCodePageBig5, "這個資料夾不能寫入,無法在其中儲存檔案:"}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.langId);
+        UseLanguage(mode.langId, mode.codePage);
+        ui.saveAnswer = target;
+        messages->Clear();
+        const int result = SaveResultAs(nullptr);
+        const std::vector<std::string> texts = MessageTexts();
+        const std::string expected = Cp(mode.text) + "\r\n" + folder;
+        UseLanguage("0804", platform::kCodePageGbk);
+        EXPECT_EQ(result, -4);
+        EXPECT_EQ(texts, std::vector<std::string>{expected});
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    SetFolderWritable(folder, true);
 }
 
 // A list whose file name is not UTF-8 on disk (GBK bytes, as archives made on Windows leave them) opens by
@@ -224,6 +259,44 @@ TEST_F(ExchangeTest, ListNamedWithBytesThatAreNotUtf8OpensAndSavesInBothModes) {
         EXPECT_EQ(proposed, target);
         EXPECT_EQ(saved, 0);
         EXPECT_NE(ReadBytes(Path(target)).find('2'), std::string::npos);
+    }
+}
+
+// Messages name such a file whole in both language modes: each byte that is no character shows as "\x"
+// and its two hexadecimal digits, in the message that an empty list gives and in the message that the
+// result was saved.
+TEST_F(ExchangeTest, MessagesShowBytesOfNamesThatAreNotUtf8) {
+    for (const ListMode& mode : kListModes) {
+        SCOPED_TRACE(mode.fixture);
+        UseLanguage(mode.langId, mode.codePage);
+        const std::string ending = std::string(mode.fixture).substr(std::string(mode.fixture).rfind('.'));
+        const std::string shown = "\\xC3\\xFB\\xB5\\xA5 bad\\xFF" + ending;
+        const std::string empty = "\xC3\xFB\xB5\xA5 bad\xFF" + ending;
+        WriteBytes(Path(empty), "");
+        messages->Clear();
+        const int emptyRead = ReadTextList(platform::FromFileSystemPath(Path(empty)));
+        const std::vector<std::string> emptyTexts = MessageTexts();
+        const std::string name = "list \xFF" + ending;
+        std::filesystem::rename(CopyFixture(mode.fixture), Path(name));
+        const int read = ReadTextList(platform::FromFileSystemPath(Path(name)));
+        PlaceFirstStudentInClass2();
+        ui.saveAnswer = platform::FromFileSystemPath(Path("out \xFE" + ending));
+        messages->Clear();
+        const int saved = read == 0 ? SaveResultAs(nullptr) : -100;
+        const std::vector<std::string> savedTexts = MessageTexts();
+        std::vector<std::string> shownTexts;
+        for (const std::string& text : emptyTexts)
+            shownTexts.push_back(platform::CodePageTextWithPathsToUtf8(text));
+        for (const std::string& text : savedTexts)
+            shownTexts.push_back(platform::CodePageTextWithPathsToUtf8(text));
+        const std::string noContent = platform::CodePageToUtf8(TranslateText(textstore::kNoContentKey));
+
+        UseLanguage("0804", platform::kCodePageGbk);
+        EXPECT_EQ(emptyRead, -1);
+        EXPECT_EQ(saved, 0);
+        std::string expectedEmpty = noContent;
+        expectedEmpty.replace(expectedEmpty.find("%s"), 2, Path(shown));
+        EXPECT_EQ(shownTexts, (std::vector<std::string>{expectedEmpty, Path("out \\xFE" + ending)}));
     }
 }
 

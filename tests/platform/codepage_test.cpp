@@ -134,6 +134,27 @@ TEST_F(CodePageTest, PathsKeepTheBytesOfNamesThatAreNotUtf8) {
     }
 }
 
+// In a message a name shows whole: a character outside the code page as itself, a byte outside any
+// character as "\x" and its two hexadecimal digits; the message's own text converts as usual.
+TEST_F(CodePageTest, MessagesShowNamesWhole) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"bad\xFF\xFE.csv", "bad\\xFF\\xFE.csv"},
+        {"\xD6\xD0\xCE\xC4.txt", "\\xD6\\xD0\\xCE\\xC4.txt"},
+        {"\x80" + kUtf8ZhongWen + "\xF0\x9F\x98\x80\xFF", "\\x80" + kUtf8ZhongWen + "\xF0\x9F\x98\x80\\xFF"},
+        {kForeignNames[0], kForeignNames[0]},
+    };
+    for (int codePage : {kCodePageGbk, kCodePageBig5}) {
+        for (const auto& c : cases) {
+            const std::string message =
+                Utf8ToCodePage(kUtf8ZhongWen, codePage) + Utf8ToCodePagePath(c.name, codePage);
+            EXPECT_EQ(CodePageTextWithPathsToUtf8(message, codePage), kUtf8ZhongWen + c.shown) << codePage;
+        }
+    }
+}
+
 TEST_F(CodePageTest, ValidatesUtf8) {
     struct Case {
         std::string bytes;

@@ -35,9 +35,7 @@ protected:
                 sheetNames.push_back(names.GetAt(i));
             return sheetAnswer;
         };
-        ui.showSkippedRows = [this](const CItemList& rows, const CTextList&) {
-            skippedRows += rows.GetSize();
-        };
+        ui.showSkippedRows = [this](const CSkippedRows& rows) { skippedRows += rows.GetSize(); };
     }
     void TearDown() override {
         GetExchangeUi() = ExchangeUi{};

@@ -73,8 +73,8 @@ void InstallExchangeWindows() {
         CSheetChoiceDlg dialog(names);
         return dialog.exec() == QDialog::Accepted ? dialog.SelectedRow() : -1;
     };
-    ui.showSkippedRows = [](const CItemList& rows, const CTextList& texts) {
-        CSkippedRowsDlg dialog(rows, texts);
+    ui.showSkippedRows = [](const CSkippedRows& rows) {
+        CSkippedRowsDlg dialog(rows);
         dialog.exec();
     };
     ui.runSettingFlow = [] {

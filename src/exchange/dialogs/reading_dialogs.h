@@ -6,10 +6,11 @@
 #include <QElapsedTimer>
 
 #include "exchange/dialogs/tip_dialog.h"
-#include "foundation/number_list.h"
+#include "exchange/skipped_rows.h"
 #include "foundation/text_list.h"
 
 class QLabel;
+class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QCheckBox;
@@ -33,18 +34,20 @@ private:
 };
 
 // Lists the rows that take no part in a one-column report list beside a warning sign; a double click
-// selects that row in the main result list.
+// selects that row in the main result list. The list's texts are made as its rows come into view, and
+// the view keeps a few bytes a row, so that millions of skipped rows fit.
 class CSkippedRowsDlg : public QDialog {
     Q_OBJECT
 public:
-    CSkippedRowsDlg(const CItemList& rows, const CTextList& texts, QWidget* parent = nullptr);
-    QTreeWidget* List() const { return m_list; }
+    explicit CSkippedRowsDlg(const CSkippedRows& rows, QWidget* parent = nullptr);
+    QTableView* List() const { return m_list; }
     QLabel* Picture() const { return m_picture; }
     void OnDblclkRowList(int row);
 
 private:
-    CItemList m_rows;
-    QTreeWidget* m_list;
+    class Model;
+    Model* m_model;
+    QTableView* m_list;
     QLabel* m_picture;
 };
 

@@ -119,6 +119,8 @@ inline constexpr char kBackupRestoredKey[] = "DaoChu_ShiBai_,_YuanWen_Jian_Yi_Hu
 inline constexpr char kBackupKeptKey[] = "DaoChu_ShiBai_,_YuanWen_Jian_BaoLiu_Wei_:";
 // An existing target in a folder that cannot be written (followed by the folder).
 inline constexpr char kFolderUnwritableKey[] = "WenJianJia_BuNeng_XieRu_,_WuFa_TiHuan_QiZhong_De_WenJian_:";
+// A new target in a folder that cannot be written (followed by the folder).
+inline constexpr char kFolderUnwritableNewFileKey[] = "WenJianJia_BuNeng_XieRu_,_WuFa_BaoCun_WenJian_:";
 inline constexpr char kBackupEnding[] = ".old";
 inline constexpr char kExcelSavePath[] = "ExcelSavePath";
 

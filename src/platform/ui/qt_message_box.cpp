@@ -75,9 +75,9 @@ int ShowOnUiThread(const MessageBoxRequest& request) {
     // no caption.
     box.setWindowTitle(request.blankCaption      ? QStringLiteral(" ")
                        : request.caption.empty() ? QString::fromLatin1(kAppTitle)
-                                                 : ToQString(request.caption));
+                                                 : MessageTextToQString(request.caption));
     // The text in lines broken where Chinese text may break, no wider than the box would wrap them itself.
-    const QString text = ToQString(request.text);
+    const QString text = MessageTextToQString(request.text);
     const QFontMetrics metrics(box.font());
     box.setText(BreakLines(text, metrics, LinesWidth({text}, metrics, PreferredLineWidth(metrics))));
     box.setIcon(IconFor(request.style));

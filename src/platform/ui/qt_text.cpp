@@ -15,6 +15,10 @@ std::string FromQString(const QString& text) {
                                                static_cast<std::size_t>(text.size())));
 }
 
+QString MessageTextToQString(const std::string& text) {
+    return QString::fromStdString(CodePageTextWithPathsToUtf8(text));
+}
+
 QString PathToQString(const std::string& path) {
     return QString::fromStdString(ToFileSystemPath(path));
 }

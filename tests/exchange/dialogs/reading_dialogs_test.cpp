@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -46,6 +47,14 @@ void ExpectColumnTitle(const QTreeWidget& list, const char* key) {
     EXPECT_EQ(platform::FromQString(list.headerItem()->text(0)), TranslateText(key));
 }
 
+void ExpectColumnTitle(const QTableView& list, const char* key) {
+    EXPECT_TRUE(list.horizontalHeader()->isVisible());
+    EXPECT_FALSE(list.verticalHeader()->isVisible());
+    ASSERT_EQ(list.model()->columnCount(), 1);
+    EXPECT_EQ(platform::FromQString(list.model()->headerData(0, Qt::Horizontal).toString()),
+              TranslateText(key));
+}
+
 TEST_F(ReadingDialogs, SheetChoiceEndsOnlyOnADoubleClick) {
     CTextList names;
     names.Add(Cp("名单"));
@@ -67,19 +76,36 @@ TEST_F(ReadingDialogs, SkippedRowDoubleClickRevealsItsRowInTheMainList) {
     list.InsertColumn(0, "n");
     for (int i = 0; i < 5; ++i)
         AppendResultRow(list, std::vector<std::string>{});
-    CItemList rows;
-    rows.Add(5);
-    CTextList texts;
-    texts.Add(Cp("第5行:没有姓名"));
-    CSkippedRowsDlg dialog(rows, texts);
+    CSkippedRows rows;
+    rows.Add(5, CSkippedRows::kNoName);
+    CSkippedRowsDlg dialog(rows);
     dialog.show();
     ExpectColumnTitle(*dialog.List(), textstore::kSkippedListTitleKey);
+    ASSERT_EQ(dialog.List()->model()->rowCount(), 1);
+    EXPECT_EQ(platform::FromQString(dialog.List()->model()->index(0, 0).data().toString()),
+              Cp("第5行:没有姓名"));
     EXPECT_TRUE(dialog.Picture()->isVisible());
     EXPECT_EQ(dialog.Picture()->pixmap().toImage(), LoadMaskedBitmap(132).toImage()) << "the warning sign";
     dialog.OnDblclkRowList(0);
     EXPECT_EQ(list.GetSelectedRow(), 3);
     EXPECT_EQ(list.GetFocusedRow(), 3);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// A million empty lines are listed one row each, every row with its own number.
+TEST_F(ReadingDialogs, SkippedRowsListEveryRowOfARun) {
+    CSkippedRows rows;
+    for (int row = 2; row < 1000002; ++row)
+        rows.Add(row, CSkippedRows::kNoName | CSkippedRows::kBadSex);
+    CSkippedRowsDlg dialog(rows);
+    dialog.show();
+    dialog.List()->scrollToBottom();
+    QApplication::processEvents();
+    const QAbstractItemModel& model = *dialog.List()->model();
+    ASSERT_EQ(model.rowCount(), 1000000);
+    EXPECT_EQ(platform::FromQString(model.index(999999, 0).data().toString()),
+              Cp("第1000001行:没有姓名;性别不正确"));
+    EXPECT_EQ(platform::FromQString(model.index(1, 0).data().toString()), Cp("第3行:没有姓名;性别不正确"));
 }
 
 TEST_F(ReadingDialogs, ProgressTextAndKeysThatDoNothing) {

@@ -44,13 +44,11 @@ TEST_F(ExchangeDialogWindows, TipsAndNoticesShowTheirTextsWhole) {
 TEST_F(ExchangeDialogWindows, DialogsHaveTheFrameOfADialogBox) {
     CTextList names;
     names.Add(Cp("名单"));
-    CItemList rows;
-    rows.Add(5);
-    CTextList texts;
-    texts.Add(Cp("第5行:性别不是男或女"));
+    CSkippedRows rows;
+    rows.Add(5, CSkippedRows::kBadSex);
     const std::vector<std::function<std::unique_ptr<QDialog>()>> dialogs = {
         [&] { return std::make_unique<CSheetChoiceDlg>(names); },
-        [&] { return std::make_unique<CSkippedRowsDlg>(rows, texts); },
+        [&] { return std::make_unique<CSkippedRowsDlg>(rows); },
         [] { return std::make_unique<CMustIncludeTipDlg>(); },
         [] { return std::make_unique<CExcelMissingDlg>(); },
         [] { return std::make_unique<CColumnTipDlg>(); },
