@@ -47,42 +47,19 @@ void PlacementRunController::Post(Task task) {
     if (m_poster)
         m_poster(std::move(guarded));
     else
-        Enqueue(std::move(guarded));
-}
-
-void PlacementRunController::Enqueue(Task task) {
-    {
-        std::lock_guard lock(m_queueMutex);
-        m_queue.push_back(std::move(task));
-    }
-    m_queueReady.notify_all();
+        m_queue.Push(std::move(guarded));
 }
 
 int PlacementRunController::ProcessPendingTasks() {
-    int ran = 0;
-    for (;;) {
-        Task task;
-        {
-            std::lock_guard lock(m_queueMutex);
-            if (m_queue.empty())
-                return ran;
-            task = std::move(m_queue.front());
-            m_queue.pop_front();
-        }
-        task();
-        ++ran;
-    }
+    return m_queue.RunPending();
 }
 
 void PlacementRunController::RunUntilIdle() {
     while (m_chainAlive) {
-        {
-            std::unique_lock lock(m_queueMutex);
-            m_queueReady.wait(lock, [this] { return !m_queue.empty(); });
-        }
-        ProcessPendingTasks();
+        m_queue.WaitForTask();
+        m_queue.RunPending();
     }
-    ProcessPendingTasks();
+    m_queue.RunPending();
 }
 
 void PlacementRunController::StartPlacement(bool quick) {

@@ -7,20 +7,18 @@
 // message on the owner thread.
 #pragma once
 
+#include "placement/hand_over_queue.h"
 #include "placement/placement_model.h"
 #include "placement/placement_view.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 class PlacementRunController {
 public:
-    using Task = std::function<void()>;
+    using Task = HandOverQueue::Task;
     // Delivers a task to the owner thread (for the window: a queued call on the UI thread).
     using Poster = std::function<void(Task)>;
 
@@ -71,7 +69,6 @@ private:
     bool TryAutomaticWeightAdjustment();
     void GoIdle();
     void Post(Task task);
-    void Enqueue(Task task);
 
     PlacementModel& m_model;
     PlacementView& m_view;
@@ -89,7 +86,5 @@ private:
     std::thread m_worker;
     std::shared_ptr<Lifetime> m_lifetime = std::make_shared<Lifetime>();
 
-    std::mutex m_queueMutex;
-    std::condition_variable m_queueReady;
-    std::deque<Task> m_queue;
+    HandOverQueue m_queue;
 };

@@ -94,15 +94,12 @@ CPlacementDlg::CPlacementDlg(QWidget* parent, PlacementModel* model)
     connect(m_colours_, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnColorsBtn));
     connect(m_exit, &QPushButton::clicked, this, &CPlacementDlg::reject);
 
-    // Steps report through calls run on this window's thread: the call is queued under the window's own
-    // lock and Qt's event queue wakes the window up to run it; a wake-up that arrives after the window has
-    // gone is dropped by Qt.
+    // Steps report through calls run on this window's thread: the call is queued in the window's own
+    // hand-over queue and Qt's event queue wakes the window up to run it; a wake-up that arrives after the
+    // window has gone is dropped by Qt.
     m_controller =
         std::make_unique<PlacementRunController>(m_model, *this, [this](PlacementRunController::Task task) {
-            {
-                std::lock_guard<std::mutex> lock(m_postedLock);
-                m_posted.push_back(std::move(task));
-            }
+            m_posted.Push(std::move(task));
             QMetaObject::invokeMethod(this, "RunPostedTasks", Qt::QueuedConnection);
         });
     m_controller->SetShowObjective(m_bShowObjective);
@@ -337,17 +334,7 @@ void CPlacementDlg::ExportStatistics() {
 
 void CPlacementDlg::RunPostedTasks() {
     // One call at a time: a call that runs a modal loop lets the next calls run in their order inside it.
-    for (;;) {
-        std::function<void()> task;
-        {
-            std::lock_guard<std::mutex> lock(m_postedLock);
-            if (m_posted.empty())
-                return;
-            task = std::move(m_posted.front());
-            m_posted.pop_front();
-        }
-        task();
-    }
+    m_posted.RunPending();
 }
 
 void CPlacementDlg::reject() {

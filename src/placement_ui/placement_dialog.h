@@ -5,12 +5,10 @@
 #pragma once
 
 #include <QDialog>
-#include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "placement/hand_over_queue.h"
 #include "placement/placement_view.h"
 #include "placement_ui/statistics_table.h"
 
@@ -86,10 +84,9 @@ private:
     void RunWithRedrawOff();
 
     PlacementModel& m_model;
-    // Calls handed over by the step threads: queued under this lock and run on this window's thread, so
-    // every hand-over is ordered by a lock of our own (Qt's event queue only wakes the window up).
-    std::mutex m_postedLock;
-    std::deque<std::function<void()>> m_posted;
+    // Calls handed over by the step threads: queued here and run on this window's thread, so every
+    // hand-over is ordered by a lock of our own (Qt's event queue only wakes the window up).
+    HandOverQueue m_posted;
     StatisticsColours m_colours;
     bool m_bRunning = false;
     int m_firstSegmentRow = 0;
