@@ -46,7 +46,8 @@ bool WaitUntil(Done done) {
 
 // Without wait the call returns while the program still runs: the program ends only once the test has
 // created "go" after the call returned (it gives up after two minutes or more, which a start that waits
-// would make it do). The pid returned is the program's own, and the ended program is reaped (no zombie stays).
+// would make it do). The pid returned is the program's own, and the ended program is reaped (no zombie
+// stays).
 TEST(ProcessTest, WithoutWaitReturnsWhileTheProgramRuns) {
     TempFolder temp;
     const std::string script =
