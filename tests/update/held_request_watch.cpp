@@ -1,12 +1,15 @@
 #include "held_request_watch.h"
 
+#include "foundation/config_store.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/shell_hooks.h"
+#include "update/ui/update_startup.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QTest>
 #include <QToolBar>
 #include <QWidget>
 
@@ -61,4 +64,24 @@ void ServerWaitTest::TearDown() {
 
 QWidget* SettingButton(CMainFrame* frame) {
     return frame->ToolBar()->widgetForAction(frame->CommandAction(ID_SETTING));
+}
+
+HeldStartUp::HeldStartUp()
+    : server([this](const RecordedRequest&) { return held.Reply(); }, std::chrono::minutes(5)) {
+    ConfigValue("HttpServer", server.Base(), true);
+    ShellHooks& hooks = GetShellHooks();
+    hooks.offerUpdate = OfferUpdateAtStartup;
+    hooks.programState = [] { return 2; };
+    hooks.runSettingFlow = [this] { ++settingRuns; };
+}
+
+QWidget* HeldStartUp::MainWindow() {
+    return GetMainFrame();
+}
+
+void HeldStartUp::Act(QWidget* mainWindow) {
+    auto* frame = static_cast<CMainFrame*>(mainWindow);
+    statusWhileHeld = frame->GetStatusText();
+    // The Setting button: no command while start-up waits.
+    QTest::mouseClick(SettingButton(frame), Qt::LeftButton);
 }

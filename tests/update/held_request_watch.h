@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 class QWidget;
 class CMainFrame;
@@ -52,3 +53,18 @@ protected:
 
 // The toolbar's Setting button of the main window.
 QWidget* SettingButton(CMainFrame* frame);
+
+// Start-up against a server that holds its configuration request: the server, the shell hooks (the
+// Setting command only counts its runs), and what the user does on the main window while the request is
+// held: read the status text and click Setting.
+class HeldStartUp {
+public:
+    HeldStartUp();
+    static QWidget* MainWindow();
+    void Act(QWidget* mainWindow);
+
+    HeldAnswer held{"[Success]\r\nrt3=1.059A\r\nEND=Y", '\0'};
+    TestHttpServer server;
+    int settingRuns = 0;
+    std::string statusWhileHeld;
+};

@@ -17,37 +17,22 @@
 #include <functional>
 
 TEST_F(ServerWaitTest, StartUpWindowStaysPaintedWhileTheServerHoldsTheConfigurationRequest) {
-    HeldAnswer held("[Success]\r\nrt3=1.059A\r\nEND=Y", '\0');
-    TestHttpServer server([&held](const RecordedRequest&) { return held.Reply(); }, std::chrono::minutes(5));
-    ConfigValue("HttpServer", server.Base(), true);
-    int settingRuns = 0;
-    ShellHooks& hooks = GetShellHooks();
-    hooks.offerUpdate = OfferUpdateAtStartup;
-    hooks.programState = [] { return 2; };
-    hooks.runSettingFlow = [&settingRuns] { ++settingRuns; };
-
-    std::string statusWhileHeld;
-    HeldRequestWatch watch(
-        held, [] { return static_cast<QWidget*>(GetMainFrame()); },
-        [&statusWhileHeld](QWidget* frame) {
-            auto* mainFrame = static_cast<CMainFrame*>(frame);
-            statusWhileHeld = mainFrame->GetStatusText();
-            // The Setting button: no command while start-up waits.
-            QTest::mouseClick(SettingButton(mainFrame), Qt::LeftButton);
-        });
+    HeldStartUp startUp;
+    HeldRequestWatch watch(startUp.held, HeldStartUp::MainWindow,
+                           [&startUp](QWidget* frame) { startUp.Act(frame); });
     CVeldrisApp app;
     ASSERT_TRUE(app.InitInstance());
     EXPECT_TRUE(watch.seenHeld);
     EXPECT_TRUE(watch.paintedWhileHeld);
-    EXPECT_EQ(statusWhileHeld, TranslateText("ZhengZai_LianJie_WangLuo_FuWu_Qi_..."));
-    EXPECT_EQ(settingRuns, 0);
-    EXPECT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(startUp.statusWhileHeld, TranslateText("ZhengZai_LianJie_WangLuo_FuWu_Qi_..."));
+    EXPECT_EQ(startUp.settingRuns, 0);
+    EXPECT_EQ(startUp.server.RequestCount(), 1u);
     EXPECT_EQ(m_messages.Count(), 0u);
     EXPECT_EQ(watch.dialogsClosed, 0);
 
     // The same click starts the command once start-up is over.
     QTest::mouseClick(SettingButton(app.GetMainWnd()), Qt::LeftButton);
-    EXPECT_EQ(settingRuns, 1);
+    EXPECT_EQ(startUp.settingRuns, 1);
 }
 
 // Test and Recommend of the server dialog: the dialog stays painted and its Cancel does nothing until

@@ -1,7 +1,6 @@
 // The main window under a real X server with a window manager while the server holds the start-up
 // request: another window that covered a part of it goes away and the main window draws that part again,
 // it shows the "connecting" status, and it takes no command until the answer is in.
-#include "foundation/config_store.h"
 #include "foundation/translation.h"
 #include "held_request_watch.h"
 #include "shell/main_frame.h"
@@ -121,27 +120,15 @@ protected:
 };
 
 TEST_F(MainWindowWaitX11, UncoveredMainWindowIsDrawnAgainWhileTheServerHoldsTheStartUpRequest) {
-    HeldAnswer held("[Success]\r\nrt3=1.059A\r\nEND=Y", '\0');
-    TestHttpServer server([&held](const RecordedRequest&) { return held.Reply(); }, std::chrono::minutes(5));
-    ConfigValue("HttpServer", server.Base(), true);
-    int settingRuns = 0;
+    HeldStartUp startUp;
+    HeldAnswer& held = startUp.held;
     std::atomic<unsigned long> mainWindow{0};
-    ShellHooks& hooks = GetShellHooks();
-    hooks.offerUpdate = [&mainWindow] {
+    GetShellHooks().offerUpdate = [&mainWindow] {
         mainWindow = static_cast<unsigned long>(GetMainFrame()->winId());
         return OfferUpdateAtStartup();
     };
-    hooks.programState = [] { return 2; };
-    hooks.runSettingFlow = [&settingRuns] { ++settingRuns; };
-
-    std::string statusWhileHeld;
     HeldRequestWatch watch(
-        held, [] { return static_cast<QWidget*>(GetMainFrame()); },
-        [&statusWhileHeld](QWidget* frame) {
-            auto* mainFrame = static_cast<CMainFrame*>(frame);
-            statusWhileHeld = mainFrame->GetStatusText();
-            QTest::mouseClick(SettingButton(mainFrame), Qt::LeftButton);
-        },
+        held, HeldStartUp::MainWindow, [&startUp](QWidget* frame) { startUp.Act(frame); },
         HeldRequestWatch::Release::ByTest);
 
     // Another client covers the main window once the request is held, uncovers it, and lets the request
@@ -169,15 +156,15 @@ TEST_F(MainWindowWaitX11, UncoveredMainWindowIsDrawnAgainWhileTheServerHoldsTheS
     EXPECT_TRUE(covered);
     EXPECT_TRUE(redrawnWhileHeld);
     EXPECT_TRUE(watch.seenHeld);
-    EXPECT_EQ(statusWhileHeld, TranslateText("ZhengZai_LianJie_WangLuo_FuWu_Qi_..."));
-    EXPECT_EQ(settingRuns, 0);
-    EXPECT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(startUp.statusWhileHeld, TranslateText("ZhengZai_LianJie_WangLuo_FuWu_Qi_..."));
+    EXPECT_EQ(startUp.settingRuns, 0);
+    EXPECT_EQ(startUp.server.RequestCount(), 1u);
     EXPECT_EQ(m_messages.Count(), 0u);
     EXPECT_EQ(watch.dialogsClosed, 0);
 
     // The same click starts the command once start-up is over.
     QTest::mouseClick(SettingButton(app.GetMainWnd()), Qt::LeftButton);
-    EXPECT_EQ(settingRuns, 1);
+    EXPECT_EQ(startUp.settingRuns, 1);
 }
 
 } // namespace
