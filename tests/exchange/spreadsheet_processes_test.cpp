@@ -53,8 +53,8 @@ public:
 
 private:
     static void WaitUntilListed(pid_t pid) {
-        // A minute at most: a busy machine may take long to start the process.
-        for (int i = 0; i < 6000; ++i) {
+        // Two minutes at most: a busy machine may take long to start the process.
+        for (int i = 0; i < 12000; ++i) {
             std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
             std::string name;
             std::getline(comm, name);

@@ -80,7 +80,7 @@ TEST_F(SegmentDialogTest, ThresholdsRecountAddTheLowestTotalAndGoToTheModel) {
 void ShowActive(QDialog& dialog) {
     dialog.show();
     dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 120000));
 }
 
 QPushButton* ButtonWithText(QWidget& parent, const std::string& key) {

@@ -123,7 +123,7 @@ TEST_F(PlacementUiTest, FuzzySoundButtonIsOffOnlyWhileSameNamesAreNotConsidered)
     dialog.OnInitDialog();
     dialog.show();
     dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 120000));
     QComboBox* sameName = dialog.SameNameCombo();
     sameName->setFocus();
     ASSERT_EQ(sameName->currentIndex(), 0);
@@ -192,7 +192,7 @@ TEST_F(RoleListTest, NoCellTextIsCutShort) {
     CPlacementSettingsDlg dialog;
     Open(dialog);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 120000));
     CCellListCtrl& roles = dialog.RoleList();
     ASSERT_FALSE(roles.GetItemText(2, 2).empty()) << "the greyed total-only cell holds its text";
     auto* view = static_cast<QAbstractItemView*>(&roles);

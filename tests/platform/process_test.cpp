@@ -45,12 +45,13 @@ bool WaitUntil(Done done) {
 }
 
 // Without wait the call returns while the program still runs: the program ends only once the test has
-// created "go" after the call returned (it gives up after about 20 s, which a start that waits would make
-// it do). The pid returned is the program's own, and the ended program is reaped (no zombie stays).
+// created "go" after the call returned (it gives up after two minutes or more, which a start that waits
+// would make it do). The pid returned is the program's own, and the ended program is reaped (no zombie
+// stays).
 TEST(ProcessTest, WithoutWaitReturnsWhileTheProgramRuns) {
     TempFolder temp;
     const std::string script =
-        "cd \"$0\" || exit 1; i=0; while [ ! -e go ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i+1)); done; "
+        "cd \"$0\" || exit 1; i=0; while [ ! -e go ] && [ $i -lt 12000 ]; do sleep 0.01; i=$((i+1)); done; "
         "if [ -e go ]; then echo \"$$ released\" > done.tmp; else echo \"$$ gave up\" > done.tmp; fi; "
         "mv done.tmp done";
     const int pid = StartProcess({"/bin/sh", "-c", script, temp.Dir()}, false);

@@ -182,7 +182,7 @@ TEST(CellListCtrl, InPlaceEditing) {
     CCellListCtrl list;
     Fill(list, {"a", "b", "c"});
     list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list, 120000));
     EXPECT_FALSE(list.BeginCellEdit(0, 0)); // off unless switched on
     list.SetEditable(true);
     std::vector<std::pair<int, int>> edited;

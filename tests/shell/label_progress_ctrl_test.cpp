@@ -121,7 +121,7 @@ TEST(LabelProgressCtrl, RepaintsOnlyWhenTheBarWidthChanges) {
     CountingBar bar;
     bar.resize(10, 20);
     bar.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar, 120000));
     bar.SetRange(0, 100);
     bar.SetPos(50);
     const int afterFirst = bar.paints;

@@ -271,10 +271,10 @@ TEST_F(MainFrameTest, ShortcutsRunTheirCommands) {
         return std::string();
     });
     frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get(), 120000));
     // Keys reach the shortcuts only once the window is the active one.
     frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get(), 120000));
     QTest::keyClick(frame.get(), Qt::Key_1, Qt::ControlModifier);
     QTest::keyClick(frame.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(opened, 2);

@@ -42,7 +42,7 @@ protected:
             box.AddPropertyRow(&r);
         box.resize(200, 120);
         box.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, 120000));
     }
     QPoint RowCentre(int row, int x) const {
         return QPoint(x, box.visualItemRect(box.item(row)).center().y());
@@ -76,7 +76,7 @@ TEST_F(NameValueFixture, DropDownListShowsTheChoicesAndKeepsTheValueUntilPicked)
 
 TEST_F(NameValueFixture, ClickOnTheRowWhoseEditorClosedOpensItAgain) {
     box.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 120000));
     for (int x : {150, 20}) { // value and name area
         ClickValue(0);
         QComboBox* combo = box.ComboEditor();

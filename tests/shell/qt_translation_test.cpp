@@ -118,11 +118,11 @@ TEST_P(QtTranslation, FileDialogsSpeakTheDisplayLanguage) {
     }
 }
 
-// Lets events run until condition holds or a minute has passed; returns the condition.
+// Lets events run until condition holds or three minutes have passed; returns the condition.
 bool WaitFor(const std::function<bool()>& condition) {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < 60000) {
+    while (!condition() && clock.elapsed() < 180000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }

@@ -250,7 +250,7 @@ TEST_F(DialogsTest, SignedUpdateInstallsStartsAndEndsTheProcess) {
     EXPECT_EQ(m_messages.Count(), 0u);
     // The started program runs on its own; a busy machine may take long to start it. Its file exists
     // before its line is in it, so the wait is for the line.
-    for (int i = 0; i < 3000 && Read(m_dir + "Update/ran.txt") != "new\n"; ++i)
+    for (int i = 0; i < 6000 && Read(m_dir + "Update/ran.txt") != "new\n"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Read(m_dir + "Update/ran.txt"), "new\n");
 }

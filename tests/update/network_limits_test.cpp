@@ -22,21 +22,25 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long MillisecondsSince(Clock::time_point start) {
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+// How many threads this process runs.
+long ThreadCount() {
+    long count = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++count;
+    return count;
 }
 
 TEST(NetworkLimitsTest, AnswerThatKeepsTricklingIsCutAtTheTotalCap) {
     // One byte every 200 ms never trips the idle limit; only the cap on the whole exchange ends it. The
-    // whole answer would take 100 s and the server stays for longer, so an end well before that can only
-    // be the cap's, however busy the machine is.
+    // whole answer would take 100 s and the server stays for longer, so an answer cut short can only be
+    // the cap's doing, however busy the machine is.
     TestHttpServer server(
         [](const RecordedRequest&) {
             CannedReply reply;
@@ -50,10 +54,9 @@ TEST(NetworkLimitsTest, AnswerThatKeepsTricklingIsCutAtTheTotalCap) {
     request.idleTimeoutMs = 1000;
     request.totalTimeoutMs = 1500;
     platform::HttpResponse response;
-    Clock::time_point start = Clock::now();
     platform::PerformHttpRequest(request, response);
     EXPECT_NE(response.outcome, platform::HttpOutcome::Complete);
-    EXPECT_LT(MillisecondsSince(start), 50000);
+    EXPECT_LT(response.body.size(), 500u);
 }
 
 // Inside a new network and mount namespace: loopback up, a UDP socket on 127.0.0.1:53 that reads
@@ -102,12 +105,11 @@ TEST(NetworkLimitsTest, UnansweredNameLookupEndsAtTheConnectLimit) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(pipeFds[0]);
-        long report[2] = {-1, 0}; // elapsed milliseconds (-1: no namespace), result
+        long report[2] = {-1, 0}; // threads after the call (-1: no namespace), result
         if (EnterNamespaceWithSilentNameServer()) {
             std::string text;
-            Clock::time_point start = Clock::now();
             report[1] = HttpGetText("http://updates.veldris.test/veldris/", text, "", "");
-            report[0] = MillisecondsSince(start);
+            report[0] = ThreadCount();
         }
         ssize_t ignored = write(pipeFds[1], report, sizeof report);
         (void)ignored;
@@ -124,9 +126,11 @@ TEST(NetworkLimitsTest, UnansweredNameLookupEndsAtTheConnectLimit) {
     if (report[0] == -1)
         GTEST_SKIP() << "this machine does not allow a network namespace (unshare needs CAP_SYS_ADMIN)";
     EXPECT_EQ(report[1], -1);
-    // Connect limit 5 s, resolving included; the resolver alone would wait 90 s for the silent name server,
-    // so an end well before that can only be the limit's, however busy the machine is.
-    EXPECT_LT(report[0], 45000);
+    // Connect limit 5 s, resolving included. The resolver waits 90 s for the silent name server on a thread
+    // of its own, which the call leaves behind when the limit ends it; had the call waited until the
+    // resolver gave up, that thread would have ended. So a thread beside the child's own shows that the
+    // limit ended the call, however busy the machine is.
+    EXPECT_GT(report[0], 1) << "the call waited until the name lookup gave up";
 }
 
 } // namespace

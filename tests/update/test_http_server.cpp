@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -58,6 +59,33 @@ std::string Lower(std::string text) {
 const char* Reason(int status) {
     return status == 200 ? "OK" : status == 404 ? "Not Found" : "Status";
 }
+
+bool SendAll(int fd, const std::string& data) {
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// One chunk of a chunked answer.
+std::string Chunk(const std::string& data) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+    return size + data + "\r\n";
+}
+
+// The client has closed its end (it sends nothing more once its request is out).
+bool PeerClosed(int fd) {
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    return poll(&p, 1, 0) != 0;
+}
+
+constexpr auto kHoldLimit = std::chrono::minutes(3);
+constexpr auto kKeepAlivePause = std::chrono::milliseconds(250);
 
 } // namespace
 
@@ -141,6 +169,10 @@ void TestHttpServer::Answer(int connection) {
     CannedReply reply = handler_(request);
     if (reply.closeWithoutAnswer)
         return;
+    if (reply.hold) {
+        AnswerHeld(connection, reply);
+        return;
+    }
     if (reply.silent) {
         while (!stop_ && std::chrono::steady_clock::now() < deadline_)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -164,6 +196,72 @@ void TestHttpServer::Answer(int connection) {
             break;
         sent += static_cast<std::size_t>(n);
     }
+}
+
+void TestHttpServer::AnswerHeld(int connection, const CannedReply& reply) {
+    const std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) +
+                             "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    if (!SendAll(connection, head) || (!reply.body.empty() && !SendAll(connection, Chunk(reply.body))))
+        return;
+    std::atomic<bool> alive{true};
+    HeldExchange exchange;
+    exchange.clientThere = [&] { return alive && !PeerClosed(connection); };
+    exchange.keepAlive = [&] {
+        alive = alive && !stop_ && !PeerClosed(connection) &&
+                SendAll(connection, Chunk(std::string(1, reply.filler)));
+        return alive.load();
+    };
+    reply.hold(exchange);
+    if (alive)
+        SendAll(connection, Chunk(""));
+}
+
+CannedReply HeldAnswer::Reply() {
+    CannedReply reply;
+    reply.body = m_body;
+    reply.filler = m_filler;
+    reply.hold = [this](const HeldExchange& exchange) { Hold(exchange); };
+    return reply;
+}
+
+void HeldAnswer::Hold(const HeldExchange& exchange) {
+    const auto limit = std::chrono::steady_clock::now() + kHoldLimit;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_exchange = &exchange;
+    m_holding = !m_over;
+    m_changed.notify_all();
+    while (m_holding && std::chrono::steady_clock::now() < limit) {
+        if (m_changed.wait_for(lock, kKeepAlivePause, [this] { return !m_holding; }))
+            break;
+        lock.unlock();
+        const bool alive = exchange.keepAlive();
+        lock.lock();
+        if (!alive)
+            break;
+    }
+    m_holding = false;
+    m_over = true;
+    m_exchange = nullptr;
+    m_changed.notify_all();
+}
+
+bool HeldAnswer::Holding() {
+    // Asks the connection itself: the client's hang-up counts from the moment it happened.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_holding && m_exchange->clientThere();
+}
+
+void HeldAnswer::Release() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holding = false;
+    m_over = true;
+    m_changed.notify_all();
+}
+
+bool HeldAnswer::WaitUntilHolding() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait_for(lock, kHoldLimit, [this] { return m_holding || m_over; });
+    return m_holding;
 }
 
 int UnusedLocalPort() {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -17,6 +18,12 @@ struct RecordedRequest {
     std::string body;
 };
 
+// What the handler of a held answer can do with the exchange while it holds it.
+struct HeldExchange {
+    std::function<bool()> clientThere; // the client has not hung up
+    std::function<bool()> keepAlive; // sends one filler byte more of the body; false when the client has gone
+};
+
 struct CannedReply {
     int status = 200;
     std::string body;
@@ -24,6 +31,39 @@ struct CannedReply {
     bool closeWithoutAnswer = false;
     // Above zero: the header goes out at once, then the body one byte at a time with this pause before each.
     std::chrono::milliseconds trickle{0};
+    // Set: the answer goes out chunked, its body at once, and then stays open while hold runs (see
+    // HeldExchange). The answer ends when hold returns.
+    std::function<void(const HeldExchange&)> hold{};
+    char filler = '\0';
+};
+
+// An answer that the test holds back until it has seen what it waits for. Meanwhile the exchange stays
+// alive: a filler byte of the body goes out four times a second, since the client's idle limit counts
+// body bytes (headers do not count), so that however busy the machine is, the client's own limit does not
+// end the exchange first. The filler must be a byte that the client drops from the answer: a zero byte
+// for the server requests (the reply ends at the first one), a carriage return for pages.
+class HeldAnswer {
+public:
+    HeldAnswer(std::string body, char filler) : m_body(std::move(body)), m_filler(filler) {}
+    // The reply for the server's handler.
+    CannedReply Reply();
+    // True while the answer is held: the request is in, the client is still there, and neither Release()
+    // nor the limit (three minutes, reached only when nothing ever releases it) has ended the hold.
+    bool Holding();
+    void Release();
+    // Waits up to the limit until Holding() or the hold is over; true when Holding().
+    bool WaitUntilHolding();
+
+private:
+    void Hold(const HeldExchange& exchange);
+
+    const std::string m_body;
+    const char m_filler;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    bool m_over = false;
+    const HeldExchange* m_exchange = nullptr; // while m_holding
 };
 
 class TestHttpServer {
@@ -43,6 +83,7 @@ public:
 private:
     void Serve();
     void Answer(int connection);
+    void AnswerHeld(int connection, const CannedReply& reply);
 
     Handler handler_;
     std::chrono::steady_clock::time_point deadline_;

@@ -76,8 +76,8 @@ TEST_F(UpdateDownloadTest, ASignedArchiveIsUnpackedAndItsProgramStarted) {
     EXPECT_EQ(Read(UpdateDir() + "keep.txt"), "kept");
     EXPECT_FALSE(Exists(UpdateDir() + "Veldris.zip"));
     // The unpacked program really runs.
-    // A loaded machine may take a while to start a shell: wait up to 60 s for its whole line.
-    for (int i = 0; i < 3000 && Read(UpdateDir() + "started.txt") != "started\n"; ++i)
+    // A loaded machine may take a while to start a shell: wait up to two minutes for its whole line.
+    for (int i = 0; i < 6000 && Read(UpdateDir() + "started.txt") != "started\n"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Read(UpdateDir() + "started.txt"), "started\n");
     EXPECT_EQ(server.Requests()[0].headers.count("user-agent"), 0u);

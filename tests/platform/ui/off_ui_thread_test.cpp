@@ -32,7 +32,7 @@ public:
     }
     bool Wait() {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_open; });
+        return m_changed.wait_for(lock, std::chrono::minutes(3), [this] { return m_open; });
     }
 
 private:

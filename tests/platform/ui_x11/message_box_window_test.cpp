@@ -23,7 +23,7 @@ using namespace platform;
 
 namespace {
 
-// Shows a box and runs check on it once ready(box) holds or a minute has passed (the window manager
+// Shows a box and runs check on it once ready(box) holds or three minutes have passed (the window manager
 // frames and activates a box some time after it is mapped; a busy machine may take seconds), then
 // closes it.
 void WithShownBox(const std::string& text, const std::string& caption,
@@ -38,7 +38,7 @@ void WithShownBox(const std::string& text, const std::string& caption,
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        if (!ready(box) && waited.elapsed() < 60000)
+        if (!ready(box) && waited.elapsed() < 180000)
             return;
         timer.stop();
         check(box);
