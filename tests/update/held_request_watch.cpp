@@ -1,6 +1,7 @@
 #include "held_request_watch.h"
 
 #include "foundation/config_store.h"
+#include "foundation/translation.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/shell_hooks.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 HeldRequestWatch::HeldRequestWatch(HeldAnswer& held, std::function<QWidget*()> window,
                                    std::function<void(QWidget*)> act, Release release)
@@ -84,4 +86,17 @@ void HeldStartUp::Act(QWidget* mainWindow) {
     statusWhileHeld = frame->GetStatusText();
     // The Setting button: no command while start-up waits.
     QTest::mouseClick(SettingButton(frame), Qt::LeftButton);
+}
+
+void HeldStartUp::ExpectWaitedAndThenTakesCommands(const HeldRequestWatch& watch, std::size_t messages,
+                                                   CMainFrame* frame) const {
+    EXPECT_TRUE(watch.seenHeld);
+    EXPECT_EQ(statusWhileHeld, TranslateText("ZhengZai_LianJie_WangLuo_FuWu_Qi_..."));
+    EXPECT_EQ(settingRuns, 0);
+    EXPECT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(messages, 0u);
+    EXPECT_EQ(watch.dialogsClosed, 0);
+
+    QTest::mouseClick(SettingButton(frame), Qt::LeftButton);
+    EXPECT_EQ(settingRuns, 1);
 }

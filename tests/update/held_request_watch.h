@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -62,6 +63,11 @@ public:
     HeldStartUp();
     static QWidget* MainWindow();
     void Act(QWidget* mainWindow);
+    // Once start-up has ended: the main window said it was connecting while the request was held, the
+    // Setting click ran nothing, one request reached the server and no dialog or message came; then the
+    // same click runs the command once.
+    void ExpectWaitedAndThenTakesCommands(const HeldRequestWatch& watch, std::size_t messages,
+                                          CMainFrame* frame) const;
 
     HeldAnswer held{"[Success]\r\nrt3=1.059A\r\nEND=Y", '\0'};
     TestHttpServer server;

@@ -22,17 +22,8 @@ TEST_F(ServerWaitTest, StartUpWindowStaysPaintedWhileTheServerHoldsTheConfigurat
                            [&startUp](QWidget* frame) { startUp.Act(frame); });
     CVeldrisApp app;
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_TRUE(watch.seenHeld);
     EXPECT_TRUE(watch.paintedWhileHeld);
-    EXPECT_EQ(startUp.statusWhileHeld, TranslateText("ZhengZai_LianJie_WangLuo_FuWu_Qi_..."));
-    EXPECT_EQ(startUp.settingRuns, 0);
-    EXPECT_EQ(startUp.server.RequestCount(), 1u);
-    EXPECT_EQ(m_messages.Count(), 0u);
-    EXPECT_EQ(watch.dialogsClosed, 0);
-
-    // The same click starts the command once start-up is over.
-    QTest::mouseClick(SettingButton(app.GetMainWnd()), Qt::LeftButton);
-    EXPECT_EQ(startUp.settingRuns, 1);
+    startUp.ExpectWaitedAndThenTakesCommands(watch, m_messages.Count(), app.GetMainWnd());
 }
 
 // Test and Recommend of the server dialog: the dialog stays painted and its Cancel does nothing until

@@ -155,16 +155,7 @@ TEST_F(MainWindowWaitX11, UncoveredMainWindowIsDrawnAgainWhileTheServerHoldsTheS
     ASSERT_TRUE(started);
     EXPECT_TRUE(covered);
     EXPECT_TRUE(redrawnWhileHeld);
-    EXPECT_TRUE(watch.seenHeld);
-    EXPECT_EQ(startUp.statusWhileHeld, TranslateText("ZhengZai_LianJie_WangLuo_FuWu_Qi_..."));
-    EXPECT_EQ(startUp.settingRuns, 0);
-    EXPECT_EQ(startUp.server.RequestCount(), 1u);
-    EXPECT_EQ(m_messages.Count(), 0u);
-    EXPECT_EQ(watch.dialogsClosed, 0);
-
-    // The same click starts the command once start-up is over.
-    QTest::mouseClick(SettingButton(app.GetMainWnd()), Qt::LeftButton);
-    EXPECT_EQ(startUp.settingRuns, 1);
+    startUp.ExpectWaitedAndThenTakesCommands(watch, m_messages.Count(), app.GetMainWnd());
 }
 
 } // namespace
