@@ -251,8 +251,9 @@ TEST_F(TextListReader, ShortRowsOfAWideListKeepNoEmptyCells) {
     EXPECT_EQ(list.GetItemText(9998, 0), "9999");
     EXPECT_EQ(list.GetItemText(9998, 1), "Y");
     EXPECT_EQ(list.GetItemText(9998, 20003), "");
-    // Each row keeps its number and its marker.
-    EXPECT_EQ(list.GetKeptCellCount(), 2u * 9999);
+    // The rows differ in their numbers alone: they fold into a run that keeps a row or two.
+    EXPECT_LT(list.GetKeptCellCount(), 10u);
+    EXPECT_EQ(list.GetItemText(4999, 0), "5000");
     EXPECT_EQ(thePlacementModel.m_columnNames.GetSize(), 20002);
 }
 

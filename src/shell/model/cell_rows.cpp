@@ -1,5 +1,6 @@
 #include "shell/model/cell_rows.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -7,12 +8,28 @@
 namespace {
 // A store with less than this much unused room is never compacted.
 constexpr std::size_t kCompactThreshold = 1 << 20;
+// Rows that continue each other are folded once this many of them end the list: a shorter run would
+// cost about what it saves.
+constexpr int kFoldedRun = 8;
 
 // Cell indices and offsets within a row are kept in 32 bits.
 std::uint32_t Narrow(std::size_t value) {
     if (value > std::numeric_limits<std::uint32_t>::max())
         throw std::bad_alloc();
     return static_cast<std::uint32_t>(value);
+}
+
+// The number a first cell holds: 1 to 18 digits, no leading zero ("0" alone is one); -1 for any other text.
+long long RowNumber(std::string_view text) {
+    if (text.empty() || text.size() > 18 || (text[0] == '0' && text.size() > 1))
+        return -1;
+    long long number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }
 } // namespace
 
@@ -25,31 +42,67 @@ void CCellRows::Reserve(std::size_t rows, std::size_t cells, std::size_t bytes) 
     m_bytes.reserve(m_bytes.size() + bytes);
 }
 
-std::size_t CCellRows::CellCount(std::size_t row) const {
-    const std::size_t next = row + 1 < m_rowCells.size() ? m_rowCells[row + 1] : m_cellEnd.size();
-    return next - m_rowCells[row];
+CCellRows::Place CCellRows::Locate(int row) const {
+    if (m_segments.empty())
+        return {static_cast<std::size_t>(row), 0, -1};
+    const auto it = std::upper_bound(m_segments.begin(), m_segments.end(), row,
+                                     [](int r, const Segment& s) { return r < s.firstRow; }) -
+                    1;
+    const int offset = row - it->firstRow;
+    if (it->run)
+        return {it->kept, offset, static_cast<int>(it - m_segments.begin())};
+    return {it->kept + static_cast<std::size_t>(offset), 0, -1};
 }
 
-std::size_t CCellRows::RowLength(std::size_t row) const {
-    const std::size_t count = CellCount(row);
-    return count == 0 ? 0 : m_cellEnd[m_rowCells[row] + count - 1];
+std::size_t CCellRows::CellCount(std::size_t kept) const {
+    const std::size_t next = kept + 1 < m_rowCells.size() ? m_rowCells[kept + 1] : m_cellEnd.size();
+    return next - m_rowCells[kept];
 }
 
-std::uint32_t CCellRows::RelativeEnd(std::size_t row) const {
-    return Narrow(m_bytes.size() - m_rowStart[row]);
+std::size_t CCellRows::RowLength(std::size_t kept) const {
+    const std::size_t count = CellCount(kept);
+    return count == 0 ? 0 : m_cellEnd[m_rowCells[kept] + count - 1];
 }
 
-void CCellRows::StartRow() {
+std::string_view CCellRows::KeptCell(std::size_t kept, std::size_t column) const {
+    if (column >= CellCount(kept))
+        return std::string_view();
+    const std::size_t index = m_rowCells[kept] + column;
+    const std::uint32_t begin = column == 0 ? 0 : m_cellEnd[index - 1];
+    return std::string_view(m_bytes).substr(m_rowStart[kept] + begin, m_cellEnd[index] - begin);
+}
+
+std::uint32_t CCellRows::RelativeEnd(std::size_t kept) const {
+    return Narrow(m_bytes.size() - m_rowStart[kept]);
+}
+
+void CCellRows::StartKeptRow() {
     m_rowCells.push_back(Narrow(m_cellEnd.size()));
     m_rowStart.push_back(m_bytes.size());
     m_openCells = 0;
+}
+
+void CCellRows::StartRow() {
+    EndRow();
+    if (m_folds)
+        FoldLastRow();
+    StartKeptRow();
+    ++m_rowCount;
+    if (m_segments.empty())
+        return;
+    Segment& last = m_segments.back();
+    const std::uint32_t kept = Narrow(KeptRowCount() - 1);
+    if (!last.run && last.kept + static_cast<std::uint32_t>(last.count) == kept)
+        ++last.count;
+    else
+        m_segments.push_back({m_rowCount - 1, 1, kept, false});
 }
 
 void CCellRows::AddCell(std::string_view text) {
     if (m_openCells < 0 || m_openCells >= m_columnCount)
         return;
     m_bytes.append(text);
-    m_cellEnd.push_back(RelativeEnd(m_rowStart.size() - 1));
+    m_cellEnd.push_back(RelativeEnd(KeptRowCount() - 1));
     ++m_openCells;
 }
 
@@ -64,41 +117,156 @@ void CCellRows::EndRow() {
     m_openCells = -1;
 }
 
-std::string_view CCellRows::GetCell(int row, int column) const {
-    if (row < 0 || row >= GetRowCount() || column < 0 || column >= m_columnCount)
-        return std::string_view();
-    const auto r = static_cast<std::size_t>(row);
-    const auto c = static_cast<std::size_t>(column);
-    if (c >= CellCount(r))
-        return std::string_view();
-    const std::size_t index = m_rowCells[r] + c;
-    const std::uint32_t begin = c == 0 ? 0 : m_cellEnd[index - 1];
-    return std::string_view(m_bytes).substr(m_rowStart[r] + begin, m_cellEnd[index] - begin);
+bool CCellRows::Continues(std::size_t earlier, std::size_t later, int step) const {
+    const std::size_t count = CellCount(earlier);
+    if (count == 0 || CellCount(later) != count)
+        return false;
+    const long long number = RowNumber(KeptCell(earlier, 0));
+    if (number < 0 || KeptCell(later, 0) != std::to_string(number + step))
+        return false;
+    for (std::size_t c = 1; c < count; ++c)
+        if (KeptCell(earlier, c) != KeptCell(later, c))
+            return false;
+    return true;
 }
 
-void CCellRows::GrowRow(std::size_t row, std::size_t count) {
-    const std::size_t at = m_rowCells[row] + CellCount(row);
+// The bytes of the last kept row are given back when they end the store. Every other row lies below them:
+// a row with bytes lies apart from them, and a row without bytes starts no later than they do.
+void CCellRows::PopKeptRow() {
+    const std::size_t last = KeptRowCount() - 1;
+    const std::size_t length = RowLength(last);
+    if (m_rowStart[last] + length == m_bytes.size())
+        m_bytes.resize(m_rowStart[last]);
+    else
+        m_unused += length;
+    m_cellEnd.resize(m_rowCells[last]);
+    m_rowStart.pop_back();
+    m_rowCells.pop_back();
+}
+
+void CCellRows::FoldLastRow() {
+    if (m_rowCount < 2 || m_columnCount < 1)
+        return;
+    const std::size_t last = KeptRowCount() - 1;
+    const Place place = Locate(m_rowCount - 1);
+    if (place.runSegment >= 0 || place.kept != last) {
+        m_streak = 0;
+        return;
+    }
+    if (m_segments.size() >= 2 && m_segments.back().count == 1) {
+        // The row before lies in another stretch: it can only be the end of a run.
+        Segment& before = m_segments[m_segments.size() - 2];
+        if (before.run && Continues(before.kept, last, before.count)) {
+            PopKeptRow();
+            m_segments.pop_back();
+            ++before.count;
+            m_streak = 0;
+        } else {
+            m_streak = 1;
+        }
+        return;
+    }
+    // The row before is the kept row before.
+    if (!Continues(last - 1, last, 1)) {
+        m_streak = 1;
+        return;
+    }
+    m_streak = std::max(m_streak, 1) + 1;
+    if (m_streak < kFoldedRun)
+        return;
+    const int count = m_streak;
+    const std::size_t first = last + 1 - static_cast<std::size_t>(count);
+    for (int i = 1; i < count; ++i)
+        PopKeptRow();
+    if (m_segments.empty()) {
+        if (m_rowCount > count)
+            m_segments.push_back({0, m_rowCount - count, 0, false});
+    } else if ((m_segments.back().count -= count) == 0) {
+        m_segments.pop_back();
+    }
+    m_segments.push_back({m_rowCount - count, count, Narrow(first), true});
+    m_streak = 0;
+}
+
+std::uint32_t CCellRows::CopyKeptRow(std::size_t source, int step) {
+    std::vector<std::string> cells;
+    const std::size_t count = CellCount(source);
+    cells.reserve(count);
+    for (std::size_t c = 0; c < count; ++c)
+        cells.emplace_back(KeptCell(source, c));
+    if (step != 0 && !cells.empty())
+        cells[0] = std::to_string(RowNumber(cells[0]) + step);
+    StartKeptRow();
+    for (const std::string& cell : cells) {
+        m_bytes.append(cell);
+        m_cellEnd.push_back(RelativeEnd(KeptRowCount() - 1));
+    }
+    m_openCells = -1;
+    return Narrow(KeptRowCount() - 1);
+}
+
+void CCellRows::SplitRun(int segment, int step) {
+    EndRow();
+    const Segment run = m_segments[static_cast<std::size_t>(segment)];
+    std::vector<Segment> parts;
+    if (step > 0)
+        parts.push_back({run.firstRow, step, run.kept, true});
+    const std::uint32_t own = step == 0 ? run.kept : CopyKeptRow(run.kept, step);
+    parts.push_back({run.firstRow + step, 1, own, false});
+    const int rest = run.count - step - 1;
+    if (rest > 0)
+        parts.push_back({run.firstRow + step + 1, rest, CopyKeptRow(run.kept, step + 1), true});
+    const auto at = m_segments.begin() + segment;
+    m_segments.insert(m_segments.erase(at), parts.begin(), parts.end());
+}
+
+std::string CCellRows::GetCell(int row, int column) const {
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columnCount)
+        return std::string();
+    const Place place = Locate(row);
+    const std::string_view cell = KeptCell(place.kept, static_cast<std::size_t>(column));
+    if (place.step == 0 || column != 0)
+        return std::string(cell);
+    return std::to_string(RowNumber(cell) + place.step);
+}
+
+void CCellRows::GrowRow(std::size_t kept, std::size_t count) {
+    const std::size_t at = m_rowCells[kept] + CellCount(kept);
     Narrow(m_cellEnd.size() + count);
     m_cellEnd.insert(m_cellEnd.begin() + static_cast<std::ptrdiff_t>(at), count,
-                     static_cast<std::uint32_t>(RowLength(row)));
-    for (std::size_t r = row + 1; r < m_rowCells.size(); ++r)
+                     static_cast<std::uint32_t>(RowLength(kept)));
+    for (std::size_t r = kept + 1; r < m_rowCells.size(); ++r)
         m_rowCells[r] = static_cast<std::uint32_t>(m_rowCells[r] + count);
 }
 
 bool CCellRows::SetCell(int row, int column, std::string_view text) {
-    if (row < 0 || row >= GetRowCount() || column < 0 || column >= m_columnCount)
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columnCount)
         return false;
-    const auto r = static_cast<std::size_t>(row);
-    const auto c = static_cast<std::size_t>(column);
+    Place place = Locate(row);
+    if (place.runSegment >= 0) {
+        if (GetCell(row, column) == text)
+            return true;
+        SplitRun(place.runSegment, place.step);
+        place = Locate(row);
+    }
+    // The rows counted as continuing each other end before the last row, which is free to change until
+    // the next row starts.
+    if (row != m_rowCount - 1)
+        m_streak = 0;
+    SetKeptCell(place.kept, static_cast<std::size_t>(column), text);
+    return true;
+}
+
+void CCellRows::SetKeptCell(std::size_t r, std::size_t c, std::string_view text) {
     if (c >= CellCount(r)) {
         if (text.empty())
-            return true;
+            return;
         GrowRow(r, c + 1 - CellCount(r));
     }
-    const std::string_view old = GetCell(row, column);
+    const std::string_view old = KeptCell(r, c);
     if (old.size() == text.size()) {
         std::memmove(m_bytes.data() + (old.data() - m_bytes.data()), text.data(), text.size());
-        return true;
+        return;
     }
     const std::size_t oldStart = m_rowStart[r];
     const std::size_t oldLength = RowLength(r);
@@ -116,7 +284,7 @@ bool CCellRows::SetCell(int row, int column, std::string_view text) {
         const std::string copy(text);
         m_bytes.replace(oldStart + before, old.size(), copy);
         shiftEnds();
-        return true;
+        return;
     }
     // The row is written anew at the end of the store; its old bytes become unused room.
     std::string newRow;
@@ -125,27 +293,38 @@ bool CCellRows::SetCell(int row, int column, std::string_view text) {
     newRow.append(text);
     newRow.append(m_bytes, oldStart + before + old.size(), oldLength - before - old.size());
     Narrow(newRow.size());
-    const std::size_t newStart = m_bytes.size();
+    // A row without bytes starts at 0: the store may be cut back below its present end (PopKeptRow).
+    m_rowStart[r] = newRow.empty() ? 0 : m_bytes.size();
     m_bytes.append(newRow);
-    m_rowStart[r] = newStart;
     shiftEnds();
     m_unused += oldLength;
     CompactIfWasteful();
-    return true;
+}
+
+void CCellRows::Unfold() {
+    if (!m_segments.empty())
+        Rebuild(m_columnCount, -1, -1, false);
 }
 
 void CCellRows::InsertRow(int row) {
-    if (row < 0 || row > GetRowCount())
+    if (row < 0 || row > m_rowCount)
         return;
+    EndRow();
+    Unfold();
+    m_streak = 0;
     const auto at = static_cast<std::size_t>(row);
     const std::uint32_t cells = at < m_rowCells.size() ? m_rowCells[at] : Narrow(m_cellEnd.size());
-    m_rowStart.insert(m_rowStart.begin() + static_cast<std::ptrdiff_t>(at), m_bytes.size());
+    m_rowStart.insert(m_rowStart.begin() + static_cast<std::ptrdiff_t>(at), 0); // an empty row
     m_rowCells.insert(m_rowCells.begin() + static_cast<std::ptrdiff_t>(at), cells);
+    ++m_rowCount;
 }
 
 void CCellRows::EraseRow(int row) {
-    if (row < 0 || row >= GetRowCount())
+    if (row < 0 || row >= m_rowCount)
         return;
+    EndRow();
+    Unfold();
+    m_streak = 0;
     const auto at = static_cast<std::size_t>(row);
     const std::size_t first = m_rowCells[at];
     const std::size_t count = CellCount(at);
@@ -156,6 +335,7 @@ void CCellRows::EraseRow(int row) {
     m_rowCells.erase(m_rowCells.begin() + static_cast<std::ptrdiff_t>(at));
     for (std::size_t r = at; r < m_rowCells.size(); ++r)
         m_rowCells[r] = static_cast<std::uint32_t>(m_rowCells[r] - count);
+    --m_rowCount;
     CompactIfWasteful();
 }
 
@@ -164,6 +344,9 @@ void CCellRows::Clear() {
     std::vector<std::uint64_t>().swap(m_rowStart);
     std::vector<std::uint32_t>().swap(m_rowCells);
     std::vector<std::uint32_t>().swap(m_cellEnd);
+    std::vector<Segment>().swap(m_segments);
+    m_rowCount = 0;
+    m_streak = 0;
     m_unused = 0;
     m_openCells = -1;
 }
@@ -172,32 +355,41 @@ void CCellRows::InsertColumn(int column) {
     if (column == m_columnCount)
         ++m_columnCount; // every row reads the new last cell as empty already
     else if (column >= 0 && column < m_columnCount)
-        Rebuild(m_columnCount + 1, column, -1);
+        Rebuild(m_columnCount + 1, column, -1, true);
 }
 
 void CCellRows::EraseColumn(int column) {
     if (column >= 0 && column < m_columnCount)
-        Rebuild(m_columnCount - 1, -1, column);
+        Rebuild(m_columnCount - 1, -1, column, true);
 }
 
 void CCellRows::CompactIfWasteful() {
     if (m_unused > kCompactThreshold && m_unused > m_bytes.size() / 2)
-        Rebuild(m_columnCount, -1, -1);
+        Rebuild(m_columnCount, -1, -1, true);
 }
 
-void CCellRows::Rebuild(int newColumnCount, int insertedColumn, int erasedColumn) {
+void CCellRows::Rebuild(int newColumnCount, int insertedColumn, int erasedColumn, bool fold) {
+    EndRow();
     CCellRows fresh(newColumnCount);
-    fresh.Reserve(m_rowStart.size(), m_cellEnd.size() + m_rowStart.size(), m_bytes.size() - m_unused);
-    for (int r = 0; r < GetRowCount(); ++r) {
+    fresh.m_folds = fold;
+    const std::size_t rows = fold ? KeptRowCount() : static_cast<std::size_t>(m_rowCount);
+    fresh.Reserve(rows, m_cellEnd.size() + rows, m_bytes.size() - m_unused);
+    for (int r = 0; r < m_rowCount; ++r) {
         fresh.StartRow();
-        const auto kept = static_cast<int>(CellCount(static_cast<std::size_t>(r)));
-        for (int c = 0; c < kept; ++c) {
-            if (c == insertedColumn)
+        const Place place = Locate(r);
+        const std::size_t kept = CellCount(place.kept);
+        for (std::size_t c = 0; c < kept; ++c) {
+            if (c == static_cast<std::size_t>(insertedColumn))
                 fresh.AddCell(std::string_view());
-            if (c != erasedColumn)
-                fresh.AddCell(GetCell(r, c));
+            if (c == static_cast<std::size_t>(erasedColumn))
+                continue;
+            if (c == 0 && place.step != 0)
+                fresh.AddCell(std::to_string(RowNumber(KeptCell(place.kept, 0)) + place.step));
+            else
+                fresh.AddCell(KeptCell(place.kept, c));
         }
         fresh.EndRow();
     }
+    fresh.m_folds = true;
     *this = std::move(fresh);
 }

@@ -173,7 +173,7 @@ bool CResultTable::ReplaceRows(CCellRows&& rows) {
 }
 
 std::string CResultTable::GetItemText(int row, int column) const {
-    return std::string(m_rows.GetCell(row, column));
+    return m_rows.GetCell(row, column);
 }
 
 bool CResultTable::SetItemText(int row, int column, const std::string& text) {

@@ -83,8 +83,6 @@ public:
     std::string GetItemText(int row, int column) const;
     // How many cells the rows keep: the empty cells at the end of a row are not kept.
     std::size_t GetKeptCellCount() const { return m_rows.GetKeptCellCount(); }
-    // The same without a copy; valid until the table changes.
-    std::string_view GetItemView(int row, int column) const { return m_rows.GetCell(row, column); }
     // Fails (false) for a cell outside the table.
     bool SetItemText(int row, int column, const std::string& text);
 

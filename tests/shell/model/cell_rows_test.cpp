@@ -59,8 +59,56 @@ TEST(CellRows, ShortRowsKeepOnlyTheirCells) {
     EXPECT_EQ(rows.GetKeptCellCount(), 1005u); // each row keeps one more cell
 }
 
+// Rows that differ in their number alone (the empty lines of a text list, each with its number and the
+// same marker) fold into a run that keeps one row, and every row still reads as it was built; rows whose
+// first cell is no number, or whose numbers do not count up by one, stay rows of their own.
+TEST(CellRows, RowsThatDifferInTheirNumberAloneFoldIntoARun) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> firstCells;
+        bool folds;
+    };
+    std::vector<std::string> counted, skipping, texts, leadingZeros;
+    for (int i = 0; i < 2000; ++i) {
+        counted.push_back(std::to_string(i + 1));
+        skipping.push_back(std::to_string(2 * i + 1));
+        texts.push_back("row");
+        leadingZeros.push_back("0" + std::to_string(i + 1));
+    }
+    const Case cases[] = {
+        {"numbers counting up", counted, true},
+        {"numbers with gaps", skipping, false},
+        {"equal texts", texts, false},
+        {"numbers with a leading zero", leadingZeros, false},
+    };
+    for (const Case& c : cases) {
+        CCellRows rows(4);
+        Rows plain;
+        for (const std::string& first : c.firstCells) {
+            rows.StartRow();
+            for (const char* cell : {first.c_str(), "Y", "", "last"})
+                rows.AddCell(cell);
+            rows.EndRow();
+            plain.push_back({first, "Y", "", "last"});
+        }
+        EXPECT_EQ(ToRows(rows), plain) << c.what;
+        EXPECT_EQ(rows.GetKeptCellCount() < 100, c.folds) << c.what << ": " << rows.GetKeptCellCount();
+        // A change to a row of a run gives it a place of its own and leaves its neighbours as they were.
+        for (const int r : {0, 1000, 1001, 1999}) {
+            rows.SetCell(r, 2, "x");
+            plain[static_cast<std::size_t>(r)][2] = "x";
+        }
+        rows.SetCell(500, 0, plain[500][0]); // its own number again: nothing changes
+        EXPECT_EQ(ToRows(rows), plain) << c.what;
+        rows.EraseRow(1000);
+        plain.erase(plain.begin() + 1000);
+        EXPECT_EQ(ToRows(rows), plain) << c.what;
+    }
+}
+
 // Every change, made many times in random order, against a plain table of strings; the changes of cell
-// lengths leave unused room behind, which is given back on the way.
+// lengths leave unused room behind, which is given back on the way. Stretches of rows that continue the
+// row before them (the number counted up, the other cells equal) fold into runs that the changes split.
 TEST(CellRows, ChangesMatchAPlainTable) {
     std::mt19937 random(7);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -73,7 +121,28 @@ TEST(CellRows, ChangesMatchAPlainTable) {
     for (int step = 0; step < 4000; ++step) {
         const int columns = rows.GetColumnCount();
         const int count = rows.GetRowCount();
-        switch (pick(8)) {
+        switch (pick(10)) {
+        case 8:
+            if (count > 0 && count < 300 && columns > 0) {
+                // A stretch that continues the last row, numbered from 1 when its number is none.
+                std::vector<std::string> cells = plain.back();
+                long long number = 0;
+                if (cells[0].empty() || cells[0].size() > 9 ||
+                    cells[0].find_first_not_of("0123456789") != std::string::npos ||
+                    (cells[0][0] == '0' && cells[0].size() > 1))
+                    cells[0] = "0";
+                else
+                    number = std::stoll(cells[0]);
+                for (int n = pick(16); n >= 0; --n) {
+                    cells[0] = std::to_string(++number);
+                    rows.StartRow();
+                    for (const std::string& cell : cells)
+                        rows.AddCell(cell);
+                    rows.EndRow();
+                    plain.push_back(cells);
+                }
+            }
+            break;
         case 0:
         case 1: {
             std::vector<std::string> cells;
