@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTableView>
 
 #include <chrono>
 #include <fstream>
@@ -37,6 +36,7 @@
 #include "placement/placement_model.h"
 #include "platform/codepage.h"
 #include "platform/message_recorder.h"
+#include "shell/virtual_report_list.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ void ShowSkippedRowsOnce(const CSkippedRows& rows, long long base, ChildFigures&
     CSkippedRowsDlg dialog(rows);
     dialog.show();
     QApplication::processEvents();
-    dialog.List()->scrollToBottom();
+    dialog.List()->EnsureVisible(dialog.List()->RowCount() - 1);
     QApplication::processEvents();
 }
 

@@ -1,6 +1,5 @@
 #include "exchange/dialogs/reading_dialogs.h"
 
-#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -9,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -23,6 +21,7 @@
 #include "platform/ui/qt_text.h"
 #include "shell/bitmap_resource.h"
 #include "shell/model/result_list.h"
+#include "shell/virtual_report_list.h"
 
 using platform::ToQString;
 
@@ -46,57 +45,6 @@ QTreeWidget* MakeList(QWidget* parent, const char* titleKey, int width, const CT
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     for (const std::string& text : texts)
         list->addTopLevelItem(new QTreeWidgetItem(QStringList{ToQString(text)}));
-    return list;
-}
-
-} // namespace
-
-// The skipped rows as a one-column table whose texts are made when the view asks for them.
-class CSkippedRowsDlg::Model : public QAbstractTableModel {
-public:
-    Model(const CSkippedRows& rows, const char* titleKey, QObject* parent)
-        : QAbstractTableModel(parent), m_rows(rows), m_title(T(titleKey)) {}
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_rows.GetSize(); }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 1; }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return QVariant();
-        return ToQString(m_rows.TextAt(index.row()));
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
-            return m_title;
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    const CSkippedRows& Rows() const { return m_rows; }
-
-private:
-    CSkippedRows m_rows;
-    QString m_title;
-};
-
-namespace {
-
-// A report list of one left-aligned column with its title and width (pixels) over the skipped rows. A
-// table view keeps a few bytes a row (a tree view some forty), and its row numbers are hidden.
-QTableView* MakeSkippedRowsList(QWidget* parent, int width, QAbstractItemModel* model) {
-    auto* list = new QTableView(parent);
-    model->setParent(list);
-    list->setModel(model);
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list->verticalHeader()->setMinimumSectionSize(0);
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
-    list->horizontalHeader()->setSectionsMovable(true);
-    list->horizontalHeader()->setStretchLastSection(false);
-    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    list->horizontalHeader()->setHighlightSections(false);
-    list->setColumnWidth(0, width);
-    list->setShowGrid(false);
-    list->setWordWrap(false);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
     return list;
 }
 
@@ -134,8 +82,7 @@ void CSheetChoiceDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-CSkippedRowsDlg::CSkippedRowsDlg(const CSkippedRows& rows, QWidget* parent)
-    : QDialog(parent), m_model(new Model(rows, textstore::kSkippedListTitleKey, this)) {
+CSkippedRowsDlg::CSkippedRowsDlg(const CSkippedRows& rows, QWidget* parent) : QDialog(parent), m_rows(rows) {
     platform::SetUpDialogWindow(this);
     using namespace textstore;
     setWindowTitle(T(kSkippedCaptionKey));
@@ -146,21 +93,23 @@ CSkippedRowsDlg::CSkippedRowsDlg(const CSkippedRows& rows, QWidget* parent)
     prompt->addWidget(m_picture);
     prompt->addWidget(new QLabel(T(kSkippedPromptKey), this), 1);
     layout->addLayout(prompt);
-    m_list = MakeSkippedRowsList(this, 520, m_model);
+    // The report texts are made only for the rows in view.
+    m_list = new CVirtualReportList(this);
+    m_list->SetColumn(T(kSkippedListTitleKey), 520);
+    m_list->SetRows(m_rows.GetSize(), [this](int row) { return ToQString(m_rows.TextAt(row)); });
     layout->addWidget(m_list);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(T(kGotItKey), QDialogButtonBox::AcceptRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(m_list, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { OnDblclkRowList(index.isValid() ? index.row() : -1); });
+    connect(m_list, &CVirtualReportList::rowDoubleClicked, this, &CSkippedRowsDlg::OnDblclkRowList);
     resize(760, 560);
 }
 
 void CSkippedRowsDlg::OnDblclkRowList(int row) {
     if (row < 0)
         return;
-    const int listRow = m_model->Rows().RowAt(row) - 2;
+    const int listRow = m_rows.RowAt(row) - 2;
     CResultTable& list = GetResultList();
     list.SetItemState(listRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list.EnsureVisible(listRow);

@@ -9,8 +9,8 @@
 #include "exchange/skipped_rows.h"
 #include "foundation/text_list.h"
 
+class CVirtualReportList;
 class QLabel;
-class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QCheckBox;
@@ -35,19 +35,18 @@ private:
 
 // Lists the rows that take no part in a one-column report list beside a warning sign; a double click
 // selects that row in the main result list. The list's texts are made as its rows come into view, and
-// the view keeps a few bytes a row, so that millions of skipped rows fit.
+// the list keeps nothing per row, so that millions of skipped rows fit.
 class CSkippedRowsDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CSkippedRowsDlg(const CSkippedRows& rows, QWidget* parent = nullptr);
-    QTableView* List() const { return m_list; }
+    CVirtualReportList* List() const { return m_list; }
     QLabel* Picture() const { return m_picture; }
     void OnDblclkRowList(int row);
 
 private:
-    class Model;
-    Model* m_model;
-    QTableView* m_list;
+    CSkippedRows m_rows;
+    CVirtualReportList* m_list;
     QLabel* m_picture;
 };
 

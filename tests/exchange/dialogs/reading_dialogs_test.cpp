@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
-#include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "platform/ui/qt_text.h"
 #include "shell/bitmap_resource.h"
 #include "shell/model/result_list.h"
+#include "shell/virtual_report_list.h"
 
 namespace {
 
@@ -47,12 +48,10 @@ void ExpectColumnTitle(const QTreeWidget& list, const char* key) {
     EXPECT_EQ(platform::FromQString(list.headerItem()->text(0)), TranslateText(key));
 }
 
-void ExpectColumnTitle(const QTableView& list, const char* key) {
-    EXPECT_TRUE(list.horizontalHeader()->isVisible());
-    EXPECT_FALSE(list.verticalHeader()->isVisible());
-    ASSERT_EQ(list.model()->columnCount(), 1);
-    EXPECT_EQ(platform::FromQString(list.model()->headerData(0, Qt::Horizontal).toString()),
-              TranslateText(key));
+void ExpectColumnTitle(const CVirtualReportList& list, const char* key) {
+    EXPECT_TRUE(list.Header()->isVisible());
+    EXPECT_EQ(list.Header()->count(), 1);
+    EXPECT_EQ(platform::FromQString(list.ColumnTitle()), TranslateText(key));
 }
 
 TEST_F(ReadingDialogs, SheetChoiceEndsOnlyOnADoubleClick) {
@@ -80,13 +79,19 @@ TEST_F(ReadingDialogs, SkippedRowDoubleClickRevealsItsRowInTheMainList) {
     rows.Add(5, CSkippedRows::kNoName);
     CSkippedRowsDlg dialog(rows);
     dialog.show();
-    ExpectColumnTitle(*dialog.List(), textstore::kSkippedListTitleKey);
-    ASSERT_EQ(dialog.List()->model()->rowCount(), 1);
-    EXPECT_EQ(platform::FromQString(dialog.List()->model()->index(0, 0).data().toString()),
-              Cp("第5行:没有姓名"));
+    CVirtualReportList& skipped = *dialog.List();
+    ExpectColumnTitle(skipped, textstore::kSkippedListTitleKey);
+    EXPECT_EQ(skipped.ColumnWidth(), 520);
+    ASSERT_EQ(skipped.RowCount(), 1);
+    EXPECT_EQ(platform::FromQString(skipped.RowTextAt(0)), Cp("第5行:没有姓名"));
     EXPECT_TRUE(dialog.Picture()->isVisible());
     EXPECT_EQ(dialog.Picture()->pixmap().toImage(), LoadMaskedBitmap(132).toImage()) << "the warning sign";
-    dialog.OnDblclkRowList(0);
+    // A double click below the only row selects nothing in either list.
+    QTest::mouseDClick(skipped.viewport(), Qt::LeftButton, {}, skipped.RowRect(0).center() + QPoint(0, 40));
+    EXPECT_EQ(skipped.SelectedRow(), -1);
+    EXPECT_EQ(list.GetSelectedRow(), -1);
+    QTest::mouseDClick(skipped.viewport(), Qt::LeftButton, {}, skipped.RowRect(0).center());
+    EXPECT_EQ(skipped.SelectedRow(), 0);
     EXPECT_EQ(list.GetSelectedRow(), 3);
     EXPECT_EQ(list.GetFocusedRow(), 3);
     EXPECT_TRUE(dialog.isVisible());
@@ -99,13 +104,10 @@ TEST_F(ReadingDialogs, SkippedRowsListEveryRowOfARun) {
         rows.Add(row, CSkippedRows::kNoName | CSkippedRows::kBadSex);
     CSkippedRowsDlg dialog(rows);
     dialog.show();
-    dialog.List()->scrollToBottom();
-    QApplication::processEvents();
-    const QAbstractItemModel& model = *dialog.List()->model();
-    ASSERT_EQ(model.rowCount(), 1000000);
-    EXPECT_EQ(platform::FromQString(model.index(999999, 0).data().toString()),
-              Cp("第1000001行:没有姓名;性别不正确"));
-    EXPECT_EQ(platform::FromQString(model.index(1, 0).data().toString()), Cp("第3行:没有姓名;性别不正确"));
+    const CVirtualReportList& list = *dialog.List();
+    ASSERT_EQ(list.RowCount(), 1000000);
+    EXPECT_EQ(platform::FromQString(list.RowTextAt(999999)), Cp("第1000001行:没有姓名;性别不正确"));
+    EXPECT_EQ(platform::FromQString(list.RowTextAt(1)), Cp("第3行:没有姓名;性别不正确"));
 }
 
 TEST_F(ReadingDialogs, ProgressTextAndKeysThatDoNothing) {
