@@ -69,8 +69,9 @@ TEST_F(ReportListFixture, RowUnderAPointFollowsTheScrolledRows) {
         list.verticalScrollBar()->setValue(c.top);
         ASSERT_EQ(list.TopRow(), c.top);
         EXPECT_EQ(list.RowAt(c.point), c.row) << c.top << " " << c.point.x() << "," << c.point.y();
-        if (c.row >= 0)
+        if (c.row >= 0) {
             EXPECT_TRUE(list.RowRect(c.row).contains(c.point));
+        }
     }
     EXPECT_EQ(list.verticalScrollBar()->maximum(), last) << "the last row ends the list at the bottom";
 }
