@@ -219,6 +219,22 @@ void BM_ReadEmptyLinesList(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadEmptyLinesList)->Arg(5)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// state.range(0): the students after the header, in millions, each a line of its own of a few bytes: a
+// distinct name (the line's number) and the sex.
+void BM_ReadShortLinesList(benchmark::State& state) {
+    list_bench::ProgramFolder program("veldris_large_list");
+    const std::string list = program.folder + "/short.csv";
+    const std::string male = platform::Utf8ToCodePage(",男\n");
+    std::string text = platform::Utf8ToCodePage("姓名,性别\n");
+    const auto students = static_cast<std::size_t>(state.range(0)) * 1000000;
+    text.reserve(text.size() + students * 11);
+    for (std::size_t i = 1; i <= students; ++i)
+        text.append(std::to_string(i)).append(male);
+    std::ofstream(list, std::ios::binary) << text;
+    ReadShape(state, list, static_cast<double>(text.size()));
+}
+BENCHMARK(BM_ReadShortLinesList)->Arg(5)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_ReadWideListMemory(benchmark::State& state) {
     list_bench::ProgramFolder program("veldris_large_list");
     const std::string list = program.folder + "/wide.csv";
