@@ -1,7 +1,9 @@
 #include "shell/model/cell_rows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -19,6 +21,13 @@ std::uint32_t Narrow(std::size_t value) {
     return static_cast<std::uint32_t>(value);
 }
 
+// A kept row's first-cell index leaves the top bit free for the mark of a numbered row.
+std::uint32_t CellIndex(std::size_t value) {
+    if (value >= 0x80000000u)
+        throw std::bad_alloc();
+    return static_cast<std::uint32_t>(value);
+}
+
 // The number a first cell holds: 1 to 18 digits, no leading zero ("0" alone is one); -1 for any other text.
 long long RowNumber(std::string_view text) {
     if (text.empty() || text.size() > 18 || (text[0] == '0' && text.size() > 1))
@@ -31,12 +40,17 @@ long long RowNumber(std::string_view text) {
     }
     return number;
 }
+
+std::string_view DecimalText(long long number, char* first, char* last) {
+    return std::string_view(first, static_cast<std::size_t>(std::to_chars(first, last, number).ptr - first));
+}
 } // namespace
 
 CCellRows::CCellRows(int columns) : m_columnCount(columns < 0 ? 0 : columns) {}
 
 void CCellRows::Reserve(std::size_t rows, std::size_t cells, std::size_t bytes) {
-    m_rowStart.reserve(m_rowStart.size() + rows);
+    m_rowStartLow.reserve(m_rowStartLow.size() + rows);
+    m_rowStartHigh.reserve(m_rowStartHigh.size() + rows);
     m_rowCells.reserve(m_rowCells.size() + rows);
     m_cellEnd.reserve(m_cellEnd.size() + cells);
     m_bytes.reserve(m_bytes.size() + bytes);
@@ -54,32 +68,63 @@ CCellRows::Place CCellRows::Locate(int row) const {
     return {it->kept + static_cast<std::size_t>(offset), 0, -1};
 }
 
-std::size_t CCellRows::CellCount(std::size_t kept) const {
-    const std::size_t next = kept + 1 < m_rowCells.size() ? m_rowCells[kept + 1] : m_cellEnd.size();
-    return next - m_rowCells[kept];
+std::string_view CCellRows::CellAt(const Place& place, int row, std::size_t column,
+                                   NumberText& scratch) const {
+    if (Numbered(place.kept)) {
+        if (column == 0)
+            return DecimalText(row + 1LL, scratch.digits, std::end(scratch.digits));
+        return StoredCell(place.kept, column - 1);
+    }
+    const std::string_view cell = StoredCell(place.kept, column);
+    if (place.step == 0 || column != 0)
+        return cell;
+    return DecimalText(RowNumber(cell) + place.step, scratch.digits, std::end(scratch.digits));
+}
+
+std::size_t CCellRows::StoredCount(std::size_t kept) const {
+    const std::size_t next = kept + 1 < m_rowCells.size() ? FirstCell(kept + 1) : m_cellEnd.size();
+    return next - FirstCell(kept);
 }
 
 std::size_t CCellRows::RowLength(std::size_t kept) const {
-    const std::size_t count = CellCount(kept);
-    return count == 0 ? 0 : m_cellEnd[m_rowCells[kept] + count - 1];
+    const std::size_t count = StoredCount(kept);
+    return count == 0 ? 0 : m_cellEnd[FirstCell(kept) + count - 1];
 }
 
-std::string_view CCellRows::KeptCell(std::size_t kept, std::size_t column) const {
-    if (column >= CellCount(kept))
+std::string_view CCellRows::StoredCell(std::size_t kept, std::size_t index) const {
+    if (index >= StoredCount(kept))
         return std::string_view();
-    const std::size_t index = m_rowCells[kept] + column;
-    const std::uint32_t begin = column == 0 ? 0 : m_cellEnd[index - 1];
-    return std::string_view(m_bytes).substr(m_rowStart[kept] + begin, m_cellEnd[index] - begin);
+    const std::size_t at = FirstCell(kept) + index;
+    const std::uint32_t begin = index == 0 ? 0 : m_cellEnd[at - 1];
+    return std::string_view(m_bytes).substr(RowStart(kept) + begin, m_cellEnd[at] - begin);
+}
+
+std::uint64_t CCellRows::RowStart(std::size_t kept) const {
+    return (std::uint64_t{m_rowStartHigh[kept]} << 32) | m_rowStartLow[kept];
+}
+
+void CCellRows::SetRowStart(std::size_t kept, std::uint64_t start) {
+    if (start >> 40 != 0)
+        throw std::bad_alloc();
+    m_rowStartLow[kept] = static_cast<std::uint32_t>(start);
+    m_rowStartHigh[kept] = static_cast<std::uint8_t>(start >> 32);
 }
 
 std::uint32_t CCellRows::RelativeEnd(std::size_t kept) const {
-    return Narrow(m_bytes.size() - m_rowStart[kept]);
+    return Narrow(m_bytes.size() - RowStart(kept));
 }
 
 void CCellRows::StartKeptRow() {
-    m_rowCells.push_back(Narrow(m_cellEnd.size()));
-    m_rowStart.push_back(m_bytes.size());
+    m_rowCells.push_back(CellIndex(m_cellEnd.size()));
+    m_rowStartLow.push_back(0);
+    m_rowStartHigh.push_back(0);
+    SetRowStart(KeptRowCount() - 1, m_bytes.size());
     m_openCells = 0;
+}
+
+void CCellRows::AppendStoredCell(std::string_view text) {
+    m_bytes.append(text);
+    m_cellEnd.push_back(RelativeEnd(KeptRowCount() - 1));
 }
 
 void CCellRows::StartRow() {
@@ -101,8 +146,13 @@ void CCellRows::StartRow() {
 void CCellRows::AddCell(std::string_view text) {
     if (m_openCells < 0 || m_openCells >= m_columnCount)
         return;
-    m_bytes.append(text);
-    m_cellEnd.push_back(RelativeEnd(KeptRowCount() - 1));
+    // The open row is the last: its number is the row count.
+    if (m_openCells == 0 && m_folds && RowNumber(text) == m_rowCount) {
+        m_rowCells.back() |= kNumberedRow;
+        m_hasNumbered = true;
+    } else {
+        AppendStoredCell(text);
+    }
     ++m_openCells;
 }
 
@@ -110,22 +160,31 @@ void CCellRows::EndRow() {
     if (m_openCells < 0)
         return;
     // Empty cells at the end of the row are not kept.
-    const std::size_t first = m_rowCells.back();
+    const std::size_t first = FirstCell(KeptRowCount() - 1);
     while (m_cellEnd.size() > first &&
            m_cellEnd.back() == (m_cellEnd.size() - first > 1 ? m_cellEnd[m_cellEnd.size() - 2] : 0))
         m_cellEnd.pop_back();
     m_openCells = -1;
 }
 
-bool CCellRows::Continues(std::size_t earlier, std::size_t later, int step) const {
-    const std::size_t count = CellCount(earlier);
-    if (count == 0 || CellCount(later) != count)
+bool CCellRows::ContinuesTo(std::size_t kept, int earlier) const {
+    const std::size_t last = KeptRowCount() - 1;
+    const int later = m_rowCount - 1;
+    const std::size_t count = CellCount(kept);
+    if (count == 0 || CellCount(last) != count)
         return false;
-    const long long number = RowNumber(KeptCell(earlier, 0));
-    if (number < 0 || KeptCell(later, 0) != std::to_string(number + step))
-        return false;
+    const Place from{kept, 0, -1};
+    const Place to{last, 0, -1};
+    NumberText a;
+    NumberText b;
+    // Two numbered rows count up by their distance already.
+    if (!Numbered(kept) || !Numbered(last)) {
+        const long long number = RowNumber(CellAt(from, earlier, 0, a));
+        if (number < 0 || RowNumber(CellAt(to, later, 0, b)) != number + (later - earlier))
+            return false;
+    }
     for (std::size_t c = 1; c < count; ++c)
-        if (KeptCell(earlier, c) != KeptCell(later, c))
+        if (CellAt(from, earlier, c, a) != CellAt(to, later, c, b))
             return false;
     return true;
 }
@@ -135,12 +194,13 @@ bool CCellRows::Continues(std::size_t earlier, std::size_t later, int step) cons
 void CCellRows::PopKeptRow() {
     const std::size_t last = KeptRowCount() - 1;
     const std::size_t length = RowLength(last);
-    if (m_rowStart[last] + length == m_bytes.size())
-        m_bytes.resize(m_rowStart[last]);
+    if (RowStart(last) + length == m_bytes.size())
+        m_bytes.resize(RowStart(last));
     else
         m_unused += length;
-    m_cellEnd.resize(m_rowCells[last]);
-    m_rowStart.pop_back();
+    m_cellEnd.resize(FirstCell(last));
+    m_rowStartLow.pop_back();
+    m_rowStartHigh.pop_back();
     m_rowCells.pop_back();
 }
 
@@ -156,7 +216,7 @@ void CCellRows::FoldLastRow() {
     if (m_segments.size() >= 2 && m_segments.back().count == 1) {
         // The row before lies in another stretch: it can only be the end of a run.
         Segment& before = m_segments[m_segments.size() - 2];
-        if (before.run && Continues(before.kept, last, before.count)) {
+        if (before.run && ContinuesTo(before.kept, before.firstRow)) {
             PopKeptRow();
             m_segments.pop_back();
             ++before.count;
@@ -167,7 +227,7 @@ void CCellRows::FoldLastRow() {
         return;
     }
     // The row before is the kept row before.
-    if (!Continues(last - 1, last, 1)) {
+    if (!ContinuesTo(last - 1, m_rowCount - 2)) {
         m_streak = 1;
         return;
     }
@@ -189,18 +249,20 @@ void CCellRows::FoldLastRow() {
 }
 
 std::uint32_t CCellRows::CopyKeptRow(std::size_t source, int step) {
+    // The cells are copied out first: appending to the store may move it.
     std::vector<std::string> cells;
-    const std::size_t count = CellCount(source);
+    const std::size_t count = StoredCount(source);
     cells.reserve(count);
-    for (std::size_t c = 0; c < count; ++c)
-        cells.emplace_back(KeptCell(source, c));
-    if (step != 0 && !cells.empty())
+    for (std::size_t i = 0; i < count; ++i)
+        cells.emplace_back(StoredCell(source, i));
+    const bool numbered = Numbered(source);
+    if (!numbered && step != 0 && !cells.empty())
         cells[0] = std::to_string(RowNumber(cells[0]) + step);
     StartKeptRow();
-    for (const std::string& cell : cells) {
-        m_bytes.append(cell);
-        m_cellEnd.push_back(RelativeEnd(KeptRowCount() - 1));
-    }
+    if (numbered)
+        m_rowCells.back() |= kNumberedRow;
+    for (const std::string& cell : cells)
+        AppendStoredCell(cell);
     m_openCells = -1;
     return Narrow(KeptRowCount() - 1);
 }
@@ -223,16 +285,13 @@ void CCellRows::SplitRun(int segment, int step) {
 std::string CCellRows::GetCell(int row, int column) const {
     if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columnCount)
         return std::string();
-    const Place place = Locate(row);
-    const std::string_view cell = KeptCell(place.kept, static_cast<std::size_t>(column));
-    if (place.step == 0 || column != 0)
-        return std::string(cell);
-    return std::to_string(RowNumber(cell) + place.step);
+    NumberText scratch;
+    return std::string(CellAt(Locate(row), row, static_cast<std::size_t>(column), scratch));
 }
 
 void CCellRows::GrowRow(std::size_t kept, std::size_t count) {
-    const std::size_t at = m_rowCells[kept] + CellCount(kept);
-    Narrow(m_cellEnd.size() + count);
+    const std::size_t at = FirstCell(kept) + StoredCount(kept);
+    CellIndex(m_cellEnd.size() + count);
     m_cellEnd.insert(m_cellEnd.begin() + static_cast<std::ptrdiff_t>(at), count,
                      static_cast<std::uint32_t>(RowLength(kept)));
     for (std::size_t r = kept + 1; r < m_rowCells.size(); ++r)
@@ -244,7 +303,8 @@ bool CCellRows::SetCell(int row, int column, std::string_view text) {
         return false;
     Place place = Locate(row);
     if (place.runSegment >= 0) {
-        if (GetCell(row, column) == text)
+        NumberText scratch;
+        if (CellAt(place, row, static_cast<std::size_t>(column), scratch) == text)
             return true;
         SplitRun(place.runSegment, place.step);
         place = Locate(row);
@@ -253,26 +313,61 @@ bool CCellRows::SetCell(int row, int column, std::string_view text) {
     // the next row starts.
     if (row != m_rowCount - 1)
         m_streak = 0;
-    SetKeptCell(place.kept, static_cast<std::size_t>(column), text);
+    SetKeptCell(place.kept, row, static_cast<std::size_t>(column), text);
     return true;
 }
 
-void CCellRows::SetKeptCell(std::size_t r, std::size_t c, std::string_view text) {
-    if (c >= CellCount(r)) {
+void CCellRows::KeepNumber(std::size_t r, int row) {
+    char digits[24];
+    const std::string_view number = DecimalText(row + 1LL, digits, std::end(digits));
+    const std::size_t first = FirstCell(r);
+    const std::size_t count = StoredCount(r);
+    const std::uint64_t start = RowStart(r);
+    const std::size_t length = RowLength(r);
+    std::string newRow;
+    newRow.reserve(number.size() + length);
+    newRow.append(number).append(m_bytes, start, length);
+    Narrow(newRow.size());
+    CellIndex(m_cellEnd.size() + 1);
+    for (std::size_t k = first; k < first + count; ++k)
+        m_cellEnd[k] = static_cast<std::uint32_t>(m_cellEnd[k] + number.size());
+    m_cellEnd.insert(m_cellEnd.begin() + static_cast<std::ptrdiff_t>(first),
+                     static_cast<std::uint32_t>(number.size()));
+    m_rowCells[r] &= ~kNumberedRow;
+    for (std::size_t q = r + 1; q < m_rowCells.size(); ++q)
+        ++m_rowCells[q];
+    // The row is written anew at the end of the store, in place of its old bytes when they end it.
+    if (length > 0 && start + length == m_bytes.size())
+        m_bytes.resize(start);
+    else
+        m_unused += length;
+    SetRowStart(r, m_bytes.size());
+    m_bytes.append(newRow);
+}
+
+void CCellRows::SetKeptCell(std::size_t r, int row, std::size_t column, std::string_view text) {
+    if (column == 0 && Numbered(r)) {
+        if (RowNumber(text) == row + 1LL)
+            return;
+        KeepNumber(r, row);
+    }
+    // The index of the cell among the kept ones.
+    const std::size_t c = Numbered(r) ? column - 1 : column;
+    if (c >= StoredCount(r)) {
         if (text.empty())
             return;
-        GrowRow(r, c + 1 - CellCount(r));
+        GrowRow(r, c + 1 - StoredCount(r));
     }
-    const std::string_view old = KeptCell(r, c);
+    const std::string_view old = StoredCell(r, c);
     if (old.size() == text.size()) {
         std::memmove(m_bytes.data() + (old.data() - m_bytes.data()), text.data(), text.size());
         return;
     }
-    const std::size_t oldStart = m_rowStart[r];
+    const std::size_t oldStart = RowStart(r);
     const std::size_t oldLength = RowLength(r);
     const std::size_t before = static_cast<std::size_t>(old.data() - m_bytes.data()) - oldStart;
-    const std::size_t first = m_rowCells[r];
-    const std::size_t count = CellCount(r);
+    const std::size_t first = FirstCell(r);
+    const std::size_t count = StoredCount(r);
     const auto shiftEnds = [&] {
         for (std::size_t k = c; k < count; ++k)
             m_cellEnd[first + k] =
@@ -294,7 +389,7 @@ void CCellRows::SetKeptCell(std::size_t r, std::size_t c, std::string_view text)
     newRow.append(m_bytes, oldStart + before + old.size(), oldLength - before - old.size());
     Narrow(newRow.size());
     // A row without bytes starts at 0: the store may be cut back below its present end (PopKeptRow).
-    m_rowStart[r] = newRow.empty() ? 0 : m_bytes.size();
+    SetRowStart(r, newRow.empty() ? 0 : m_bytes.size());
     m_bytes.append(newRow);
     shiftEnds();
     m_unused += oldLength;
@@ -302,20 +397,27 @@ void CCellRows::SetKeptCell(std::size_t r, std::size_t c, std::string_view text)
 }
 
 void CCellRows::Unfold() {
-    if (!m_segments.empty())
+    if (!m_segments.empty() || m_hasNumbered)
         Rebuild(m_columnCount, -1, -1, false);
 }
 
 void CCellRows::InsertRow(int row) {
     if (row < 0 || row > m_rowCount)
         return;
+    if (row == m_rowCount) {
+        // A row added at the end moves no other row.
+        StartRow();
+        EndRow();
+        return;
+    }
     EndRow();
     Unfold();
     m_streak = 0;
-    const auto at = static_cast<std::size_t>(row);
-    const std::uint32_t cells = at < m_rowCells.size() ? m_rowCells[at] : Narrow(m_cellEnd.size());
-    m_rowStart.insert(m_rowStart.begin() + static_cast<std::ptrdiff_t>(at), 0); // an empty row
-    m_rowCells.insert(m_rowCells.begin() + static_cast<std::ptrdiff_t>(at), cells);
+    const auto at = static_cast<std::ptrdiff_t>(row);
+    const std::uint32_t cells = m_rowCells[static_cast<std::size_t>(row)];
+    m_rowStartLow.insert(m_rowStartLow.begin() + at, 0); // an empty row
+    m_rowStartHigh.insert(m_rowStartHigh.begin() + at, 0);
+    m_rowCells.insert(m_rowCells.begin() + at, cells);
     ++m_rowCount;
 }
 
@@ -326,12 +428,13 @@ void CCellRows::EraseRow(int row) {
     Unfold();
     m_streak = 0;
     const auto at = static_cast<std::size_t>(row);
-    const std::size_t first = m_rowCells[at];
-    const std::size_t count = CellCount(at);
+    const std::size_t first = FirstCell(at);
+    const std::size_t count = StoredCount(at);
     m_unused += RowLength(at);
     m_cellEnd.erase(m_cellEnd.begin() + static_cast<std::ptrdiff_t>(first),
                     m_cellEnd.begin() + static_cast<std::ptrdiff_t>(first + count));
-    m_rowStart.erase(m_rowStart.begin() + static_cast<std::ptrdiff_t>(at));
+    m_rowStartLow.erase(m_rowStartLow.begin() + static_cast<std::ptrdiff_t>(at));
+    m_rowStartHigh.erase(m_rowStartHigh.begin() + static_cast<std::ptrdiff_t>(at));
     m_rowCells.erase(m_rowCells.begin() + static_cast<std::ptrdiff_t>(at));
     for (std::size_t r = at; r < m_rowCells.size(); ++r)
         m_rowCells[r] = static_cast<std::uint32_t>(m_rowCells[r] - count);
@@ -341,12 +444,14 @@ void CCellRows::EraseRow(int row) {
 
 void CCellRows::Clear() {
     std::string().swap(m_bytes);
-    std::vector<std::uint64_t>().swap(m_rowStart);
+    std::vector<std::uint32_t>().swap(m_rowStartLow);
+    std::vector<std::uint8_t>().swap(m_rowStartHigh);
     std::vector<std::uint32_t>().swap(m_rowCells);
     std::vector<std::uint32_t>().swap(m_cellEnd);
     std::vector<Segment>().swap(m_segments);
     m_rowCount = 0;
     m_streak = 0;
+    m_hasNumbered = false;
     m_unused = 0;
     m_openCells = -1;
 }
@@ -374,6 +479,7 @@ void CCellRows::Rebuild(int newColumnCount, int insertedColumn, int erasedColumn
     fresh.m_folds = fold;
     const std::size_t rows = fold ? KeptRowCount() : static_cast<std::size_t>(m_rowCount);
     fresh.Reserve(rows, m_cellEnd.size() + rows, m_bytes.size() - m_unused);
+    NumberText scratch;
     for (int r = 0; r < m_rowCount; ++r) {
         fresh.StartRow();
         const Place place = Locate(r);
@@ -381,12 +487,8 @@ void CCellRows::Rebuild(int newColumnCount, int insertedColumn, int erasedColumn
         for (std::size_t c = 0; c < kept; ++c) {
             if (c == static_cast<std::size_t>(insertedColumn))
                 fresh.AddCell(std::string_view());
-            if (c == static_cast<std::size_t>(erasedColumn))
-                continue;
-            if (c == 0 && place.step != 0)
-                fresh.AddCell(std::to_string(RowNumber(KeptCell(place.kept, 0)) + place.step));
-            else
-                fresh.AddCell(KeptCell(place.kept, c));
+            if (c != static_cast<std::size_t>(erasedColumn))
+                fresh.AddCell(CellAt(place, r, c, scratch));
         }
         fresh.EndRow();
     }

@@ -106,6 +106,38 @@ TEST(CellRows, RowsThatDifferInTheirNumberAloneFoldIntoARun) {
     }
 }
 
+// A row whose first cell is its own number (its place, counted from 1) reads the number from its place and
+// does not keep it; the numbers stay with their rows when a row is inserted or removed before them, and a
+// number that is changed is kept again.
+TEST(CellRows, RowsNumberedByTheirPlaceKeepNoNumber) {
+    CCellRows rows(3);
+    Rows plain;
+    for (int i = 0; i < 1000; ++i) {
+        const std::vector<std::string> cells = {std::to_string(i + 1), "", "name" + std::to_string(i)};
+        rows.StartRow();
+        for (const std::string& cell : cells)
+            rows.AddCell(cell);
+        rows.EndRow();
+        plain.push_back(cells);
+    }
+    EXPECT_EQ(ToRows(rows), plain);
+    EXPECT_EQ(rows.GetKeptCellCount(), 2000u); // the marker and the name of each row
+    rows.SetCell(10, 0, "11");                 // its own number: nothing changes
+    rows.SetCell(20, 0, "x");
+    plain[20][0] = "x";
+    rows.SetCell(30, 1, "marked");
+    plain[30][1] = "marked";
+    EXPECT_EQ(ToRows(rows), plain);
+    EXPECT_EQ(rows.GetKeptCellCount(), 2001u);
+    rows.InsertRow(0);
+    plain.insert(plain.begin(), std::vector<std::string>(3));
+    rows.EraseRow(500);
+    plain.erase(plain.begin() + 500);
+    rows.InsertRow(static_cast<int>(plain.size())); // at the end
+    plain.emplace_back(3);
+    EXPECT_EQ(ToRows(rows), plain);
+}
+
 // Every change, made many times in random order, against a plain table of strings; the changes of cell
 // lengths leave unused room behind, which is given back on the way. Stretches of rows that continue the
 // row before them (the number counted up, the other cells equal) fold into runs that the changes split.
@@ -118,7 +150,7 @@ TEST(CellRows, ChangesMatchAPlainTable) {
     };
     CCellRows rows(2);
     Rows plain;
-    for (int step = 0; step < 4000; ++step) {
+    for (int step = 0; step < 6000; ++step) {
         const int columns = rows.GetColumnCount();
         const int count = rows.GetRowCount();
         switch (pick(10)) {
@@ -127,9 +159,11 @@ TEST(CellRows, ChangesMatchAPlainTable) {
                 // A stretch that continues the last row, numbered from 1 when its number is none.
                 std::vector<std::string> cells = plain.back();
                 long long number = 0;
-                if (cells[0].empty() || cells[0].size() > 9 ||
-                    cells[0].find_first_not_of("0123456789") != std::string::npos ||
-                    (cells[0][0] == '0' && cells[0].size() > 1))
+                if (pick(2) == 0)
+                    cells[0] = std::to_string(number = count); // numbered by place from here on
+                else if (cells[0].empty() || cells[0].size() > 9 ||
+                         cells[0].find_first_not_of("0123456789") != std::string::npos ||
+                         (cells[0][0] == '0' && cells[0].size() > 1))
                     cells[0] = "0";
                 else
                     number = std::stoll(cells[0]);
@@ -148,7 +182,7 @@ TEST(CellRows, ChangesMatchAPlainTable) {
             std::vector<std::string> cells;
             rows.StartRow();
             for (int c = 0; c < columns; ++c) {
-                cells.push_back(text());
+                cells.push_back(c == 0 && pick(3) == 0 ? std::to_string(count + 1) : text());
                 rows.AddCell(cells.back());
             }
             rows.EndRow();
@@ -161,7 +195,7 @@ TEST(CellRows, ChangesMatchAPlainTable) {
             if (count > 0 && columns > 0) {
                 const int r = pick(count);
                 const int c = pick(columns);
-                const std::string t = text();
+                const std::string t = c == 0 && pick(3) == 0 ? std::to_string(r + pick(3)) : text();
                 rows.SetCell(r, c, t);
                 plain[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = t;
             }
