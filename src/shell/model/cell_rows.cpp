@@ -289,11 +289,11 @@ std::string CCellRows::GetCell(int row, int column) const {
     return std::string(CellAt(Locate(row), row, static_cast<std::size_t>(column), scratch));
 }
 
-void CCellRows::GrowRow(std::size_t kept, std::size_t count) {
-    const std::size_t at = FirstCell(kept) + StoredCount(kept);
+void CCellRows::InsertKeptCells(std::size_t kept, std::size_t index, std::size_t count) {
+    const std::size_t at = FirstCell(kept) + index;
     CellIndex(m_cellEnd.size() + count);
-    m_cellEnd.insert(m_cellEnd.begin() + static_cast<std::ptrdiff_t>(at), count,
-                     static_cast<std::uint32_t>(RowLength(kept)));
+    const std::uint32_t end = index == 0 ? 0 : m_cellEnd[at - 1];
+    m_cellEnd.insert(m_cellEnd.begin() + static_cast<std::ptrdiff_t>(at), count, end);
     for (std::size_t r = kept + 1; r < m_rowCells.size(); ++r)
         m_rowCells[r] = static_cast<std::uint32_t>(m_rowCells[r] + count);
 }
@@ -317,46 +317,20 @@ bool CCellRows::SetCell(int row, int column, std::string_view text) {
     return true;
 }
 
-void CCellRows::KeepNumber(std::size_t r, int row) {
-    char digits[24];
-    const std::string_view number = DecimalText(row + 1LL, digits, std::end(digits));
-    const std::size_t first = FirstCell(r);
-    const std::size_t count = StoredCount(r);
-    const std::uint64_t start = RowStart(r);
-    const std::size_t length = RowLength(r);
-    std::string newRow;
-    newRow.reserve(number.size() + length);
-    newRow.append(number).append(m_bytes, start, length);
-    Narrow(newRow.size());
-    CellIndex(m_cellEnd.size() + 1);
-    for (std::size_t k = first; k < first + count; ++k)
-        m_cellEnd[k] = static_cast<std::uint32_t>(m_cellEnd[k] + number.size());
-    m_cellEnd.insert(m_cellEnd.begin() + static_cast<std::ptrdiff_t>(first),
-                     static_cast<std::uint32_t>(number.size()));
-    m_rowCells[r] &= ~kNumberedRow;
-    for (std::size_t q = r + 1; q < m_rowCells.size(); ++q)
-        ++m_rowCells[q];
-    // The row is written anew at the end of the store, in place of its old bytes when they end it.
-    if (length > 0 && start + length == m_bytes.size())
-        m_bytes.resize(start);
-    else
-        m_unused += length;
-    SetRowStart(r, m_bytes.size());
-    m_bytes.append(newRow);
-}
-
 void CCellRows::SetKeptCell(std::size_t r, int row, std::size_t column, std::string_view text) {
     if (column == 0 && Numbered(r)) {
         if (RowNumber(text) == row + 1LL)
             return;
-        KeepNumber(r, row);
+        // The new first cell takes the number's place: an empty one goes before the kept cells.
+        InsertKeptCells(r, 0, 1);
+        m_rowCells[r] &= ~kNumberedRow;
     }
     // The index of the cell among the kept ones.
     const std::size_t c = Numbered(r) ? column - 1 : column;
     if (c >= StoredCount(r)) {
         if (text.empty())
             return;
-        GrowRow(r, c + 1 - StoredCount(r));
+        InsertKeptCells(r, StoredCount(r), c + 1 - StoredCount(r));
     }
     const std::string_view old = StoredCell(r, c);
     if (old.size() == text.size()) {

@@ -99,12 +99,10 @@ private:
     // Appends a kept row with the cells of kept row source, its number counted up by step.
     std::uint32_t CopyKeptRow(std::size_t source, int step);
     void SetKeptCell(std::size_t kept, int row, std::size_t column, std::string_view text);
-    // Keeps the number of row, read through the numbered kept row, as the row's first cell.
-    void KeepNumber(std::size_t kept, int row);
     // Drops the last kept row.
     void PopKeptRow();
-    // Adds count empty cells after the kept cells of the kept row.
-    void GrowRow(std::size_t kept, std::size_t count);
+    // Inserts count empty cells before kept cell index of the kept row.
+    void InsertKeptCells(std::size_t kept, std::size_t index, std::size_t count);
 
     // Folds the last row into the run before it, or the rows that end the list into a new run, when their
     // numbers count up by one and their other cells are equal.
