@@ -147,12 +147,10 @@ void CCellRows::AddCell(std::string_view text) {
     if (m_openCells < 0 || m_openCells >= m_columnCount)
         return;
     // The open row is the last: its number is the row count.
-    if (m_openCells == 0 && m_folds && RowNumber(text) == m_rowCount) {
+    if (m_openCells == 0 && m_folds && RowNumber(text) == m_rowCount)
         m_rowCells.back() |= kNumberedRow;
-        m_hasNumbered = true;
-    } else {
+    else
         AppendStoredCell(text);
-    }
     ++m_openCells;
 }
 
@@ -371,7 +369,8 @@ void CCellRows::SetKeptCell(std::size_t r, int row, std::size_t column, std::str
 }
 
 void CCellRows::Unfold() {
-    if (!m_segments.empty() || m_hasNumbered)
+    const auto numbered = [](std::uint32_t cells) { return (cells & kNumberedRow) != 0; };
+    if (!m_segments.empty() || std::any_of(m_rowCells.begin(), m_rowCells.end(), numbered))
         Rebuild(m_columnCount, -1, -1, false);
 }
 
@@ -425,7 +424,6 @@ void CCellRows::Clear() {
     std::vector<Segment>().swap(m_segments);
     m_rowCount = 0;
     m_streak = 0;
-    m_hasNumbered = false;
     m_unused = 0;
     m_openCells = -1;
 }

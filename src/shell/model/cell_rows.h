@@ -139,8 +139,6 @@ private:
     int m_streak = 0;
     // False while every row keeps its number and no run is folded (an unfolded list being rebuilt).
     bool m_folds = true;
-    // True once a row's number is not kept.
-    bool m_hasNumbered = false;
     std::size_t m_unused = 0;
     int m_openCells = -1;
 };

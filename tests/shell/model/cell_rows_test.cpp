@@ -68,15 +68,17 @@ TEST(CellRows, RowsThatDifferInTheirNumberAloneFoldIntoARun) {
         std::vector<std::string> firstCells;
         bool folds;
     };
-    std::vector<std::string> counted, skipping, texts, leadingZeros;
+    std::vector<std::string> counted, countedFrom101, skipping, texts, leadingZeros;
     for (int i = 0; i < 2000; ++i) {
         counted.push_back(std::to_string(i + 1));
+        countedFrom101.push_back(std::to_string(i + 101));
         skipping.push_back(std::to_string(2 * i + 1));
         texts.push_back("row");
         leadingZeros.push_back("0" + std::to_string(i + 1));
     }
     const Case cases[] = {
         {"numbers counting up", counted, true},
+        {"numbers counting up from another start than the row's place", countedFrom101, true},
         {"numbers with gaps", skipping, false},
         {"equal texts", texts, false},
         {"numbers with a leading zero", leadingZeros, false},
