@@ -86,6 +86,21 @@ bool PeerClosed(int fd) {
     return poll(&p, 1, 0) != 0;
 }
 
+// A socket listening on an ephemeral port of a loopback address; port receives the port (0 on failure).
+int ListenLocal(const std::string& host, int& port) {
+    int fd = BindLocal(host);
+    port = fd >= 0 && listen(fd, 16) == 0 ? PortOf(fd) : 0;
+    return fd;
+}
+
+// The next connection to the listener, or -1 when none comes within 50 ms.
+int AcceptSoon(int listener) {
+    pollfd p{listener, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0)
+        return -1;
+    return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
 constexpr auto kHoldLimit = std::chrono::minutes(3);
 constexpr auto kKeepAlivePause = std::chrono::milliseconds(250);
 
@@ -94,9 +109,7 @@ constexpr auto kKeepAlivePause = std::chrono::milliseconds(250);
 TestHttpServer::TestHttpServer(Handler handler, std::chrono::seconds lifetime, const std::string& address)
     : handler_(std::move(handler)), deadline_(std::chrono::steady_clock::now() + lifetime),
       address_(address) {
-    listener_ = BindLocal(address_);
-    if (listener_ >= 0 && listen(listener_, 16) == 0)
-        port_ = PortOf(listener_);
+    listener_ = ListenLocal(address_, port_);
     thread_ = std::thread([this] { Serve(); });
 }
 
@@ -124,10 +137,7 @@ std::size_t TestHttpServer::RequestCount() const {
 
 void TestHttpServer::Serve() {
     while (!stop_ && std::chrono::steady_clock::now() < deadline_ && listener_ >= 0) {
-        pollfd p{listener_, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0)
-            continue;
-        int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        int connection = AcceptSoon(listener_);
         if (connection < 0)
             continue;
         Answer(connection);
@@ -272,15 +282,10 @@ bool HeldAnswer::WaitUntilHolding() {
 }
 
 ConnectionCounter::ConnectionCounter(const std::string& address) {
-    listener_ = BindLocal(address);
-    if (listener_ >= 0 && listen(listener_, 16) == 0)
-        port_ = PortOf(listener_);
+    listener_ = ListenLocal(address, port_);
     thread_ = std::thread([this] {
         while (!stop_ && listener_ >= 0) {
-            pollfd p{listener_, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0)
-                continue;
-            int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            int connection = AcceptSoon(listener_);
             if (connection < 0)
                 continue;
             ++count_;
