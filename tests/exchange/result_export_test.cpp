@@ -39,14 +39,14 @@ void PlaceStudents(const std::vector<int>& rows, const std::vector<int>& classIn
     m.m_nHasResult = 1;
 }
 
-TEST(ResultExport, ColumnLettersAndFormatLimits) {
+TEST(ResultExport, WorkbookColumnLettersAndFormatLimits) {
     const struct {
         int column;
         const char* letters;
     } cases[] = {{1, "A"},    {26, "Z"},    {27, "AA"},     {52, "AZ"}, {53, "BA"}, {701, "ZY"},
                  {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}, {0, ""},    {16385, ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(ColumnLetters(c.column), c.letters) << c.column;
+        EXPECT_EQ(WorkbookColumnLetters(c.column), c.letters) << c.column;
     EXPECT_EQ(WorkbookColumnLimit("list.XLS"), 256);
     EXPECT_EQ(WorkbookColumnLimit("list.xlsx"), 16384);
     EXPECT_EQ(WorkbookColumnLimit("list.Et"), 256);
