@@ -1,33 +1,13 @@
 #include "exchange/list_file.h"
 
-#include <algorithm>
 #include <climits>
-#include <cstring>
 #include <sys/stat.h>
 
-#include "exchange/list_encoding.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/foundation_files.h"
+#include "foundation/text_utils.h"
 #include "platform/files.h"
-
-namespace {
-
-// Cuts each piece at its first zero byte, in place.
-void CutPiecesAtZero(std::string& bytes) {
-    const auto piece = static_cast<std::size_t>(textstore::kFileReadPiece);
-    std::size_t kept = 0;
-    for (std::size_t start = 0; start < bytes.size(); start += piece) {
-        const std::size_t length = std::min(piece, bytes.size() - start);
-        const void* zero = std::memchr(bytes.data() + start, 0, length);
-        const std::size_t keep =
-            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - (bytes.data() + start)) : length;
-        std::memmove(bytes.data() + kept, bytes.data() + start, keep);
-        kept += keep;
-    }
-    bytes.resize(kept);
-}
-
-} // namespace
 
 int ReadListFile(const std::string& path, std::string& bytes) {
     platform::FileHandle file = platform::OpenFile(path, "rb");
@@ -44,9 +24,16 @@ int ReadListFile(const std::string& path, std::string& bytes) {
     if (std::ferror(file.get()))
         return -1;
     content.resize(n);
-    if (!HasUtf16Mark(content))
-        CutPiecesAtZero(content);
     bytes = std::move(content);
+    return 0;
+}
+
+char TextListDelimiter(const std::string& path) {
+    const std::string lower = LowerText(path);
+    if (lower.ends_with(textstore::kTxtEnding))
+        return textstore::kTabDelimiter;
+    if (lower.ends_with(textstore::kCsvEnding))
+        return textstore::kCommaDelimiter;
     return 0;
 }
 
