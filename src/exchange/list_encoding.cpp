@@ -47,21 +47,12 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, char unreadable)
     return out;
 }
 
-// The length of the UTF-8 character at the start of bytes, 0 when no valid one starts there.
-std::size_t Utf8CharLength(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-    if (length == 0 || length > bytes.size() || !platform::IsValidUtf8(bytes.substr(0, length)))
-        return 0;
-    return length;
-}
-
 // Every byte that starts no valid UTF-8 character becomes a zero byte, in place: the text is then valid
 // UTF-8, and the reader tells the rows that hold such a byte.
 void MarkInvalidUtf8(std::string& utf8) {
     const std::string_view view(utf8);
     for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t length = Utf8CharLength(view.substr(i));
+        const std::size_t length = platform::Utf8CharLength(view.substr(i));
         if (length == 0) {
             utf8[i++] = '\0';
             continue;

@@ -42,9 +42,9 @@ std::string CSkippedRows::TextAt(int index) const {
     std::string text =
         TranslateText(kRowPrefixKey) + IntToText(RowAt(index)) + TranslateText(kRowReportSuffixKey);
     const std::pair<Reason, const char*> reasons[] = {{kUnreadable, kUnreadableReasonKey},
-                                                       {kNoName, kNoNameReasonKey},
-                                                       {kBadSex, kBadSexReasonKey},
-                                                       {kBadAvoidClasses, kBadAvoidReasonKey}};
+                                                      {kNoName, kNoNameReasonKey},
+                                                      {kBadSex, kBadSexReasonKey},
+                                                      {kBadAvoidClasses, kBadAvoidReasonKey}};
     bool first = true;
     for (const auto& [reason, key] : reasons) {
         if (!(run->reasons & reason))

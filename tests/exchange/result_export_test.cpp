@@ -347,7 +347,6 @@ TEST_F(ResultExportFlow, EtColumnBeyondTheFormatLimitIsRefused) {
     EXPECT_EQ(messages->LastText(), Cp("编班结果列超出了这种文件格式的列数限制,结果没有保存."));
 }
 
-
 // A row the reader told for a byte it could not read stays in the copy as it was, and every class lands
 // beside its own student: a zero byte, and a cut character in a list marked as UTF-8 (whose class column
 // is headed in UTF-8).

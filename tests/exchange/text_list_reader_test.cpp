@@ -319,7 +319,6 @@ TEST_F(TextListReader, AFailedTemporaryCopyIsReportedAndNeverExportedAsAColumnAl
     EXPECT_FALSE(FileExists(Path("out.csv")));
 }
 
-
 TEST_F(TextListReader, EveryDataColumnHasItsMarker) {
     // The columns after the last marked one (sex) are numbers: each still has its marker 0.
     WriteBytes(Path("marks.csv"), Cp("姓名,性别,总分,语文,数学\r\n甲,男,90,45,45\r\n乙,女,80,40,\r\n"));
