@@ -3,11 +3,29 @@
 #include <climits>
 #include <sys/stat.h>
 
+#include "exchange/list_encoding.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_store/foundation.h"
 #include "foundation/text_store/foundation_files.h"
 #include "foundation/text_utils.h"
 #include "platform/files.h"
+
+namespace {
+
+// Zero bytes that end the file right after a line end, or make up the whole file, are the end of a
+// zero-terminated text (the program's own sample lists end so): they hold no row. A UTF-16 file keeps
+// them, as its zero bytes are halves of its characters.
+void DropZeroTail(std::string& bytes) {
+    if (HasUtf16Mark(bytes))
+        return;
+    std::size_t end = bytes.size();
+    while (end > 0 && bytes[end - 1] == '\0')
+        --end;
+    if (end == 0 || bytes[end - 1] == '\n' || bytes[end - 1] == '\r')
+        bytes.resize(end);
+}
+
+} // namespace
 
 int ReadListFile(const std::string& path, std::string& bytes) {
     platform::FileHandle file = platform::OpenFile(path, "rb");
@@ -24,6 +42,7 @@ int ReadListFile(const std::string& path, std::string& bytes) {
     if (std::ferror(file.get()))
         return -1;
     content.resize(n);
+    DropZeroTail(content);
     bytes = std::move(content);
     return 0;
 }

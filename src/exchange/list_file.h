@@ -9,7 +9,8 @@ inline constexpr int kListFileTooLarge = -2;
 
 // Replaces bytes with the file's content. Returns 0; -1 when the file cannot be opened or read;
 // kListFileTooLarge, before anything is read, when the file is larger than the text-list limit. Every
-// byte is kept, zero bytes included: the reader tells the rows that hold one.
+// byte is kept, zero bytes included (the reader tells the rows that hold one), except the zero bytes that
+// end the file right after a line end or make up the whole file: the end of a zero-terminated text.
 int ReadListFile(const std::string& path, std::string& bytes);
 
 // The field delimiter of a text list, by the ending of its path or file name in any letter case: TAB for

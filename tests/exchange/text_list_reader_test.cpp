@@ -125,11 +125,12 @@ TEST_F(TextListReader, BadInputKeepsThePreviousList) {
         {Path("no_sex.txt"), Cp("读取的文件中必须包含\"姓名\",\"性别\"列")},
         {CopyFixture("junk.csv"), Cp("读取的文件中必须包含\"姓名\",\"性别\"列")},
         {Path("list.doc"), ""},
-        // A byte-order mark alone holds no content; a header line with a zero byte cannot name columns.
+        // A byte-order mark alone, or zero bytes alone, hold no content; a header line with a zero byte
+        // cannot name columns.
         {Path("mark8.csv"), Cp("文件") + Path("mark8.csv") + Cp("中没有内容")},
         {Path("mark16.txt"), Cp("文件") + Path("mark16.txt") + Cp("中没有内容")},
         {Path("zero_header.csv"), Cp("文件") + Path("zero_header.csv") + kHeaderUnreadable},
-        {Path("zeros.csv"), Cp("文件") + Path("zeros.csv") + kHeaderUnreadable},
+        {Path("zeros.csv"), Cp("文件") + Path("zeros.csv") + Cp("中没有内容")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -145,19 +146,24 @@ TEST_F(TextListReader, BadInputKeepsThePreviousList) {
 }
 
 TEST_F(TextListReader, ListsWithLfLineEndsHaveNoExtraRecord) {
+    // Zero bytes after the last line end are the end of a zero-terminated text (as the program's own
+    // sample lists end), not a row.
     const struct {
         const char* name;
         std::string text;
+        std::string zeros;
     } cases[] = {
-        {"lf.csv", "姓名,性别,总分\n张三,男,90\n"},
-        {"lf_last_line_open.csv", "姓名,性别,总分\n张三,男,90"},
-        {"crlf.csv", "姓名,性别,总分\r\n张三,男,90\r\n"},
-        {"cr.txt", "姓名\t性别\t总分\r张三\t男\t90\r"},
+        {"lf.csv", "姓名,性别,总分\n张三,男,90\n", ""},
+        {"lf_last_line_open.csv", "姓名,性别,总分\n张三,男,90", ""},
+        {"crlf.csv", "姓名,性别,总分\r\n张三,男,90\r\n", ""},
+        {"cr.txt", "姓名\t性别\t总分\r张三\t男\t90\r", ""},
+        {"zero_end.csv", "姓名,性别,总分\r\n张三,男,90\r\n", std::string(2, '\0')},
+        {"zero_end_cr.txt", "姓名\t性别\t总分\r张三\t男\t90\r", std::string(1, '\0')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui = {};
-        WriteBytes(Path(c.name), Cp(c.text.c_str()));
+        WriteBytes(Path(c.name), Cp(c.text.c_str()) + c.zeros);
         ASSERT_EQ(ReadTextList(Path(c.name)), 0);
         EXPECT_EQ(ui.skippedRows.GetSize(), 0);
         EXPECT_EQ(thePlacementModel.m_nRowsRead, 1);
