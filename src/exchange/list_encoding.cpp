@@ -18,8 +18,8 @@ void AppendUtf16(std::string& out, char16_t unit, bool bigEndian) {
     out += bigEndian ? low : high;
 }
 
-// UTF-16 bytes (after the mark) to UTF-8. An unpaired surrogate becomes unreadable; so does an odd last
-// byte, unless unreadable is "?", which drops it.
+// UTF-16 bytes (after the mark) to UTF-8. An unpaired surrogate becomes the byte unreadable, and so does
+// an odd last byte, except that with "?" (text that is written back) that byte is dropped.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, char unreadable) {
     const std::size_t units = bytes.size() / 2;
     const auto unitAt = [&](std::size_t i) {
@@ -94,10 +94,10 @@ ListTextForm DetectListTextForm(std::string_view bytes) {
         return ListTextForm::Utf16Le;
     if (bytes.starts_with(kUtf16BeMark))
         return ListTextForm::Utf16Be;
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
     // The mark decides, whatever follows it: a byte that is not UTF-8 after it is a fault of its own row.
     if (bytes.starts_with(kUtf8Mark))
         return ListTextForm::Utf8WithMark;
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
     if (ascii || !platform::IsValidUtf8(bytes))
         return ListTextForm::CodePage;
     return ListTextForm::Utf8;
