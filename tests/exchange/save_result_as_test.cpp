@@ -65,8 +65,10 @@ constexpr ListMode kListModes[] = {{"0804", platform::kCodePageGbk, "students_gb
 void PlaceFirstStudentInClass2() {
     PlacementModel& m = thePlacementModel;
     m.m_nStudentCount = 1;
+    m.m_studentRows.RemoveAll();
     m.m_studentRows.Add(0);
     m.m_classOf = {0};
+    m.m_classNumbers.RemoveAll();
     m.m_classNumbers.Add(2);
 }
 
