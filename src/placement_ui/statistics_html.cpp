@@ -118,7 +118,8 @@ int WriteStatisticsHtml(QWidget* owner, const TableTexts& statistics) {
     const std::string page = BuildStatisticsHtml(statistics, ReadSameNameTexts());
     // The page goes to a temporary file beside the target that takes the target's name only once it is
     // complete, so a full disk leaves no cut-off page behind.
-    if (const platform::FileWriteResult written = platform::ReplaceFileContent(target->path, page); !written) {
+    if (const platform::FileWriteResult written = platform::ReplaceFileContent(target->path, page);
+        !written) {
         RestoreTarget(*target, owner, FileWriteErrorText(*written.error));
         return -1;
     }

@@ -123,7 +123,8 @@ std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, 
         if (answer != platform::IDYES)
             return std::nullopt;
         target.backupPath = resolved.path + textstore::kStatsBackupSuffix;
-        if (const platform::FileWriteResult made = target.backup.Make(resolved.path, target.backupPath); !made) {
+        if (const platform::FileWriteResult made = target.backup.Make(resolved.path, target.backupPath);
+            !made) {
             ShowStatisticsMessage(TranslateText(textstore::kStatsMoveFailedKey) + "\r\n" +
                                       FileWriteErrorText(*made.error),
                                   owner);

@@ -294,8 +294,8 @@ FileWriteResult SyncFolder(const std::string& folder) {
 // Whether the finished file replaces what stands at the target or is placed only where nothing does.
 enum class Placement { Replace, New };
 
-FileWriteResult WriteThroughTemporary(const Target& target, const FileContentWriter& write, Placement placement,
-                                      mode_t mode) {
+FileWriteResult WriteThroughTemporary(const Target& target, const FileContentWriter& write,
+                                      Placement placement, mode_t mode) {
     TemporaryFile temp;
     if (const int error = temp.Create(target.path))
         return Failure(Step::Create, error);
@@ -307,7 +307,8 @@ FileWriteResult WriteThroughTemporary(const Target& target, const FileContentWri
         return Failure(Step::Sync, errno);
     // The flushed file is complete: a close can report nothing more that concerns it. It stays open, and
     // locked, until it has its name.
-    const int placed = placement == Placement::Replace ? temp.Replace(target.path) : temp.PlaceNew(target.path);
+    const int placed =
+        placement == Placement::Replace ? temp.Replace(target.path) : temp.PlaceNew(target.path);
     if (placed != 0)
         return Failure(Step::Replace, placed);
     return SyncFolder(FolderOf(target.path));
@@ -363,7 +364,8 @@ FileWriteResult ReplaceFile(const std::string& fileSystemPath, const FileContent
     return WriteThroughTemporary(target, write, Placement::Replace, ModeFor(target));
 }
 
-FileWriteResult CreateNewFile(const std::string& fileSystemPath, const FileContentWriter& write, unsigned mode) {
+FileWriteResult CreateNewFile(const std::string& fileSystemPath, const FileContentWriter& write,
+                              unsigned mode) {
     Target target;
     target.path = fileSystemPath;
     return WriteThroughTemporary(target, write, Placement::New, static_cast<mode_t>(mode & 07777));

@@ -56,7 +56,8 @@ FileWriteResult ReplaceFile(const std::string& fileSystemPath, std::string_view 
 // Writes a new file at the path (file-system path, no link followed) with the permission bits `mode`,
 // through a temporary file as above; it takes the name only while nothing stands there, else the result
 // is EEXIST at the Replace step and the existing entry is untouched.
-FileWriteResult CreateNewFile(const std::string& fileSystemPath, const FileContentWriter& write, unsigned mode);
+FileWriteResult CreateNewFile(const std::string& fileSystemPath, const FileContentWriter& write,
+                              unsigned mode);
 
 // Where a write to a code-page path lands: the path with every symbolic link of its last part followed
 // (code page), and whether a file stands there. Fails as the writer would for the name itself: ELOOP for

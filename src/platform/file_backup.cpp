@@ -58,7 +58,8 @@ FileWriteResult FileBackup::Make(const std::string& file, const std::string& bac
     const int error = errno;
     if (error == EEXIST) {
         struct stat standing;
-        if (lstat(backup_.c_str(), &standing) == 0 && standing.st_dev == device_ && standing.st_ino == inode_) {
+        if (lstat(backup_.c_str(), &standing) == 0 && standing.st_dev == device_ &&
+            standing.st_ino == inode_) {
             made_ = true;
             return {};
         }
@@ -70,8 +71,8 @@ FileWriteResult FileBackup::Make(const std::string& file, const std::string& bac
     const int from = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0)
         return Failure(FileWriteError::Step::Target, errno);
-    FileWriteResult copied =
-        CreateNewFile(backup_, [from](int to) { return CopyContent(from, to); }, status.st_mode & 07777);
+    FileWriteResult copied = CreateNewFile(
+        backup_, [from](int to) { return CopyContent(from, to); }, status.st_mode & 07777);
     close(from);
     made_ = static_cast<bool>(copied);
     return copied;

@@ -25,7 +25,7 @@ public:
     bool Restore();
 
 private:
-    std::string file_;   // file-system paths
+    std::string file_; // file-system paths
     std::string backup_;
     dev_t device_ = 0; // the file as it was backed up
     ino_t inode_ = 0;

@@ -215,7 +215,8 @@ TEST_F(ResultExportFlow, TextWriterReusesTheResultColumnAndRefusesWithoutItsCopy
     PlaceStudents({1}, {0});
     messages->Clear();
     EXPECT_EQ(DispatchResultExport(nullptr, Path("no_folder/out.csv")), -1);
-    EXPECT_EQ(messages->LastText(), Cp("无法写入文件:") + Path("no_folder/out.csv") + "\r\n" + Cp("文件夹不存在."));
+    EXPECT_EQ(messages->LastText(),
+              Cp("无法写入文件:") + Path("no_folder/out.csv") + "\r\n" + Cp("文件夹不存在."));
 }
 
 TEST_F(ResultExportFlow, TextCopyLargerThanATextListIsRefused) {
@@ -270,8 +271,7 @@ TEST_F(ResultExportFlow, WorkbookSaveOnAFullDiskIsToldAndFails) {
     PlaceStudents({0, 1, 4}, {1, 0, 1});
     const std::string target = Path("full.xlsx");
     const CTextList values = BuildResultValues(thePlacementModel);
-    const std::string failed =
-        Cp("保存失败") + "\r\n" + Cp("文件超过了系统允许的大小.");
+    const std::string failed = Cp("保存失败") + "\r\n" + Cp("文件超过了系统允许的大小.");
     const struct {
         const char* name;
         std::function<int()> save;

@@ -213,7 +213,8 @@ TEST_F(StatisticsExportTest, PageCutShortByAFullDiskLeavesNoFile) {
 }
 
 // Every name in the folder that holds "stats." but is not the target, with its content.
-std::vector<std::pair<std::string, std::string>> OtherStatsFiles(const std::string& folder, const std::string& target) {
+std::vector<std::pair<std::string, std::string>> OtherStatsFiles(const std::string& folder,
+                                                                 const std::string& target) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& name : test_files::FolderEntries(folder))
         if (name.find("stats.") != std::string::npos && folder + "/" + name != target)
@@ -265,7 +266,7 @@ TEST_F(StatisticsExportTest, ALinkIsSavedThroughInEveryFormat) {
         const char* name;
         const char* excel;
         const char* target;
-        const char* lands; // null: links in a circle
+        const char* lands;  // null: links in a circle
         const char* starts; // what the written file starts with
     } cases[] = {
         {"page into another folder", "N", "stats.html", "other/real.html", "<html>"},
@@ -301,8 +302,8 @@ TEST_F(StatisticsExportTest, ALinkIsSavedThroughInEveryFormat) {
             EXPECT_EQ(ReadBytes(link), ReadBytes(Path(c.lands)));
         } else {
             EXPECT_EQ(result, -1);
-            EXPECT_EQ(messages->LastText(), TranslateText("TongJi_ShuJu_BaoCun_ShiBai_:") + " " + link + "\r\n" +
-                                                Cp("文件的链接形成了循环,找不到真正的文件."));
+            EXPECT_EQ(messages->LastText(), TranslateText("TongJi_ShuJu_BaoCun_ShiBai_:") + " " + link +
+                                                "\r\n" + Cp("文件的链接形成了循环,找不到真正的文件."));
         }
         for (const std::string& name : test_files::FolderEntries(m_folder))
             EXPECT_EQ(name.find(".bak"), std::string::npos) << name;
@@ -330,9 +331,10 @@ TEST_F(StatisticsExportTest, PageRendersInAHeadlessBrowser) {
     const std::string path = Path("page.html");
     WriteBytes(path, page);
     const std::string command =
-        browser + " --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking"
-                  " --disable-component-update --disable-sync --user-data-dir='" + Path("browser") +
-        "' --dump-dom 'file://" + path + "' 2>/dev/null";
+        browser +
+        " --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking"
+        " --disable-component-update --disable-sync --user-data-dir='" +
+        Path("browser") + "' --dump-dom 'file://" + path + "' 2>/dev/null";
     const std::string dom = test_files::RunCommand(command);
     // The browser gives the document as UTF-8.
     EXPECT_NE(dom.find("班人数"), std::string::npos) << dom;

@@ -208,7 +208,8 @@ TEST(ReplaceFile, AProcessKilledWhileWritingLeavesTheOldFileAndNothingElse) {
         WriteBytes(folder / "old", "old content");
         fs::create_symlink("old", folder / "link");
 
-        EXPECT_EQ(RunWithFileSizeLimit(1024, [&] { platform::ReplaceFile(folder / c.target, big); }), SIGXFSZ);
+        EXPECT_EQ(RunWithFileSizeLimit(1024, [&] { platform::ReplaceFile(folder / c.target, big); }),
+                  SIGXFSZ);
 
         EXPECT_EQ(ReadBytes(folder / "old"), "old content");
         EXPECT_TRUE(fs::is_symlink(folder / "link"));
@@ -233,8 +234,8 @@ TEST(ReplaceFile, TemporariesLeftByAnUnfinishedWriteGoWithTheNextOne) {
 
     EXPECT_EQ(ReadBytes(folder / "saved"), "new");
     EXPECT_EQ(FolderEntries(folder.path()),
-              (std::vector<std::string>{".other.saving-Ab12Cd", ".saved.saving-Held01", ".saved.saving-long name",
-                                        "saved"}));
+              (std::vector<std::string>{".other.saving-Ab12Cd", ".saved.saving-Held01",
+                                        ".saved.saving-long name", "saved"}));
 }
 
 // A new file takes its name only where nothing stands, not even a link, and has the bits it is given.
@@ -247,8 +248,8 @@ TEST(CreateNewFile, WritesOnlyWhereNothingStands) {
     } cases[] = {
         {"nothing there", [](const TempFolder&) {}, true, "new"},
         {"a file there", [](const TempFolder& f) { WriteBytes(f / "made", "mine"); }, false, "mine"},
-        {"a link to a missing file there", [](const TempFolder& f) { fs::create_symlink("gone", f / "made"); },
-         false, nullptr},
+        {"a link to a missing file there",
+         [](const TempFolder& f) { fs::create_symlink("gone", f / "made"); }, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

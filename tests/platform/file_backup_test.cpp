@@ -64,7 +64,8 @@ TEST(ResolveWriteTarget, FollowsLinksToTheFileTheyLeadTo) {
         const platform::FileWriteResult result = platform::ResolveWriteTarget(folder / "saved", target);
         if (c.lands) {
             ASSERT_TRUE(result) << result.error->Describe();
-            EXPECT_EQ(fs::path(target.path).lexically_normal(), fs::path(folder / c.lands).lexically_normal());
+            EXPECT_EQ(fs::path(target.path).lexically_normal(),
+                      fs::path(folder / c.lands).lexically_normal());
             EXPECT_EQ(target.exists, c.exists);
         } else {
             ASSERT_FALSE(result);
