@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "exchange/spreadsheet_error_text.h"
-#include "foundation/language.h"
-#include "foundation/translation.h"
+#include "language_scope.h"
 #include "platform/codepage.h"
 #include "platform/spreadsheet/workbook_save.h"
 #include "test_files.h"
@@ -19,13 +17,6 @@ namespace {
 
 using Step = platform::FileWriteError::Step;
 using test_files::Cp;
-
-void UseLanguage(const char* langId, int codePage) {
-    setenv("VELDRIS_LANGID", langId, 1);
-    ResetLanguageModeForTesting();
-    platform::SetSystemCodePage(codePage);
-    RebuildTranslationTableForTesting();
-}
 
 // Causes that no test can bring about on this machine (a full disk, a read-only file system) are told as
 // plainly as those it can; each cause has a text of its own.
@@ -51,7 +42,7 @@ TEST(FileWriteErrorText, EachCauseIsToldInBothCodePages) {
     };
     for (const auto& [langId, codePage] :
          {std::pair{"0804", platform::kCodePageGbk}, {"0404", platform::kCodePageBig5}}) {
-        UseLanguage(langId, codePage);
+        const LanguageScope language(langId);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(langId) + " " + std::to_string(c.number));
             EXPECT_EQ(
@@ -59,7 +50,6 @@ TEST(FileWriteErrorText, EachCauseIsToldInBothCodePages) {
                 platform::Utf8ToCodePage(codePage == platform::kCodePageGbk ? c.simplified : c.traditional));
         }
     }
-    UseLanguage("0804", platform::kCodePageGbk);
     // A cause without a text of its own is said in the system's words.
     EXPECT_EQ(FileWriteErrorText({Step::Write, EXFULL}), Cp("系统报告的错误:") + std::strerror(EXFULL));
 }
