@@ -1,6 +1,9 @@
 #include "exchange/save_result_as.h"
 
+#include <cerrno>
+
 #include "exchange/exchange_ui.h"
+#include "exchange/file_write_error_text.h"
 #include "exchange/result_export.h"
 #include "exchange/workbook_family.h"
 #include "foundation/config_store.h"
@@ -12,6 +15,8 @@
 #include "foundation/text_store/foundation_files.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
+#include "platform/atomic_file.h"
+#include "platform/file_backup.h"
 #include "platform/files.h"
 #include "platform/mbcs.h"
 #include "platform/message_box.h"
@@ -77,17 +82,34 @@ int SaveResultAs(void* owner) {
         Message(TranslateText(kTargetIsFolderKey) + "\r\n" + path, "", platform::MB_OK, mainWindow);
         return -3;
     }
-    // In a folder that cannot be written no file can be saved, moved aside or replaced: say so, rather
-    // than blame the file or the writer.
-    const std::string folder = slash == platform::kNotFound ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string backup = path + kBackupEnding;
-    bool backedUp = false;
-    if (!FileExists(path) && !platform::FolderIsWritable(folder)) {
+    // A link is saved through: the file it leads to is the one replaced, and its backup stands beside it.
+    platform::WriteTarget target;
+    if (const platform::FileWriteResult resolved = platform::ResolveWriteTarget(path, target); !resolved) {
+        Message(TranslateText(kTargetUnwritableKey) + path + "\r\n" + FileWriteErrorText(*resolved.error), "",
+                platform::MB_OK, mainWindow);
+        return -4;
+    }
+    // In a folder that cannot be written no file can be saved, backed up or replaced: say so, rather than
+    // blame the file or the writer.
+    const std::size_t targetSlash = platform::MbcsReverseFind(target.path, '/');
+    const std::string folder = targetSlash == platform::kNotFound ? "."
+                               : targetSlash == 0                 ? "/"
+                                                                  : target.path.substr(0, targetSlash);
+    if (!target.exists && !platform::IsFolder(folder)) {
+        Message(TranslateText(kTargetUnwritableKey) + path + "\r\n" +
+                    FileWriteErrorText({platform::FileWriteError::Step::Create, ENOENT}),
+                "", platform::MB_OK, mainWindow);
+        return -4;
+    }
+    if (!target.exists && !platform::FolderIsWritable(folder)) {
         Message(TranslateText(kFolderUnwritableNewFileKey) + "\r\n" + folder, "", platform::MB_OK,
                 mainWindow);
         return -4;
     }
-    if (FileExists(path)) {
+    // The existing file stays under its own name while the export runs (the writers replace it in one
+    // step); the backup is a second name of it, or a copy, dropped once the export is over.
+    platform::FileBackup backup;
+    if (target.exists) {
         const int answer =
             Message(TranslateText(kFileWordKey) + " " + path + " " + TranslateText(kReplaceQuestionKey),
                     TranslateText(kFileExistsKey),
@@ -98,26 +120,26 @@ int SaveResultAs(void* owner) {
             Message(TranslateText(kFolderUnwritableKey) + "\r\n" + folder, "", platform::MB_OK, mainWindow);
             return -4;
         }
-        if (!platform::RenameNoReplace(path, backup)) {
-            Message(TranslateText(kBackupFailedKey), "", platform::MB_OK, mainWindow);
+        const std::string backupPath = target.path + kBackupEnding;
+        if (const platform::FileWriteResult made = backup.Make(target.path, backupPath); !made) {
+            Message(TranslateText(kBackupFailedKey) + "\r\n" + backupPath + "\r\n" +
+                        FileWriteErrorText(*made.error),
+                    "", platform::MB_OK, mainWindow);
             return -4;
         }
-        backedUp = true;
     }
 
     const int result = ExportResult(owner, path);
 
-    if (backedUp) {
+    if (backup.Made()) {
         if (result >= 0) {
-            platform::RemoveFile(backup);
+            backup.Drop();
+        } else if (backup.Restore()) {
+            // The old file is under its own name again, or never left it.
+            Message(TranslateText(kBackupRestoredKey) + "\r\n" + path, "", platform::MB_OK, mainWindow);
         } else {
-            // A partial target gives way to the old file, which never stays hidden under ".old" silently.
-            if (FileExists(path))
-                platform::RemoveFile(path);
-            if (platform::RenameNoReplace(backup, path))
-                Message(TranslateText(kBackupRestoredKey) + "\r\n" + path, "", platform::MB_OK, mainWindow);
-            else
-                Message(TranslateText(kBackupKeptKey) + "\r\n" + backup, "", platform::MB_OK, mainWindow);
+            Message(TranslateText(kBackupKeptKey) + "\r\n" + target.path + kBackupEnding, "", platform::MB_OK,
+                    mainWindow);
         }
     }
     return 0;

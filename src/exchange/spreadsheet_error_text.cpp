@@ -2,10 +2,12 @@
 
 #include <new>
 
+#include "exchange/file_write_error_text.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/translation.h"
 #include "platform/codepage.h"
 #include "platform/mbcs.h"
+#include "platform/spreadsheet/workbook_save.h"
 
 namespace {
 
@@ -74,6 +76,8 @@ const char* SpreadsheetErrorKey(sheet::SpreadsheetErrorKind kind) {
 
 std::string SpreadsheetErrorText(const std::exception& error) {
     sheet::SpreadsheetErrorKind kind = sheet::SpreadsheetErrorKind::Failed;
+    if (const auto* save = dynamic_cast<const sheet::FileSaveError*>(&error))
+        return FileWriteErrorText(save->FileError());
     if (const auto* engine = dynamic_cast<const sheet::SpreadsheetError*>(&error)) {
         if (engine->FormulaCell() != nullptr)
             return FormulaMessage(*engine->FormulaCell());

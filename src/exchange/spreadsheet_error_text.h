@@ -10,6 +10,7 @@
 // The text store key of a kind of failure.
 const char* SpreadsheetErrorKey(sheet::SpreadsheetErrorKind kind);
 
-// The translated text for an error caught around engine calls: a SpreadsheetError by its kind, running out
-// of memory as such, anything else as an operation the engine could not finish.
+// The translated text for an error caught around engine calls: a save that the file writer could not do
+// by its cause (file_write_error_text.h), a SpreadsheetError by its kind, running out of memory as such,
+// anything else as an operation the engine could not finish.
 std::string SpreadsheetErrorText(const std::exception& error);

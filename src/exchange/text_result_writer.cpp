@@ -2,6 +2,7 @@
 #include "exchange/result_export.h"
 
 #include "exchange/export_failure.h"
+#include "exchange/file_write_error_text.h"
 #include "exchange/list_encoding.h"
 #include "exchange/list_file.h"
 #include "exchange/text_table.h"
@@ -79,9 +80,11 @@ int WriteTextList(void* owner, const std::string& target, const CTextList& value
     if (form != ListTextForm::CodePage)
         out = Utf8ToListText(form, out);
     // Written beside the target and renamed over it when complete: a full disk leaves no cut-off file.
-    if (!platform::ReplaceFileContent(target, out)) {
-        platform::PlatformMessageBox(TranslateText(kTargetUnwritableKey) + target, "", platform::MB_OK,
-                                     owner);
+    // A failure names its cause, as the workbook writers do.
+    if (const platform::FileWriteResult written = platform::ReplaceFileContent(target, out); !written) {
+        platform::PlatformMessageBox(TranslateText(kTargetUnwritableKey) + target + "\r\n" +
+                                         FileWriteErrorText(*written.error),
+                                     "", platform::MB_OK, owner);
         return -1;
     }
     platform::PlatformMessageBox(target, TranslateText(kSavedCaptionKey), kDone, owner);

@@ -1,5 +1,6 @@
 #include "placement_ui/statistics_html.h"
 
+#include "exchange/file_write_error_text.h"
 #include "foundation/language.h"
 #include "foundation/number_text.h"
 #include "foundation/text_store/placement_ui.h"
@@ -111,15 +112,15 @@ std::string BuildStatisticsHtml(const TableTexts& statistics, const TableTexts& 
 }
 
 int WriteStatisticsHtml(QWidget* owner, const TableTexts& statistics) {
-    const std::optional<StatisticsTarget> target =
-        ChooseStatisticsTarget(StatisticsFormat::kHtml, GetMainFrame());
+    std::optional<StatisticsTarget> target = ChooseStatisticsTarget(StatisticsFormat::kHtml, GetMainFrame());
     if (!target)
         return -1;
     const std::string page = BuildStatisticsHtml(statistics, ReadSameNameTexts());
     // The page goes to a temporary file beside the target that takes the target's name only once it is
     // complete, so a full disk leaves no cut-off page behind.
-    if (!platform::ReplaceFileContent(target->path, page)) {
-        RestoreTarget(*target, owner, std::string());
+    if (const platform::FileWriteResult written = platform::ReplaceFileContent(target->path, page);
+        !written) {
+        RestoreTarget(*target, owner, FileWriteErrorText(*written.error));
         return -1;
     }
     FinishTarget(*target);

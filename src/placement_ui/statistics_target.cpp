@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "exchange/exchange_ui.h"
+#include "exchange/file_write_error_text.h"
 #include "foundation/config_store.h"
 #include "foundation/file_utils.h"
 #include "foundation/program_info.h"
@@ -12,6 +13,7 @@
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/ui/qt_file_dialog.h"
@@ -39,16 +41,15 @@ void ShowStatisticsMessage(const std::string& text, void* owner) {
     platform::PlatformMessageBox(text, std::string(), platform::MB_OK, owner);
 }
 
-void RestoreTarget(const StatisticsTarget& target, void* owner, const std::string& reason) {
+void RestoreTarget(StatisticsTarget& target, void* owner, const std::string& reason) {
     std::string text = TranslateText(textstore::kStatsFailedKey) + " " + target.path;
     if (!reason.empty())
         text += "\r\n" + reason;
-    if (!target.movedAside.empty()) {
-        platform::RemoveFile(target.path);
-        if (platform::RenameNoReplace(target.movedAside, target.path))
+    if (target.backup.Made()) {
+        if (target.backup.Restore())
             text += "\r\n" + TranslateText(textstore::kStatsRestoredKey);
         else
-            text += "\r\n" + target.movedAside;
+            text += "\r\n" + target.backupPath;
     }
     ShowStatisticsMessage(text, owner);
 }
@@ -60,9 +61,8 @@ void ShowDone(const std::string& path, void* owner) {
                                  platform::MB_OK | platform::MB_TASKMODAL | platform::MB_TOPMOST, owner);
 }
 
-void FinishTarget(const StatisticsTarget& target) {
-    if (!target.movedAside.empty())
-        platform::RemoveFile(target.movedAside);
+void FinishTarget(StatisticsTarget& target) {
+    target.backup.Drop();
 }
 
 std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, void* owner) {
@@ -101,12 +101,20 @@ std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, 
         path += textstore::kXlsEnding;
     }
 
-    StatisticsTarget target{path, std::string()};
+    StatisticsTarget target{path, {}, std::string()};
     if (platform::IsFolder(path)) {
         ShowStatisticsMessage(TranslateText(textstore::kTargetIsFolderKey) + "\r\n" + path, owner);
         return std::nullopt;
     }
-    if (FileExists(path)) {
+    // A link is saved through: the file it leads to is replaced, and backed up beside it.
+    platform::WriteTarget resolved;
+    if (const platform::FileWriteResult result = platform::ResolveWriteTarget(path, resolved); !result) {
+        ShowStatisticsMessage(TranslateText(textstore::kStatsFailedKey) + " " + path + "\r\n" +
+                                  FileWriteErrorText(*result.error),
+                              owner);
+        return std::nullopt;
+    }
+    if (resolved.exists) {
         const int answer = platform::PlatformMessageBox(
             TranslateText(textstore::kFileWordKey) + textstore::kStatsPathOpen + path +
                 textstore::kStatsPathClose + TranslateText(textstore::kStatsReplaceQuestionKey),
@@ -114,9 +122,12 @@ std::optional<StatisticsTarget> ChooseStatisticsTarget(StatisticsFormat format, 
             platform::MB_YESNO | platform::MB_DEFBUTTON2 | platform::MB_ICONQUESTION, owner);
         if (answer != platform::IDYES)
             return std::nullopt;
-        target.movedAside = path + textstore::kStatsBackupSuffix;
-        if (!platform::RenameNoReplace(path, target.movedAside)) {
-            ShowStatisticsMessage(TranslateText(textstore::kStatsMoveFailedKey), owner);
+        target.backupPath = resolved.path + textstore::kStatsBackupSuffix;
+        if (const platform::FileWriteResult made = target.backup.Make(resolved.path, target.backupPath);
+            !made) {
+            ShowStatisticsMessage(TranslateText(textstore::kStatsMoveFailedKey) + "\r\n" +
+                                      FileWriteErrorText(*made.error),
+                                  owner);
             return std::nullopt;
         }
     }

@@ -1,11 +1,21 @@
 #include "placement_ui/statistics_workbook.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
 #include "exchange/spreadsheet_error_text.h"
 #include "exchange/workbook_family.h"
+#include "foundation/file_utils.h"
 #include "foundation/number_text.h"
+#include "foundation/program_info.h"
+#include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/placement_ui.h"
 #include "foundation/translation.h"
 #include "placement_ui/same_name_table.h"
+#include "platform/files.h"
+#include "platform/fs_path.h"
 #include "platform/spreadsheet/variant.h"
 #include "samples/sample_writers.h"
 #include "shell/main_frame.h"
@@ -28,12 +38,42 @@ void StyleCell(typename Family::Range& cells, int row, int column, const char* c
 
 } // namespace
 
+// An empty workbook to fill, in "Temp/" beside the program, so that the target gets the finished workbook
+// in one step and never holds an empty or half-filled one; removed when the export is over.
+class ScratchWorkbook {
+public:
+    ScratchWorkbook() {
+        std::string folder = GetProgramDir();
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
+        folder += textstore::kTempFolder;
+        CreateDirectoryPath(folder);
+        std::string name = platform::ToFileSystemPath(folder) + "statistics_XXXXXX" + textstore::kXlsEnding;
+        const int fd = mkstemps(name.data(), static_cast<int>(std::strlen(textstore::kXlsEnding)));
+        if (fd < 0)
+            return;
+        close(fd);
+        path_ = platform::FromFileSystemPath(name);
+        WriteEmptyWorkbook(path_);
+    }
+    ~ScratchWorkbook() {
+        if (!path_.empty())
+            platform::RemoveFile(path_);
+    }
+    ScratchWorkbook(const ScratchWorkbook&) = delete;
+    ScratchWorkbook& operator=(const ScratchWorkbook&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 template <class Family>
 int WriteStatisticsWorkbook(QWidget* owner, const TableTexts& statistics, StatisticsFormat format) {
-    const std::optional<StatisticsTarget> target = ChooseStatisticsTarget(format, GetMainFrame());
+    std::optional<StatisticsTarget> target = ChooseStatisticsTarget(format, GetMainFrame());
     if (!target)
         return -1;
-    WriteEmptyWorkbook(target->path);
+    const ScratchWorkbook scratch;
     CProcessBracket<Family> processes;
     typename Family::Application app;
     if (!app.CreateDispatch(Family::kProgramId)) {
@@ -48,7 +88,7 @@ int WriteStatisticsWorkbook(QWidget* owner, const TableTexts& statistics, Statis
         typename Family::Worksheet sheet;
         typename Family::Range cells;
         books.AttachDispatch(app.GetWorkbooks());
-        book.AttachDispatch(Family::Open(books, target->path));
+        book.AttachDispatch(Family::Open(books, scratch.Path()));
         sheets.AttachDispatch(book.GetWorksheets());
         sheet.AttachDispatch(sheets.GetItem(VariantI2(1)));
         cells.AttachDispatch(sheet.GetCells());
@@ -84,7 +124,8 @@ int WriteStatisticsWorkbook(QWidget* owner, const TableTexts& statistics, Statis
         entire.AttachDispatch(cells.GetEntireColumn());
         entire.AutoFit();
         sheet.Activate();
-        book.Save();
+        const VARIANT o = VariantOmitted();
+        book.SaveAs(VariantText(target->path), o, o, o, o, o, 0, o, o, o, o);
         app.SetVisible(false);
         app.Quit();
     } catch (const std::exception& error) {

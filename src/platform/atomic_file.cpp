@@ -5,11 +5,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iterator>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -109,43 +114,170 @@ FileWriteResult Resolve(const std::string& path, Target& target) {
     }
 }
 
-// The temporary file: closed and removed unless it took the target's name.
+// The temporary file of a write: an unnamed file in the target's folder where the file system makes one
+// (O_TMPFILE), so that a process killed while writing leaves nothing behind, else a hidden file named
+// "." + target name + kTemporaryInfix + six characters. Either holds an exclusive lock while it lives;
+// the lock ends with the process, so a named one whose lock can be taken was left by a write that never
+// finished, and the next write to the same target removes it.
+constexpr char kTemporaryInfix[] = ".saving-";
+constexpr std::size_t kTemporarySuffix = 6;
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TemporaryPrefix(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    return (folder == "/" ? "" : folder) + "/." + NameOf(target) + kTemporaryInfix;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files that earlier writes to `target` left behind: those whose lock is free.
+void RemoveLeftoverTemporaries(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string prefix = "." + NameOf(target) + kTemporaryInfix;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() == prefix.size() + kTemporarySuffix && name.starts_with(prefix))
+            leftovers.emplace_back(name);
+    }
+    closedir(dir);
+    for (const std::string& name : leftovers) {
+        const std::string path = folder + "/" + name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened, named;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            lstat(path.c_str(), &named) == 0 && SameFile(opened, named))
+            unlink(path.c_str());
+        close(fd);
+    }
+}
+
+// Six characters for a temporary name.
+std::string RandomSuffix() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[kTemporarySuffix];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        for (std::size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = static_cast<unsigned char>(std::rand());
+    std::string suffix;
+    for (const unsigned char b : bytes)
+        suffix += kLetters[b % (sizeof kLetters - 1)];
+    return suffix;
+}
+
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& target) : path_(target + ".XXXXXX") {
-        fd_ = mkostemp(path_.data(), O_CLOEXEC);
+    // 0, or the errno of the failure to make the file.
+    int Create(const std::string& target) {
+        RemoveLeftoverTemporaries(target);
+        fd_ = open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd_ >= 0)
+            return flock(fd_, LOCK_EX) == 0 ? 0 : errno;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+        // No unnamed files here: a named one, whose name must still be its own once the lock is held (a
+        // clean-up of another write may have taken it for a leftover in between).
+        for (;;) {
+            path_ = TemporaryPrefix(target) + std::string(kTemporarySuffix, 'X');
+            fd_ = mkostemp(path_.data(), O_CLOEXEC);
+            if (fd_ < 0)
+                return errno;
+            struct stat opened, named;
+            if (flock(fd_, LOCK_EX) != 0)
+                return errno;
+            if (fstat(fd_, &opened) == 0 && lstat(path_.c_str(), &named) == 0 && SameFile(opened, named))
+                return 0;
+            close(fd_);
+            fd_ = -1;
+            path_.clear();
+        }
     }
     ~TemporaryFile() {
-        if (fd_ >= 0)
-            close(fd_);
-        if (!renamed_ && fd_ != kNotCreated)
+        if (!placed_ && !path_.empty())
             unlink(path_.c_str());
+        if (fd_ >= 0)
+            close(fd_); // ends the lock after the name is settled
     }
+    TemporaryFile() = default;
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    bool Created() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
-    // 0, or the errno of a failed close (a write the system had still to do).
-    int Close() {
-        const int fd = fd_;
-        fd_ = kClosed;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-    // 0, or the errno of a failed rename.
-    int RenameTo(const std::string& target) {
+
+    // Gives the complete file the target's name, replacing a file there in one step; 0 or the errno.
+    int Replace(const std::string& target) {
+        if (path_.empty()) {
+            // An unnamed file gets the name at once where none stands, else a temporary name first.
+            const int linked = LinkTo(target);
+            if (linked != EEXIST) {
+                placed_ = linked == 0;
+                return linked;
+            }
+            if (const int error = LinkToTemporaryName(target))
+                return error;
+        }
         if (std::rename(path_.c_str(), target.c_str()) != 0)
             return errno;
-        renamed_ = true;
+        placed_ = true;
         return 0;
     }
 
+    // Gives the complete file the target's name only when nothing stands there (EEXIST otherwise).
+    int PlaceNew(const std::string& target) {
+        if (path_.empty()) {
+            const int error = LinkTo(target);
+            placed_ = error == 0;
+            return error;
+        }
+        if (renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            placed_ = true;
+            return 0;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // A file system that cannot rename without replacing: a second name; the temporary one goes with
+        // the object.
+        return link(path_.c_str(), target.c_str()) == 0 ? 0 : errno;
+    }
+
 private:
-    static constexpr int kNotCreated = -1;
-    static constexpr int kClosed = -2;
-    std::string path_;
-    int fd_ = kNotCreated;
-    bool renamed_ = false;
+    // Links the unnamed file under `name`; fails with EEXIST when something stands there.
+    int LinkTo(const std::string& name) const {
+        if (linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM)
+            return errno;
+        // Without the privilege that AT_EMPTY_PATH needs the file is reached through /proc.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    }
+    int LinkToTemporaryName(const std::string& target) {
+        for (;;) {
+            std::string name = TemporaryPrefix(target) + RandomSuffix();
+            const int error = LinkTo(name);
+            if (error == 0) {
+                path_ = std::move(name);
+                return 0;
+            }
+            if (error != EEXIST)
+                return error;
+        }
+    }
+
+    std::string path_; // empty while the file has no name
+    int fd_ = -1;
+    bool placed_ = false;
 };
 
 // Flushes the folder's entries, so that the rename outlasts a power cut. A folder that cannot be opened
@@ -159,21 +291,26 @@ FileWriteResult SyncFolder(const std::string& folder) {
     return error && error != EINVAL ? Failure(Step::SyncFolder, error) : FileWriteResult{};
 }
 
-FileWriteResult ReplaceThroughTemporary(const Target& target, const FileContentWriter& write) {
-    TemporaryFile temp(target.path);
-    if (!temp.Created())
-        return Failure(Step::Create, errno);
-    const mode_t mode = target.exists ? target.status.st_mode & 07777 : 0666 & ~CurrentUmask();
+// Whether the finished file replaces what stands at the target or is placed only where nothing does.
+enum class Placement { Replace, New };
+
+FileWriteResult WriteThroughTemporary(const Target& target, const FileContentWriter& write,
+                                      Placement placement, mode_t mode) {
+    TemporaryFile temp;
+    if (const int error = temp.Create(target.path))
+        return Failure(Step::Create, error);
     if (fchmod(temp.Descriptor(), mode) != 0)
         return Failure(Step::Create, errno);
     if (const int error = write(temp.Descriptor()))
         return Failure(Step::Write, error);
     if (fsync(temp.Descriptor()) != 0)
         return Failure(Step::Sync, errno);
-    if (const int error = temp.Close())
-        return Failure(Step::Write, error);
-    if (const int error = temp.RenameTo(target.path))
-        return Failure(Step::Replace, error);
+    // The flushed file is complete: a close can report nothing more that concerns it. It stays open, and
+    // locked, until it has its name.
+    const int placed =
+        placement == Placement::Replace ? temp.Replace(target.path) : temp.PlaceNew(target.path);
+    if (placed != 0)
+        return Failure(Step::Replace, placed);
     return SyncFolder(FolderOf(target.path));
 }
 
@@ -193,6 +330,11 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view content
     if (close(fd) != 0 && !error)
         error = errno;
     return error ? Failure(step, error) : FileWriteResult{};
+}
+
+// The mode a write gives: an existing file's own, else what the process's mask allows a new file.
+mode_t ModeFor(const Target& target) {
+    return target.exists ? target.status.st_mode & 07777 : 0666 & ~CurrentUmask();
 }
 
 FileContentWriter ContentWriter(std::string_view content) {
@@ -219,7 +361,24 @@ FileWriteResult ReplaceFile(const std::string& fileSystemPath, const FileContent
     Target target;
     if (FileWriteResult refused = Resolve(fileSystemPath, target); !refused)
         return refused;
-    return ReplaceThroughTemporary(target, write);
+    return WriteThroughTemporary(target, write, Placement::Replace, ModeFor(target));
+}
+
+FileWriteResult CreateNewFile(const std::string& fileSystemPath, const FileContentWriter& write,
+                              unsigned mode) {
+    Target target;
+    target.path = fileSystemPath;
+    return WriteThroughTemporary(target, write, Placement::New, static_cast<mode_t>(mode & 07777));
+}
+
+FileWriteResult ResolveWriteTarget(const std::string& path, WriteTarget& target) {
+    Target resolved;
+    FileWriteResult result = Resolve(ToFileSystemPath(path), resolved);
+    if (result) {
+        target.path = FromFileSystemPath(resolved.path);
+        target.exists = resolved.exists;
+    }
+    return result;
 }
 
 FileWriteResult ReplaceFile(const std::string& fileSystemPath, std::string_view content) {
@@ -242,7 +401,7 @@ FileWriteResult RewriteFileContent(const std::string& path, std::string_view con
         stat(folder.c_str(), &folderStatus) == 0 && MayWriteEntry(folder, folderStatus, X_OK);
     if (!folderWritable)
         return target.exists ? WriteInPlace(target.path, content) : Failure(Step::Create, EACCES);
-    return ReplaceThroughTemporary(target, ContentWriter(content));
+    return WriteThroughTemporary(target, ContentWriter(content), Placement::Replace, ModeFor(target));
 }
 
 } // namespace platform

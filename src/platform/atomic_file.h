@@ -1,12 +1,20 @@
 #pragma once
 // Replacing a file's content all at once: the one way every file the program saves is written.
 //
-// The content goes to a temporary file beside the target, is flushed to the disk and renamed over the
-// target, and the folder is flushed after the rename; readers see the old content or the new one, never
-// a part, and a failure leaves the old file (or none) and no temporary file behind. A symbolic link is
-// written through: its target gets the content in the target's folder and the link stays a link (a link
-// whose target is missing creates it). The permissions of an existing file are kept; a new file gets
-// those the process's mask allows. Only a regular file is replaced.
+// The content goes to a temporary file in the target's folder, is flushed to the disk and renamed over
+// the target, and the folder is flushed after the rename; at every moment the target holds the old
+// content or the new one, never a part, and a failure leaves the old file (or none) and no temporary
+// file behind. A symbolic link is written through: its target gets the content in the target's folder
+// and the link stays a link (a link whose target is missing creates it where it points, when that folder
+// exists; links that lead in a circle fail with ELOOP). The permissions of an existing file are kept; a
+// new file gets those the process's mask allows. Only a regular file is replaced.
+//
+// A process that dies while writing (killed, a crash, SIGXFSZ, a power cut) leaves no partial file the
+// user sees: where the file system makes unnamed files (O_TMPFILE: ext4, xfs, btrfs, tmpfs, ...) the
+// content has no name until it is complete, so nothing is left at all. Elsewhere (FAT, some network
+// file systems) the temporary file is hidden, "." + target name + ".saving-" + six characters, and the
+// next write to the same target removes such a file unless a live writer still holds its lock; the same
+// holds for the brief moment in which a complete unnamed file has its temporary name.
 
 #include <functional>
 #include <optional>
@@ -44,6 +52,21 @@ using FileContentWriter = std::function<int(int fd)>;
 // The writer, for a file-system path (as the system names the file: UTF-8 or any other bytes).
 FileWriteResult ReplaceFile(const std::string& fileSystemPath, const FileContentWriter& write);
 FileWriteResult ReplaceFile(const std::string& fileSystemPath, std::string_view content);
+
+// Writes a new file at the path (file-system path, no link followed) with the permission bits `mode`,
+// through a temporary file as above; it takes the name only while nothing stands there, else the result
+// is EEXIST at the Replace step and the existing entry is untouched.
+FileWriteResult CreateNewFile(const std::string& fileSystemPath, const FileContentWriter& write,
+                              unsigned mode);
+
+// Where a write to a code-page path lands: the path with every symbolic link of its last part followed
+// (code page), and whether a file stands there. Fails as the writer would for the name itself: ELOOP for
+// links in a circle, EISDIR for a folder, EINVAL for anything else that is not a regular file.
+struct WriteTarget {
+    std::string path;
+    bool exists = false;
+};
+FileWriteResult ResolveWriteTarget(const std::string& path, WriteTarget& target);
 
 // The same for a code-page path (fs_path.h converts it without loss).
 FileWriteResult ReplaceFileContent(const std::string& path, std::string_view content);

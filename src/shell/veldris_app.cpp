@@ -22,6 +22,7 @@
 #include "foundation/text_store/shell.h"
 #include "foundation/translation.h"
 #include "platform/codepage.h"
+#include "platform/file_size_signal.h"
 #include "platform/message_box.h"
 #include "platform/ui/qt_message_box.h"
 #include "platform/ui/qt_text.h"
@@ -91,6 +92,9 @@ CVeldrisApp::~CVeldrisApp() {
 bool CVeldrisApp::InitInstance() {
     using namespace textstore;
     ShellHooks& hooks = GetShellHooks();
+
+    // A write past the file-size limit fails with EFBIG and is told, rather than ending the program.
+    platform::IgnoreFileSizeSignal();
 
     // 1. The program's folder, with its trailing separator.
     std::string dir = GetProgramDir();

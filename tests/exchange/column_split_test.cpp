@@ -68,7 +68,7 @@ TEST_F(ColumnSplit, CountsValuesAndSplitsACopy) {
 }
 
 // What the spreadsheet program cannot do is said and leaves nothing open: a workbook it cannot open, a
-// target folder it cannot write into.
+// target in a folder that is not there (said by its cause).
 TEST_F(ColumnSplit, FailuresOfTheProgramAreSaidAndCloseTheWorkbook) {
     WriteBytes(Path("damaged.xlsx"), "PK\x03\x04 not really a workbook");
     CColumnSplitter splitter;
@@ -83,7 +83,7 @@ TEST_F(ColumnSplit, FailuresOfTheProgramAreSaidAndCloseTheWorkbook) {
     const std::string target = Path("no_folder/split.xlsx");
     EXPECT_EQ(splitter.Split(0, 1, source, target), CColumnSplitter::SplitResult::Failed);
     EXPECT_FALSE(splitter.IsOpen());
-    EXPECT_EQ(splitter.FailureText(), Cp("无法保存工作簿,请检查文件夹能否写入、磁盘是否已满."));
+    EXPECT_EQ(splitter.FailureText(), Cp("文件夹不存在."));
     EXPECT_FALSE(FileExists(target));
 }
 

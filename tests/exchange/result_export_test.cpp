@@ -179,7 +179,7 @@ TEST_F(ResultExportFlow, ASaveThatFailsHalfWayLeavesNoCutOffFile) {
     }
 
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(messages->LastText(), Cp("无法写入文件:") + target);
+    EXPECT_EQ(messages->LastText(), Cp("无法写入文件:") + target + "\r\n" + Cp("文件超过了系统允许的大小."));
     EXPECT_FALSE(FileExists(target));
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(m_folder))
@@ -210,12 +210,13 @@ TEST_F(ResultExportFlow, TextWriterReusesTheResultColumnAndRefusesWithoutItsCopy
     EXPECT_FALSE(FileExists(Path("lost.csv")));
     EXPECT_EQ(messages->LastText(), Cp("无法读取名单的临时副本,请重新打开名单后再保存."));
 
-    // An unwritable target is reported.
+    // An unwritable target is reported with its cause.
     ASSERT_EQ(ReadTextList(Path("again.csv")), 0);
     PlaceStudents({1}, {0});
     messages->Clear();
     EXPECT_EQ(DispatchResultExport(nullptr, Path("no_folder/out.csv")), -1);
-    EXPECT_EQ(messages->LastText(), Cp("无法写入文件:") + Path("no_folder/out.csv"));
+    EXPECT_EQ(messages->LastText(),
+              Cp("无法写入文件:") + Path("no_folder/out.csv") + "\r\n" + Cp("文件夹不存在."));
 }
 
 TEST_F(ResultExportFlow, TextCopyLargerThanATextListIsRefused) {
@@ -262,7 +263,7 @@ TEST_F(ResultExportFlow, WorkbookWriterAddsTheColumnAndKeepsTheRest) {
               "True True FFFF0000 30\n");
 }
 
-// A workbook save that finds the disk full is told (save failed, with the reason) and gives -1 through
+// A workbook save that finds the disk full is told (save failed, with the cause) and gives -1 through
 // every entry of the export, leaving no file; Save As over an existing file then puts that file back.
 TEST_F(ResultExportFlow, WorkbookSaveOnAFullDiskIsToldAndFails) {
     ui.sheetAnswer = 0;
@@ -270,8 +271,7 @@ TEST_F(ResultExportFlow, WorkbookSaveOnAFullDiskIsToldAndFails) {
     PlaceStudents({0, 1, 4}, {1, 0, 1});
     const std::string target = Path("full.xlsx");
     const CTextList values = BuildResultValues(thePlacementModel);
-    const std::string failed =
-        Cp("保存失败") + "\r\n" + Cp("无法保存工作簿,请检查文件夹能否写入、磁盘是否已满.");
+    const std::string failed = Cp("保存失败") + "\r\n" + Cp("文件超过了系统允许的大小.");
     const struct {
         const char* name;
         std::function<int()> save;

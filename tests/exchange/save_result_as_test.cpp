@@ -1,5 +1,6 @@
 #include "exchange/save_result_as.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -11,12 +12,15 @@
 #include "foundation/language.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
 #include "platform/codepage.h"
+#include "platform/file_size_signal.h"
 #include "platform/fs_path.h"
 #include "platform/message_box.h"
 #include "shell/model/result_list.h"
+#include "test_files.h"
 
 namespace {
 
@@ -24,6 +28,8 @@ using exchange_test::Cp;
 using exchange_test::ExchangeTest;
 using exchange_test::ReadBytes;
 using exchange_test::WriteBytes;
+using test_files::FolderEntries;
+using test_files::RunWithFileSizeLimit;
 
 TEST(SaveResultAs, FilterByTheProposedName) {
     const struct {
@@ -59,8 +65,10 @@ constexpr ListMode kListModes[] = {{"0804", platform::kCodePageGbk, "students_gb
 void PlaceFirstStudentInClass2() {
     PlacementModel& m = thePlacementModel;
     m.m_nStudentCount = 1;
+    m.m_studentRows.RemoveAll();
     m.m_studentRows.Add(0);
     m.m_classOf = {0};
+    m.m_classNumbers.RemoveAll();
     m.m_classNumbers.Add(2);
 }
 
@@ -145,6 +153,133 @@ TEST_F(SaveResultAsFlow, BackupIsDroppedAfterSuccessAndRestoredAfterFailure) {
     EXPECT_EQ(ReadBytes(target), "mine");
     EXPECT_FALSE(FileExists(target + ".old"));
     EXPECT_EQ(messages->LastText(), Cp("保存失败,原来的文件已恢复:") + "\r\n" + target);
+}
+
+// A list of about 200 KB, loaded, with its first student placed: its copy does not fit under a file-size
+// limit of 64 KB, the configuration file does.
+class SaveResultAsOfALargeList : public ExchangeTest {
+protected:
+    void SetUp() override {
+        ExchangeTest::SetUp();
+        std::string list = Cp("姓名,性别,备注\r\n");
+        for (int i = 0; i < 5000; ++i)
+            list += Cp("张三,男,") + std::string(30, 'x') + "\r\n";
+        WriteBytes(Path("big.csv"), list);
+        ASSERT_EQ(ReadTextList(Path("big.csv")), 0);
+        PlaceFirstStudentInClass2();
+        target = Path("out.csv");
+        ui.saveAnswer = target;
+        messages->Clear();
+    }
+    static constexpr unsigned long kLimit = 64 * 1024;
+    std::string target;
+};
+
+// A program killed while it saves over a file (here by the file-size limit, whose signal a program that
+// does not ignore it dies of) leaves the file under its own name with its old content and no part of the
+// new one; the next save replaces it and leaves nothing else.
+TEST_F(SaveResultAsOfALargeList, AProgramKilledWhileSavingLeavesTheFileInPlace) {
+    WriteBytes(target, "mine");
+    messages->AddAnswer(platform::IDYES);
+    EXPECT_EQ(RunWithFileSizeLimit(kLimit, [] { SaveResultAs(nullptr); }), SIGXFSZ);
+
+    EXPECT_EQ(ReadBytes(target), "mine");
+    for (const std::string& name : FolderEntries(m_folder)) {
+        if (name.find("out.csv") != std::string::npos && name != "out.csv") {
+            EXPECT_EQ(name, "out.csv.old") << "no part of the new file";
+            EXPECT_EQ(ReadBytes(Path(name)), "mine");
+        }
+    }
+
+    messages->Clear();
+    messages->AddAnswer(platform::IDYES);
+    EXPECT_EQ(SaveResultAs(nullptr), 0);
+    EXPECT_NE(ReadBytes(target).find('2'), std::string::npos) << ::testing::PrintToString(MessageTexts());
+    for (const std::string& name : FolderEntries(m_folder))
+        EXPECT_TRUE(name.find("out.csv") == std::string::npos || name == "out.csv") << name;
+}
+
+// With the program's own handling of the signal, the same limit is a failure that is told with its cause,
+// and the file keeps its old content.
+TEST_F(SaveResultAsOfALargeList, ASizeLimitIsAFailureToldWithItsCause) {
+    WriteBytes(target, "mine");
+    messages->AddAnswer(platform::IDYES);
+    const std::string told = Path("told.txt");
+    EXPECT_EQ(RunWithFileSizeLimit(kLimit,
+                                   [&] {
+                                       platform::IgnoreFileSizeSignal();
+                                       const int result = SaveResultAs(nullptr);
+                                       std::string texts = std::to_string(result);
+                                       for (const std::string& text : MessageTexts())
+                                           texts += "\n--\n" + text;
+                                       WriteBytes(told, texts);
+                                   }),
+              0);
+
+    EXPECT_EQ(ReadBytes(told), "0\n--\n" + TranslateText(textstore::kFileWordKey) + " " + target + " " +
+                                   TranslateText(textstore::kReplaceQuestionKey) + "\n--\n" +
+                                   Cp("无法写入文件:") + target + "\r\n" + Cp("文件超过了系统允许的大小.") +
+                                   "\n--\n" + Cp("保存失败,原来的文件已恢复:") + "\r\n" + target);
+    EXPECT_EQ(ReadBytes(target), "mine");
+    EXPECT_FALSE(FileExists(target + ".old"));
+}
+
+// Save As onto a link saves the file the link leads to, with its backup beside that file, and the link
+// stays a link; links in a circle are a failure told with its cause.
+TEST_F(SaveResultAsFlow, ALinkIsSavedThrough) {
+    namespace fs = std::filesystem;
+    const struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* lands; // the file that gets the result; null when the save is refused
+        bool asked;        // whether the replace question comes
+        int result;
+    } cases[] = {
+        {"into another folder",
+         [&] {
+             fs::create_directory(Path("other"));
+             WriteBytes(Path("other/real.csv"), "mine");
+             fs::create_symlink(Path("other/real.csv"), target);
+         },
+         "other/real.csv", true, 0},
+        {"to a file not yet there",
+         [&] {
+             fs::create_directory(Path("other"));
+             fs::create_symlink("other/new.csv", target);
+         },
+         "other/new.csv", false, 0},
+        {"in a circle",
+         [&] {
+             fs::create_symlink("loop.csv", target);
+             fs::create_symlink("out.csv", Path("loop.csv"));
+         },
+         nullptr, false, -4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Path("other"));
+        fs::remove(target);
+        fs::remove(Path("loop.csv"));
+        c.prepare();
+        messages->Clear();
+        messages->AddAnswer(platform::IDYES);
+
+        EXPECT_EQ(SaveResultAs(nullptr), c.result);
+
+        const std::vector<std::string> texts = MessageTexts();
+        EXPECT_TRUE(fs::is_symlink(target)) << "the link stays a link";
+        if (c.lands) {
+            EXPECT_NE(ReadBytes(Path(c.lands)).find('2'), std::string::npos);
+            ASSERT_EQ(texts.size(), c.asked ? 2u : 1u) << "the question when the file exists, then saved";
+            EXPECT_EQ(texts.back(), target);
+        } else {
+            EXPECT_EQ(texts, std::vector<std::string>{Cp("无法写入文件:") + target + "\r\n" +
+                                                      Cp("文件的链接形成了循环,找不到真正的文件.")});
+            EXPECT_TRUE(fs::is_symlink(Path("loop.csv")));
+        }
+        for (const std::string& name : FolderEntries(m_folder))
+            EXPECT_EQ(name.find(".old"), std::string::npos) << name;
+    }
 }
 
 // A folder chosen as the target, through Save As or handed to the export directly, is refused with a

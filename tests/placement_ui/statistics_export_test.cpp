@@ -2,8 +2,10 @@
 // failure paths that put the old file back, and the page in a real browser when one is installed.
 #include <QPushButton>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "exchange/exchange_ui.h"
@@ -210,6 +212,104 @@ TEST_F(StatisticsExportTest, PageCutShortByAFullDiskLeavesNoFile) {
     EXPECT_EQ(messages->Messages().back().style & 0x40000u, 0u) << "no completion message";
 }
 
+// Every name in the folder that holds "stats." but is not the target, with its content.
+std::vector<std::pair<std::string, std::string>> OtherStatsFiles(const std::string& folder,
+                                                                 const std::string& target) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : test_files::FolderEntries(folder))
+        if (name.find("stats.") != std::string::npos && folder + "/" + name != target)
+            files.emplace_back(name, ReadBytes(folder + "/" + name));
+    return files;
+}
+
+// A program killed while it exports over a file (here by the file-size limit, whose signal a program that
+// does not ignore it dies of) leaves that file under its own name with its old content and no part of the
+// new one, as a page and as a workbook: the workbook is filled elsewhere and only the finished one takes
+// the name (the empty workbook it starts from fits under the limit, the filled one does not).
+TEST_F(StatisticsExportTest, AProgramKilledWhileExportingLeavesTheFileInPlace) {
+    for (int row = 1; row < 3000; ++row) {
+        table.InsertRow(row, "row");
+        table.SetCellText(row, 1, "2.500");
+    }
+    const struct {
+        const char* name;
+        const char* excel;
+    } cases[] = {{"stats.html", "N"}, {"stats.xls", "Y"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuntimeValue("ExcelInstalled", c.excel, true);
+        RuntimeValue("ETInstalled", "N", true);
+        const std::string target = Path(c.name);
+        for (const auto& [name, content] : OtherStatsFiles(m_folder, target))
+            std::filesystem::remove(Path(name));
+        WriteBytes(target, "old");
+        saveAnswer = target;
+        messages->Clear();
+        messages->AddAnswer(6); // Yes, replace
+
+        EXPECT_EQ(test_files::RunWithFileSizeLimit(16 * 1024, [&] { ExportStatisticsTable(nullptr, table); }),
+                  SIGXFSZ);
+
+        EXPECT_EQ(ReadBytes(target), "old");
+        for (const auto& [name, content] : OtherStatsFiles(m_folder, target)) {
+            EXPECT_EQ(name, std::string(c.name) + ".bak") << "no part of the new file";
+            EXPECT_EQ(content, "old");
+        }
+    }
+}
+
+// An export onto a link writes the file the link leads to, in every format, and the link stays a link;
+// links in a circle are a failure told with its cause.
+TEST_F(StatisticsExportTest, ALinkIsSavedThroughInEveryFormat) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        const char* excel;
+        const char* target;
+        const char* lands;  // null: links in a circle
+        const char* starts; // what the written file starts with
+    } cases[] = {
+        {"page into another folder", "N", "stats.html", "other/real.html", "<html>"},
+        {"workbook into another folder", "Y", "stats.xls", "other/real.xls", "\xD0\xCF\x11\xE0"},
+        {"links in a circle", "N", "stats.html", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuntimeValue("ExcelInstalled", c.excel, true);
+        RuntimeValue("ETInstalled", "N", true);
+        fs::remove_all(Path("other"));
+        fs::remove(Path(c.target));
+        fs::remove(Path("loop"));
+        const std::string link = Path(c.target);
+        if (c.lands) {
+            fs::create_directory(Path("other"));
+            WriteBytes(Path(c.lands), "old");
+            fs::create_symlink(Path(c.lands), link);
+        } else {
+            fs::create_symlink("loop", link);
+            fs::create_symlink(c.target, Path("loop"));
+        }
+        saveAnswer = link;
+        messages->Clear();
+        messages->AddAnswer(6); // Yes, replace
+
+        const int result = ExportStatisticsTable(nullptr, table);
+
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+        if (c.lands) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(ReadBytes(Path(c.lands)).rfind(c.starts, 0), 0u);
+            EXPECT_EQ(ReadBytes(link), ReadBytes(Path(c.lands)));
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(messages->LastText(), TranslateText("TongJi_ShuJu_BaoCun_ShiBai_:") + " " + link +
+                                                "\r\n" + Cp("文件的链接形成了循环,找不到真正的文件."));
+        }
+        for (const std::string& name : test_files::FolderEntries(m_folder))
+            EXPECT_EQ(name.find(".bak"), std::string::npos) << name;
+    }
+}
+
 TEST_F(StatisticsExportTest, WithoutALoadedListNothingIsAsked) {
     RuntimeValue("ExcelName", "", true);
     saveAnswer = Path("never.html");
@@ -231,9 +331,10 @@ TEST_F(StatisticsExportTest, PageRendersInAHeadlessBrowser) {
     const std::string path = Path("page.html");
     WriteBytes(path, page);
     const std::string command =
-        browser + " --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking"
-                  " --disable-component-update --disable-sync --user-data-dir='" + Path("browser") +
-        "' --dump-dom 'file://" + path + "' 2>/dev/null";
+        browser +
+        " --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking"
+        " --disable-component-update --disable-sync --user-data-dir='" +
+        Path("browser") + "' --dump-dom 'file://" + path + "' 2>/dev/null";
     const std::string dom = test_files::RunCommand(command);
     // The browser gives the document as UTF-8.
     EXPECT_NE(dom.find("班人数"), std::string::npos) << dom;

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -22,6 +26,7 @@ using platform::FileWriteError;
 using test_files::FileSizeLimit;
 using test_files::FolderEntries;
 using test_files::ReadBytes;
+using test_files::RunWithFileSizeLimit;
 using test_files::TempFolder;
 using test_files::WriteBytes;
 
@@ -182,6 +187,92 @@ TEST(ReplaceFile, AnExceptionFromTheContentsWriterPassesOnAndLeavesNoTemporary) 
                  std::runtime_error);
     EXPECT_EQ(ReadBytes(folder / "old"), "old content");
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old"});
+}
+
+// A process killed while it writes leaves the old file under its own name, and no part of the new one:
+// not beside the target, not beside the file a link leads to.
+TEST(ReplaceFile, AProcessKilledWhileWritingLeavesTheOldFileAndNothingElse) {
+    const std::string big(64 * 1024, 'x');
+    const struct Case {
+        const char* name;
+        const char* target;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"replacing a file", "old", {"link", "old"}},
+        {"through a link", "link", {"link", "old"}},
+        {"a new file", "new", {"link", "old"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        WriteBytes(folder / "old", "old content");
+        fs::create_symlink("old", folder / "link");
+
+        EXPECT_EQ(RunWithFileSizeLimit(1024, [&] { platform::ReplaceFile(folder / c.target, big); }),
+                  SIGXFSZ);
+
+        EXPECT_EQ(ReadBytes(folder / "old"), "old content");
+        EXPECT_TRUE(fs::is_symlink(folder / "link"));
+        EXPECT_EQ(FolderEntries(folder.path()), c.entries);
+    }
+}
+
+// Temporary files of the target that a write which never finished left behind go with the next write to
+// that target; one whose writer still holds its lock stays, and so do the temporaries of other files.
+TEST(ReplaceFile, TemporariesLeftByAnUnfinishedWriteGoWithTheNextOne) {
+    TempFolder folder;
+    WriteBytes(folder / ".saved.saving-Ab12Cd", "part of a write that was killed");
+    WriteBytes(folder / ".saved.saving-Held01", "a write still going on");
+    WriteBytes(folder / ".other.saving-Ab12Cd", "another file's");
+    WriteBytes(folder / ".saved.saving-long name", "not a temporary name");
+    const int held = open((folder / ".saved.saving-Held01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(platform::ReplaceFile(folder / "saved", "new"));
+    close(held);
+
+    EXPECT_EQ(ReadBytes(folder / "saved"), "new");
+    EXPECT_EQ(FolderEntries(folder.path()),
+              (std::vector<std::string>{".other.saving-Ab12Cd", ".saved.saving-Held01",
+                                        ".saved.saving-long name", "saved"}));
+}
+
+// A new file takes its name only where nothing stands, not even a link, and has the bits it is given.
+TEST(CreateNewFile, WritesOnlyWhereNothingStands) {
+    const struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> prepare;
+        bool created;
+        const char* content; // of "made" afterwards
+    } cases[] = {
+        {"nothing there", [](const TempFolder&) {}, true, "new"},
+        {"a file there", [](const TempFolder& f) { WriteBytes(f / "made", "mine"); }, false, "mine"},
+        {"a link to a missing file there",
+         [](const TempFolder& f) { fs::create_symlink("gone", f / "made"); }, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        c.prepare(folder);
+        const std::vector<std::string> before = FolderEntries(folder.path());
+
+        const platform::FileWriteResult result = platform::CreateNewFile(
+            folder / "made", [](int fd) { return write(fd, "new", 3) == 3 ? 0 : errno; }, 0640);
+
+        EXPECT_EQ(static_cast<bool>(result), c.created);
+        if (c.created) {
+            EXPECT_EQ(Mode(folder / "made"), 0640u);
+            EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"made"});
+        } else {
+            ASSERT_TRUE(result.error);
+            EXPECT_EQ(result.error->number, EEXIST);
+            EXPECT_EQ(FolderEntries(folder.path()), before);
+        }
+        if (c.content) {
+            EXPECT_EQ(ReadBytes(folder / "made"), c.content);
+        }
+    }
 }
 
 } // namespace

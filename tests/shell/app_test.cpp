@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolBar>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "foundation/runtime_store.h"
@@ -54,6 +55,19 @@ TEST_F(AppTest, StartUpShowsTheMainWindowAndProbesTheSpreadsheetPrograms) {
     }
     qunsetenv("VELDRIS_NO_AUTOMATION");
     EXPECT_EQ(GetMainFrame(), nullptr);
+}
+
+// Start-up ignores SIGXFSZ for the whole program: a write past the file-size limit then fails with EFBIG
+// and is told, instead of ending the program with the user's file half saved.
+TEST_F(AppTest, StartUpMakesTheFileSizeLimitAToldFailure) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    {
+        CVeldrisApp app;
+        ASSERT_TRUE(app.InitInstance());
+    }
+    struct sigaction action {};
+    ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_IGN);
 }
 
 TEST_F(AppTest, StartUpStepsOfOtherPartsCanEndIt) {

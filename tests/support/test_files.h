@@ -2,6 +2,7 @@
 // running the independent readers (Debian's python3) on what the program wrote.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ private:
     unsigned long long savedLimit_ = 0;
     void (*savedHandler_)(int) = nullptr;
 };
+
+// Runs `work` in a child process whose files may grow to `bytes` only and in which SIGXFSZ has its
+// default action, which ends the process as it ends any program that does not ignore the signal (`work`
+// may change that). Returns the signal that ended the child, 0 when `work` returned.
+int RunWithFileSizeLimit(unsigned long bytes, const std::function<void()>& work);
 
 // A fresh folder under /tmp, removed with everything in it at the end of the scope.
 class TempFolder {

@@ -9,6 +9,7 @@
 #include "platform/spreadsheet/automation_args.h"
 #include "platform/spreadsheet/document_opener.h"
 #include "platform/spreadsheet/sheet_worksheet.h"
+#include "platform/spreadsheet/workbook_save.h"
 
 namespace sheet {
 
@@ -32,6 +33,18 @@ bool IsFormatOf(long fileFormat, const std::string& formatName) {
     return fileFormat == 56 || fileFormat == -4143; // 97-2003 workbook, "normal" workbook
 }
 
+// Throws the error being handled again with `context` before its detail; its kind and the cause of a
+// failed file write stay.
+[[noreturn]] void RethrowSaveError(const std::string& context) {
+    try {
+        throw;
+    } catch (const FileSaveError& e) {
+        throw FileSaveError(context + e.what(), e.FileError());
+    } catch (const SpreadsheetError& e) {
+        throw SpreadsheetError(context + e.what(), e.Kind());
+    }
+}
+
 } // namespace
 
 Workbook::Workbook(std::shared_ptr<WorkbookState> state, Workbooks* owner)
@@ -45,10 +58,8 @@ Worksheets* Workbook::GetWorksheets() const {
 void Workbook::Save() {
     try {
         state_->Document().SaveTo(state_->path);
-    } catch (const SpreadsheetError& e) {
-        throw SpreadsheetError("Cannot save the workbook \"" + platform::FromFileSystemPath(state_->path) +
-                                   "\": " + e.what(),
-                               e.Kind());
+    } catch (const SpreadsheetError&) {
+        RethrowSaveError("Cannot save the workbook \"" + platform::FromFileSystemPath(state_->path) + "\": ");
     }
 }
 
@@ -62,8 +73,8 @@ void Workbook::SaveAs(const VARIANT& filename, const VARIANT& fileFormat) {
     const std::string path = platform::ToFileSystemPath(target);
     try {
         document.SaveTo(path);
-    } catch (const SpreadsheetError& e) {
-        throw SpreadsheetError("Cannot save the workbook as \"" + target + "\": " + e.what(), e.Kind());
+    } catch (const SpreadsheetError&) {
+        RethrowSaveError("Cannot save the workbook as \"" + target + "\": ");
     }
     state_->path = path;
 }

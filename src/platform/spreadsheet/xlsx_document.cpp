@@ -948,25 +948,32 @@ void XlsxDocument::SaveTo(const std::string& path) const {
     }
     ThrowIfNotSaved(platform::ReplaceFile(path, [this](int fd) {
         ZipWriter writer(fd);
-        for (int i = 0; i < static_cast<int>(zip_->Entries().size()); ++i) {
-            const ZipEntryInfo& info = zip_->Entries()[i];
-            const std::string key = LowerAscii(info.name);
-            if (removed_.count(key)) {
-                continue;
+        // A write that fails (a full disk, the file-size limit) is told by its cause, not as a package error.
+        try {
+            for (int i = 0; i < static_cast<int>(zip_->Entries().size()); ++i) {
+                const ZipEntryInfo& info = zip_->Entries()[i];
+                const std::string key = LowerAscii(info.name);
+                if (removed_.count(key)) {
+                    continue;
+                }
+                const auto part = parts_.find(key);
+                if (part != parts_.end() && part->second->dirty) {
+                    writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
+                } else {
+                    writer.AddRaw(zip_->ReadRaw(i));
+                }
             }
-            const auto part = parts_.find(key);
-            if (part != parts_.end() && part->second->dirty) {
-                writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
-            } else {
-                writer.AddRaw(zip_->ReadRaw(i));
+            for (const auto& [key, part] : parts_) {
+                if (part->created) {
+                    writer.Add(part->name, SerializePart(part->doc), 0);
+                }
             }
+            writer.Close();
+        } catch (const SpreadsheetError&) {
+            if (const int error = writer.FileError())
+                return error;
+            throw;
         }
-        for (const auto& [key, part] : parts_) {
-            if (part->created) {
-                writer.Add(part->name, SerializePart(part->doc), 0);
-            }
-        }
-        writer.Close();
         return 0;
     }));
 }

@@ -301,7 +301,8 @@ struct ZipWriter::FileStream {
     static int Error(voidpf, voidpf stream) { return static_cast<FileStream*>(stream)->error; }
 
     uLong Failed() {
-        error = errno;
+        if (error == 0)
+            error = errno;
         return 0;
     }
 };
@@ -314,6 +315,10 @@ ZipWriter::ZipWriter(int fd) : stream_(std::make_unique<FileStream>()) {
         throw SpreadsheetError("the workbook cannot be written (the file cannot be created)",
                                sheet::SpreadsheetErrorKind::CannotSave);
     }
+}
+
+int ZipWriter::FileError() const {
+    return stream_ ? stream_->error : 0;
 }
 
 ZipWriter::~ZipWriter() {

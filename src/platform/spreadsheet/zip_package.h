@@ -82,6 +82,9 @@ public:
     void Add(const std::string& name, const std::string& content, std::uint32_t dosDate);
     // Writes the central directory; the writer is finished afterwards.
     void Close();
+    // The system's error of the first write to the open file that failed (ENOSPC, EFBIG, ...), 0 when
+    // none did: the cause behind a CannotSave error of the calls above.
+    int FileError() const;
 
 private:
     struct FileStream;
