@@ -4,6 +4,8 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -35,7 +37,7 @@ bool IsAsciiAlnum(QChar c) {
     return c.unicode() < 0x80 && c.isLetterOrNumber();
 }
 
-// Whether a line may end after position i of the paragraph.
+// Whether a line may end after position i of the paragraph, path or no path.
 bool BreakAfter(const QString& text, qsizetype i) {
     if (i + 1 >= text.size())
         return true;
@@ -43,19 +45,135 @@ bool BreakAfter(const QString& text, qsizetype i) {
     const QChar next = text[i + 1];
     if (IsClosing(next) || next.isSpace())
         return false;
-    if (c.isSpace() || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+    if (c.isSpace() || (c == QLatin1Char('/') && next != c))
         return true;
     if (IsOpening(c))
         return false;
     if (IsClosing(c)) {
         const QChar previous = i > 0 ? text[i - 1] : QChar();
-        // A dot or colon inside a name, a number or an address, a comma inside a number.
-        const bool joins = c == QLatin1Char(',') ? previous.isDigit() && next.isDigit()
-                                                 : (c == QLatin1Char('.') || c == QLatin1Char(':')) &&
-                                                       IsAsciiAlnum(previous) && IsAsciiAlnum(next);
+        // A dot in front of a file name's ending or inside a name, a colon inside a time or an address, a
+        // comma inside a number.
+        const bool joins = c == QLatin1Char(',')   ? previous.isDigit() && next.isDigit()
+                           : c == QLatin1Char('.') ? IsAsciiAlnum(next) && !previous.isSpace()
+                           : c == QLatin1Char(':') ? IsAsciiAlnum(previous) && IsAsciiAlnum(next)
+                                                   : false;
         return !joins;
     }
     return IsOpening(next) && IsHan(c);
+}
+
+// A character of a path's first folder name that a slash follows ("Temp/", "http://").
+bool IsPathWordChar(QChar c) {
+    return IsAsciiAlnum(c) || QStringLiteral("._-~:").contains(c);
+}
+
+// The quote that closes a path which the given character opens; none when it opens no path.
+QChar ClosingQuote(QChar c) {
+    switch (c.unicode()) {
+    case '"':
+    case '\'':
+        return c;
+    case 0x201C: // “
+        return QChar(0x201D);
+    case 0x2018: // ‘
+        return QChar(0x2019);
+    case 0x300C: // 「
+        return QChar(0x300D);
+    case 0x300E: // 『
+        return QChar(0x300F);
+    default:
+        return QChar();
+    }
+}
+
+// Where the ending of the file name that begins at position begin of an unquoted path is: its dot in front
+// of letters or digits, looked for up to a blank in front of other characters (a file name may hold blanks,
+// as in "名单 (2).csv"); begin when there is none.
+qsizetype FileNameEnding(const QString& text, qsizetype begin) {
+    for (qsizetype i = begin; i + 1 < text.size(); ++i) {
+        if (text[i].isSpace() && !IsAsciiAlnum(text[i + 1]) && text[i + 1] != QLatin1Char('('))
+            break;
+        if (text[i] == QLatin1Char('.') && IsAsciiAlnum(text[i + 1]))
+            return i;
+    }
+    return begin;
+}
+
+// Where each line of a paragraph may end (after[i]: after position i), and the groups of positions that
+// hold a path with what joins it: a path stays whole on its line, and only where it is longer than a line
+// does it break, after a "/". A path begins with its first "/" (or the folder name that this follows).
+// Between quotes it runs to the closing quote, spaces and punctuation included; without quotes its folders
+// run to the last "/" of its word, and its file name to the first place where a line may end after the
+// name's ending (FileNameEnding).
+struct Breaks {
+    std::vector<bool> after;
+    std::vector<std::pair<qsizetype, qsizetype>> groups; // first and last position of each
+};
+
+Breaks FindBreaks(const QString& text) {
+    Breaks breaks;
+    breaks.after.resize(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        breaks.after[static_cast<std::size_t>(i)] = BreakAfter(text, i);
+    const auto firstBreakFrom = [&](qsizetype i) {
+        while (i + 1 < text.size() && !breaks.after[static_cast<std::size_t>(i)])
+            ++i;
+        return i;
+    };
+    qsizetype i = 0;
+    while ((i = text.indexOf(QLatin1Char('/'), i)) >= 0) {
+        qsizetype begin = i;
+        while (begin > 0 && IsPathWordChar(text[begin - 1]))
+            --begin;
+        // Chinese text in front of a path may end a line, as in front of an opening bracket.
+        if (begin > 0 && IsHan(text[begin - 1]))
+            breaks.after[static_cast<std::size_t>(begin - 1)] = true;
+        const QChar quote = begin > 0 ? ClosingQuote(text[begin - 1]) : QChar();
+        const qsizetype closing = quote.isNull() ? -1 : text.indexOf(quote, i + 1);
+        qsizetype folders = 0; // the folder part ends before this position
+        if (closing >= 0) {
+            folders = closing;
+        } else {
+            qsizetype end = i;
+            while (end < text.size() && !text[end].isSpace())
+                ++end;
+            folders = text.lastIndexOf(QLatin1Char('/'), end - 1) + 1;
+        }
+        for (qsizetype k = begin; k < folders; ++k) {
+            const bool slash = text[k] == QLatin1Char('/');
+            const bool doubled = k + 1 < text.size() && text[k + 1] == QLatin1Char('/');
+            breaks.after[static_cast<std::size_t>(k)] = slash && !doubled && (closing < 0 || k + 1 < closing);
+        }
+        qsizetype name = closing >= 0 ? closing : FileNameEnding(text, folders);
+        const qsizetype last = firstBreakFrom(std::min(name, text.size() - 1));
+        breaks.groups.emplace_back(begin, last);
+        i = last + 1;
+    }
+    return breaks;
+}
+
+// The parts of a paragraph (see LineParts), in units that a line holds whole where it can: a part, or the
+// parts of a path.
+QList<QStringList> LineUnits(const QString& paragraph) {
+    const Breaks breaks = FindBreaks(paragraph);
+    QList<QStringList> units;
+    std::size_t group = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < paragraph.size(); ++i) {
+        if (!breaks.after[static_cast<std::size_t>(i)])
+            continue;
+        const QString part = paragraph.mid(start, i + 1 - start);
+        while (group < breaks.groups.size() && breaks.groups[group].second < start)
+            ++group;
+        const bool inGroup = group < breaks.groups.size() && breaks.groups[group].first <= i;
+        const bool continues = inGroup && start > breaks.groups[group].first && !units.isEmpty();
+        if (continues)
+            units.back() << part;
+        else
+            units << QStringList{part};
+        start = i + 1;
+    }
+    return units;
 }
 
 int Width(const QFontMetrics& metrics, const QString& text) {
@@ -79,14 +197,8 @@ QStringList Paragraphs(const QString& text) {
 
 QStringList LineParts(const QString& paragraph) {
     QStringList parts;
-    QString part;
-    for (qsizetype i = 0; i < paragraph.size(); ++i) {
-        part += paragraph[i];
-        if (BreakAfter(paragraph, i)) {
-            parts << part;
-            part.clear();
-        }
-    }
+    for (const QStringList& unit : LineUnits(paragraph))
+        parts << unit;
     return parts;
 }
 
@@ -106,13 +218,23 @@ QString BreakLines(const QString& text, const QFontMetrics& metrics, int width) 
     QStringList lines;
     for (const QString& paragraph : Paragraphs(text)) {
         QString line;
-        for (const QString& part : LineParts(paragraph)) {
-            const QString longer = line + part;
+        const auto add = [&](const QString& piece) {
+            const QString longer = line + piece;
             if (!line.isEmpty() && Width(metrics, TrimEnd(longer)) > width) {
                 lines << TrimEnd(line);
-                line = part;
+                line = piece;
             } else {
                 line = longer;
+            }
+        };
+        for (const QStringList& unit : LineUnits(paragraph)) {
+            const QString whole = unit.join(QString());
+            // A path longer than a line breaks after its slashes; any other unit goes on one line.
+            if (unit.size() > 1 && Width(metrics, TrimEnd(whole)) > width) {
+                for (const QString& part : unit)
+                    add(part);
+            } else {
+                add(whole);
             }
         }
         lines << TrimEnd(line);

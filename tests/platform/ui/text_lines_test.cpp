@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace platform;
 
 namespace {
@@ -22,6 +24,14 @@ TEST(TextLines, PartsEndWhereALineMayEnd) {
         {"点“修改”在两个班之间移动人数。", "点|“修改”|在两个班之间移动人数。"},
         {"版本 1.059A 共 1,200 人", "版本 |1.059A |共 |1,200 |人"},
         {"导出到 \"/tmp/a/b.html\",请查看。", "导出到 |\"/|tmp/|a/|b.html\",|请查看。"},
+        // A path breaks only after its slashes: its file name stays whole, between quotes with its spaces
+        // and punctuation, without quotes up to where a line may end after it.
+        {"已保存到 \"/tmp/a/统计_名单.html\" ,请查看。", "已保存到 |\"/|tmp/|a/|统计_名单.html\" ,|请查看。"},
+        {"文件“/tmp/成绩 (1), 终稿.xlsx”已存在", "文件|“/|tmp/|成绩 (1), 终稿.xlsx”|已存在"},
+        {"文件/home/x/名单.csv太大,无法读取:文本", "文件|/|home/|x/|名单.csv太大,|无法读取:|文本"},
+        {"复制到 Temp/b.c/名单.xls 失败", "复制到 |Temp/|b.c/|名单.xls |失败"},
+        {"打开 /tmp/bad\\xFF.csv 失败", "打开 |/|tmp/|bad\\xFF.csv |失败"},
+        {"打开 http://a.b/c/", "打开 |http://|a.b/|c/"},
         {"好。」他说", "好。」|他说"},
         {"", ""},
     };
@@ -58,6 +68,46 @@ TEST(TextLines, LinesKeepEveryPartWholeAndNoWiderThanAskedWherePartsAllow) {
     }
     EXPECT_EQ(BreakLines(text, metrics, 100000).count(QLatin1Char('\n')), 1)
         << "the paragraphs' own line end";
+}
+
+// A path goes whole onto the next line rather than break where it could stay whole; only a path longer
+// than a line breaks, and then after a slash.
+TEST(TextLines, PathsStayWholeOnALineAndBreakOnlyAfterASlashWhenLongerThanALine) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString path = QString::fromUtf8("/home/teacher/2024年秋季/统计数据_测试样例.html");
+    const QString text = QString::fromUtf8("统计数据已保存到 \"") + path + QString::fromUtf8("\" ,请查看。");
+    const int pathWidth = metrics.horizontalAdvance(QLatin1Char('"') + path + QLatin1Char('"'));
+    const QStringList whole =
+        BreakLines(text, metrics, pathWidth + metrics.horizontalAdvance(QStringLiteral(" ,")))
+            .split(QLatin1Char('\n'));
+    EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [&](const QString& line) {
+        return line.contains(path);
+    })) << whole.join(QLatin1Char('|')).toStdString();
+
+    // Without quotes, up to where a line may end after the name's ending.
+    const QString bare = QString::fromUtf8("/tmp/高一新生名单 (第二版).csv太大,");
+    const QStringList bareLines =
+        BreakLines(QString::fromUtf8("文件") + bare + QString::fromUtf8("无法读取:文本名单不能超过1024 MB"),
+                   metrics, metrics.horizontalAdvance(bare) + 1)
+            .split(QLatin1Char('\n'));
+    EXPECT_TRUE(bareLines.contains(bare)) << bareLines.join(QLatin1Char('|')).toStdString();
+
+    const QString fileName = QString::fromUtf8("统计数据_测试样例.html\"");
+    for (int width : {1, metrics.horizontalAdvance(fileName) + 1, pathWidth / 2}) {
+        const QStringList lines = BreakLines(text, metrics, width).split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+        for (const QString& line : lines) {
+            const qsizetype at = text.indexOf(line);
+            const qsizetype end = at + line.size();
+            const qsizetype pathBegin = text.indexOf(path);
+            if (end > pathBegin && end < pathBegin + path.size()) {
+                EXPECT_TRUE(line.endsWith(QLatin1Char('/'))) << width << ": " << line.toStdString();
+            }
+        }
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            return line.contains(fileName);
+        })) << width;
+    }
 }
 
 TEST(TextLines, WidthHoldsTheWidestPartAndOtherwiseTheWidestTextUpToThePreferredWidth) {

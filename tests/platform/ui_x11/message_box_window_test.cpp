@@ -13,10 +13,12 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using namespace platform;
@@ -92,6 +94,64 @@ TEST(MessageBoxWindowTest, TextLinesEndOnlyWhereChineseTextMayBreak) {
     WithShownBox(
         platform::FromQString(text), "", [](QMessageBox* box) { return test_x11::FrameOf(*box).has_value(); },
         [](QMessageBox* box) { test_x11::ExpectLabelsWhole(*box); });
+}
+
+// A file name or path stays whole on its line; only a path longer than a line breaks, and then after a
+// "/", never inside its file name.
+TEST(MessageBoxWindowTest, FileNamesAndPathsStayWholeOnTheirLines) {
+    const struct {
+        const char* text; // UTF-8
+        const char* path;
+    } cases[] = {
+        {"统计数据已保存到 \"/home/teacher/分班/统计数据_测试样例.html\" ,请查看。",
+         "/home/teacher/分班/统计数据_测试样例.html"},
+        {"统计数据已保存到 \"/tmp/veldris_placement_ui_Xb12/统计数据_测试样例.html\" ,请查看。",
+         "/tmp/veldris_placement_ui_Xb12/统计数据_测试样例.html"},
+        {"统计数据已保存到 \"/home/teacher/Documents/2024年秋季新生分班/第一批名单的编班结果与统计数据/"
+         "统计_高一新生名单.html\" ,请查看。",
+         "/home/teacher/Documents/2024年秋季新生分班/第一批名单的编班结果与统计数据/统计_高一新生名单.html"},
+        {"文件/home/teacher/2024年秋季/高一新生名单 (第二版).csv太大,无法读取:文本名单不能超过1024 MB,"
+         "也不能超过2亿个单元格.",
+         "/home/teacher/2024年秋季/高一新生名单 (第二版).csv"},
+        {"文件 \"/home/teacher/2024年秋季/编班结果, 终稿.xlsx\" 已存在,是否替换?",
+         "/home/teacher/2024年秋季/编班结果, 终稿.xlsx"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString path = QString::fromUtf8(c.path);
+        const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        WithShownBox(
+            platform::FromQString(text), "",
+            [](QMessageBox* box) { return test_x11::FrameOf(*box).has_value(); },
+            [&](QMessageBox* box) {
+                test_x11::ExpectLabelsWhole(*box);
+                const QLabel* label = nullptr;
+                for (const QLabel* candidate : box->findChildren<QLabel*>())
+                    if (candidate->isVisible() && candidate->text().contains(fileName.left(4)))
+                        label = candidate;
+                ASSERT_NE(label, nullptr) << c.text;
+                const QStringList lines = test_x11::ShownLines(*label);
+                const std::string shown = lines.join(QStringLiteral(" | ")).toStdString();
+                const bool longerThanALine =
+                    label->fontMetrics().horizontalAdvance(path) > label->contentsRect().width();
+                const qsizetype pathBegin = text.indexOf(path);
+                qsizetype at = 0;
+                for (const QString& line : lines) {
+                    const QString shownLine = line.trimmed();
+                    at = text.indexOf(shownLine, at);
+                    ASSERT_GE(at, 0) << shown;
+                    at += shownLine.size();
+                    if (at > pathBegin && at < pathBegin + path.size()) {
+                        EXPECT_TRUE(longerThanALine) << "a path that fits a line is broken: " << shown;
+                        EXPECT_TRUE(shownLine.endsWith(QLatin1Char('/')))
+                            << "broken inside a name: " << shown;
+                    }
+                }
+                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                        [&](const QString& line) { return line.contains(fileName); }))
+                    << "the file name is broken: " << shown;
+            });
+    }
 }
 
 } // namespace
