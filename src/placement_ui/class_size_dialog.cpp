@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,10 @@ CClassSizeDlg::CClassSizeDlg(QWidget* parent) : QDialog(parent) {
     m_list->SetGridLines(true);
     m_list->InsertColumn(0, TranslateText(textstore::kClassColumnKey), LVCFMT_LEFT, 64);
     m_list->InsertColumn(1, TranslateText(textstore::kCountColumnKey), LVCFMT_RIGHT, 64);
+    // The list is as wide as its columns; the last one takes up what a missing scroll bar leaves.
+    m_list->FitColumnsToTexts();
+    m_list->setFixedWidth(m_list->WidthForColumns());
+    m_list->horizontalHeader()->setStretchLastSection(true);
     grid->addWidget(m_list, 2, 0, 5, 1);
     QPushButton* modify = Button(this, textstore::kModifyKey);
     QPushButton* reset = Button(this, textstore::kResetWeightsKey);
@@ -67,7 +72,7 @@ CClassSizeDlg::CClassSizeDlg(QWidget* parent) : QDialog(parent) {
     // The explanation stays at the top with the list right below it: the room to spare goes to the list,
     // between Reset and Cancel.
     grid->setRowStretch(4, 1);
-    resize(300, 420);
+    resize(sizeHint().width(), 420);
 }
 
 int CClassSizeDlg::exec() {

@@ -1,5 +1,6 @@
 #include "placement_ui/same_name_stats_dialog.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -70,6 +71,7 @@ CSameNameStatsDlg::CSameNameStatsDlg(QWidget* parent, PlacementModel* model)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(ToQString(TranslateText(textstore::kSameNameHintKey)), this));
     m_list = new CCellListCtrl(this);
+    m_list->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_list);
     auto* close = new QPushButton(ToQString(TranslateText(textstore::kGotItKey)), this);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -160,6 +162,9 @@ bool CSameNameStatsDlg::OnInitDialog() {
             }
         }
     }
+    // The columns as wide as their texts (a pinyin in Zhuyin form is long), all of them in view.
+    m_list->FitColumnsToTexts();
+    m_list->setMinimumWidth(m_list->WidthForColumns());
     if (m_bExportOnly) {
         const int columns = m_list->GetColumnCount();
         const int rows = m_list->GetItemCount();

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/ui/qt_text.h"
@@ -169,6 +171,24 @@ int CCellListCtrl::GetColumnWidth(int column) const {
 
 int CCellListCtrl::GetColumnFormat(int column) const {
     return ValidColumn(column) ? m_columnFormats[column] : 0;
+}
+
+void CCellListCtrl::FitColumnsToTexts() {
+    QHeaderView* header = horizontalHeader();
+    for (int column = 0; column < columnCount(); ++column) {
+        const int width = header->sectionSize(column);
+        if (width > 0)
+            header->resizeSection(
+                column, std::max({width, sizeHintForColumn(column), header->sectionSizeHint(column)}));
+    }
+}
+
+int CCellListCtrl::WidthForColumns() const {
+    int width =
+        2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    for (int column = 0; column < columnCount(); ++column)
+        width += horizontalHeader()->sectionSize(column);
+    return width;
 }
 
 QTableWidgetItem* CCellListCtrl::Cell(int row, int column) {

@@ -58,6 +58,11 @@ public:
     std::string GetColumnHeading(int column) const;
     int GetColumnWidth(int column) const;
     int GetColumnFormat(int column) const;
+    // Widens every shown column (wider than 0) to its heading and its cells, so that no text is cut short.
+    void FitColumnsToTexts();
+    // The width that shows the columns side by side with nothing beside them: the columns, the frame and
+    // room for a vertical scroll bar.
+    int WidthForColumns() const;
 
     // Rows and cells.
     int GetItemCount() const { return rowCount(); }

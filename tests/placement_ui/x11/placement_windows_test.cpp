@@ -1,19 +1,27 @@
 // The placement window and the placement's dialogs as a teacher sees them under a window manager: the
 // export's file dialog leaves the placement window in front of the main window, the dialogs have the frame
-// of a dialog box while the placement window keeps its own, and the class-size dialog shows its
-// explanation whole at the top with the list right below.
+// of a dialog box while the placement window keeps its own, the class-size dialog shows its explanation
+// whole at the top with the list right below, and the lists of the same-name statistics and of the
+// class-size dialog show their texts whole with nothing beside their columns.
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "dialog_checks.h"
 #include "exchange/exchange_ui.h"
+#include "foundation/config_store.h"
+#include "foundation/runtime_store.h"
+#include "foundation/text_store/placement.h"
+#include "foundation/text_store/placement_ui.h"
+#include "foundation/translation.h"
 #include "language_scope.h"
 #include "placement/placement_model.h"
 #include "placement_ui/class_size_dialog.h"
@@ -25,8 +33,10 @@
 #include "placement_ui/settings_dialog.h"
 #include "placement_ui/weights_dialog.h"
 #include "placement_ui_test_env.h"
+#include "platform/codepage.h"
 #include "platform/ui/qt_file_dialog.h"
 #include "shell/cell_list_ctrl.h"
+#include "shell/model/result_list.h"
 #include "x11_windows.h"
 
 using namespace placement_ui_test;
@@ -126,6 +136,82 @@ TEST_F(PlacementWindowsX11, ClassSizeDialogShowsItsExplanationWholeAtTheTopWithT
         const QWidget* list = dialog.findChild<CCellListCtrl*>();
         ASSERT_NE(list, nullptr);
         EXPECT_LE(list->y() - labels[1]->geometry().bottom(), 2 * spacing) << "the list right below";
+    }
+}
+
+// Every column of the list is as wide as its heading and its cells, and the columns fill the list's width
+// without a scroll bar; with fillsList, exactly.
+void ExpectColumnsWhole(const CCellListCtrl& list, bool fillsList, const std::string& what) {
+    const auto* view = static_cast<const QAbstractItemView*>(&list);
+    const QHeaderView* header = list.horizontalHeader();
+    int columns = 0;
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        const int width = list.GetColumnWidth(column);
+        columns += width;
+        EXPECT_GE(width, view->sizeHintForColumn(column)) << what << ": cells cut in column " << column;
+        EXPECT_GE(width, header->sectionSizeHint(column)) << what << ": heading cut in column " << column;
+    }
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible()) << what;
+    EXPECT_LE(columns, list.viewport()->width()) << what;
+    if (fillsList) {
+        EXPECT_EQ(list.viewport()->width() - columns, 0) << what << ": an empty strip beside the columns";
+    }
+}
+
+TEST_F(PlacementWindowsX11, SameNameColumnsShowTheirTextsWhole) {
+    const struct {
+        const char* langId;
+        std::vector<const char*> names; // UTF-8, two groups of the same fuzzy pinyin
+    } cases[] = {
+        {"0804", {"庄广强", "壮光强", "欧阳双双", "欧阳霜霜"}},
+        {"0404", {"莊廣強", "壯光強", "歐陽雙雙", "歐陽霜霜"}},
+    };
+    for (const auto& c : cases) {
+        LanguageScope language(c.langId);
+        CResultTable& list = GetResultList();
+        ClearResultList(list);
+        list.InsertColumn(0, "#", 0, 0);
+        list.InsertColumn(1, "x", 0, 0);
+        list.InsertColumn(2, "name", 0, 75);
+        PlacementModel& model = thePlacementModel;
+        model.m_nNameColumn = 0;
+        model.m_nStudentCount = 0;
+        model.m_studentRows.RemoveAll();
+        model.m_classOf.clear();
+        for (const char* name : c.names) {
+            AppendResultRow(list, std::vector<std::string>{"", platform::Utf8ToCodePage(name)});
+            model.m_studentRows.Add(model.m_nStudentCount++);
+            model.m_classOf.push_back(0);
+        }
+        ConfigValue(TranslateText(textstore::kSameNameModeKey), "2", true);
+        for (int mode : {0, 1}) {
+            RuntimeValue(textstore::kSameNameKeyName, "2", true);
+            CSameNameStatsDlg dialog;
+            dialog.m_nMode = mode;
+            ASSERT_TRUE(dialog.OnInitDialog()) << c.langId;
+            ASSERT_EQ(dialog.List().GetItemCount(), 4) << c.langId;
+            dialog.show();
+            ASSERT_TRUE(test_x11::WaitFor([&] { return !test_x11::AllowedActions(dialog).empty(); }));
+            ExpectColumnsWhole(dialog.List(), false, std::string(c.langId) + " mode " + std::to_string(mode));
+        }
+    }
+}
+
+TEST_F(PlacementWindowsX11, ClassSizeListShowsItsColumnsWholeWithNothingBesideThem) {
+    for (const char* langId : {"0804", "0404"}) {
+        LanguageScope language(langId);
+        for (int last : {4, 40}) {
+            CClassSizeDlg dialog;
+            dialog.m_nFirst = 1;
+            dialog.m_nLast = last;
+            dialog.m_nStudents = 1000;
+            dialog.OnInitDialog();
+            dialog.show();
+            ASSERT_TRUE(test_x11::WaitFor([&] { return !test_x11::AllowedActions(dialog).empty(); }));
+            const auto* list = dialog.findChild<CCellListCtrl*>();
+            ASSERT_NE(list, nullptr);
+            ExpectColumnsWhole(*list, true, std::string(langId) + ", classes 1 to " + std::to_string(last));
+        }
     }
 }
 
