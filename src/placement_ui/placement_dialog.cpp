@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
+#include <initializer_list>
 
 #include "exchange/save_result_as.h"
 #include "foundation/config_store.h"
@@ -43,6 +46,19 @@ QPushButton* MakeButton(QWidget* parent, const char* key) {
     return button;
 }
 
+// The width of a bottom-row control: 80 pixels, or what it needs to show its text; a button's text keeps
+// the style's button margin and frame on either side.
+int FittingWidth(const QWidget& control) {
+    int width = std::max(80, control.sizeHint().width());
+    if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
+        const QStyle* style = button->style();
+        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                           style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        width = std::max(width, button->fontMetrics().horizontalAdvance(button->text()) + 2 * margin);
+    }
+    return width;
+}
+
 } // namespace
 
 CPlacementDlg::CPlacementDlg(QWidget* parent, PlacementModel* model)
@@ -67,7 +83,7 @@ CPlacementDlg::CPlacementDlg(QWidget* parent, PlacementModel* model)
     m_weights = MakeButton(this, textstore::kWeightsKey);
     m_sameName = MakeButton(this, textstore::kSameNameStatsKey);
     m_exportStats = MakeButton(this, textstore::kExportStatsKey);
-    m_colours_ = MakeButton(this, textstore::kColourSettingsKey);
+    m_colourSettings = MakeButton(this, textstore::kColourSettingsKey);
     m_exit = MakeButton(this, textstore::kExitKey);
     m_exportNotice = new QLabel(ToQString(TranslateText(textstore::kExportNoticeKey)), this);
     m_exportNotice->setAlignment(Qt::AlignCenter);
@@ -91,7 +107,8 @@ CPlacementDlg::CPlacementDlg(QWidget* parent, PlacementModel* model)
     connect(m_sameName, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnSameNameBtn));
     connect(m_exportStats, &QPushButton::clicked, this,
             OutOfMemoryGuarded(this, &CPlacementDlg::ExportStatistics));
-    connect(m_colours_, &QPushButton::clicked, this, OutOfMemoryGuarded(this, &CPlacementDlg::OnColorsBtn));
+    connect(m_colourSettings, &QPushButton::clicked, this,
+            OutOfMemoryGuarded(this, &CPlacementDlg::OnColorsBtn));
     connect(m_exit, &QPushButton::clicked, this, &CPlacementDlg::reject);
 
     // Steps report through calls run on this window's thread: the call is queued in the window's own
@@ -179,7 +196,7 @@ QPushButton* CPlacementDlg::Button(int id) const {
     case 1057:
         return m_exportStats;
     case 1064:
-        return m_colours_;
+        return m_colourSettings;
     case 2:
         return m_exit;
     default:
@@ -199,17 +216,30 @@ void CPlacementDlg::LayoutControls() {
     const int y = h - 30;
     m_hiddenCombo->setGeometry(5, y, 107, 20);
     m_hiddenCombo->hide();
-    m_exportResult->setGeometry(5, y, 80, 21);
-    m_weights->setGeometry(90, y, 80, 21);
-    m_sameName->setGeometry(175, y, 80, 21);
-    m_exportStats->setGeometry(260, y, 80, 21);
-    m_colours_->setGeometry(345, y, 80, 21);
-    m_exit->setGeometry(w - 85, y, 80, 21);
-    m_stop->setGeometry(w - 255, y, 80, 21);
-    m_quickMode->setGeometry(w - 255, y, 80, 21);
-    m_start->setGeometry(w - 170, y, 80, 21);
-    m_copyResult->setGeometry(5, y, 80, 21);
-    m_progressBar->setGeometry(w - 170, y, 165, 21);
+    // Buttons 80 pixels wide, or wider where a text needs it, 5 pixels apart: from the left edge and, Exit
+    // first, from the right edge. Stop shares its place with the quick-mode box, the progress bar that of
+    // Start and Exit.
+    int x = 5;
+    for (QPushButton* button : {m_exportResult, m_weights, m_sameName, m_exportStats, m_colourSettings}) {
+        const int width = FittingWidth(*button);
+        button->setGeometry(x, y, width, 21);
+        x += width + 5;
+    }
+    m_copyResult->setGeometry(5, y, FittingWidth(*m_copyResult), 21);
+    int right = w - 5;
+    const auto placeLeftOf = [&](std::initializer_list<QWidget*> controls) {
+        int width = 0;
+        for (QWidget* control : controls)
+            width = std::max(width, FittingWidth(*control));
+        right -= width;
+        for (QWidget* control : controls)
+            control->setGeometry(right, y, width, 21);
+        right -= 5;
+    };
+    placeLeftOf({m_exit});
+    placeLeftOf({m_start});
+    placeLeftOf({m_stop, m_quickMode});
+    m_progressBar->setGeometry(m_start->x(), y, w - 5 - m_start->x(), 21);
     m_exportNotice->setGeometry(5, y, w - 5, 30);
     update();
 }
@@ -227,7 +257,7 @@ void CPlacementDlg::SetRunningState(bool running) {
     m_stop->setEnabled(running);
     m_stop->setVisible(running);
     for (QWidget* control : std::initializer_list<QWidget*>{m_copyResult, m_exportResult, m_sameName,
-                                                            m_exportStats, m_colours_, m_weights})
+                                                            m_exportStats, m_colourSettings, m_weights})
         control->setEnabled(!running);
     m_progressBar->setVisible(running);
     repaint();
@@ -289,7 +319,7 @@ void CPlacementDlg::OnQuickModeCheck() {
 void CPlacementDlg::OnExportResultBtn() {
     setEnabled(false);
     QWidget* controls[] = {m_hiddenCombo, m_exportResult, m_weights, m_sameName,  m_exportStats,
-                           m_exit,        m_stop,         m_start,   m_quickMode, m_colours_};
+                           m_exit,        m_stop,         m_start,   m_quickMode, m_colourSettings};
     bool visible[std::size(controls)];
     for (std::size_t i = 0; i < std::size(controls); ++i) {
         visible[i] = controls[i]->isVisible();

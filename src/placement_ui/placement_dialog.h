@@ -104,7 +104,7 @@ private:
     QPushButton* m_weights = nullptr;
     QPushButton* m_sameName = nullptr;
     QPushButton* m_exportStats = nullptr;
-    QPushButton* m_colours_ = nullptr;
+    QPushButton* m_colourSettings = nullptr;
     QPushButton* m_exit = nullptr;
     QLabel* m_exportNotice = nullptr;
     QComboBox* m_hiddenCombo = nullptr;

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QTest>
 
 #include "foundation/config_store.h"
 #include "foundation/runtime_store.h"
@@ -44,6 +46,39 @@ protected:
         PrepareThreeClasses();
     }
 };
+
+// The bottom row's buttons hold their texts with the style's button margin on either side, side by side
+// without overlapping, Exit at the right edge.
+TEST_F(PlacementWindowTest, BottomButtonsHoldTheirTextsWithMargins) {
+    CPlacementDlg window;
+    window.resize(900, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 120000));
+    const std::vector<std::vector<int>> rows = {
+        {1044, 1045, 1056, 1057, 1064}, {1014, 1025, 2}, {1004, 1025, 2}};
+    for (const std::vector<int>& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            QWidget* control = row[i] == 1014 ? static_cast<QWidget*>(window.findChild<QCheckBox*>())
+                                              : static_cast<QWidget*>(window.Button(row[i]));
+            ASSERT_NE(control, nullptr) << row[i];
+            EXPECT_GE(control->width(), control->sizeHint().width()) << row[i];
+            if (auto* button = qobject_cast<QPushButton*>(control)) {
+                const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+                EXPECT_GE(button->width(),
+                          button->fontMetrics().horizontalAdvance(button->text()) + 2 * margin)
+                    << row[i] << ": the text touches the button's edges";
+            }
+            if (i > 0) {
+                QWidget* previous = window.Button(row[i - 1]);
+                if (row[i - 1] == 1014)
+                    previous = window.findChild<QCheckBox*>();
+                EXPECT_GT(control->x(), previous->geometry().right()) << row[i];
+            }
+        }
+    }
+    EXPECT_EQ(window.Button(2)->geometry().right(), window.width() - 6)
+        << "Exit 5 pixels from the right edge";
+}
 
 TEST_F(PlacementWindowTest, RefusesToCloseWhileStepsRunAndStopsOnRequest) {
     CPlacementDlg window;
