@@ -14,6 +14,7 @@
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
+#include "placement_ui/combo_select.h"
 #include "platform/message_box.h"
 #include "platform/ui/dialog_window.h"
 #include "platform/ui/qt_text.h"
@@ -38,13 +39,6 @@ const char* const kPresetNames[11] = {textstore::kPreset0Key, textstore::kPreset
 // The marks each of the first four presets takes.
 const std::vector<int> kPresetMarks[4] = {{2, 5}, {1, 3, 4, 6}, {0, 7}, {0, 2, 5, 7}};
 const int kPresetSteps[6] = {1, 5, 10, 20, 50, 100};
-
-// The first item that begins with the text, ignoring case (a drop-down list's own search).
-void SelectString(QComboBox* combo, const std::string& text) {
-    const int index = combo->findText(ToQString(text), Qt::MatchStartsWith);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-}
 
 } // namespace
 

@@ -26,6 +26,7 @@
 #include "placement/placement_model.h"
 #include "placement/text_helpers.h"
 #include "placement_ui/class_size_dialog.h"
+#include "placement_ui/combo_select.h"
 #include "placement_ui/fuzzy_pinyin_dialog.h"
 #include "placement_ui/same_name_stats_dialog.h"
 #include "platform/message_box.h"
@@ -60,16 +61,6 @@ QLabel* WarningIcon(QWidget* parent) {
     auto* icon = new QLabel(parent);
     icon->setPixmap(LoadMaskedBitmap(132));
     return icon;
-}
-
-// Selects the first item that begins with the text (as a drop-down list's select-string does) and
-// shows it; false when no item begins with it.
-bool SelectString(QComboBox* combo, const std::string& text) {
-    const int index = combo->findText(ToQString(text), Qt::MatchStartsWith);
-    if (index < 0)
-        return false;
-    combo->setCurrentIndex(index);
-    return true;
 }
 
 void SelectOrFallback(QComboBox* combo, const std::string& value, const char* fallbackSelect) {
@@ -327,21 +318,23 @@ void CPlacementSettingsDlg::SetFixedRow(int row) {
     m_roleList->SetCellText(row, kMarkerColumn, textstore::kFixedRowMarker);
 }
 
-void CPlacementSettingsDlg::SetBlankedRow(int row) {
+void CPlacementSettingsDlg::BlankRow(int row) {
     m_roleList->SetCellText(row, 0, std::string());
     m_roleList->SetCellBkColor(row, -1, kWhite, false);
     m_roleList->SetCellTextColor(row, -1, kWhite, false);
     m_roleList->SetCellImage(row, 0, kImageEmpty);
-    m_roleList->SetCellText(row, kMarkerColumn, textstore::kFixedRowMarker);
 }
 
-void CPlacementSettingsDlg::SetUnusableRow(int row, int firstNonNumeric) {
+void CPlacementSettingsDlg::SetUnusableGrey(int row) {
     for (int c = 1; c <= 3; ++c)
         m_roleList->SetCellImage(row, c, kImageRadioOffGrey);
     m_roleList->SetCellImage(row, 4, kImageWarning);
     m_roleList->SetCellText(row, kMarkerColumn, textstore::kUnusableRowMarker);
     m_roleList->SetCellBkColor(row, -1, kGreyBackground, false);
     m_roleList->SetCellTextColor(row, -1, kGreyText, false);
+}
+
+void CPlacementSettingsDlg::SetUnusableLook(int row, int firstNonNumeric) {
     m_roleList->SetCellImage(row, 0, kImageGreySquare);
     m_roleList->SetCellText(row, kRowNumberColumn, IntToText(firstNonNumeric));
     m_roleList->SetCellText(row, 4,
@@ -385,26 +378,29 @@ void CPlacementSettingsDlg::BuildRoleList() {
             (header == sexHeader && i == m_model.m_nSexColumn)) {
             SetFixedRow(row);
         } else if (header == avoidHeader && i == m_model.m_nAvoidColumn) {
+            SetFixedRow(row);
             if (hide)
-                SetBlankedRow(row);
-            else
-                SetFixedRow(row);
+                BlankRow(row);
         } else if (header == classHeader || header == totalHeader) {
             if (nonNumeric > 0) {
+                // A hidden locked-class column is blanked between the grey and the look that tells why, so
+                // the reason and the two choices still show, and the row keeps its unusable marker.
                 anyUnusable = true;
-                SetUnusableRow(row, nonNumeric);
+                SetUnusableGrey(row);
                 if (hide && header == classHeader)
-                    SetBlankedRow(row);
-            } else if (hide && header == classHeader) {
-                SetBlankedRow(row);
+                    BlankRow(row);
+                SetUnusableLook(row, nonNumeric);
             } else {
                 SetFixedRow(row);
+                if (hide && header == classHeader)
+                    BlankRow(row);
             }
         } else if (header == noPartHeader) {
             SetFixedRow(row);
         } else if (nonNumeric > 0) {
             anyUnusable = true;
-            SetUnusableRow(row, nonNumeric);
+            SetUnusableGrey(row);
+            SetUnusableLook(row, nonNumeric);
             const std::string key = MakeColumnKey(header);
             std::string fallback = "4";
             if (key == TranslateText(textstore::kCategoryHeader1) ||
@@ -449,12 +445,7 @@ void CPlacementSettingsDlg::BuildRoleList() {
     m_roleList->SetImageList(kListImagesBitmap, kBitmapMask);
     m_roleList->SetGridLines(true);
     // A visible column is at least as wide as its cells, so no text is cut short.
-    auto* view = static_cast<QAbstractItemView*>(m_roleList);
-    for (int column = 0; column < m_roleList->GetColumnCount(); ++column) {
-        const int width = m_roleList->GetColumnWidth(column);
-        if (width > 0)
-            m_roleList->setColumnWidth(column, std::max(width, view->sizeHintForColumn(column)));
-    }
+    m_roleList->FitColumnsToTexts();
     if (!anyUnusable) {
         m_unusableNote->hide();
         m_unusableIcon->hide();

@@ -65,8 +65,13 @@ protected:
 private:
     void BuildRoleList();
     void SetFixedRow(int row);
-    void SetBlankedRow(int row);
-    void SetUnusableRow(int row, int firstNonNumeric);
+    // Empty item text, white on white, no image; the marker stays.
+    void BlankRow(int row);
+    // A row of a column that holds a cell which is not a number: first greyed (off radios, warning sign,
+    // unusable-row marker, grey row), then given the look that tells why (grey square, the row of that
+    // cell, the reason text and the radios of not involved and category on white).
+    void SetUnusableGrey(int row);
+    void SetUnusableLook(int row, int firstNonNumeric);
     void SetRadios(int row, int chosenColumn, bool unusable);
     void DeselectRow(int row);
     void CollectRoles();

@@ -10,12 +10,14 @@
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/hide_class_columns.h"
 #include "foundation/text_store/placement.h"
+#include "foundation/text_store/placement_ui.h"
 #include "foundation/translation.h"
 #include "placement/placement_model.h"
 #include "placement_ui/class_size_dialog.h"
 #include "placement_ui/settings_dialog.h"
 #include "placement_ui_test_env.h"
 #include "shell/cell_list_ctrl.h"
+#include "shell/list_images.h"
 
 using namespace placement_ui_test;
 
@@ -150,10 +152,16 @@ protected:
         thePlacementModel.m_nTotalColumn = 3;
         thePlacementModel.m_nClassColumn = 4;
     }
-    void Open(CPlacementSettingsDlg& dialog) {
-        const std::pair<const char*, int> columns[] = {
-            {"XingMing", 1},       {"XingBie", 1},   {"YuWen", 0},        {"ZongFen", 0},
-            {"Suo_Ding_BanJi", 0}, {"ShengYuan", 2}, {"BiYe_XueXiao", 3}, {"Other", 4}};
+    // lockedNonNumeric: the first row of the locked-class column that holds a text, 0 for none.
+    void Open(CPlacementSettingsDlg& dialog, int lockedNonNumeric = 0) {
+        const std::pair<const char*, int> columns[] = {{"XingMing", 1},
+                                                       {"XingBie", 1},
+                                                       {"YuWen", 0},
+                                                       {"ZongFen", 0},
+                                                       {"Suo_Ding_BanJi", lockedNonNumeric},
+                                                       {"ShengYuan", 2},
+                                                       {"BiYe_XueXiao", 3},
+                                                       {"Other", 4}};
         for (const auto& [key, nonNumeric] : columns) {
             dialog.m_headerNames.Add(TranslateText(key));
             dialog.m_nonNumericRows.Add(nonNumeric);
@@ -185,6 +193,36 @@ TEST_F(RoleListTest, TheMainListSettingHidesTheLockedClassRow) {
         const bool hidden = std::string(answer) == "Y";
         EXPECT_EQ(dialog.RoleList().GetItemText(4, 0).empty(), hidden) << answer;
         EXPECT_EQ(dialog.RangeNote()->isHidden(), hidden) << answer;
+    }
+}
+
+// A locked-class column with a text: grey with the reason and the two choices it has; hidden from the
+// main list, it is blanked first and still gets the look that tells why, keeping its unusable marker, so
+// that its category cell still takes a click.
+TEST_F(RoleListTest, ALockedClassColumnWithATextShowsWhyAndKeepsItsMarkerWhenHidden) {
+    for (const char* hide : {"N", "Y"}) {
+        ConfigValue(TranslateText(textstore::kHideClassColumnsKey), hide, true);
+        CPlacementSettingsDlg dialog;
+        Open(dialog, 5);
+        const CCellListCtrl& roles = dialog.RoleList();
+        const bool hidden = std::string(hide) == "Y";
+        const int row = 4;
+        EXPECT_EQ(roles.GetItemText(row, 0).empty(), hidden) << hide;
+        EXPECT_EQ(Marker(dialog, row), textstore::kUnusableRowMarker) << hide;
+        EXPECT_EQ(roles.GetCellImage(row, 0), kImageGreySquare) << hide;
+        for (int column : {1, 2, 3})
+            EXPECT_EQ(roles.GetCellImage(row, column), kImageRadioOffGrey) << hide << column;
+        EXPECT_EQ(roles.GetCellImage(row, 4), kImageRadioOn) << hide;
+        EXPECT_EQ(roles.GetCellImage(row, 8), kImageRadioOff) << hide;
+        EXPECT_EQ(roles.GetItemText(row, 7), "5") << hide;
+        EXPECT_NE(roles.GetItemText(row, 4).find("6"), std::string::npos)
+            << hide << ": the reason names row 6";
+        EXPECT_EQ(roles.GetCellTextColor(row, 4), 0u) << hide;
+        EXPECT_EQ(roles.GetCellBkColor(row, 4), 0xFFFFFFu) << hide;
+        EXPECT_EQ(roles.GetCellBkColor(row, 8), 0xFFFFFFu) << hide;
+        EXPECT_EQ(roles.GetCellBkColor(row, 1), hidden ? 0xFFFFFFu : 0xC4C4C4u) << hide;
+        dialog.OnRoleListClick(row, 8);
+        EXPECT_EQ(Marker(dialog, row), "9") << hide << ": the category cell takes the click";
     }
 }
 
