@@ -6,27 +6,8 @@
 #include "foundation/text_store/shell.h"
 #include "foundation/text_utils.h"
 #include "foundation/translation.h"
+#include "platform/mbcs.h"
 #include "shell/model/result_list.h"
-
-namespace {
-
-std::string UpperTrimmed(const std::string& answer) {
-    std::string text = TrimWhiteSpace(answer);
-    // Only ASCII letters change: the answers compared with are ASCII, and a lead or trail byte of a
-    // double-byte character must stay as it is.
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x81) {
-            ++i;
-            continue;
-        }
-        if (c >= 'a' && c <= 'z')
-            text[i] = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
-} // namespace
 
 void SetupResultColumns(CResultTable& list, const CPackedTexts& headerNames) {
     using namespace textstore;
@@ -38,7 +19,8 @@ void SetupResultColumns(CResultTable& list, const CPackedTexts& headerNames) {
     list.InsertColumn(1, TranslateText(kNoPartKey), LVCFMT_LEFT, 0);
 
     const std::string hideKey = TranslateText(kHideClassColumnsKey);
-    const std::string answer = UpperTrimmed(ConfigValue(hideKey, kHideClassColumnsDefault, false));
+    const std::string answer =
+        platform::MbcsToUpper(TrimWhiteSpace(ConfigValue(hideKey, kHideClassColumnsDefault, false)));
     if (answer == kYes || answer == kHideClassColumnsYesLong)
         ConfigValue(hideKey, kYes, true);
     const bool hide = ConfigValue(hideKey, kHideClassColumnsDefault, false) == kYes;
