@@ -2,6 +2,7 @@
 
 #include "foundation/config_store.h"
 #include "foundation/text_store/foundation.h"
+#include "foundation/text_store/shell.h"
 #include "foundation/text_store/update.h"
 #include "foundation/translation.h"
 #include "platform/message_box.h"
@@ -67,11 +68,16 @@ CServerDlg::CServerDlg(QWidget* parent) : QDialog(parent) {
     m_picture->setPixmap(LoadMaskedBitmap(135));
     m_picture->setAlignment(Qt::AlignTop);
 
+    // Empty but for the connecting text, and always a line high, so that the dialog keeps its size.
+    m_status = new QLabel(this);
+    m_status->setMinimumHeight(m_status->fontMetrics().height());
+
     auto* grid = new QGridLayout(this);
-    grid->addWidget(m_picture, 0, 0, 2, 1);
+    grid->addWidget(m_picture, 0, 0, 3, 1);
     grid->addWidget(label, 0, 1, Qt::AlignTop);
     grid->addWidget(m_servers, 0, 2, Qt::AlignTop);
-    grid->addLayout(buttons, 1, 1, 1, 2, Qt::AlignBottom);
+    grid->addWidget(m_status, 1, 1, 1, 2);
+    grid->addLayout(buttons, 2, 1, 1, 2, Qt::AlignBottom);
 
     std::string current = ConfigValue(textstore::kConfigHttpServer, "", false);
     if (current.empty())
@@ -116,12 +122,38 @@ void CServerDlg::OnDefault() {
     m_servers->setEditText(platform::ToQString(DefaultServerUrl()));
 }
 
+void CServerDlg::RunConnecting(const std::function<void()>& exchanges) {
+    QList<QWidget*> controls{m_servers};
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->isEnabled())
+            controls << button;
+    QWidget* focus = focusWidget();
+    // Puts everything back also when the exchanges throw.
+    struct Restore {
+        CServerDlg& dialog;
+        const QList<QWidget*>& controls;
+        QWidget* focus;
+        ~Restore() {
+            dialog.m_status->clear();
+            for (QWidget* control : controls)
+                control->setEnabled(true);
+            if (focus)
+                focus->setFocus();
+        }
+    } restore{*this, controls, focus};
+    m_status->setText(Text(textstore::kConnectingKey));
+    for (QWidget* control : controls)
+        control->setEnabled(false);
+    exchanges();
+}
+
 void CServerDlg::OnTest() {
     std::string completed;
     std::string address;
     if (!CheckText(completed, address))
         return;
-    ServerTestMessage message = TestServerAddress(address, platform::RunOffUiThread);
+    ServerTestMessage message;
+    RunConnecting([&] { message = TestServerAddress(address, platform::RunOffUiThread); });
     Message(this, message.text, message.caption);
 }
 
@@ -131,7 +163,8 @@ void CServerDlg::OnRecommend() {
         items.push_back(platform::FromQString(m_servers->itemText(i)));
     if (items.empty())
         return;
-    int best = RecommendServer(items, SteadyTickCount, platform::RunOffUiThread);
+    int best = -1;
+    RunConnecting([&] { best = RecommendServer(items, SteadyTickCount, platform::RunOffUiThread); });
     if (best >= 0)
         m_servers->setCurrentIndex(best);
 }
