@@ -9,6 +9,7 @@
 #include "foundation/runtime_store.h"
 #include "fresh_program.h"
 #include "placement/placement_model.h"
+#include "shell/model/result_list.h"
 #include "shell/shell_hooks.h"
 
 namespace placement_ui_test {
@@ -23,6 +24,30 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
         QThread::msleep(1);
     }
     return true;
+}
+
+void FillNames(const std::vector<std::pair<std::string, bool>>& names) {
+    CResultTable& list = GetResultList();
+    ClearResultList(list);
+    list.InsertColumn(0, "#", 0, 0);
+    list.InsertColumn(1, "x", 0, 0);
+    list.InsertColumn(2, "name", 0, 75);
+    PlacementModel& model = thePlacementModel;
+    model.m_nNameColumn = 0;
+    model.m_nStudentCount = 0;
+    model.m_studentRows.RemoveAll();
+    model.m_classOf.clear();
+    model.m_classNumbers.RemoveAll();
+    model.m_classNumbers.Add(7);
+    model.m_classNumbers.Add(8);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        AppendResultRow(list, std::vector<std::string>{names[i].second ? "" : "Y", names[i].first});
+        if (names[i].second) {
+            model.m_studentRows.Add(static_cast<int>(i));
+            model.m_classOf.push_back(static_cast<int>(i % 2));
+            ++model.m_nStudentCount;
+        }
+    }
 }
 
 void PlacementUiTest::SetUp() {

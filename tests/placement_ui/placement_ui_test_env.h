@@ -8,6 +8,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/number_list.h"
 #include "foundation/text_list.h"
@@ -38,6 +40,10 @@ template <class T> void WhenModal(std::function<void(T*)> action) {
 // Processes events until the condition holds or the time (ms) is up; returns the condition. The bound
 // only keeps a fault from hanging the test: a loaded or sanitized build may need far longer than usual.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 120000);
+
+// Fills the main result list with one name column (code-page names); a name whose flag is false is in a
+// row that takes no part. The students of the other rows are in classes 7 and 8 by turns.
+void FillNames(const std::vector<std::pair<std::string, bool>>& names);
 
 class PlacementUiTest : public ::testing::Test {
 protected:

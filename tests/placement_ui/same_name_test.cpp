@@ -14,38 +14,10 @@
 #include "platform/codepage.h"
 #include "romanisation/zhuyin.h"
 #include "shell/cell_list_ctrl.h"
-#include "shell/model/result_list.h"
 
 using namespace placement_ui_test;
 
 namespace {
-
-// Fills the main result list with one name column; rows marked "Y" take no part.
-void FillNames(const std::vector<std::pair<std::string, bool>>& names) {
-    CResultTable& list = GetResultList();
-    CTextList headers;
-    headers.Add("name");
-    ClearResultList(list);
-    list.InsertColumn(0, "#", 0, 0);
-    list.InsertColumn(1, "x", 0, 0);
-    list.InsertColumn(2, "name", 0, 75);
-    PlacementModel& model = thePlacementModel;
-    model.m_nNameColumn = 0;
-    model.m_nStudentCount = 0;
-    model.m_studentRows.RemoveAll();
-    model.m_classOf.clear();
-    model.m_classNumbers.RemoveAll();
-    model.m_classNumbers.Add(7);
-    model.m_classNumbers.Add(8);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        AppendResultRow(list, std::vector<std::string>{names[i].second ? "" : "Y", names[i].first});
-        if (names[i].second) {
-            model.m_studentRows.Add(static_cast<int>(i));
-            model.m_classOf.push_back(static_cast<int>(i % 2));
-            ++model.m_nStudentCount;
-        }
-    }
-}
 
 // The table as "name|column 2|column 3" per row, in table order.
 std::vector<std::string> Rows(const CSameNameStatsDlg& dialog) {

@@ -64,6 +64,13 @@ void ServerWaitTest::TearDown() {
     ProgramFolderTest::TearDown();
 }
 
+HeldServerTest::HeldServerTest()
+    : server([this](const RecordedRequest&) { return held.Reply(); }, std::chrono::minutes(5)) {
+    ConfigValue("HttpServer", server.Base(), true);
+    dialog = std::make_unique<CServerDlg>();
+    dialog->show();
+}
+
 QWidget* SettingButton(CMainFrame* frame) {
     return frame->ToolBar()->widgetForAction(frame->CommandAction(ID_SETTING));
 }

@@ -4,6 +4,7 @@
 #include "platform/message_recorder.h"
 #include "program_folder.h"
 #include "test_http_server.h"
+#include "update/ui/server_dialog.h"
 
 #include <QObject>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -50,6 +52,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
     platform::ScopedMessageRecorder m_messages;
+};
+
+// The server dialog's Test or Recommend against a server that holds its answer ("[Success]" and "Hello"):
+// the server, set as the configured server, and the dialog, shown.
+class HeldServerTest {
+public:
+    HeldServerTest();
+    HeldAnswer held{"[Success]\r\nHello", '\r'};
+    TestHttpServer server;
+    std::unique_ptr<CServerDlg> dialog;
 };
 
 // The toolbar's Setting button of the main window.

@@ -1,5 +1,4 @@
 // While the server holds a request, the window that waits for it stays painted and takes no command.
-#include "foundation/config_store.h"
 #include "foundation/translation.h"
 #include "held_request_watch.h"
 #include "platform/ui/qt_text.h"
@@ -13,7 +12,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <chrono>
 #include <functional>
 
 TEST_F(ServerWaitTest, StartUpWindowStaysPaintedWhileTheServerHoldsTheConfigurationRequest) {
@@ -47,14 +45,10 @@ TEST_F(ServerWaitTest, ServerDialogStaysPaintedWhileTheServerHoldsItsTest) {
     };
     for (const auto& c : cases) {
         m_messages.Clear();
-        HeldAnswer held("[Success]\r\nHello", '\r');
-        TestHttpServer server([&held](const RecordedRequest&) { return held.Reply(); },
-                              std::chrono::minutes(5));
-        ConfigValue("HttpServer", server.Base(), true);
-        CServerDlg dialog;
-        dialog.show();
+        HeldServerTest exchange;
+        CServerDlg& dialog = *exchange.dialog;
         HeldRequestWatch watch(
-            held, [&dialog] { return static_cast<QWidget*>(&dialog); },
+            exchange.held, [&dialog] { return static_cast<QWidget*>(&dialog); },
             [](QWidget* window) {
                 QTest::mouseClick(static_cast<CServerDlg*>(window)->Button("QuXiao"), Qt::LeftButton);
             });
@@ -63,7 +57,7 @@ TEST_F(ServerWaitTest, ServerDialogStaysPaintedWhileTheServerHoldsItsTest) {
         EXPECT_TRUE(watch.paintedWhileHeld) << c.button;
         EXPECT_TRUE(dialog.isVisible()) << c.button;
         EXPECT_EQ(watch.dialogsClosed, 0) << c.button;
-        EXPECT_EQ(server.RequestCount(), 1u) << c.button;
+        EXPECT_EQ(exchange.server.RequestCount(), 1u) << c.button;
         c.check(dialog, m_messages);
     }
 }

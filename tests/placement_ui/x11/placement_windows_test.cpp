@@ -36,7 +36,6 @@
 #include "platform/codepage.h"
 #include "platform/ui/qt_file_dialog.h"
 #include "shell/cell_list_ctrl.h"
-#include "shell/model/result_list.h"
 #include "x11_windows.h"
 
 using namespace placement_ui_test;
@@ -168,21 +167,10 @@ TEST_F(PlacementWindowsX11, SameNameColumnsShowTheirTextsWhole) {
     };
     for (const auto& c : cases) {
         LanguageScope language(c.langId);
-        CResultTable& list = GetResultList();
-        ClearResultList(list);
-        list.InsertColumn(0, "#", 0, 0);
-        list.InsertColumn(1, "x", 0, 0);
-        list.InsertColumn(2, "name", 0, 75);
-        PlacementModel& model = thePlacementModel;
-        model.m_nNameColumn = 0;
-        model.m_nStudentCount = 0;
-        model.m_studentRows.RemoveAll();
-        model.m_classOf.clear();
-        for (const char* name : c.names) {
-            AppendResultRow(list, std::vector<std::string>{"", platform::Utf8ToCodePage(name)});
-            model.m_studentRows.Add(model.m_nStudentCount++);
-            model.m_classOf.push_back(0);
-        }
+        std::vector<std::pair<std::string, bool>> names;
+        for (const char* name : c.names)
+            names.emplace_back(platform::Utf8ToCodePage(name), true);
+        FillNames(names);
         ConfigValue(TranslateText(textstore::kSameNameModeKey), "2", true);
         for (int mode : {0, 1}) {
             RuntimeValue(textstore::kSameNameKeyName, "2", true);

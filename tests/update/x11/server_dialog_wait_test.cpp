@@ -3,7 +3,6 @@
 // that it is painted so, a second click does nothing, and once the answer is in the text goes and the
 // controls take clicks again.
 #include "dialog_checks.h"
-#include "foundation/config_store.h"
 #include "foundation/text_store/shell.h"
 #include "foundation/translation.h"
 #include "held_request_watch.h"
@@ -18,7 +17,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <chrono>
 
 namespace {
 
@@ -41,12 +39,8 @@ TEST_F(ServerDialogWaitX11, SaysItIsConnectingAndTakesNoSecondClickWhileTheServe
         for (const auto& b : buttons) {
             const std::string what = std::string(langId) + " " + b.button;
             m_messages.Clear();
-            HeldAnswer held("[Success]\r\nHello", '\r');
-            TestHttpServer server([&held](const RecordedRequest&) { return held.Reply(); },
-                                  std::chrono::minutes(5));
-            ConfigValue("HttpServer", server.Base(), true);
-            CServerDlg dialog;
-            dialog.show();
+            HeldServerTest exchange;
+            CServerDlg& dialog = *exchange.dialog;
             ASSERT_TRUE(test_x11::WaitFor([&] { return !test_x11::AllowedActions(dialog).empty(); })) << what;
             QPushButton* button = dialog.Button(b.button);
 
@@ -56,7 +50,7 @@ TEST_F(ServerDialogWaitX11, SaysItIsConnectingAndTakesNoSecondClickWhileTheServe
             // While the answer is held: what the dialog shows, and a second click on the same button. The
             // answer goes once the dialog has painted itself after that.
             HeldRequestWatch watch(
-                held, [&dialog] { return static_cast<QWidget*>(&dialog); },
+                exchange.held, [&dialog] { return static_cast<QWidget*>(&dialog); },
                 [&](QWidget*) {
                     statusWhileHeld = dialog.StatusLabel()->text();
                     shownWhileHeld = dialog.StatusLabel()->isVisible();
@@ -71,7 +65,7 @@ TEST_F(ServerDialogWaitX11, SaysItIsConnectingAndTakesNoSecondClickWhileTheServe
             EXPECT_EQ(statusWhileHeld, connecting) << what;
             EXPECT_TRUE(shownWhileHeld) << what;
             EXPECT_TRUE(buttonOffWhileHeld) << what;
-            EXPECT_EQ(server.RequestCount(), 1u) << what << ": the second click sent nothing";
+            EXPECT_EQ(exchange.server.RequestCount(), 1u) << what << ": the second click sent nothing";
             EXPECT_EQ(m_messages.Count(), b.messages) << what;
             EXPECT_EQ(watch.dialogsClosed, 0) << what;
             EXPECT_TRUE(dialog.StatusLabel()->text().isEmpty()) << what;
