@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTest>
 
-
 namespace {
 
 class ServerDialogWaitX11 : public ServerWaitTest {
