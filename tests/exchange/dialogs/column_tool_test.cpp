@@ -53,7 +53,8 @@ TEST_F(ColumnTool, ChecksTheChoiceThenSplitsIntoANewWorkbook) {
               "('女', None, 1, None)\n");
 }
 
-// A target the spreadsheet program cannot write is said; the dialog closes with nothing saved.
+// A target the spreadsheet program cannot write is said with its cause; the dialog closes with nothing
+// saved.
 TEST_F(ColumnTool, FailedSaveIsSaid) {
     CColumnToColumnsDlg dialog(CopyFixture("students.xlsx"), "/somewhere/students.xlsx");
     dialog.chooseTarget = [&](const std::string&) { return Path("no_folder/split.xlsx"); };
@@ -61,7 +62,8 @@ TEST_F(ColumnTool, FailedSaveIsSaid) {
     dialog.ColumnList()->setCurrentRow(1);
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(messages->LastText(), Cp("保存失败\r\n无法保存工作簿,请检查文件夹能否写入、磁盘是否已满."));
+    // The cause is told: the chosen folder does not exist.
+    EXPECT_EQ(messages->LastText(), Cp("保存失败\r\n文件夹不存在."));
     EXPECT_FALSE(FileExists(Path("no_folder/split.xlsx")));
 }
 
