@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/formula_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -9,10 +10,6 @@
 namespace sheet::formula {
 
 namespace {
-
-// Deeper nesting than any formula the program writes (it allows 64 levels of functions); it keeps a
-// hostile formula from exhausting the stack.
-constexpr int kMaxDepth = 200;
 
 bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -101,6 +98,17 @@ private:
     }
 
     int Add(Node node) {
+        int inner = 0;
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            const Node& child = formula_.nodes[static_cast<std::size_t>(node.children[i])];
+            // The left operand of an operator that is itself an operator is computed in the same loop.
+            const bool sameLoop = node.kind == NodeKind::Binary && i == 0 && child.kind == NodeKind::Binary;
+            inner = std::max(inner, sameLoop ? child.depth - 1 : child.depth);
+        }
+        node.depth = inner + 1;
+        if (node.depth > kMaxFormulaDepth) {
+            Fail("the formula is nested too deeply");
+        }
         formula_.nodes.push_back(std::move(node));
         return static_cast<int>(formula_.nodes.size()) - 1;
     }
@@ -114,7 +122,7 @@ private:
     }
 
     void Deeper(int depth) const {
-        if (depth > kMaxDepth) {
+        if (depth > kMaxFormulaDepth) {
             Fail("the formula is nested too deeply");
         }
     }
