@@ -282,6 +282,16 @@ void StoreResult(pugi::xml_node cell, const CellValue& value) {
 
 // The document is also the workbook its formula calculator reads: formulas without a result, and every
 // formula when the workbook asks to be calculated on load, are computed when their cells are read.
+//
+// A workbook asks for that calculation in one of two ways (the workbook part's calcPr), and they say
+// different things about the results it holds:
+// - fullCalcOnLoad="1": its results are out of date. Script writers store 0 or nothing as every formula's
+//   result and set this flag so that the spreadsheet program computes them. A formula the calculator cannot
+//   compute then has no result to show: it is said like a formula stored without one.
+// - calcId="0": its results were computed, but not by the spreadsheet program's own calculation engine;
+//   the program calculates every formula again when the workbook's engine is older than its own, and 0 is
+//   older than any. This program's own copies say so: each result it keeps is valid (see
+//   RefreshStoredResults), so a formula it cannot compute keeps its stored result.
 class XlsxDocument final : public WorkbookDocument, private FormulaWorkbook {
 public:
     XlsxDocument(std::string bytes, const WorkbookBudget& budget);
@@ -312,6 +322,8 @@ private:
     bool MustCompute(const pugi::xml_node& cell) const {
         return Child(cell, "f") && (fullCalc_ || !HasStoredResult(cell));
     }
+    // After cells changed: asks the spreadsheet program to calculate the workbook on load (calcId="0").
+    void MarkForCalculation();
 
     struct Part {
         std::string name;
@@ -362,6 +374,7 @@ private:
     bool date1904_ = false;
     bool stringRefsChanged_ = false; // a cell started or stopped referring to a shared string
     bool fullCalc_ = false;          // every formula is computed: calculation on load, or cells changed
+    bool resultsStale_ = false;      // the workbook says its formulas' results are out of date
     bool valuesChanged_ = false;     // a cell's value was changed or emptied
     mutable std::unique_ptr<FormulaCalculator> calculator_;
     struct LastCell {
@@ -467,7 +480,9 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         Damaged("the workbook part is not a workbook");
     }
     date1904_ = IsTrue(Child(root, "workbookPr").attribute("date1904"));
-    fullCalc_ = IsTrue(Child(root, "calcPr").attribute("fullCalcOnLoad"));
+    const pugi::xml_node calc = Child(root, "calcPr");
+    resultsStale_ = IsTrue(calc.attribute("fullCalcOnLoad"));
+    fullCalc_ = resultsStale_ || std::strcmp(calc.attribute("calcId").value(), "0") == 0;
 
     std::vector<std::pair<std::string, std::string>> typed;
     const std::map<std::string, std::string> byId = Relationships(workbookName, &typed);
@@ -552,7 +567,8 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
     const pugi::xml_node cell = entry.ws->FindCell(row, column);
     if (cell && !MustCompute(cell)) {
         CellValue value = StoredValueOf(cell, row, column);
-        if (value.type != CellValue::Type::Empty || Child(cell, "f") ||
+        // A cell of an array formula's range holds a result: one out of date when the workbook says so.
+        if ((value.type != CellValue::Type::Empty && !resultsStale_) || Child(cell, "f") ||
             !entry.ws->ArrayFormulaOver(row, column)) {
             return value;
         }
@@ -580,7 +596,7 @@ std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, in
         return MustCompute(cell) ? At(sheet).ws->FormulaAt(cell, row, column) : std::nullopt;
     }
     std::optional<std::string> array = At(sheet).ws->ArrayFormulaOver(row, column);
-    if (array && cell && HasStoredResult(cell)) {
+    if (array && cell && HasStoredResult(cell) && !resultsStale_) {
         return std::nullopt;
     }
     return array;
@@ -588,7 +604,14 @@ std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, in
 
 CellValue XlsxDocument::StoredValue(int sheet, int row, int column) const {
     const pugi::xml_node cell = FormulaCell(sheet, row, column);
-    return cell ? StoredValueOf(cell, row, column) : CellValue{};
+    if (!cell) {
+        return CellValue{};
+    }
+    // A result the workbook says is out of date is no result.
+    if (resultsStale_ && (Child(cell, "f") || At(sheet).ws->ArrayFormulaOver(row, column))) {
+        return CellValue{};
+    }
+    return StoredValueOf(cell, row, column);
 }
 
 CellValue XlsxDocument::StoredValueOf(const pugi::xml_node& cell, int row, int column) const {
@@ -673,29 +696,37 @@ pugi::xml_node XlsxDocument::ClearValue(SheetEntry& entry, pugi::xml_node cell) 
             }
         }
     }
-    // Values changed: ask the program to recalculate formulas when it opens the file, and compute them
-    // here too when they are read.
+    // Values changed: formulas are computed here too when they are read, and the program is asked to
+    // calculate them when it opens the copy.
     fullCalc_ = true;
     valuesChanged_ = true;
+    MarkForCalculation();
+    return cell;
+}
+
+void XlsxDocument::MarkForCalculation() {
+    if (resultsStale_) {
+        return; // fullCalcOnLoad stays: the results the workbook came with are still out of date
+    }
     pugi::xml_node root = workbook_->doc.document_element();
     pugi::xml_node calc = Child(root, "calcPr");
-    if (!calc || !IsTrue(calc.attribute("fullCalcOnLoad"))) {
-        if (!calc) {
-            static const char* const kAfter[] = {"oleSize",        "customWorkbookViews", "pivotCaches",
-                                                 "smartTagPr",     "smartTagTypes",       "webPublishing",
-                                                 "fileRecoveryPr", "webPublishObjects",   "extLst"};
-            pugi::xml_node before;
-            for (const char* name : kAfter) {
-                if ((before = Child(root, name))) {
-                    break;
-                }
-            }
-            calc = before ? NewChildBefore(root, "calcPr", before) : NewChild(root, "calcPr");
-        }
-        SetAttr(calc, "fullCalcOnLoad", "1");
-        workbook_->dirty = true;
+    if (calc && std::strcmp(calc.attribute("calcId").value(), "0") == 0) {
+        return;
     }
-    return cell;
+    if (!calc) {
+        static const char* const kAfter[] = {"oleSize",        "customWorkbookViews", "pivotCaches",
+                                             "smartTagPr",     "smartTagTypes",       "webPublishing",
+                                             "fileRecoveryPr", "webPublishObjects",   "extLst"};
+        pugi::xml_node before;
+        for (const char* name : kAfter) {
+            if ((before = Child(root, name))) {
+                break;
+            }
+        }
+        calc = before ? NewChildBefore(root, "calcPr", before) : NewChild(root, "calcPr");
+    }
+    SetAttr(calc, "calcId", "0");
+    workbook_->dirty = true;
 }
 
 int XlsxDocument::SharedStringIndex(const std::string& utf8) {
