@@ -62,7 +62,7 @@ using SheetResolver = std::function<int(std::string_view name)>;
 // tree of operations (Node::depth). Far more than the spreadsheet program lets a user write (64 levels of
 // functions), and small enough that reading and computing stay well within a thread's stack, also in an
 // instrumented build.
-inline constexpr int kMaxFormulaDepth = 200;
+inline constexpr int kMaxFormulaDepth = 100;
 
 // Parses a formula written on sheet ownSheet. Throws NotComputable for anything the calculator does not
 // read (an unknown function, a defined name, a reference to another workbook, a syntax it does not know,

@@ -439,9 +439,11 @@ TEST(FormulaCalculator, DeepFormulasAreSaidAndLongOnesComputed) {
         {"a chain of mixed operators", "2" + Repeat("*1-1+1", 20000), N(2)},
         {"a chain of comparisons and joins", "1" + Repeat("&1=1", 20000), B(false)},
         {"a sum over many cells", "B2" + Repeat("+B2", 20000), N(85.0 * 20001)},
-        {"150 nested functions", Repeat("ABS(", 150) + "-1" + Repeat(")", 150), N(1)},
-        {"150 nested parentheses", Repeat("(", 150) + "1" + Repeat(")", 150), N(1)},
-        {"150 signs", Repeat("-", 150) + "1", N(1)},
+        {"90 nested functions", Repeat("ABS(", 90) + "-1" + Repeat(")", 90), N(1)},
+        {"90 nested parentheses", Repeat("(", 90) + "1" + Repeat(")", 90), N(1)},
+        {"90 signs", Repeat("-", 90) + "1", N(1)},
+        {"96 signs over an array", "SUMPRODUCT(" + Repeat("-", 96) + "B2:B5)", N(85 + 92 + 78 + 60)},
+        {"95 nested conditions", Repeat("IF(TRUE,", 95) + "1" + Repeat(")", 95), N(1)},
         {"nested parentheses", Repeat("(", deep) + "1" + Repeat(")", deep), std::nullopt},
         {"parentheses that never close", Repeat("(", deep), std::nullopt},
         {"signs", Repeat("-", deep) + "1", std::nullopt},
@@ -452,7 +454,7 @@ TEST(FormulaCalculator, DeepFormulasAreSaidAndLongOnesComputed) {
         {"operators grouped to the right", Repeat("1+(", deep) + "1" + Repeat(")", deep), std::nullopt},
         {"powers of signs", Repeat("-1^", deep) + "1", N(-1)},
         {"nested signs and parentheses", Repeat("-(", deep) + "1" + Repeat(")", deep), std::nullopt},
-        {"301 nested functions", Repeat("ABS(", 301) + "1" + Repeat(")", 301), std::nullopt},
+        {"101 nested functions", Repeat("ABS(", 101) + "1" + Repeat(")", 101), std::nullopt},
     };
     for (const Shape& shape : shapes) {
         MemoryWorkbook book = ScoreBook();
