@@ -269,6 +269,29 @@ TEST(Biff8Formula, FunctionsByNumberAndByName) {
     });
 }
 
+// Functions the engine does not compute are named as the spreadsheet program names them, whatever part
+// of the format's function table they come from; the text is computable, and the calculator says which
+// function it does not compute.
+TEST(Biff8Formula, EveryFunctionOfTheFormatIsNamed) {
+    const Bytes twoAreas = Area(1, 2, 1, 3) + Area(1, 2, 4, 2);
+    Check({
+        {"KURT", twoAreas + FuncVar(322, 2), "KURT(C2:D2,C2:C5)"},
+        {"STDEV", twoAreas + FuncVar(12, 2), "STDEV(C2:D2,C2:C5)"},
+        {"SKEW", twoAreas + FuncVar(323, 2), "SKEW(C2:D2,C2:C5)"},
+        {"DCOUNT", twoAreas + Int(1) + Func(40), "DCOUNT(C2:D2,C2:C5,1)"},
+        {"ATAN2", Int(1) + Int(2) + Func(97), "ATAN2(1,2)"},
+        {"DATEVALUE", Str("2024-1-1") + Func(140), "DATEVALUE(\"2024-1-1\")"},
+        {"WEIBULL", Int(1) + Int(2) + Int(3) + Bytes{0x1D, 1} + Func(302), "WEIBULL(1,2,3,TRUE)"},
+        {"PERCENTRANK", twoAreas + FuncVar(329, 2), "PERCENTRANK(C2:D2,C2:C5)"},
+        {"VARA", twoAreas + FuncVar(367, 2), "VARA(C2:D2,C2:C5)"},
+        {"BAHTTEXT", Int(5) + Func(368), "BAHTTEXT(5)"},
+        {"the last function", Str("a") + Str("b") + FuncVar(379, 2), "RTD(\"a\",\"b\")"},
+        {"a macro sheet function", Str("a") + FuncVar(150, 1), "CALL(\"a\")"},
+        {"a number the table leaves free", Int(1) + FuncVar(202, 1), "#FUNCTION202(1)", false},
+        {"a number past the table", Int(1) + FuncVar(380, 1), "#FUNCTION380(1)", false},
+    });
+}
+
 TEST(Biff8Formula, TokensThatDoNotFormOneExpressionAreNotComputable) {
     Check({
         {"no tokens", {}, "", false},

@@ -266,8 +266,8 @@ TEST(XlsxFormulas, ResultsTheWorkbookSaysAreOutOfDateAreNoResults) {
 TEST(XlsxFormulas, TheProgramsOwnCopyOpensWithTheResultsItKept) {
     TempFolder folder;
     const std::vector<Expected> list = {
-        {0, "F2", N(170)},     {0, "F3", N(130)},     {0, "G2", T("王老师")}, {0, "G3", T("赵老师")},
-        {0, "G4", T("王老师")}, {0, "H2", N(1)},       {0, "H4", N(1)},
+        {0, "F2", N(170)},      {0, "F3", N(130)}, {0, "G2", T("王老师")}, {0, "G3", T("赵老师")},
+        {0, "G4", T("王老师")}, {0, "H2", N(1)},   {0, "H4", N(1)},
     };
     std::string source = MakeTeacherList(folder, "saved");
     for (const char* name : {"copy.xlsx", "copy2.xlsx"}) {
@@ -279,11 +279,12 @@ TEST(XlsxFormulas, TheProgramsOwnCopyOpensWithTheResultsItKept) {
         ExpectCells(*doc, list);
         source = folder / name;
         doc->SaveTo(source);
-        EXPECT_EQ(sheet_test::RunPython("import sys, zipfile, re\n"
-                                        "book = zipfile.ZipFile(sys.argv[1]).read('xl/workbook.xml').decode()\n"
-                                        "print(re.search('<calcPr[^>]*>', book).group(0))\n",
-                                        {source}),
-                  "<calcPr calcId=\"0\"/>\n");
+        EXPECT_EQ(
+            sheet_test::RunPython("import sys, zipfile, re\n"
+                                  "book = zipfile.ZipFile(sys.argv[1]).read('xl/workbook.xml').decode()\n"
+                                  "print(re.search('<calcPr[^>]*>', book).group(0))\n",
+                                  {source}),
+            "<calcPr calcId=\"0\"/>\n");
         const auto copy = sheet::OpenXlsxDocument(source);
         ExpectCells(*copy, list);
         ExpectCells(*copy, {{0, "I2", N(3)}});
