@@ -1,6 +1,7 @@
 // BIFF8 formula tokens to A1 text: every token kind, the parentheses the tree needs, and what cannot be
 // computed, from tokens written here byte by byte.
 #include "platform/spreadsheet/biff8_formula.h"
+#include "platform/spreadsheet/formula_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,37 @@ TEST(Biff8Formula, EveryFunctionOfTheFormatIsNamed) {
         {"a number the table leaves free", Int(1) + FuncVar(202, 1), "#FUNCTION202(1)", false},
         {"a number past the table", Int(1) + FuncVar(380, 1), "#FUNCTION380(1)", false},
     });
+}
+
+// Tokens nested as deeply as a record can hold them (some 8,000 tokens) become their text without deep
+// recursion; the calculator then refuses the text as nested too deeply.
+TEST(Biff8Formula, DeeplyNestedTokensBecomeTextTheCalculatorRefuses) {
+    const auto repeat = [](const Bytes& part, int times) {
+        Bytes out;
+        for (int i = 0; i < times; ++i)
+            out = out + part;
+        return out;
+    };
+    const struct {
+        const char* what;
+        Bytes tokens;
+        std::string start;
+    } shapes[] = {
+        {"signs", Int(1) + repeat(kUminus, 8000), "-(-(-("},
+        {"parentheses", Int(1) + repeat(kParen, 8000), "(((((((("},
+        {"percent signs", Int(1) + repeat(kPercent, 8000), "1%%%"},
+        {"nested functions", Int(1) + repeat(Func(24), 2700), "ABS(ABS("},
+        {"operators grouped to the right", repeat(Int(1), 1600) + repeat(kAdd, 1599), "1+(1+(1+("},
+    };
+    const FormulaLinks links = Links();
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        const auto decoded = DecodeFormula(shape.tokens, 0, 0, false, links);
+        EXPECT_TRUE(decoded.computable);
+        EXPECT_EQ(decoded.text.substr(0, shape.start.size()), shape.start);
+        EXPECT_THROW(sheet::formula::ParseFormula(decoded.text, 0, [](std::string_view) { return 0; }),
+                     sheet::formula::NotComputable);
+    }
 }
 
 TEST(Biff8Formula, TokensThatDoNotFormOneExpressionAreNotComputable) {
