@@ -47,8 +47,10 @@ std::pair<int, std::size_t> ErrorLiteral(std::string_view text) {
 
 class Parser {
 public:
-    Parser(std::string_view text, int ownSheet, const SheetResolver& sheets)
-        : text_(text), ownSheet_(ownSheet), sheets_(sheets) {}
+    // anyFunction: a function the calculator does not know is read as a call all the same (for the
+    // references of a formula it cannot compute).
+    Parser(std::string_view text, int ownSheet, const SheetResolver& sheets, bool anyFunction = false)
+        : text_(text), ownSheet_(ownSheet), sheets_(sheets), anyFunction_(anyFunction) {}
 
     ParsedFormula Parse() {
         formula_.nodes.reserve(text_.size() / 3 + 4);
@@ -507,7 +509,7 @@ private:
             }
         }
         const FunctionEntry* function = FindFunction(upper);
-        if (function == nullptr) {
+        if (function == nullptr && (!anyFunction_ || upper == "INDIRECT" || upper == "OFFSET")) {
             Fail("the function " + upper + " is not computed");
         }
         Node node;
@@ -533,7 +535,7 @@ private:
             }
         }
         const int count = static_cast<int>(node.children.size());
-        if (count < function->minArguments || count > function->maxArguments) {
+        if (function != nullptr && (count < function->minArguments || count > function->maxArguments)) {
             Fail("the function " + upper + " takes other arguments");
         }
         return Add(std::move(node));
@@ -542,6 +544,7 @@ private:
     std::string_view text_;
     int ownSheet_;
     const SheetResolver& sheets_;
+    bool anyFunction_;
     std::size_t pos_ = 0;
     ParsedFormula formula_;
 };
@@ -550,6 +553,25 @@ private:
 
 ParsedFormula ParseFormula(std::string_view text, int ownSheet, const SheetResolver& sheets) {
     return Parser(text, ownSheet, sheets).Parse();
+}
+
+std::optional<std::vector<Area>> FormulaReferences(std::string_view text, int ownSheet,
+                                                   const SheetResolver& sheets) {
+    if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
+        text = text.substr(1, text.size() - 2);
+    }
+    try {
+        const ParsedFormula parsed = Parser(text, ownSheet, sheets, true).Parse();
+        std::vector<Area> areas;
+        for (const Node& node : parsed.nodes) {
+            if (node.kind == NodeKind::Reference) {
+                areas.push_back(node.area);
+            }
+        }
+        return areas;
+    } catch (const NotComputable&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace sheet::formula

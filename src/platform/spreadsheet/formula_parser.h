@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,5 +69,12 @@ inline constexpr int kMaxFormulaDepth = 100;
 // read (an unknown function, a defined name, a reference to another workbook, a syntax it does not know,
 // nesting deeper than kMaxFormulaDepth).
 ParsedFormula ParseFormula(std::string_view text, int ownSheet, const SheetResolver& sheets);
+
+// The cells a formula reads, also one the calculator cannot compute because of a function it does not
+// know (an array formula's text may keep its braces): every reference it holds. nullopt when they cannot
+// be told from the text: a defined name, a reference to another workbook, a function that makes its
+// reference from values (INDIRECT, OFFSET), an array constant, a syntax the parser does not read.
+std::optional<std::vector<Area>> FormulaReferences(std::string_view text, int ownSheet,
+                                                   const SheetResolver& sheets);
 
 } // namespace sheet::formula

@@ -15,6 +15,8 @@
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/cell_entry.h"
 #include "platform/spreadsheet/formula_calculator.h"
+#include "platform/spreadsheet/formula_dependencies.h"
+#include "platform/spreadsheet/formula_parser.h"
 #include "platform/spreadsheet/formula_value.h"
 #include "platform/spreadsheet/workbook_document.h"
 #include "platform/spreadsheet/workbook_save.h"
@@ -319,6 +321,7 @@ private:
     pugi::xml_node FormulaCell(int sheet, int row, int column) const;
     // After values changed, replaces each stored formula result that is no longer what its formula gives.
     void RefreshStoredResults() const;
+    void SetAsideResult(int sheet, pugi::xml_node cell) const;
     bool MustCompute(const pugi::xml_node& cell) const {
         return Child(cell, "f") && (fullCalc_ || !HasStoredResult(cell));
     }
@@ -376,6 +379,7 @@ private:
     bool fullCalc_ = false;          // every formula is computed: calculation on load, or cells changed
     bool resultsStale_ = false;      // the workbook says its formulas' results are out of date
     bool valuesChanged_ = false;     // a cell's value was changed or emptied
+    formula::ChangedCells changed_;  // the cells whose values the program set
     mutable std::unique_ptr<FormulaCalculator> calculator_;
     struct LastCell {
         int sheet = -1;
@@ -782,6 +786,7 @@ int XlsxDocument::SharedStringIndex(const std::string& utf8) {
 
 void XlsxDocument::SetCellText(int sheet, int row, int column, const std::string& utf8) {
     SheetEntry& entry = Edit(sheet, row, column);
+    changed_.Add(sheet, row, column);
     if (utf8.empty()) {
         if (pugi::xml_node cell = entry.ws->FindCell(row, column)) {
             ClearValue(entry, cell);
@@ -810,6 +815,7 @@ void XlsxDocument::SetCellNumber(int sheet, int row, int column, double value) {
         throw SpreadsheetError("a cell cannot hold an infinite number");
     }
     SheetEntry& entry = Edit(sheet, row, column);
+    changed_.Add(sheet, row, column);
     pugi::xml_node cell = ClearValue(entry, entry.ws->EnsureCell(row, column));
     pugi::xml_node ext = Child(cell, "extLst");
     pugi::xml_node v = ext ? NewChildBefore(cell, "v", ext) : NewChild(cell, "v");
@@ -926,34 +932,97 @@ XlsxDocument::Part& XlsxDocument::CreatePart(const std::string& name, const char
     return ref;
 }
 
+// A stored result kept in a saved copy must be valid, also for a formula the calculator cannot compute
+// (which keeps the result it came with). So the results of formulas that may read a changed cell,
+// directly or through other formulas, are set aside and computed again; one that cannot be computed then
+// has no result, and the copy asks to be calculated on load. Every other result that differs from what
+// its formula gives is replaced.
 void XlsxDocument::RefreshStoredResults() const {
+    const formula::SheetResolver sheets = [this](std::string_view name) {
+        const std::string folded = formula::FoldCase(name);
+        for (int i = 0; i < SheetCount(); ++i) {
+            if (formula::FoldCase(SheetName(i)) == folded) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    std::vector<formula::FormulaReads> reads;
+    std::vector<pugi::xml_node> cells;
     for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
-        const SheetEntry& entry = sheets_[static_cast<std::size_t>(sheet)];
-        for (const Worksheet::FormulaCell& formula : entry.ws->FormulaCells()) {
-            if (!HasStoredResult(formula.cell) ||
-                std::strcmp(formula.cell.attribute("t").value(), "s") == 0) {
-                continue; // a formula without a result stays so: the program computes it on load
-            }
-            CellValue value;
-            try {
-                value = Cell(sheet, formula.row, formula.column);
-            } catch (const SpreadsheetError&) {
-                // It needs a formula that cannot be computed, or a damaged cell: the result stays, and the
-                // program recalculates on load.
-                continue;
-            }
-            bool same = false;
-            try {
-                same = SameResult(value, StoredValueOf(formula.cell, formula.row, formula.column));
-            } catch (const SpreadsheetError&) {
-                // A damaged stored result: the computed one takes its place.
-            }
-            if (!same) {
-                StoreResult(formula.cell, value);
-                entry.part->dirty = true;
+        const Worksheet& ws = *sheets_[static_cast<std::size_t>(sheet)].ws;
+        for (const Worksheet::FormulaCell& formula : ws.FormulaCells()) {
+            const std::optional<std::string> text = ws.FormulaAt(formula.cell, formula.row, formula.column);
+            reads.push_back({sheet, formula.row, formula.column,
+                             text ? formula::FormulaReferences(*text, sheet, sheets) : std::nullopt});
+            cells.push_back(formula.cell);
+        }
+    }
+    const std::vector<bool> reachesChange = formula::MayReadChangedCells(reads, changed_);
+    std::vector<bool> hasResult(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        hasResult[i] = HasStoredResult(cells[i]) && std::strcmp(cells[i].attribute("t").value(), "s") != 0;
+        if (reachesChange[i] && hasResult[i]) {
+            SetAsideResult(reads[i].sheet, cells[i]);
+        }
+    }
+    if (calculator_) {
+        calculator_->Clear();
+    }
+    lastCell_ = LastCell{};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (!hasResult[i]) {
+            continue; // a formula without a result stays so: the program computes it on load
+        }
+        const SheetEntry& entry = sheets_[static_cast<std::size_t>(reads[i].sheet)];
+        CellValue value;
+        try {
+            value = Cell(reads[i].sheet, reads[i].row, reads[i].column);
+        } catch (const SpreadsheetError&) {
+            // It cannot be computed: a result set aside stays out, any other stands.
+            continue;
+        }
+        bool same = false;
+        try {
+            same = !reachesChange[i] &&
+                   SameResult(value, StoredValueOf(cells[i], reads[i].row, reads[i].column));
+        } catch (const SpreadsheetError&) {
+            // A damaged stored result: the computed one takes its place.
+        }
+        if (!same) {
+            StoreResult(cells[i], value);
+            entry.part->dirty = true;
+        }
+    }
+}
+
+// Removes a formula's stored result; for an array formula, the results of every cell of its range.
+void XlsxDocument::SetAsideResult(int sheet, pugi::xml_node cell) const {
+    const SheetEntry& entry = sheets_[static_cast<std::size_t>(sheet)];
+    const auto clear = [](pugi::xml_node c) {
+        for (pugi::xml_node child = Child(c, "v"); child; child = Child(c, "v")) {
+            c.remove_child(child);
+        }
+        for (pugi::xml_node child = Child(c, "is"); child; child = Child(c, "is")) {
+            c.remove_child(child);
+        }
+        c.remove_attribute("t");
+    };
+    clear(cell);
+    const pugi::xml_node f = Child(cell, "f");
+    const std::string ref = f.attribute("ref").value();
+    if (std::strcmp(f.attribute("t").value(), "array") == 0 && ref.find(':') != std::string::npos) {
+        const std::optional<CellRef> first = ParseCellRef(ref.substr(0, ref.find(':')));
+        const std::optional<CellRef> last = ParseCellRef(ref.substr(ref.find(':') + 1));
+        for (int row = first ? first->row : 1; first && last && row <= last->row; ++row) {
+            for (int column = first->column; column <= last->column; ++column) {
+                if (const pugi::xml_node other = entry.ws->FindCell(row, column); other && other != cell) {
+                    clear(other);
+                }
             }
         }
     }
+    entry.part->dirty = true;
 }
 
 void XlsxDocument::SaveTo(const std::string& path) const {

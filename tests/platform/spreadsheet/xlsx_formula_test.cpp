@@ -195,6 +195,7 @@ ws['H2'] = '=D2:D4*0+1'
 classes = wb.create_sheet('班级')
 classes.append([1, '王老师'])
 classes.append([2, '赵老师'])
+classes['C1'] = "=名单!G3&\"班\""
 wb.save(sys.argv[1])
 
 z = zipfile.ZipFile(sys.argv[1])
@@ -217,6 +218,8 @@ else:
     sheet = re.sub(r'(<c r="H2"[^>]*>)(<f[^>]*>[^<]*</f>)<v></v>', r'\1\2<v>1</v>', sheet)
     sheet = re.sub(r'(<row r="([34])">.*?)</row>', lambda m: m.group(1) + '<c r="H%s"><v>1</v></c></row>'
                    % m.group(2), sheet)
+    parts['xl/worksheets/sheet2.xml'] = re.sub(r'(<c r="C1"[^>]*)>(<f>[^<]*</f>)<v></v>', r'\1 t="str">\2<v>赵老师班</v>',
+                                               parts['xl/worksheets/sheet2.xml'].decode()).encode()
 parts['xl/workbook.xml'] = book.encode()
 parts['xl/worksheets/sheet1.xml'] = sheet.encode()
 with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:
@@ -370,6 +373,30 @@ for c in ('F2', 'F3', 'F4', 'G3', 'H2'):
               "G3 =ROUND(AVERAGE(C3:E3),1) None\n"
               "H2 =IF(F2>=250,\"优\",\"良\") 良\n"); // the empty text result was out of date too
     ExpectCells(*sheet::OpenXlsxDocument(saved), {{0, "F3", N(273)}, {0, "G3", N(91)}, {1, "B3", N(7)}});
+}
+
+// A copy keeps no result that a changed cell made out of date: the teacher of a student whose class
+// number changed cannot be looked up again, and neither can what reads it; the copy says so rather than
+// show the old teacher, and keeps the results that no change reached.
+TEST(XlsxFormulas, ACopyKeepsNoResultThatAChangedCellMadeOutOfDate) {
+    TempFolder folder;
+    const auto doc = sheet::OpenXlsxDocument(MakeTeacherList(folder, "saved"));
+    ExpectCells(*doc, {{1, "C1", T("赵老师班")}});
+    doc->SetCellNumber(0, 3, 3, 1); // 李四 moves to class 1
+    doc->SaveTo(folder / "copy.xlsx");
+    const auto check = [](const sheet::WorkbookDocument& book) {
+        ExpectCells(book,
+                    {{0, "G2", T("王老师")}, {0, "G4", T("王老师")}, {0, "F3", N(130)}, {0, "C3", N(1)}});
+        ExpectSaid(book, 0, {{0, "G3", T("VLOOKUP(C3,班级!A:B,2,FALSE)")}});
+        try {
+            const CellValue value = book.Cell(1, 1, 3);
+            ADD_FAILURE() << "班级!C1 was read as " << value.text;
+        } catch (const sheet::SpreadsheetError& e) {
+            EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::FormulaNotComputed);
+        }
+    };
+    check(*doc);
+    check(*sheet::OpenXlsxDocument(folder / "copy.xlsx"));
 }
 
 } // namespace
