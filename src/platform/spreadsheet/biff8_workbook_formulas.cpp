@@ -174,14 +174,14 @@ std::optional<FormulaCell> Biff8Workbook::FormulaToCompute(int sheet, int row, i
     return out;
 }
 
-std::vector<std::tuple<int, int, int>> Biff8Workbook::FormulaCellsWithResults() const {
+std::vector<std::tuple<int, int, int>> Biff8Workbook::FormulaCellsWithResults(bool withoutResults) const {
     std::vector<std::tuple<int, int, int>> cells;
     if (older_)
         return cells;
     for (int s = 0; s < SheetCount(); ++s)
         Worksheet(s).ForEachCell([&](int row, const CellEntry& cell) {
             const Record& r = cell.records.front();
-            if (r.type == rt::kFormula && !ResultLeftEmpty(r))
+            if (r.type == rt::kFormula && (withoutResults || !ResultLeftEmpty(r)))
                 cells.emplace_back(s, row, cell.first);
         });
     return cells;

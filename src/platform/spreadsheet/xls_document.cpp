@@ -3,11 +3,15 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <set>
+#include <tuple>
 
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/biff8_workbook.h"
 #include "platform/spreadsheet/compound_file.h"
 #include "platform/spreadsheet/formula_calculator.h"
+#include "platform/spreadsheet/formula_dependencies.h"
+#include "platform/spreadsheet/formula_parser.h"
 #include "platform/spreadsheet/workbook_document.h"
 #include "platform/spreadsheet/workbook_save.h"
 
@@ -64,11 +68,11 @@ public:
     }
     void SetCellText(int sheet, int row, int column, const std::string& utf8) override {
         book_.SetCellText(sheet, row - 1, column - 1, biff::Utf8ToUtf16(utf8));
-        ValuesChanged();
+        ValuesChanged(sheet, row, column);
     }
     void SetCellNumber(int sheet, int row, int column, double value) override {
         book_.SetCellNumber(sheet, row - 1, column - 1, value);
-        ValuesChanged();
+        ValuesChanged(sheet, row, column);
     }
     FontInfo CellFont(int sheet, int row, int column) const override {
         if (row < 1 || column < 1)
@@ -104,7 +108,7 @@ private:
         const std::optional<biff::FormulaCell> formula = book_.FormulaToCompute(sheet, row - 1, column - 1);
         if (!formula || formula->computable)
             return formula ? std::optional(formula->text) : std::nullopt;
-        if (formula->hasResult)
+        if (formula->hasResult && !setAside_.count({sheet, row, column}))
             return std::nullopt; // the result the file holds stands
         const std::string name = SheetName(sheet);
         const std::string where = FormatCellRef(row, column);
@@ -113,25 +117,58 @@ private:
                                FormulaCellInfo{name, where, formula->text});
     }
     CellValue StoredValue(int sheet, int row, int column) const override {
+        if (setAside_.count({sheet, row, column}))
+            return {};
         return book_.StoredValue(sheet, row - 1, column - 1);
     }
-    void ValuesChanged() {
+    void ValuesChanged(int sheet, int row, int column) {
+        changed_.Add(sheet, row, column);
         if (calculator_)
             calculator_->Clear();
     }
     // After cells changed, every formula that holds a result gets the one it gives now, so that the saved
-    // copy holds none out of date. A formula that cannot be computed keeps its result; the copy also asks
-    // to be calculated when it is opened (Biff8Workbook::Serialize).
+    // copy holds none out of date; the copy also asks to be calculated when it is opened
+    // (Biff8Workbook::Serialize). A formula that cannot be computed keeps its result unless it may read a
+    // changed cell, directly or through other formulas: that result is set aside, and the copy holds the
+    // formula without one.
     std::vector<biff::FormulaResult> RefreshedResults() const {
         std::vector<biff::FormulaResult> results;
         if (!book_.ValuesWereChanged())
             return results;
-        for (const auto& [sheet, row, column] : book_.FormulaCellsWithResults()) {
+        const formula::SheetResolver sheets = [this](std::string_view name) {
+            const std::string folded = formula::FoldCase(name);
+            for (int i = 0; i < SheetCount(); ++i)
+                if (formula::FoldCase(SheetName(i)) == folded)
+                    return i;
+            return -1;
+        };
+        std::vector<formula::FormulaReads> reads;
+        for (const auto& [sheet, row, column] : book_.FormulaCellsWithResults(true)) {
+            const std::optional<biff::FormulaCell> formula = book_.FormulaToCompute(sheet, row, column);
+            reads.push_back(
+                {sheet, row + 1, column + 1,
+                 formula ? formula::FormulaReferences(formula->text, sheet, sheets) : std::nullopt});
+        }
+        const std::vector<bool> reachesChange = formula::MayReadChangedCells(reads, changed_);
+        for (std::size_t i = 0; i < reads.size(); ++i)
+            if (reachesChange[i])
+                setAside_.insert({reads[i].sheet, reads[i].row, reads[i].column});
+        if (calculator_)
+            calculator_->Clear();
+        std::set<std::tuple<int, int, int>> withResults;
+        for (const auto& cell : book_.FormulaCellsWithResults())
+            withResults.insert(cell);
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            const int sheet = reads[i].sheet, row = reads[i].row - 1, column = reads[i].column - 1;
+            if (!withResults.count({sheet, row, column}))
+                continue;
             try {
                 results.push_back({sheet, row, column, Cell(sheet, row + 1, column + 1)});
             } catch (const SpreadsheetError& e) {
                 if (e.Kind() != SpreadsheetErrorKind::FormulaNotComputed)
                     throw;
+                if (reachesChange[i])
+                    results.push_back({sheet, row, column, CellValue{}}); // left without a result
             }
         }
         return results;
@@ -141,6 +178,9 @@ private:
     std::size_t stream_;
     biff::Biff8Workbook book_;
     mutable std::unique_ptr<FormulaCalculator> calculator_;
+    formula::ChangedCells changed_; // the cells whose values the program set (rows and columns from 1)
+    // Formulas whose results a change may have made out of date (rows and columns from 1).
+    mutable std::set<std::tuple<int, int, int>> setAside_;
 };
 
 std::unique_ptr<WorkbookDocument> OpenXlsFile(const std::string& path) {
