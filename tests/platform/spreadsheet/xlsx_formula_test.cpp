@@ -44,10 +44,10 @@ info['B3'] = '=ZHUANHUAN(1)'
 info['B4'] = '="x"&B3'
 wb.calculation.fullCalcOnLoad = sys.argv[3] in ('plain', 'calc')
 wb.save(sys.argv[1])
+)py";
 
-z = zipfile.ZipFile(sys.argv[1])
-parts = {n: z.read(n) for n in z.namelist()}
-z.close()
+// Edits of the parts of the list kMakeList saved: sys.argv[2] and sys.argv[3] as above.
+const char kEditList[] = R"py(
 sheet1 = parts['xl/worksheets/sheet1.xml'].decode()
 sheet2 = parts['xl/worksheets/sheet2.xml'].decode()
 if sys.argv[2] == 'shared':
@@ -62,15 +62,24 @@ if sys.argv[3] in ('stored', 'calc'):
     sheet2 = re.sub(r'(<c r="B3"[^>]*>)(<f>[^<]*</f>)<v></v>', r'\1\2<v>7</v>', sheet2)
 parts['xl/worksheets/sheet1.xml'] = sheet1.encode()
 parts['xl/worksheets/sheet2.xml'] = sheet2.encode()
-with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:
-    for n, b in parts.items():
-        out.writestr(n, b)
 )py";
+
+// A script that runs make, then opens the package sys.argv[1] as parts (name -> bytes), runs edits and
+// writes the parts back.
+std::string WithPartsEdited(const char* make, const char* edits) {
+    return std::string(make) +
+           "import zipfile\nz = zipfile.ZipFile(sys.argv[1])\nparts = {n: z.read(n) for n in z.namelist()}\n"
+           "z.close()\n" +
+           edits +
+           "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+           "    for n, b in parts.items():\n        out.writestr(n, b)\n";
+}
 
 std::string MakeList(const TempFolder& folder, const std::string& name, const char* formulas,
                      const char* results) {
     const std::string path = folder / name;
-    const std::string output = sheet_test::RunPython(kMakeList, {path, formulas, results});
+    const std::string output =
+        sheet_test::RunPython(WithPartsEdited(kMakeList, kEditList), {path, formulas, results});
     EXPECT_EQ(output, "");
     return path;
 }
@@ -197,10 +206,9 @@ classes.append([1, '王老师'])
 classes.append([2, '赵老师'])
 classes['C1'] = "=名单!G3&\"班\""
 wb.save(sys.argv[1])
+)py";
 
-z = zipfile.ZipFile(sys.argv[1])
-parts = {n: z.read(n) for n in z.namelist()}
-z.close()
+const char kEditTeacherList[] = R"py(
 book = parts['xl/workbook.xml'].decode()
 sheet = parts['xl/worksheets/sheet1.xml'].decode()
 if sys.argv[2] == 'script':
@@ -222,14 +230,11 @@ else:
                                                parts['xl/worksheets/sheet2.xml'].decode()).encode()
 parts['xl/workbook.xml'] = book.encode()
 parts['xl/worksheets/sheet1.xml'] = sheet.encode()
-with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:
-    for n, b in parts.items():
-        out.writestr(n, b)
 )py";
 
 std::string MakeTeacherList(const TempFolder& folder, const char* writer) {
     const std::string path = folder / (std::string(writer) + ".xlsx");
-    EXPECT_EQ(sheet_test::RunPython(kMakeTeacherList, {path, writer}), "");
+    EXPECT_EQ(sheet_test::RunPython(WithPartsEdited(kMakeTeacherList, kEditTeacherList), {path, writer}), "");
     return path;
 }
 
