@@ -47,4 +47,16 @@ std::vector<bool> MayReadChangedCells(const std::vector<FormulaReads>& formulas,
     return reached;
 }
 
+SheetResolver SheetsByName(int count, std::function<std::string(int sheet)> name) {
+    return [count, name = std::move(name)](std::string_view wanted) {
+        const std::string folded = FoldCase(wanted);
+        for (int i = 0; i < count; ++i) {
+            if (FoldCase(name(i)) == folded) {
+                return i;
+            }
+        }
+        return -1;
+    };
+}
+
 } // namespace sheet::formula

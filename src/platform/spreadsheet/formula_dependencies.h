@@ -3,11 +3,14 @@
 // compute only when the formula is not among them, so that no result it keeps is out of date.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/spreadsheet/formula_parser.h"
 #include "platform/spreadsheet/formula_value.h"
 
 namespace sheet::formula {
@@ -39,5 +42,8 @@ struct FormulaReads {
 std::vector<bool> MayReadChangedCells(const std::vector<FormulaReads>& formulas, ChangedCells changed);
 
 inline constexpr int kMaxPasses = 32;
+
+// Resolves a sheet name among count sheets named by name(0) .. name(count - 1), without regard to case.
+SheetResolver SheetsByName(int count, std::function<std::string(int sheet)> name);
 
 } // namespace sheet::formula

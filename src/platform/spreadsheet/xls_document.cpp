@@ -135,13 +135,8 @@ private:
         std::vector<biff::FormulaResult> results;
         if (!book_.ValuesWereChanged())
             return results;
-        const formula::SheetResolver sheets = [this](std::string_view name) {
-            const std::string folded = formula::FoldCase(name);
-            for (int i = 0; i < SheetCount(); ++i)
-                if (formula::FoldCase(SheetName(i)) == folded)
-                    return i;
-            return -1;
-        };
+        const formula::SheetResolver sheets =
+            formula::SheetsByName(SheetCount(), [this](int sheet) { return SheetName(sheet); });
         std::vector<formula::FormulaReads> reads;
         for (const auto& [sheet, row, column] : book_.FormulaCellsWithResults(true)) {
             const std::optional<biff::FormulaCell> formula = book_.FormulaToCompute(sheet, row, column);

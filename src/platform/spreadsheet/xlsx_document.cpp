@@ -16,6 +16,7 @@
 #include "platform/spreadsheet/cell_entry.h"
 #include "platform/spreadsheet/formula_calculator.h"
 #include "platform/spreadsheet/formula_dependencies.h"
+#include "platform/spreadsheet/formula_evaluator.h"
 #include "platform/spreadsheet/formula_parser.h"
 #include "platform/spreadsheet/formula_value.h"
 #include "platform/spreadsheet/workbook_document.h"
@@ -938,15 +939,8 @@ XlsxDocument::Part& XlsxDocument::CreatePart(const std::string& name, const char
 // has no result, and the copy asks to be calculated on load. Every other result that differs from what
 // its formula gives is replaced.
 void XlsxDocument::RefreshStoredResults() const {
-    const formula::SheetResolver sheets = [this](std::string_view name) {
-        const std::string folded = formula::FoldCase(name);
-        for (int i = 0; i < SheetCount(); ++i) {
-            if (formula::FoldCase(SheetName(i)) == folded) {
-                return i;
-            }
-        }
-        return -1;
-    };
+    const formula::SheetResolver sheets =
+        formula::SheetsByName(SheetCount(), [this](int sheet) { return SheetName(sheet); });
     std::vector<formula::FormulaReads> reads;
     std::vector<pugi::xml_node> cells;
     for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
@@ -996,7 +990,9 @@ void XlsxDocument::RefreshStoredResults() const {
     }
 }
 
-// Removes a formula's stored result; for an array formula, the results of every cell of its range.
+// Removes a formula's stored result; for an array formula, the results of every cell of its range within
+// the used area (a range of more than kMaxArrayCells cells there, which no spreadsheet program fills, keeps
+// the results of its other cells).
 void XlsxDocument::SetAsideResult(int sheet, pugi::xml_node cell) const {
     const SheetEntry& entry = sheets_[static_cast<std::size_t>(sheet)];
     const auto clear = [](pugi::xml_node c) {
@@ -1014,8 +1010,15 @@ void XlsxDocument::SetAsideResult(int sheet, pugi::xml_node cell) const {
     if (std::strcmp(f.attribute("t").value(), "array") == 0 && ref.find(':') != std::string::npos) {
         const std::optional<CellRef> first = ParseCellRef(ref.substr(0, ref.find(':')));
         const std::optional<CellRef> last = ParseCellRef(ref.substr(ref.find(':') + 1));
-        for (int row = first ? first->row : 1; first && last && row <= last->row; ++row) {
-            for (int column = first->column; column <= last->column; ++column) {
+        const CellArea used = entry.ws->UsedArea();
+        const int top = first ? std::max(first->row, used.firstRow) : 1;
+        const int bottom = last ? std::min(last->row, used.firstRow + used.rowCount - 1) : 0;
+        const int left = first ? std::max(first->column, used.firstColumn) : 1;
+        const int right = last ? std::min(last->column, used.firstColumn + used.columnCount - 1) : 0;
+        const long long cells =
+            static_cast<long long>(std::max(0, bottom - top + 1)) * std::max(0, right - left + 1);
+        for (int row = top; cells <= formula::kMaxArrayCells && row <= bottom; ++row) {
+            for (int column = left; column <= right; ++column) {
                 if (const pugi::xml_node other = entry.ws->FindCell(row, column); other && other != cell) {
                     clear(other);
                 }

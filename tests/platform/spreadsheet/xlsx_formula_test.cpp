@@ -387,12 +387,17 @@ TEST(XlsxFormulas, ACopyKeepsNoResultThatAChangedCellMadeOutOfDate) {
     TempFolder folder;
     const auto doc = sheet::OpenXlsxDocument(MakeTeacherList(folder, "saved"));
     ExpectCells(*doc, {{1, "C1", T("赵老师班")}});
-    doc->SetCellNumber(0, 3, 3, 1); // 李四 moves to class 1
+    doc->SetCellNumber(0, 3, 3, 1);  // 李四 moves to class 1
+    doc->SetCellNumber(0, 3, 4, 71); // and has one point more: the array formula over D2:D4 is reached
     doc->SaveTo(folder / "copy.xlsx");
     const auto check = [](const sheet::WorkbookDocument& book) {
         ExpectCells(book,
-                    {{0, "G2", T("王老师")}, {0, "G4", T("王老师")}, {0, "F3", N(130)}, {0, "C3", N(1)}});
-        ExpectSaid(book, 0, {{0, "G3", T("VLOOKUP(C3,班级!A:B,2,FALSE)")}});
+                    {{0, "G2", T("王老师")}, {0, "G4", T("王老师")}, {0, "F3", N(131)}, {0, "C3", N(1)}});
+        ExpectSaid(book, 0,
+                   {{0, "G3", T("VLOOKUP(C3,班级!A:B,2,FALSE)")},
+                    {0, "H2", T("{D2:D4*0+1}")},
+                    {0, "H3", T("{D2:D4*0+1}")},
+                    {0, "H4", T("{D2:D4*0+1}")}});
         try {
             const CellValue value = book.Cell(1, 1, 3);
             ADD_FAILURE() << "班级!C1 was read as " << value.text;
