@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -108,7 +109,8 @@ private:
         const std::optional<biff::FormulaCell> formula = book_.FormulaToCompute(sheet, row - 1, column - 1);
         if (!formula || formula->computable)
             return formula ? std::optional(formula->text) : std::nullopt;
-        if (formula->hasResult && !setAside_.count({sheet, row, column}))
+        if (formula->hasResult &&
+            !(book_.ValuesWereChanged() && ReachedByChanges().count({sheet, row, column})))
             return std::nullopt; // the result the file holds stands
         const std::string name = SheetName(sheet);
         const std::string where = FormatCellRef(row, column);
@@ -117,14 +119,36 @@ private:
                                FormulaCellInfo{name, where, formula->text});
     }
     CellValue StoredValue(int sheet, int row, int column) const override {
-        if (setAside_.count({sheet, row, column}))
-            return {};
+        if (book_.ValuesWereChanged() && ReachedByChanges().count({sheet, row, column}))
+            return {}; // a result a changed cell may have made out of date is no result
         return book_.StoredValue(sheet, row - 1, column - 1);
     }
     void ValuesChanged(int sheet, int row, int column) {
         changed_.Add(sheet, row, column);
+        reached_.reset();
         if (calculator_)
             calculator_->Clear();
+    }
+    // The formulas (sheet, row, column; rows and columns from 1) that may read a changed cell, directly or
+    // through other formulas; worked out once after cells last changed.
+    const std::set<std::tuple<int, int, int>>& ReachedByChanges() const {
+        if (!reached_) {
+            const formula::SheetResolver sheets =
+                formula::SheetsByName(SheetCount(), [this](int sheet) { return SheetName(sheet); });
+            std::vector<formula::FormulaReads> reads;
+            for (const auto& [sheet, row, column] : book_.FormulaCellsWithResults(true)) {
+                const std::optional<biff::FormulaCell> formula = book_.FormulaToCompute(sheet, row, column);
+                reads.push_back(
+                    {sheet, row + 1, column + 1,
+                     formula ? formula::FormulaReferences(formula->text, sheet, sheets) : std::nullopt});
+            }
+            const std::vector<bool> reached = formula::MayReadChangedCells(reads, changed_);
+            reached_.emplace();
+            for (std::size_t i = 0; i < reads.size(); ++i)
+                if (reached[i])
+                    reached_->insert({reads[i].sheet, reads[i].row, reads[i].column});
+        }
+        return *reached_;
     }
     // After cells changed, every formula that holds a result gets the one it gives now, so that the saved
     // copy holds none out of date; the copy also asks to be calculated when it is opened
@@ -135,34 +159,13 @@ private:
         std::vector<biff::FormulaResult> results;
         if (!book_.ValuesWereChanged())
             return results;
-        const formula::SheetResolver sheets =
-            formula::SheetsByName(SheetCount(), [this](int sheet) { return SheetName(sheet); });
-        std::vector<formula::FormulaReads> reads;
-        for (const auto& [sheet, row, column] : book_.FormulaCellsWithResults(true)) {
-            const std::optional<biff::FormulaCell> formula = book_.FormulaToCompute(sheet, row, column);
-            reads.push_back(
-                {sheet, row + 1, column + 1,
-                 formula ? formula::FormulaReferences(formula->text, sheet, sheets) : std::nullopt});
-        }
-        const std::vector<bool> reachesChange = formula::MayReadChangedCells(reads, changed_);
-        for (std::size_t i = 0; i < reads.size(); ++i)
-            if (reachesChange[i])
-                setAside_.insert({reads[i].sheet, reads[i].row, reads[i].column});
-        if (calculator_)
-            calculator_->Clear();
-        std::set<std::tuple<int, int, int>> withResults;
-        for (const auto& cell : book_.FormulaCellsWithResults())
-            withResults.insert(cell);
-        for (std::size_t i = 0; i < reads.size(); ++i) {
-            const int sheet = reads[i].sheet, row = reads[i].row - 1, column = reads[i].column - 1;
-            if (!withResults.count({sheet, row, column}))
-                continue;
+        for (const auto& [sheet, row, column] : book_.FormulaCellsWithResults()) {
             try {
                 results.push_back({sheet, row, column, Cell(sheet, row + 1, column + 1)});
             } catch (const SpreadsheetError& e) {
                 if (e.Kind() != SpreadsheetErrorKind::FormulaNotComputed)
                     throw;
-                if (reachesChange[i])
+                if (ReachedByChanges().count({sheet, row + 1, column + 1}))
                     results.push_back({sheet, row, column, CellValue{}}); // left without a result
             }
         }
@@ -174,8 +177,7 @@ private:
     biff::Biff8Workbook book_;
     mutable std::unique_ptr<FormulaCalculator> calculator_;
     formula::ChangedCells changed_; // the cells whose values the program set (rows and columns from 1)
-    // Formulas whose results a change may have made out of date (rows and columns from 1).
-    mutable std::set<std::tuple<int, int, int>> setAside_;
+    mutable std::optional<std::set<std::tuple<int, int, int>>> reached_;
 };
 
 std::unique_ptr<WorkbookDocument> OpenXlsFile(const std::string& path) {

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -323,6 +325,9 @@ private:
     // After values changed, replaces each stored formula result that is no longer what its formula gives.
     void RefreshStoredResults() const;
     void SetAsideResult(int sheet, pugi::xml_node cell) const;
+    // The formulas (sheet, row, column) that may read a cell the program changed, directly or through
+    // other formulas; worked out once after cells last changed. Their stored results are no results.
+    const std::set<std::tuple<int, int, int>>& ReachedByChanges() const;
     bool MustCompute(const pugi::xml_node& cell) const {
         return Child(cell, "f") && (fullCalc_ || !HasStoredResult(cell));
     }
@@ -381,6 +386,7 @@ private:
     bool resultsStale_ = false;      // the workbook says its formulas' results are out of date
     bool valuesChanged_ = false;     // a cell's value was changed or emptied
     formula::ChangedCells changed_;  // the cells whose values the program set
+    mutable std::optional<std::set<std::tuple<int, int, int>>> reached_;
     mutable std::unique_ptr<FormulaCalculator> calculator_;
     struct LastCell {
         int sheet = -1;
@@ -561,6 +567,7 @@ XlsxDocument::SheetEntry& XlsxDocument::Edit(int sheet, int row, int column) {
     entry.part->dirty = true;
     entry.ws->Touched();
     lastCell_ = LastCell{};
+    reached_.reset();
     if (calculator_) {
         calculator_->Clear();
     }
@@ -612,8 +619,11 @@ CellValue XlsxDocument::StoredValue(int sheet, int row, int column) const {
     if (!cell) {
         return CellValue{};
     }
-    // A result the workbook says is out of date is no result.
+    // A result the workbook says is out of date is no result, nor one that a changed cell may have made so.
     if (resultsStale_ && (Child(cell, "f") || At(sheet).ws->ArrayFormulaOver(row, column))) {
+        return CellValue{};
+    }
+    if (valuesChanged_ && Child(cell, "f") && ReachedByChanges().count({sheet, row, column}) != 0) {
         return CellValue{};
     }
     return StoredValueOf(cell, row, column);
@@ -933,59 +943,79 @@ XlsxDocument::Part& XlsxDocument::CreatePart(const std::string& name, const char
     return ref;
 }
 
+const std::set<std::tuple<int, int, int>>& XlsxDocument::ReachedByChanges() const {
+    if (!reached_) {
+        const formula::SheetResolver sheets =
+            formula::SheetsByName(SheetCount(), [this](int sheet) { return SheetName(sheet); });
+        std::vector<formula::FormulaReads> reads;
+        for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
+            const Worksheet& ws = *sheets_[static_cast<std::size_t>(sheet)].ws;
+            for (const Worksheet::FormulaCell& formula : ws.FormulaCells()) {
+                const std::optional<std::string> text =
+                    ws.FormulaAt(formula.cell, formula.row, formula.column);
+                reads.push_back({sheet, formula.row, formula.column,
+                                 text ? formula::FormulaReferences(*text, sheet, sheets) : std::nullopt});
+            }
+        }
+        const std::vector<bool> reached = formula::MayReadChangedCells(reads, changed_);
+        reached_.emplace();
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            if (reached[i]) {
+                reached_->insert({reads[i].sheet, reads[i].row, reads[i].column});
+            }
+        }
+    }
+    return *reached_;
+}
+
 // A stored result kept in a saved copy must be valid, also for a formula the calculator cannot compute
 // (which keeps the result it came with). So the results of formulas that may read a changed cell,
 // directly or through other formulas, are set aside and computed again; one that cannot be computed then
 // has no result, and the copy asks to be calculated on load. Every other result that differs from what
 // its formula gives is replaced.
 void XlsxDocument::RefreshStoredResults() const {
-    const formula::SheetResolver sheets =
-        formula::SheetsByName(SheetCount(), [this](int sheet) { return SheetName(sheet); });
-    std::vector<formula::FormulaReads> reads;
-    std::vector<pugi::xml_node> cells;
+    struct Formula {
+        int sheet;
+        Worksheet::FormulaCell at;
+        bool reachesChange;
+        bool hasResult;
+    };
+    std::vector<Formula> formulas;
     for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
-        const Worksheet& ws = *sheets_[static_cast<std::size_t>(sheet)].ws;
-        for (const Worksheet::FormulaCell& formula : ws.FormulaCells()) {
-            const std::optional<std::string> text = ws.FormulaAt(formula.cell, formula.row, formula.column);
-            reads.push_back({sheet, formula.row, formula.column,
-                             text ? formula::FormulaReferences(*text, sheet, sheets) : std::nullopt});
-            cells.push_back(formula.cell);
-        }
-    }
-    const std::vector<bool> reachesChange = formula::MayReadChangedCells(reads, changed_);
-    std::vector<bool> hasResult(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        hasResult[i] = HasStoredResult(cells[i]) && std::strcmp(cells[i].attribute("t").value(), "s") != 0;
-        if (reachesChange[i] && hasResult[i]) {
-            SetAsideResult(reads[i].sheet, cells[i]);
+        for (const Worksheet::FormulaCell& at : sheets_[static_cast<std::size_t>(sheet)].ws->FormulaCells()) {
+            const bool reachesChange = ReachedByChanges().count({sheet, at.row, at.column}) != 0;
+            const bool hasResult =
+                HasStoredResult(at.cell) && std::strcmp(at.cell.attribute("t").value(), "s") != 0;
+            if (reachesChange && hasResult) {
+                SetAsideResult(sheet, at.cell);
+            }
+            formulas.push_back({sheet, at, reachesChange, hasResult});
         }
     }
     if (calculator_) {
         calculator_->Clear();
     }
     lastCell_ = LastCell{};
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (!hasResult[i]) {
+    for (const Formula& f : formulas) {
+        if (!f.hasResult) {
             continue; // a formula without a result stays so: the program computes it on load
         }
-        const SheetEntry& entry = sheets_[static_cast<std::size_t>(reads[i].sheet)];
         CellValue value;
         try {
-            value = Cell(reads[i].sheet, reads[i].row, reads[i].column);
+            value = Cell(f.sheet, f.at.row, f.at.column);
         } catch (const SpreadsheetError&) {
             // It cannot be computed: a result set aside stays out, any other stands.
             continue;
         }
         bool same = false;
         try {
-            same = !reachesChange[i] &&
-                   SameResult(value, StoredValueOf(cells[i], reads[i].row, reads[i].column));
+            same = !f.reachesChange && SameResult(value, StoredValueOf(f.at.cell, f.at.row, f.at.column));
         } catch (const SpreadsheetError&) {
             // A damaged stored result: the computed one takes its place.
         }
         if (!same) {
-            StoreResult(cells[i], value);
-            entry.part->dirty = true;
+            StoreResult(f.at.cell, value);
+            sheets_[static_cast<std::size_t>(f.sheet)].part->dirty = true;
         }
     }
 }

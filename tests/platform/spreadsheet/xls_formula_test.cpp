@@ -271,6 +271,7 @@ TEST(XlsFormulas, AfterAnEditFormulasAreComputedAndTheSavedCopyHoldsNoOutOfDateR
     ExpectValue(*doc, 0, 1, 3, N(7));
     ExpectValue(*doc, 0, 1, 4, N(7));
     ExpectValue(*doc, 0, 1, 5, N(50));
+    ExpectSaid(*doc, 1, 9); // its result 10 was looked up with the old A1
     doc->SaveTo(folder / "edited.xls");
 
     EXPECT_EQ(RunPython(kRowOne, {folder / "edited.xls"}), "[5.0, 2.0, 7.0, 7.0, 50.0, '', '', 20.0, '']\n");

@@ -382,22 +382,21 @@ for c in ('F2', 'F3', 'F4', 'G3', 'H2'):
 
 // A copy keeps no result that a changed cell made out of date: the teacher of a student whose class
 // number changed cannot be looked up again, and neither can what reads it; the copy says so rather than
-// show the old teacher, and keeps the results that no change reached.
+// show the old teacher, and keeps the results that no change reached. So does the edited workbook itself.
 TEST(XlsxFormulas, ACopyKeepsNoResultThatAChangedCellMadeOutOfDate) {
     TempFolder folder;
     const auto doc = sheet::OpenXlsxDocument(MakeTeacherList(folder, "saved"));
     ExpectCells(*doc, {{1, "C1", T("赵老师班")}});
     doc->SetCellNumber(0, 3, 3, 1);  // 李四 moves to class 1
     doc->SetCellNumber(0, 3, 4, 71); // and has one point more: the array formula over D2:D4 is reached
-    doc->SaveTo(folder / "copy.xlsx");
-    const auto check = [](const sheet::WorkbookDocument& book) {
+    // Before the save, the other cells of the array formula's range still show its results.
+    const auto check = [](const sheet::WorkbookDocument& book, bool saved) {
         ExpectCells(book,
                     {{0, "G2", T("王老师")}, {0, "G4", T("王老师")}, {0, "F3", N(131)}, {0, "C3", N(1)}});
-        ExpectSaid(book, 0,
-                   {{0, "G3", T("VLOOKUP(C3,班级!A:B,2,FALSE)")},
-                    {0, "H2", T("{D2:D4*0+1}")},
-                    {0, "H3", T("{D2:D4*0+1}")},
-                    {0, "H4", T("{D2:D4*0+1}")}});
+        ExpectSaid(book, 0, {{0, "G3", T("VLOOKUP(C3,班级!A:B,2,FALSE)")}, {0, "H2", T("{D2:D4*0+1}")}});
+        if (saved) {
+            ExpectSaid(book, 0, {{0, "H3", T("{D2:D4*0+1}")}, {0, "H4", T("{D2:D4*0+1}")}});
+        }
         try {
             const CellValue value = book.Cell(1, 1, 3);
             ADD_FAILURE() << "班级!C1 was read as " << value.text;
@@ -405,8 +404,10 @@ TEST(XlsxFormulas, ACopyKeepsNoResultThatAChangedCellMadeOutOfDate) {
             EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::FormulaNotComputed);
         }
     };
-    check(*doc);
-    check(*sheet::OpenXlsxDocument(folder / "copy.xlsx"));
+    check(*doc, false);
+    doc->SaveTo(folder / "copy.xlsx");
+    check(*doc, true);
+    check(*sheet::OpenXlsxDocument(folder / "copy.xlsx"), true);
 }
 
 } // namespace
