@@ -39,14 +39,17 @@ function(veldris_add_test)
     PROPERTIES LABELS ${T_NAME})
 endfunction()
 
-# veldris_add_fuzzer(NAME name [SOURCES extra.cpp ...] [LIBS lib ...] [DEFINITIONS def ...] [DEPENDS target ...])
+# veldris_add_fuzzer(NAME name [MAX_LEN bytes] [SOURCES extra.cpp ...] [LIBS lib ...] [DEFINITIONS def ...]
+#                    [DEPENDS target ...])
 # A libFuzzer target from <name>_fuzzer.cpp of the calling folder (tests/fuzz/), with its seed corpus in
 # tests/fuzz/corpus/<name>/. Only a -DVELDRIS_FUZZ=ON build (clang) makes it: the target `fuzzers` builds
 # them all into fuzz/, and each is a CTest test labelled fuzz that runs it from its seed corpus for
 # VELDRIS_FUZZ_SECONDS (60) seconds (tools/testing/run_fuzzer); tools/test runs every such test.
-# DEFINITIONS are compile definitions of the target; DEPENDS are targets built before it.
+# MAX_LEN lets inputs grow to that many bytes from the start (libFuzzer otherwise keeps them near the
+# seeds' size for the whole run); DEFINITIONS are compile definitions of the target; DEPENDS are targets
+# built before it.
 function(veldris_add_fuzzer)
-  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;MAX_LEN" "SOURCES;LIBS;DEFINITIONS;DEPENDS" ${ARGN})
   if(NOT VELDRIS_FUZZ)
     return()
   endif()
@@ -69,7 +72,7 @@ function(veldris_add_fuzzer)
   add_dependencies(fuzzers ${target})
   add_test(NAME fuzz.${F_NAME}
     COMMAND ${CMAKE_SOURCE_DIR}/tools/testing/run_fuzzer $<TARGET_FILE:${target}> ${corpus}
-            ${CMAKE_SOURCE_DIR}/tests/fixtures/fuzz/${F_NAME})
+            ${CMAKE_SOURCE_DIR}/tests/fixtures/fuzz/${F_NAME} ${F_MAX_LEN})
   set_tests_properties(fuzz.${F_NAME} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()
 

@@ -43,22 +43,26 @@ TEST_F(XlsFormulaReader, TotalsWithoutResultsAreReadComputed) {
     EXPECT_TRUE(MessageTexts().empty());
 }
 
+// The formula is named by its functions' names, whichever the format's function table holds.
 TEST_F(XlsFormulaReader, AFormulaThatCannotBeComputedStopsTheReadAndKeepsThePreviousList) {
-    const std::string path = Path("unknown.xls");
-    WriteXlwtList(path, "VLOOKUP(C3,C2:D3,2,FALSE)");
-    const std::string bytes = ReadBytes(path);
-    ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
-    const std::string copy = RuntimeValue("ExcelCopy", "", false);
-    messages->Clear();
+    for (const char* formula : {"VLOOKUP(C3,C2:D3,2,FALSE)", "KURT(C2:D2,C2:C5)", "STDEV(C3:D3)"}) {
+        SCOPED_TRACE(formula);
+        const std::string path = Path("unknown.xls");
+        WriteXlwtList(path, formula);
+        const std::string bytes = ReadBytes(path);
+        ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
+        const std::string copy = RuntimeValue("ExcelCopy", "", false);
+        messages->Clear();
 
-    EXPECT_EQ(ReadExcelList(path), -1);
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
-                                  Cp("读取文件失败:\r\n工作表“成绩表”的单元格E3中的公式无法计算:\r\n"
-                                     "=VLOOKUP(C3,C2:D3,2,FALSE)\r\n"
-                                     "请先用电子表格程序(如Excel或WPS)打开这份名单并保存,然后再读取.")}));
-    EXPECT_EQ(thePlacementModel.m_nStudentCount, 3); // the previous list
-    EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);
-    EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_EQ(ReadExcelList(path), -1);
+        EXPECT_EQ(MessageTexts(),
+                  (std::vector<std::string>{
+                      Cp("读取文件失败:\r\n工作表“成绩表”的单元格E3中的公式无法计算:\r\n=") + formula +
+                      Cp("\r\n请先用电子表格程序(如Excel或WPS)打开这份名单并保存,然后再读取.")}));
+        EXPECT_EQ(thePlacementModel.m_nStudentCount, 3); // the previous list
+        EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);
+        EXPECT_EQ(ReadBytes(path), bytes);
+    }
 }
 
 } // namespace

@@ -158,7 +158,12 @@ Bytes Biff8Workbook::Serialize(const std::vector<FormulaResult>& results) const 
         return original_;
     Bytes out;
     std::vector<std::size_t> sheetPositions; // where each BOUNDSHEET8's stream position is written
+    const bool resultsLeftOut = std::any_of(results.begin(), results.end(), [](const FormulaResult& r) {
+        return r.value.type == CellValue::Type::Empty;
+    });
     for (const Record& r : globals_) {
+        if (r.type == rt::kRecalcId && resultsLeftOut)
+            continue;
         if (r.type == rt::kSst && r.data.empty() && sst_) {
             for (const Record& s : sst_->Serialize(out.size()))
                 AppendRecord(out, s);

@@ -39,7 +39,8 @@ class Biff8Workbook {
 public:
     // Throws SpreadsheetError when the stream is not a BIFF8 workbook or is damaged.
     static Biff8Workbook Parse(std::span<const std::uint8_t> stream);
-    // The stream, with the given results in their formula cells.
+    // The stream, with the given results in their formula cells. A result of type Empty leaves its formula
+    // without one: the stream then has no RecalcId record, so that such a result reads as left empty.
     Bytes Serialize(const std::vector<FormulaResult>& results = {}) const;
 
     // Worksheets only (chart and macro sheets are kept but not counted); rows and columns from 0.
@@ -68,8 +69,9 @@ public:
     CellValue StoredValue(int sheet, int row, int column) const;
     // Whether a cell's value was written since the workbook was read.
     bool ValuesWereChanged() const { return valuesChanged_; }
-    // The cells (sheet, row, column) whose formulas hold a result: all but those the writer left empty.
-    std::vector<std::tuple<int, int, int>> FormulaCellsWithResults() const;
+    // The cells (sheet, row, column) whose formulas hold a result: all but those the writer left empty;
+    // with withoutResults, every formula cell.
+    std::vector<std::tuple<int, int, int>> FormulaCellsWithResults(bool withoutResults = false) const;
 
 private:
     struct Substream {

@@ -7,7 +7,8 @@
 //    0 is older than every engine (writers set it to ask for a full calculation), and a workbook without
 //    the record was never calculated by a program that keeps it: the spreadsheet program and the other
 //    calculating programs write it with every save, script writers such as xlwt do not. The same holds
-//    once the program has written a cell's value: a saved copy then carries engine 0 (SaveTo);
+//    once the program has written a cell's value: a saved copy then carries engine 0, or no RecalcId
+//    record when it leaves a formula without its result (Serialize; XlsDocument's RefreshedResults);
 // 2. the formula's fAlwaysCalc flag is set: the formula is calculated at every calculation, the one on
 //    load included (the flag's neighbour, once called "calculate on load", is reserved and ignored);
 // 3. the writer left the result empty: the result is the blank string (type 3, no STRING record) in a
@@ -174,14 +175,14 @@ std::optional<FormulaCell> Biff8Workbook::FormulaToCompute(int sheet, int row, i
     return out;
 }
 
-std::vector<std::tuple<int, int, int>> Biff8Workbook::FormulaCellsWithResults() const {
+std::vector<std::tuple<int, int, int>> Biff8Workbook::FormulaCellsWithResults(bool withoutResults) const {
     std::vector<std::tuple<int, int, int>> cells;
     if (older_)
         return cells;
     for (int s = 0; s < SheetCount(); ++s)
         Worksheet(s).ForEachCell([&](int row, const CellEntry& cell) {
             const Record& r = cell.records.front();
-            if (r.type == rt::kFormula && !ResultLeftEmpty(r))
+            if (r.type == rt::kFormula && (withoutResults || !ResultLeftEmpty(r)))
                 cells.emplace_back(s, row, cell.first);
         });
     return cells;

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/formula_evaluator.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/spreadsheet/formula_functions.h"
 
@@ -261,20 +262,35 @@ Operand Evaluator::Evaluate(int index, Mode mode) {
     return Operand::Of(Error(kErrorValue));
 }
 
+// A chain of operators that group from the left (A1+A2+A3+...) is computed in one loop down its left
+// operands, so that its length costs no stack: only the right operands nest (see Node::depth).
 Operand Evaluator::Binary(const Node& node, Mode mode) {
-    if (mode == Mode::Array) {
-        const Operand left = ArrayOf(node.children[0]);
-        const Operand right = ArrayOf(node.children[1]);
-        if (left.kind == Operand::Kind::Array || right.kind == Operand::Kind::Array) {
-            return Itemwise({&left, &right}, arrayItems_, [&](const std::vector<CellValue>& v) {
-                return ApplyBinary(node.op, v[0], v[1]);
-            });
-        }
-        return Operand::Of(ApplyBinary(node.op, left.value, right.value));
+    std::vector<const Node*> chain{&node};
+    while (NodeAt(chain.back()->children[0]).kind == NodeKind::Binary) {
+        chain.push_back(&NodeAt(chain.back()->children[0]));
     }
-    const CellValue left = ValueOf(node.children[0]);
-    const CellValue right = ValueOf(node.children[1]);
-    return Operand::Of(ApplyBinary(node.op, left, right));
+    const int first = chain.back()->children[0];
+    if (mode == Mode::Array) {
+        Operand left = ArrayOf(first);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const BinaryOp op = (*it)->op;
+            const Operand right = ArrayOf((*it)->children[1]);
+            if (left.kind == Operand::Kind::Array || right.kind == Operand::Kind::Array) {
+                left = Itemwise({&left, &right}, arrayItems_, [op](const std::vector<CellValue>& v) {
+                    return ApplyBinary(op, v[0], v[1]);
+                });
+            } else {
+                left = Operand::Of(ApplyBinary(op, left.value, right.value));
+            }
+        }
+        return left;
+    }
+    CellValue left = ValueOf(first);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const CellValue right = ValueOf((*it)->children[1]);
+        left = ApplyBinary((*it)->op, left, right);
+    }
+    return Operand::Of(std::move(left));
 }
 
 Operand Evaluator::CallFunction(const Node& node, Mode mode) {

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/formula_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -9,10 +10,6 @@
 namespace sheet::formula {
 
 namespace {
-
-// Deeper nesting than any formula the program writes (it allows 64 levels of functions); it keeps a
-// hostile formula from exhausting the stack.
-constexpr int kMaxDepth = 200;
 
 bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -50,8 +47,10 @@ std::pair<int, std::size_t> ErrorLiteral(std::string_view text) {
 
 class Parser {
 public:
-    Parser(std::string_view text, int ownSheet, const SheetResolver& sheets)
-        : text_(text), ownSheet_(ownSheet), sheets_(sheets) {}
+    // anyFunction: a function the calculator does not know is read as a call all the same (for the
+    // references of a formula it cannot compute).
+    Parser(std::string_view text, int ownSheet, const SheetResolver& sheets, bool anyFunction = false)
+        : text_(text), ownSheet_(ownSheet), sheets_(sheets), anyFunction_(anyFunction) {}
 
     ParsedFormula Parse() {
         formula_.nodes.reserve(text_.size() / 3 + 4);
@@ -101,6 +100,17 @@ private:
     }
 
     int Add(Node node) {
+        int inner = 0;
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            const Node& child = formula_.nodes[static_cast<std::size_t>(node.children[i])];
+            // The left operand of an operator that is itself an operator is computed in the same loop.
+            const bool sameLoop = node.kind == NodeKind::Binary && i == 0 && child.kind == NodeKind::Binary;
+            inner = std::max(inner, sameLoop ? child.depth - 1 : child.depth);
+        }
+        node.depth = inner + 1;
+        if (node.depth > kMaxFormulaDepth) {
+            Fail("the formula is nested too deeply");
+        }
         formula_.nodes.push_back(std::move(node));
         return static_cast<int>(formula_.nodes.size()) - 1;
     }
@@ -114,7 +124,7 @@ private:
     }
 
     void Deeper(int depth) const {
-        if (depth > kMaxDepth) {
+        if (depth > kMaxFormulaDepth) {
             Fail("the formula is nested too deeply");
         }
     }
@@ -499,7 +509,7 @@ private:
             }
         }
         const FunctionEntry* function = FindFunction(upper);
-        if (function == nullptr) {
+        if (function == nullptr && (!anyFunction_ || upper == "INDIRECT" || upper == "OFFSET")) {
             Fail("the function " + upper + " is not computed");
         }
         Node node;
@@ -525,7 +535,7 @@ private:
             }
         }
         const int count = static_cast<int>(node.children.size());
-        if (count < function->minArguments || count > function->maxArguments) {
+        if (function != nullptr && (count < function->minArguments || count > function->maxArguments)) {
             Fail("the function " + upper + " takes other arguments");
         }
         return Add(std::move(node));
@@ -534,6 +544,7 @@ private:
     std::string_view text_;
     int ownSheet_;
     const SheetResolver& sheets_;
+    bool anyFunction_;
     std::size_t pos_ = 0;
     ParsedFormula formula_;
 };
@@ -542,6 +553,25 @@ private:
 
 ParsedFormula ParseFormula(std::string_view text, int ownSheet, const SheetResolver& sheets) {
     return Parser(text, ownSheet, sheets).Parse();
+}
+
+std::optional<std::vector<Area>> FormulaReferences(std::string_view text, int ownSheet,
+                                                   const SheetResolver& sheets) {
+    if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
+        text = text.substr(1, text.size() - 2);
+    }
+    try {
+        const ParsedFormula parsed = Parser(text, ownSheet, sheets, true).Parse();
+        std::vector<Area> areas;
+        for (const Node& node : parsed.nodes) {
+            if (node.kind == NodeKind::Reference) {
+                areas.push_back(node.area);
+            }
+        }
+        return areas;
+    } catch (const NotComputable&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace sheet::formula

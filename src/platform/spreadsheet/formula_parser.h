@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ struct Node {
     BinaryOp op = BinaryOp::Add;
     const FunctionEntry* function = nullptr;
     std::vector<int> children; // indices into ParsedFormula::nodes
+    // How deep computing the node nests: 1 for a value or a reference. A chain of operators that group
+    // from the left (1+2+3+...) is computed in one loop, so its left operands add no depth.
+    int depth = 1;
 };
 
 struct ParsedFormula {
@@ -55,8 +59,22 @@ struct ParsedFormula {
 // workbook has no such sheet.
 using SheetResolver = std::function<int(std::string_view name)>;
 
+// How deeply a formula may nest: parentheses, functions and signs while it is read, and the depth of its
+// tree of operations (Node::depth). Far more than the spreadsheet program lets a user write (64 levels of
+// functions), and small enough that reading and computing stay well within a thread's stack, also in an
+// instrumented build.
+inline constexpr int kMaxFormulaDepth = 100;
+
 // Parses a formula written on sheet ownSheet. Throws NotComputable for anything the calculator does not
-// read (an unknown function, a defined name, a reference to another workbook, a syntax it does not know).
+// read (an unknown function, a defined name, a reference to another workbook, a syntax it does not know,
+// nesting deeper than kMaxFormulaDepth).
 ParsedFormula ParseFormula(std::string_view text, int ownSheet, const SheetResolver& sheets);
+
+// The cells a formula reads, also one the calculator cannot compute because of a function it does not
+// know (an array formula's text may keep its braces): every reference it holds. nullopt when they cannot
+// be told from the text: a defined name, a reference to another workbook, a function that makes its
+// reference from values (INDIRECT, OFFSET), an array constant, a syntax the parser does not read.
+std::optional<std::vector<Area>> FormulaReferences(std::string_view text, int ownSheet,
+                                                   const SheetResolver& sheets);
 
 } // namespace sheet::formula

@@ -3,11 +3,16 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <optional>
+#include <set>
+#include <tuple>
 
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/biff8_workbook.h"
 #include "platform/spreadsheet/compound_file.h"
 #include "platform/spreadsheet/formula_calculator.h"
+#include "platform/spreadsheet/formula_dependencies.h"
+#include "platform/spreadsheet/formula_parser.h"
 #include "platform/spreadsheet/workbook_document.h"
 #include "platform/spreadsheet/workbook_save.h"
 
@@ -64,11 +69,11 @@ public:
     }
     void SetCellText(int sheet, int row, int column, const std::string& utf8) override {
         book_.SetCellText(sheet, row - 1, column - 1, biff::Utf8ToUtf16(utf8));
-        ValuesChanged();
+        ValuesChanged(sheet, row, column);
     }
     void SetCellNumber(int sheet, int row, int column, double value) override {
         book_.SetCellNumber(sheet, row - 1, column - 1, value);
-        ValuesChanged();
+        ValuesChanged(sheet, row, column);
     }
     FontInfo CellFont(int sheet, int row, int column) const override {
         if (row < 1 || column < 1)
@@ -104,7 +109,8 @@ private:
         const std::optional<biff::FormulaCell> formula = book_.FormulaToCompute(sheet, row - 1, column - 1);
         if (!formula || formula->computable)
             return formula ? std::optional(formula->text) : std::nullopt;
-        if (formula->hasResult)
+        if (formula->hasResult &&
+            !(book_.ValuesWereChanged() && ReachedByChanges().count({sheet, row, column})))
             return std::nullopt; // the result the file holds stands
         const std::string name = SheetName(sheet);
         const std::string where = FormatCellRef(row, column);
@@ -113,15 +119,42 @@ private:
                                FormulaCellInfo{name, where, formula->text});
     }
     CellValue StoredValue(int sheet, int row, int column) const override {
+        if (book_.ValuesWereChanged() && ReachedByChanges().count({sheet, row, column}))
+            return {}; // a result a changed cell may have made out of date is no result
         return book_.StoredValue(sheet, row - 1, column - 1);
     }
-    void ValuesChanged() {
+    void ValuesChanged(int sheet, int row, int column) {
+        changed_.Add(sheet, row, column);
+        reached_.reset();
         if (calculator_)
             calculator_->Clear();
     }
+    // The formulas (sheet, row, column; rows and columns from 1) that may read a changed cell, directly or
+    // through other formulas; worked out once after cells last changed.
+    const std::set<std::tuple<int, int, int>>& ReachedByChanges() const {
+        if (!reached_) {
+            const formula::SheetResolver sheets =
+                formula::SheetsByName(SheetCount(), [this](int sheet) { return SheetName(sheet); });
+            std::vector<formula::FormulaReads> reads;
+            for (const auto& [sheet, row, column] : book_.FormulaCellsWithResults(true)) {
+                const std::optional<biff::FormulaCell> formula = book_.FormulaToCompute(sheet, row, column);
+                reads.push_back(
+                    {sheet, row + 1, column + 1,
+                     formula ? formula::FormulaReferences(formula->text, sheet, sheets) : std::nullopt});
+            }
+            const std::vector<bool> reached = formula::MayReadChangedCells(reads, changed_);
+            reached_.emplace();
+            for (std::size_t i = 0; i < reads.size(); ++i)
+                if (reached[i])
+                    reached_->insert({reads[i].sheet, reads[i].row, reads[i].column});
+        }
+        return *reached_;
+    }
     // After cells changed, every formula that holds a result gets the one it gives now, so that the saved
-    // copy holds none out of date. A formula that cannot be computed keeps its result; the copy also asks
-    // to be calculated when it is opened (Biff8Workbook::Serialize).
+    // copy holds none out of date; the copy also asks to be calculated when it is opened
+    // (Biff8Workbook::Serialize). A formula that cannot be computed keeps its result unless it may read a
+    // changed cell, directly or through other formulas: that result is set aside, and the copy holds the
+    // formula without one.
     std::vector<biff::FormulaResult> RefreshedResults() const {
         std::vector<biff::FormulaResult> results;
         if (!book_.ValuesWereChanged())
@@ -132,6 +165,8 @@ private:
             } catch (const SpreadsheetError& e) {
                 if (e.Kind() != SpreadsheetErrorKind::FormulaNotComputed)
                     throw;
+                if (ReachedByChanges().count({sheet, row + 1, column + 1}))
+                    results.push_back({sheet, row, column, CellValue{}}); // left without a result
             }
         }
         return results;
@@ -141,6 +176,8 @@ private:
     std::size_t stream_;
     biff::Biff8Workbook book_;
     mutable std::unique_ptr<FormulaCalculator> calculator_;
+    formula::ChangedCells changed_; // the cells whose values the program set (rows and columns from 1)
+    mutable std::optional<std::set<std::tuple<int, int, int>>> reached_;
 };
 
 std::unique_ptr<WorkbookDocument> OpenXlsFile(const std::string& path) {

@@ -8,13 +8,18 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/cell_entry.h"
 #include "platform/spreadsheet/formula_calculator.h"
+#include "platform/spreadsheet/formula_dependencies.h"
+#include "platform/spreadsheet/formula_evaluator.h"
+#include "platform/spreadsheet/formula_parser.h"
 #include "platform/spreadsheet/formula_value.h"
 #include "platform/spreadsheet/workbook_document.h"
 #include "platform/spreadsheet/workbook_save.h"
@@ -282,6 +287,16 @@ void StoreResult(pugi::xml_node cell, const CellValue& value) {
 
 // The document is also the workbook its formula calculator reads: formulas without a result, and every
 // formula when the workbook asks to be calculated on load, are computed when their cells are read.
+//
+// A workbook asks for that calculation in one of two ways (the workbook part's calcPr), and they say
+// different things about the results it holds:
+// - fullCalcOnLoad="1": its results are out of date. Script writers store 0 or nothing as every formula's
+//   result and set this flag so that the spreadsheet program computes them. A formula the calculator cannot
+//   compute then has no result to show: it is said like a formula stored without one.
+// - calcId="0": its results were computed, but not by the spreadsheet program's own calculation engine;
+//   the program calculates every formula again when the workbook's engine is older than its own, and 0 is
+//   older than any. This program's own copies say so: each result it keeps is valid (see
+//   RefreshStoredResults), so a formula it cannot compute keeps its stored result.
 class XlsxDocument final : public WorkbookDocument, private FormulaWorkbook {
 public:
     XlsxDocument(std::string bytes, const WorkbookBudget& budget);
@@ -309,9 +324,15 @@ private:
     pugi::xml_node FormulaCell(int sheet, int row, int column) const;
     // After values changed, replaces each stored formula result that is no longer what its formula gives.
     void RefreshStoredResults() const;
+    void SetAsideResult(int sheet, pugi::xml_node cell) const;
+    // The formulas (sheet, row, column) that may read a cell the program changed, directly or through
+    // other formulas; worked out once after cells last changed. Their stored results are no results.
+    const std::set<std::tuple<int, int, int>>& ReachedByChanges() const;
     bool MustCompute(const pugi::xml_node& cell) const {
         return Child(cell, "f") && (fullCalc_ || !HasStoredResult(cell));
     }
+    // After cells changed: asks the spreadsheet program to calculate the workbook on load (calcId="0").
+    void MarkForCalculation();
 
     struct Part {
         std::string name;
@@ -362,7 +383,10 @@ private:
     bool date1904_ = false;
     bool stringRefsChanged_ = false; // a cell started or stopped referring to a shared string
     bool fullCalc_ = false;          // every formula is computed: calculation on load, or cells changed
+    bool resultsStale_ = false;      // the workbook says its formulas' results are out of date
     bool valuesChanged_ = false;     // a cell's value was changed or emptied
+    formula::ChangedCells changed_;  // the cells whose values the program set
+    mutable std::optional<std::set<std::tuple<int, int, int>>> reached_;
     mutable std::unique_ptr<FormulaCalculator> calculator_;
     struct LastCell {
         int sheet = -1;
@@ -467,7 +491,9 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         Damaged("the workbook part is not a workbook");
     }
     date1904_ = IsTrue(Child(root, "workbookPr").attribute("date1904"));
-    fullCalc_ = IsTrue(Child(root, "calcPr").attribute("fullCalcOnLoad"));
+    const pugi::xml_node calc = Child(root, "calcPr");
+    resultsStale_ = IsTrue(calc.attribute("fullCalcOnLoad"));
+    fullCalc_ = resultsStale_ || std::strcmp(calc.attribute("calcId").value(), "0") == 0;
 
     std::vector<std::pair<std::string, std::string>> typed;
     const std::map<std::string, std::string> byId = Relationships(workbookName, &typed);
@@ -541,6 +567,7 @@ XlsxDocument::SheetEntry& XlsxDocument::Edit(int sheet, int row, int column) {
     entry.part->dirty = true;
     entry.ws->Touched();
     lastCell_ = LastCell{};
+    reached_.reset();
     if (calculator_) {
         calculator_->Clear();
     }
@@ -552,7 +579,8 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
     const pugi::xml_node cell = entry.ws->FindCell(row, column);
     if (cell && !MustCompute(cell)) {
         CellValue value = StoredValueOf(cell, row, column);
-        if (value.type != CellValue::Type::Empty || Child(cell, "f") ||
+        // A cell of an array formula's range holds a result: one out of date when the workbook says so.
+        if ((value.type != CellValue::Type::Empty && !resultsStale_) || Child(cell, "f") ||
             !entry.ws->ArrayFormulaOver(row, column)) {
             return value;
         }
@@ -580,7 +608,7 @@ std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, in
         return MustCompute(cell) ? At(sheet).ws->FormulaAt(cell, row, column) : std::nullopt;
     }
     std::optional<std::string> array = At(sheet).ws->ArrayFormulaOver(row, column);
-    if (array && cell && HasStoredResult(cell)) {
+    if (array && cell && HasStoredResult(cell) && !resultsStale_) {
         return std::nullopt;
     }
     return array;
@@ -588,7 +616,17 @@ std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, in
 
 CellValue XlsxDocument::StoredValue(int sheet, int row, int column) const {
     const pugi::xml_node cell = FormulaCell(sheet, row, column);
-    return cell ? StoredValueOf(cell, row, column) : CellValue{};
+    if (!cell) {
+        return CellValue{};
+    }
+    // A result the workbook says is out of date is no result, nor one that a changed cell may have made so.
+    if (resultsStale_ && (Child(cell, "f") || At(sheet).ws->ArrayFormulaOver(row, column))) {
+        return CellValue{};
+    }
+    if (valuesChanged_ && Child(cell, "f") && ReachedByChanges().count({sheet, row, column}) != 0) {
+        return CellValue{};
+    }
+    return StoredValueOf(cell, row, column);
 }
 
 CellValue XlsxDocument::StoredValueOf(const pugi::xml_node& cell, int row, int column) const {
@@ -673,29 +711,37 @@ pugi::xml_node XlsxDocument::ClearValue(SheetEntry& entry, pugi::xml_node cell) 
             }
         }
     }
-    // Values changed: ask the program to recalculate formulas when it opens the file, and compute them
-    // here too when they are read.
+    // Values changed: formulas are computed here too when they are read, and the program is asked to
+    // calculate them when it opens the copy.
     fullCalc_ = true;
     valuesChanged_ = true;
+    MarkForCalculation();
+    return cell;
+}
+
+void XlsxDocument::MarkForCalculation() {
+    if (resultsStale_) {
+        return; // fullCalcOnLoad stays: the results the workbook came with are still out of date
+    }
     pugi::xml_node root = workbook_->doc.document_element();
     pugi::xml_node calc = Child(root, "calcPr");
-    if (!calc || !IsTrue(calc.attribute("fullCalcOnLoad"))) {
-        if (!calc) {
-            static const char* const kAfter[] = {"oleSize",        "customWorkbookViews", "pivotCaches",
-                                                 "smartTagPr",     "smartTagTypes",       "webPublishing",
-                                                 "fileRecoveryPr", "webPublishObjects",   "extLst"};
-            pugi::xml_node before;
-            for (const char* name : kAfter) {
-                if ((before = Child(root, name))) {
-                    break;
-                }
-            }
-            calc = before ? NewChildBefore(root, "calcPr", before) : NewChild(root, "calcPr");
-        }
-        SetAttr(calc, "fullCalcOnLoad", "1");
-        workbook_->dirty = true;
+    if (calc && std::strcmp(calc.attribute("calcId").value(), "0") == 0) {
+        return;
     }
-    return cell;
+    if (!calc) {
+        static const char* const kAfter[] = {"oleSize",        "customWorkbookViews", "pivotCaches",
+                                             "smartTagPr",     "smartTagTypes",       "webPublishing",
+                                             "fileRecoveryPr", "webPublishObjects",   "extLst"};
+        pugi::xml_node before;
+        for (const char* name : kAfter) {
+            if ((before = Child(root, name))) {
+                break;
+            }
+        }
+        calc = before ? NewChildBefore(root, "calcPr", before) : NewChild(root, "calcPr");
+    }
+    SetAttr(calc, "calcId", "0");
+    workbook_->dirty = true;
 }
 
 int XlsxDocument::SharedStringIndex(const std::string& utf8) {
@@ -751,6 +797,7 @@ int XlsxDocument::SharedStringIndex(const std::string& utf8) {
 
 void XlsxDocument::SetCellText(int sheet, int row, int column, const std::string& utf8) {
     SheetEntry& entry = Edit(sheet, row, column);
+    changed_.Add(sheet, row, column);
     if (utf8.empty()) {
         if (pugi::xml_node cell = entry.ws->FindCell(row, column)) {
             ClearValue(entry, cell);
@@ -779,6 +826,7 @@ void XlsxDocument::SetCellNumber(int sheet, int row, int column, double value) {
         throw SpreadsheetError("a cell cannot hold an infinite number");
     }
     SheetEntry& entry = Edit(sheet, row, column);
+    changed_.Add(sheet, row, column);
     pugi::xml_node cell = ClearValue(entry, entry.ws->EnsureCell(row, column));
     pugi::xml_node ext = Child(cell, "extLst");
     pugi::xml_node v = ext ? NewChildBefore(cell, "v", ext) : NewChild(cell, "v");
@@ -895,34 +943,119 @@ XlsxDocument::Part& XlsxDocument::CreatePart(const std::string& name, const char
     return ref;
 }
 
-void XlsxDocument::RefreshStoredResults() const {
-    for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
-        const SheetEntry& entry = sheets_[static_cast<std::size_t>(sheet)];
-        for (const Worksheet::FormulaCell& formula : entry.ws->FormulaCells()) {
-            if (!HasStoredResult(formula.cell) ||
-                std::strcmp(formula.cell.attribute("t").value(), "s") == 0) {
-                continue; // a formula without a result stays so: the program computes it on load
+const std::set<std::tuple<int, int, int>>& XlsxDocument::ReachedByChanges() const {
+    if (!reached_) {
+        const formula::SheetResolver sheets =
+            formula::SheetsByName(SheetCount(), [this](int sheet) { return SheetName(sheet); });
+        std::vector<formula::FormulaReads> reads;
+        for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
+            const Worksheet& ws = *sheets_[static_cast<std::size_t>(sheet)].ws;
+            for (const Worksheet::FormulaCell& formula : ws.FormulaCells()) {
+                const std::optional<std::string> text =
+                    ws.FormulaAt(formula.cell, formula.row, formula.column);
+                reads.push_back({sheet, formula.row, formula.column,
+                                 text ? formula::FormulaReferences(*text, sheet, sheets) : std::nullopt});
             }
-            CellValue value;
-            try {
-                value = Cell(sheet, formula.row, formula.column);
-            } catch (const SpreadsheetError&) {
-                // It needs a formula that cannot be computed, or a damaged cell: the result stays, and the
-                // program recalculates on load.
-                continue;
-            }
-            bool same = false;
-            try {
-                same = SameResult(value, StoredValueOf(formula.cell, formula.row, formula.column));
-            } catch (const SpreadsheetError&) {
-                // A damaged stored result: the computed one takes its place.
-            }
-            if (!same) {
-                StoreResult(formula.cell, value);
-                entry.part->dirty = true;
+        }
+        const std::vector<bool> reached = formula::MayReadChangedCells(reads, changed_);
+        reached_.emplace();
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            if (reached[i]) {
+                reached_->insert({reads[i].sheet, reads[i].row, reads[i].column});
             }
         }
     }
+    return *reached_;
+}
+
+// A stored result kept in a saved copy must be valid, also for a formula the calculator cannot compute
+// (which keeps the result it came with). So the results of formulas that may read a changed cell,
+// directly or through other formulas, are set aside and computed again; one that cannot be computed then
+// has no result, and the copy asks to be calculated on load. Every other result that differs from what
+// its formula gives is replaced.
+void XlsxDocument::RefreshStoredResults() const {
+    struct Formula {
+        int sheet;
+        Worksheet::FormulaCell at;
+        bool reachesChange;
+        bool hasResult;
+    };
+    std::vector<Formula> formulas;
+    for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
+        for (const Worksheet::FormulaCell& at : sheets_[static_cast<std::size_t>(sheet)].ws->FormulaCells()) {
+            const bool reachesChange = ReachedByChanges().count({sheet, at.row, at.column}) != 0;
+            const bool hasResult =
+                HasStoredResult(at.cell) && std::strcmp(at.cell.attribute("t").value(), "s") != 0;
+            if (reachesChange && hasResult) {
+                SetAsideResult(sheet, at.cell);
+            }
+            formulas.push_back({sheet, at, reachesChange, hasResult});
+        }
+    }
+    if (calculator_) {
+        calculator_->Clear();
+    }
+    lastCell_ = LastCell{};
+    for (const Formula& f : formulas) {
+        if (!f.hasResult) {
+            continue; // a formula without a result stays so: the program computes it on load
+        }
+        CellValue value;
+        try {
+            value = Cell(f.sheet, f.at.row, f.at.column);
+        } catch (const SpreadsheetError&) {
+            // It cannot be computed: a result set aside stays out, any other stands.
+            continue;
+        }
+        bool same = false;
+        try {
+            same = !f.reachesChange && SameResult(value, StoredValueOf(f.at.cell, f.at.row, f.at.column));
+        } catch (const SpreadsheetError&) {
+            // A damaged stored result: the computed one takes its place.
+        }
+        if (!same) {
+            StoreResult(f.at.cell, value);
+            sheets_[static_cast<std::size_t>(f.sheet)].part->dirty = true;
+        }
+    }
+}
+
+// Removes a formula's stored result; for an array formula, the results of every cell of its range within
+// the used area (a range of more than kMaxArrayCells cells there, which no spreadsheet program fills, keeps
+// the results of its other cells).
+void XlsxDocument::SetAsideResult(int sheet, pugi::xml_node cell) const {
+    const SheetEntry& entry = sheets_[static_cast<std::size_t>(sheet)];
+    const auto clear = [](pugi::xml_node c) {
+        for (pugi::xml_node child = Child(c, "v"); child; child = Child(c, "v")) {
+            c.remove_child(child);
+        }
+        for (pugi::xml_node child = Child(c, "is"); child; child = Child(c, "is")) {
+            c.remove_child(child);
+        }
+        c.remove_attribute("t");
+    };
+    clear(cell);
+    const pugi::xml_node f = Child(cell, "f");
+    const std::string ref = f.attribute("ref").value();
+    if (std::strcmp(f.attribute("t").value(), "array") == 0 && ref.find(':') != std::string::npos) {
+        const std::optional<CellRef> first = ParseCellRef(ref.substr(0, ref.find(':')));
+        const std::optional<CellRef> last = ParseCellRef(ref.substr(ref.find(':') + 1));
+        const CellArea used = entry.ws->UsedArea();
+        const int top = first ? std::max(first->row, used.firstRow) : 1;
+        const int bottom = last ? std::min(last->row, used.firstRow + used.rowCount - 1) : 0;
+        const int left = first ? std::max(first->column, used.firstColumn) : 1;
+        const int right = last ? std::min(last->column, used.firstColumn + used.columnCount - 1) : 0;
+        const long long cells =
+            static_cast<long long>(std::max(0, bottom - top + 1)) * std::max(0, right - left + 1);
+        for (int row = top; cells <= formula::kMaxArrayCells && row <= bottom; ++row) {
+            for (int column = left; column <= right; ++column) {
+                if (const pugi::xml_node other = entry.ws->FindCell(row, column); other && other != cell) {
+                    clear(other);
+                }
+            }
+        }
+    }
+    entry.part->dirty = true;
 }
 
 void XlsxDocument::SaveTo(const std::string& path) const {

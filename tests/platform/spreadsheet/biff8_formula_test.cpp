@@ -1,6 +1,7 @@
 // BIFF8 formula tokens to A1 text: every token kind, the parentheses the tree needs, and what cannot be
 // computed, from tokens written here byte by byte.
 #include "platform/spreadsheet/biff8_formula.h"
+#include "platform/spreadsheet/formula_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,60 @@ TEST(Biff8Formula, FunctionsByNumberAndByName) {
         {"no such name", Name(9), "#NAME?", false},
         {"reference computed by a function", Op(0x29) + Le16(3) + Ref(0, 0), "A1"},
     });
+}
+
+// Functions the engine does not compute are named as the spreadsheet program names them, whatever part
+// of the format's function table they come from; the text is computable, and the calculator says which
+// function it does not compute.
+TEST(Biff8Formula, EveryFunctionOfTheFormatIsNamed) {
+    const Bytes twoAreas = Area(1, 2, 1, 3) + Area(1, 2, 4, 2);
+    Check({
+        {"KURT", twoAreas + FuncVar(322, 2), "KURT(C2:D2,C2:C5)"},
+        {"STDEV", twoAreas + FuncVar(12, 2), "STDEV(C2:D2,C2:C5)"},
+        {"SKEW", twoAreas + FuncVar(323, 2), "SKEW(C2:D2,C2:C5)"},
+        {"DCOUNT", twoAreas + Int(1) + Func(40), "DCOUNT(C2:D2,C2:C5,1)"},
+        {"ATAN2", Int(1) + Int(2) + Func(97), "ATAN2(1,2)"},
+        {"DATEVALUE", Str("2024-1-1") + Func(140), "DATEVALUE(\"2024-1-1\")"},
+        {"WEIBULL", Int(1) + Int(2) + Int(3) + Bytes{0x1D, 1} + Func(302), "WEIBULL(1,2,3,TRUE)"},
+        {"PERCENTRANK", twoAreas + FuncVar(329, 2), "PERCENTRANK(C2:D2,C2:C5)"},
+        {"VARA", twoAreas + FuncVar(367, 2), "VARA(C2:D2,C2:C5)"},
+        {"BAHTTEXT", Int(5) + Func(368), "BAHTTEXT(5)"},
+        {"the last function", Str("a") + Str("b") + FuncVar(379, 2), "RTD(\"a\",\"b\")"},
+        {"a macro sheet function", Str("a") + FuncVar(150, 1), "CALL(\"a\")"},
+        {"a number the table leaves free", Int(1) + FuncVar(202, 1), "#FUNCTION202(1)", false},
+        {"a number past the table", Int(1) + FuncVar(380, 1), "#FUNCTION380(1)", false},
+    });
+}
+
+// Tokens nested as deeply as a record can hold them (some 8,000 tokens) become their text without deep
+// recursion; the calculator then refuses the text as nested too deeply.
+TEST(Biff8Formula, DeeplyNestedTokensBecomeTextTheCalculatorRefuses) {
+    const auto repeat = [](const Bytes& part, int times) {
+        Bytes out;
+        for (int i = 0; i < times; ++i)
+            out = out + part;
+        return out;
+    };
+    const struct {
+        const char* what;
+        Bytes tokens;
+        std::string start;
+    } shapes[] = {
+        {"signs", Int(1) + repeat(kUminus, 8000), "-(-(-("},
+        {"parentheses", Int(1) + repeat(kParen, 8000), "(((((((("},
+        {"percent signs", Int(1) + repeat(kPercent, 8000), "1%%%"},
+        {"nested functions", Int(1) + repeat(Func(24), 2700), "ABS(ABS("},
+        {"operators grouped to the right", repeat(Int(1), 1600) + repeat(kAdd, 1599), "1+(1+(1+("},
+    };
+    const FormulaLinks links = Links();
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        const auto decoded = DecodeFormula(shape.tokens, 0, 0, false, links);
+        EXPECT_TRUE(decoded.computable);
+        EXPECT_EQ(decoded.text.substr(0, shape.start.size()), shape.start);
+        EXPECT_THROW(sheet::formula::ParseFormula(decoded.text, 0, [](std::string_view) { return 0; }),
+                     sheet::formula::NotComputable);
+    }
 }
 
 TEST(Biff8Formula, TokensThatDoNotFormOneExpressionAreNotComputable) {

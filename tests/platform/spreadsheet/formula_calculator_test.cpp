@@ -416,6 +416,71 @@ TEST(FormulaCalculator, LongChainsOfFormulasAreComputed) {
     EXPECT_TRUE(Same(calculator.Value(0, 1, 3), N(n * (n + 1) * (n + 2) / 6)));
 }
 
+std::string Repeat(std::string_view part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += part;
+    }
+    return text;
+}
+
+// Long formulas compute as long as they nest shallowly; a formula nested deeper than the calculator
+// reads is said like any formula it cannot compute, whatever its shape, and never exhausts the stack.
+TEST(FormulaCalculator, DeepFormulasAreSaidAndLongOnesComputed) {
+    struct Shape {
+        const char* what;
+        std::string formula;
+        std::optional<CellValue> expected; // nullopt: too deep to compute
+    };
+    const int deep = 100'000;
+    const Shape shapes[] = {
+        {"a chain of 8,001 additions (16,001 characters)", "1" + Repeat("+1", 8000), N(8001)},
+        {"a chain of 100,000 additions", "1" + Repeat("+1", deep), N(deep + 1)},
+        {"a chain of mixed operators", "2" + Repeat("*1-1+1", 20000), N(2)},
+        {"a chain of comparisons and joins", "1" + Repeat("&1=1", 20000), B(false)},
+        {"a sum over many cells", "B2" + Repeat("+B2", 20000), N(85.0 * 20001)},
+        {"90 nested functions", Repeat("ABS(", 90) + "-1" + Repeat(")", 90), N(1)},
+        {"90 nested parentheses", Repeat("(", 90) + "1" + Repeat(")", 90), N(1)},
+        {"90 signs", Repeat("-", 90) + "1", N(1)},
+        {"96 signs over an array", "SUMPRODUCT(" + Repeat("-", 96) + "B2:B5)", N(85 + 92 + 78 + 60)},
+        {"95 nested conditions", Repeat("IF(TRUE,", 95) + "1" + Repeat(")", 95), N(1)},
+        {"nested parentheses", Repeat("(", deep) + "1" + Repeat(")", deep), std::nullopt},
+        {"parentheses that never close", Repeat("(", deep), std::nullopt},
+        {"signs", Repeat("-", deep) + "1", std::nullopt},
+        {"alternating signs", Repeat("+-", deep) + "1", std::nullopt},
+        {"percent signs", "1" + Repeat("%", deep), std::nullopt},
+        {"nested functions", Repeat("ABS(", deep) + "1" + Repeat(")", deep), std::nullopt},
+        {"nested function arguments", Repeat("IF(TRUE,", deep) + "1" + Repeat(")", deep), std::nullopt},
+        {"operators grouped to the right", Repeat("1+(", deep) + "1" + Repeat(")", deep), std::nullopt},
+        {"powers of signs", Repeat("-1^", deep) + "1", N(-1)},
+        {"nested signs and parentheses", Repeat("-(", deep) + "1" + Repeat(")", deep), std::nullopt},
+        {"101 nested functions", Repeat("ABS(", 101) + "1" + Repeat(")", 101), std::nullopt},
+    };
+    for (const Shape& shape : shapes) {
+        MemoryWorkbook book = ScoreBook();
+        book.Formula(0, "H7", shape.formula);
+        sheet::FormulaCalculator calculator(book);
+        if (shape.expected) {
+            try {
+                const CellValue value = calculator.Value(0, 7, 8);
+                EXPECT_TRUE(Same(value, *shape.expected)) << shape.what << " gives " << Show(value);
+            } catch (const sheet::SpreadsheetError& e) {
+                ADD_FAILURE() << shape.what << ": " << e.what();
+            }
+            continue;
+        }
+        try {
+            calculator.Value(0, 7, 8);
+            ADD_FAILURE() << shape.what << " was computed";
+        } catch (const sheet::SpreadsheetError& e) {
+            EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::FormulaNotComputed) << shape.what;
+            ASSERT_NE(e.FormulaCell(), nullptr) << shape.what;
+            EXPECT_EQ(e.FormulaCell()->cell, "H7") << shape.what;
+            EXPECT_EQ(e.FormulaCell()->formula, shape.formula) << shape.what;
+        }
+    }
+}
+
 // Each formula is computed once; Clear forgets the results after cells changed.
 TEST(FormulaCalculator, ComputesOnceUntilCleared) {
     MemoryWorkbook book({"S"});

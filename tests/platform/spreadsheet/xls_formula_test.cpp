@@ -202,7 +202,7 @@ TEST(XlsFormulas, AFormulaThatCannotBeComputedAndHasNoResultIsSaidWithItsCellAnd
 // 成绩 of formulas_stored.xls (a RecalcId record naming an engine) and formulas_recalc.xls (engine 0):
 // A1 1, B1 2, C1 =A1+B1 stored 3, D1 =A1+B1 stored 99, E1 =A1*10 always calculated and stored 99, F1 a
 // function number the format does not have, stored as an empty text, G1 the same always calculated,
-// stored 5.
+// stored 5, H1 =VLOOKUP(B1,A3:B4,2,FALSE) stored 20, I1 =VLOOKUP(A1,A3:B4,2,FALSE) stored 10.
 TEST(XlsFormulas, StoredResultsStandUnlessTheWorkbookOrTheFormulaAsksToBeCalculated) {
     const struct {
         const char* file;
@@ -219,6 +219,8 @@ TEST(XlsFormulas, StoredResultsStandUnlessTheWorkbookOrTheFormulaAsksToBeCalcula
         ExpectValue(*doc, 0, 1, 5, N(10));
         ExpectValue(*doc, 0, 1, 6, T("")); // cannot be computed: its stored empty text stands
         ExpectValue(*doc, 0, 1, 7, N(5));
+        ExpectValue(*doc, 0, 1, 8, N(20)); // VLOOKUP is not computed: the results stand
+        ExpectValue(*doc, 0, 1, 9, N(10));
     }
 }
 
@@ -242,6 +244,25 @@ std::uint32_t RecalculationEngine(const std::string& path) {
     return 1;
 }
 
+void ExpectSaid(const WorkbookDocument& doc, int row, int column) {
+    try {
+        const CellValue value = doc.Cell(0, row, column);
+        ADD_FAILURE() << "row " << row << " column " << column << " was read as " << Show(value);
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(e.Kind(), SpreadsheetErrorKind::FormulaNotComputed);
+    }
+}
+
+const char kRowOne[] = R"(
+import sys, xlrd
+s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+print(s.row_values(0)[:9])
+)";
+
+// After an edit the copy holds the results the edited cells give, as an independent reader sees them. A
+// formula that cannot be computed keeps its result only when it reads no changed cell (H1): the others
+// (I1, and F1 and G1, whose references the engine cannot tell) are left without one, and the copy then
+// has no RecalcId record, so that both the spreadsheet program and the engine calculate them on load.
 TEST(XlsFormulas, AfterAnEditFormulasAreComputedAndTheSavedCopyHoldsNoOutOfDateResult) {
     const TempFolder folder;
     const auto doc = OpenXlsDocument(Fixture("formulas_stored.xls"));
@@ -250,18 +271,34 @@ TEST(XlsFormulas, AfterAnEditFormulasAreComputedAndTheSavedCopyHoldsNoOutOfDateR
     ExpectValue(*doc, 0, 1, 3, N(7));
     ExpectValue(*doc, 0, 1, 4, N(7));
     ExpectValue(*doc, 0, 1, 5, N(50));
+    ExpectSaid(*doc, 1, 9); // its result 10 was looked up with the old A1
     doc->SaveTo(folder / "edited.xls");
 
-    // The copy holds the results the edited cells give (a formula that cannot be computed keeps its
-    // own), as an independent reader sees them, and asks to be calculated when it is opened.
-    const std::string script = R"(
-import sys, xlrd
-s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
-print(s.row_values(0))
-)";
-    EXPECT_EQ(RunPython(script, {folder / "edited.xls"}), "[5.0, 2.0, 7.0, 7.0, 50.0, '', 5.0]\n");
-    EXPECT_EQ(RecalculationEngine(folder / "edited.xls"), 0u);
+    EXPECT_EQ(RunPython(kRowOne, {folder / "edited.xls"}), "[5.0, 2.0, 7.0, 7.0, 50.0, '', '', 20.0, '']\n");
     EXPECT_EQ(RecalculationEngine(Fixture("formulas_stored.xls")), 0x1E2BAu);
+    const auto copy = OpenXlsDocument(folder / "edited.xls");
+    ExpectValue(*copy, 0, 1, 3, N(7));
+    ExpectValue(*copy, 0, 1, 8, N(20));
+    for (const int column : {6, 7, 9}) {
+        ExpectSaid(*copy, 1, column);
+        ExpectSaid(*doc, 1, column);
+    }
+}
+
+// The program's own copy of the list, with a class column written beside it: the lookups read no changed
+// cell and reopen with the results the list held.
+TEST(XlsFormulas, TheProgramsOwnCopyReopensWithTheResultsItKept) {
+    const TempFolder folder;
+    const auto doc = OpenXlsDocument(Fixture("formulas_stored.xls"));
+    doc->SetCellText(0, 1, 11, "班级");
+    doc->SetCellNumber(0, 2, 11, 3);
+    doc->SaveTo(folder / "copy.xls");
+    EXPECT_EQ(RunPython(kRowOne, {folder / "copy.xls"}), "[1.0, 2.0, 3.0, 3.0, 10.0, '', '', 20.0, 10.0]\n");
+    const auto copy = OpenXlsDocument(folder / "copy.xls");
+    ExpectValue(*copy, 0, 1, 4, N(3));
+    ExpectValue(*copy, 0, 1, 8, N(20));
+    ExpectValue(*copy, 0, 1, 9, N(10));
+    ExpectValue(*copy, 0, 1, 11, T("班级"));
 }
 
 TEST(XlsFormulas, AnXlwtListWithoutResultsSavedWithANewColumnIsComputedAgain) {

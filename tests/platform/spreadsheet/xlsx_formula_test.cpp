@@ -44,10 +44,10 @@ info['B3'] = '=ZHUANHUAN(1)'
 info['B4'] = '="x"&B3'
 wb.calculation.fullCalcOnLoad = sys.argv[3] in ('plain', 'calc')
 wb.save(sys.argv[1])
+)py";
 
-z = zipfile.ZipFile(sys.argv[1])
-parts = {n: z.read(n) for n in z.namelist()}
-z.close()
+// Edits of the parts of the list kMakeList saved: sys.argv[2] and sys.argv[3] as above.
+const char kEditList[] = R"py(
 sheet1 = parts['xl/worksheets/sheet1.xml'].decode()
 sheet2 = parts['xl/worksheets/sheet2.xml'].decode()
 if sys.argv[2] == 'shared':
@@ -62,15 +62,24 @@ if sys.argv[3] in ('stored', 'calc'):
     sheet2 = re.sub(r'(<c r="B3"[^>]*>)(<f>[^<]*</f>)<v></v>', r'\1\2<v>7</v>', sheet2)
 parts['xl/worksheets/sheet1.xml'] = sheet1.encode()
 parts['xl/worksheets/sheet2.xml'] = sheet2.encode()
-with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:
-    for n, b in parts.items():
-        out.writestr(n, b)
 )py";
+
+// A script that runs make, then opens the package sys.argv[1] as parts (name -> bytes), runs edits and
+// writes the parts back.
+std::string WithPartsEdited(const char* make, const char* edits) {
+    return std::string(make) +
+           "import zipfile\nz = zipfile.ZipFile(sys.argv[1])\nparts = {n: z.read(n) for n in z.namelist()}\n"
+           "z.close()\n" +
+           edits +
+           "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+           "    for n, b in parts.items():\n        out.writestr(n, b)\n";
+}
 
 std::string MakeList(const TempFolder& folder, const std::string& name, const char* formulas,
                      const char* results) {
     const std::string path = folder / name;
-    const std::string output = sheet_test::RunPython(kMakeList, {path, formulas, results});
+    const std::string output =
+        sheet_test::RunPython(WithPartsEdited(kMakeList, kEditList), {path, formulas, results});
     EXPECT_EQ(output, "");
     return path;
 }
@@ -161,9 +170,133 @@ TEST(XlsxFormulas, StoredResultsStandUnlessTheWorkbookAsksToBeCalculated) {
                              {1, "B2", N(999 + 275 + 138)},
                          });
     const auto calc = sheet::OpenXlsxDocument(MakeList(folder, "calc.xlsx", "shared", "calc"));
-    std::vector<Expected> computed = ComputedList();
-    computed.push_back({1, "B3", N(7)});
-    ExpectCells(*calc, computed);
+    ExpectCells(*calc, ComputedList());
+    // Asked to be calculated on load, the workbook says its results are out of date: the stored 7 of the
+    // function the engine does not know is no result.
+    for (const char* cell : {"B3", "B4"}) {
+        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cell);
+        try {
+            const CellValue value = calc->Cell(1, at->row, at->column);
+            ADD_FAILURE() << cell << " was read as " << value.number << value.text;
+        } catch (const sheet::SpreadsheetError& e) {
+            ASSERT_NE(e.FormulaCell(), nullptr) << cell;
+            EXPECT_EQ(e.FormulaCell()->cell, "B3");
+            EXPECT_EQ(e.FormulaCell()->formula, "ZHUANHUAN(1)");
+        }
+    }
+}
+
+// A class list with a VLOOKUP column (each student's class teacher, from the sheet 班级) and totals, as two
+// writers leave it. "script": a script writer that asks for calculation on load and stores 0 as every
+// formula's result (XlsxWriter does so), also in each cell of an array formula's range. "saved": the
+// spreadsheet program, which stores the results it computed and names its own calculation engine.
+const char kMakeTeacherList[] = R"py(
+import sys, re, zipfile, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = '名单'
+ws.append(['姓名', '性别', '班号', '语文', '数学', '总分', '班主任', '加分'])
+rows = [('张三', '男', 1, 80, 90), ('李四', '女', 2, 70, 60), ('王五', '男', 1, 75, 85)]
+for i, r in enumerate(rows, start=2):
+    ws.append(list(r) + ['=SUM(D%d:E%d)' % (i, i), '=VLOOKUP(C%d,班级!A:B,2,FALSE)' % i])
+ws.formula_attributes['H2'] = {'t': 'array', 'ref': 'H2:H4'}
+ws['H2'] = '=D2:D4*0+1'
+classes = wb.create_sheet('班级')
+classes.append([1, '王老师'])
+classes.append([2, '赵老师'])
+classes['C1'] = "=名单!G3&\"班\""
+wb.save(sys.argv[1])
+)py";
+
+const char kEditTeacherList[] = R"py(
+book = parts['xl/workbook.xml'].decode()
+sheet = parts['xl/worksheets/sheet1.xml'].decode()
+if sys.argv[2] == 'script':
+    sheet = sheet.replace('<v></v>', '<v>0</v>')
+    sheet = re.sub(r'(<row r="([34])">.*?)</row>', lambda m: m.group(1) + '<c r="H%s"><v>0</v></c></row>'
+                   % m.group(2), sheet)
+else:
+    book = book.replace('<calcPr calcId="124519" fullCalcOnLoad="1"/>', '<calcPr calcId="191029"/>')
+    teachers = {1: '王老师', 2: '赵老师'}
+    for i, r in enumerate(rows, start=2):
+        sheet = re.sub(r'(<c r="F%d")([^>]*>)(<f>[^<]*</f>)<v></v>' % i,
+                       r'\1\2\3<v>%d</v>' % (r[3] + r[4]), sheet)
+        sheet = re.sub(r'<c r="G%d"([^>]*)>(<f>[^<]*</f>)<v></v>' % i,
+                       r'<c r="G%d"\1 t="str">\2<v>%s</v>' % (i, teachers[r[2]]), sheet)
+    sheet = re.sub(r'(<c r="H2"[^>]*>)(<f[^>]*>[^<]*</f>)<v></v>', r'\1\2<v>1</v>', sheet)
+    sheet = re.sub(r'(<row r="([34])">.*?)</row>', lambda m: m.group(1) + '<c r="H%s"><v>1</v></c></row>'
+                   % m.group(2), sheet)
+    parts['xl/worksheets/sheet2.xml'] = re.sub(r'(<c r="C1"[^>]*)>(<f>[^<]*</f>)<v></v>', r'\1 t="str">\2<v>赵老师班</v>',
+                                               parts['xl/worksheets/sheet2.xml'].decode()).encode()
+parts['xl/workbook.xml'] = book.encode()
+parts['xl/worksheets/sheet1.xml'] = sheet.encode()
+)py";
+
+std::string MakeTeacherList(const TempFolder& folder, const char* writer) {
+    const std::string path = folder / (std::string(writer) + ".xlsx");
+    EXPECT_EQ(sheet_test::RunPython(WithPartsEdited(kMakeTeacherList, kEditTeacherList), {path, writer}), "");
+    return path;
+}
+
+// Each cell is said as a formula that cannot be computed: the sheet, the cell and the formula.
+void ExpectSaid(const sheet::WorkbookDocument& doc, int sheet, const std::vector<Expected>& cells) {
+    for (const Expected& e : cells) {
+        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(e.cell);
+        try {
+            const CellValue value = doc.Cell(sheet, at->row, at->column);
+            ADD_FAILURE() << e.cell << " was read as " << value.number << value.text;
+        } catch (const sheet::SpreadsheetError& error) {
+            EXPECT_EQ(error.Kind(), sheet::SpreadsheetErrorKind::FormulaNotComputed) << e.cell;
+            ASSERT_NE(error.FormulaCell(), nullptr) << e.cell;
+            EXPECT_EQ(error.FormulaCell()->sheet, doc.SheetName(sheet)) << e.cell;
+            EXPECT_EQ(error.FormulaCell()->cell, e.cell);
+            EXPECT_EQ(error.FormulaCell()->formula, e.value.text) << e.cell;
+        }
+    }
+}
+
+// A workbook that asks to be calculated on load because its results are out of date (every one 0): a
+// formula the engine cannot compute has no result and is said; the others are computed.
+TEST(XlsxFormulas, ResultsTheWorkbookSaysAreOutOfDateAreNoResults) {
+    TempFolder folder;
+    const auto doc = sheet::OpenXlsxDocument(MakeTeacherList(folder, "script"));
+    ExpectCells(*doc, {{0, "F2", N(170)}, {0, "F3", N(130)}, {0, "F4", N(160)}, {0, "D3", N(70)}});
+    ExpectSaid(*doc, 0,
+               {{0, "G2", T("VLOOKUP(C2,班级!A:B,2,FALSE)")},
+                {0, "G4", T("VLOOKUP(C4,班级!A:B,2,FALSE)")},
+                {0, "H2", T("{D2:D4*0+1}")},
+                {0, "H3", T("{D2:D4*0+1}")}});
+}
+
+// The program's own copy of a list whose VLOOKUP column holds the results the spreadsheet program
+// computed: the copy asks to be calculated on load without saying its results are out of date, so it
+// opens with the same values, and so does a copy of the copy.
+TEST(XlsxFormulas, TheProgramsOwnCopyOpensWithTheResultsItKept) {
+    TempFolder folder;
+    const std::vector<Expected> list = {
+        {0, "F2", N(170)},      {0, "F3", N(130)}, {0, "G2", T("王老师")}, {0, "G3", T("赵老师")},
+        {0, "G4", T("王老师")}, {0, "H2", N(1)},   {0, "H4", N(1)},
+    };
+    std::string source = MakeTeacherList(folder, "saved");
+    for (const char* name : {"copy.xlsx", "copy2.xlsx"}) {
+        SCOPED_TRACE(name);
+        const auto doc = sheet::OpenXlsxDocument(source);
+        ExpectCells(*doc, list);
+        doc->SetCellText(0, 1, 9, "班级"); // the class column the program writes
+        doc->SetCellNumber(0, 2, 9, 3);
+        ExpectCells(*doc, list);
+        source = folder / name;
+        doc->SaveTo(source);
+        EXPECT_EQ(
+            sheet_test::RunPython("import sys, zipfile, re\n"
+                                  "book = zipfile.ZipFile(sys.argv[1]).read('xl/workbook.xml').decode()\n"
+                                  "print(re.search('<calcPr[^>]*>', book).group(0))\n",
+                                  {source}),
+            "<calcPr calcId=\"0\"/>\n");
+        const auto copy = sheet::OpenXlsxDocument(source);
+        ExpectCells(*copy, list);
+        ExpectCells(*copy, {{0, "I2", N(3)}});
+    }
 }
 
 TEST(XlsxFormulas, AFormulaItCannotComputeWithoutAResultIsSaid) {
@@ -245,6 +378,36 @@ for c in ('F2', 'F3', 'F4', 'G3', 'H2'):
               "G3 =ROUND(AVERAGE(C3:E3),1) None\n"
               "H2 =IF(F2>=250,\"优\",\"良\") 良\n"); // the empty text result was out of date too
     ExpectCells(*sheet::OpenXlsxDocument(saved), {{0, "F3", N(273)}, {0, "G3", N(91)}, {1, "B3", N(7)}});
+}
+
+// A copy keeps no result that a changed cell made out of date: the teacher of a student whose class
+// number changed cannot be looked up again, and neither can what reads it; the copy says so rather than
+// show the old teacher, and keeps the results that no change reached. So does the edited workbook itself.
+TEST(XlsxFormulas, ACopyKeepsNoResultThatAChangedCellMadeOutOfDate) {
+    TempFolder folder;
+    const auto doc = sheet::OpenXlsxDocument(MakeTeacherList(folder, "saved"));
+    ExpectCells(*doc, {{1, "C1", T("赵老师班")}});
+    doc->SetCellNumber(0, 3, 3, 1);  // 李四 moves to class 1
+    doc->SetCellNumber(0, 3, 4, 71); // and has one point more: the array formula over D2:D4 is reached
+    // Before the save, the other cells of the array formula's range still show its results.
+    const auto check = [](const sheet::WorkbookDocument& book, bool saved) {
+        ExpectCells(book,
+                    {{0, "G2", T("王老师")}, {0, "G4", T("王老师")}, {0, "F3", N(131)}, {0, "C3", N(1)}});
+        ExpectSaid(book, 0, {{0, "G3", T("VLOOKUP(C3,班级!A:B,2,FALSE)")}, {0, "H2", T("{D2:D4*0+1}")}});
+        if (saved) {
+            ExpectSaid(book, 0, {{0, "H3", T("{D2:D4*0+1}")}, {0, "H4", T("{D2:D4*0+1}")}});
+        }
+        try {
+            const CellValue value = book.Cell(1, 1, 3);
+            ADD_FAILURE() << "班级!C1 was read as " << value.text;
+        } catch (const sheet::SpreadsheetError& e) {
+            EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::FormulaNotComputed);
+        }
+    };
+    check(*doc, false);
+    doc->SaveTo(folder / "copy.xlsx");
+    check(*doc, true);
+    check(*sheet::OpenXlsxDocument(folder / "copy.xlsx"), true);
 }
 
 } // namespace

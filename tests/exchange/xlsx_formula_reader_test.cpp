@@ -1,0 +1,100 @@
+// An .xlsx student list whose class teacher column looks each class up (VLOOKUP, which the engine does
+// not compute): read as a script writer leaves it (results out of date) and as the spreadsheet program
+// saves it (results computed), and the program's own copy of the latter read again.
+#include <gtest/gtest.h>
+
+#include "exchange/list_readers.h"
+#include "exchange/result_export.h"
+#include "exchange_test_env.h"
+#include "placement/placement_model.h"
+#include "shell/model/result_list.h"
+
+namespace {
+
+using exchange_test::Cp;
+using exchange_test::ExchangeTest;
+using exchange_test::RunPython;
+
+using XlsxFormulaReader = ExchangeTest;
+
+// 名单: 姓名 性别 班号 总分 (=SUM) 班主任 (=VLOOKUP into 班级). sys.argv[2] "script": calculated on load,
+// every result 0 (as XlsxWriter writes); "saved": the results stored, no request to calculate.
+const char kMakeList[] = R"py(
+import sys, re, zipfile, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = '名单'
+ws.append(['姓名', '性别', '班号', '总分', '班主任'])
+rows = [('张三', '男', 1, 170, '王老师'), ('李四', '女', 2, 130, '赵老师')]
+for i, r in enumerate(rows, start=2):
+    ws.append([r[0], r[1], r[2], '=%d+0' % r[3], '=VLOOKUP(C%d,班级!A:B,2,FALSE)' % i])
+classes = wb.create_sheet('班级')
+classes.append([1, '王老师'])
+classes.append([2, '赵老师'])
+wb.save(sys.argv[1])
+z = zipfile.ZipFile(sys.argv[1])
+parts = {n: z.read(n) for n in z.namelist()}
+z.close()
+sheet = parts['xl/worksheets/sheet1.xml'].decode()
+if sys.argv[2] == 'script':
+    sheet = sheet.replace('<v></v>', '<v>0</v>')
+else:
+    parts['xl/workbook.xml'] = parts['xl/workbook.xml'].replace(
+        b'<calcPr calcId="124519" fullCalcOnLoad="1"/>', b'<calcPr calcId="191029"/>')
+    for i, r in enumerate(rows, start=2):
+        sheet = re.sub(r'(<c r="D%d"[^>]*>)(<f>[^<]*</f>)<v></v>' % i, r'\g<1>\g<2><v>%d</v>' % r[3], sheet)
+        sheet = re.sub(r'<c r="E%d"([^>]*)>(<f>[^<]*</f>)<v></v>' % i,
+                       r'<c r="E%d"\g<1> t="str">\g<2><v>%s</v>' % (i, r[4]), sheet)
+parts['xl/worksheets/sheet1.xml'] = sheet.encode()
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:
+    for n, b in parts.items():
+        out.writestr(n, b)
+)py";
+
+TEST_F(XlsxFormulaReader, ResultsOutOfDateOfAFormulaThatCannotBeComputedStopTheRead) {
+    const std::string path = Path("script.xlsx");
+    ASSERT_EQ(RunPython(kMakeList, {path, "script"}), "");
+    ui.sheetAnswer = 0; // 名单 of the two sheets
+    EXPECT_EQ(ReadExcelList(path), -1);
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
+                                  Cp("读取文件失败:\r\n工作表“名单”的单元格E2中的公式无法计算:\r\n"
+                                     "=VLOOKUP(C2,班级!A:B,2,FALSE)\r\n"
+                                     "请先用电子表格程序(如Excel或WPS)打开这份名单并保存,然后再读取.")}));
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 0);
+}
+
+TEST_F(XlsxFormulaReader, TheProgramsOwnCopyReadsWithTheResultsTheListHeld) {
+    const std::string path = Path("saved.xlsx");
+    ASSERT_EQ(RunPython(kMakeList, {path, "saved"}), "");
+    ui.sheetAnswer = 0;
+    const auto expectList = [](const char* what) {
+        SCOPED_TRACE(what);
+        const CResultTable& list = GetResultList();
+        ASSERT_EQ(list.GetItemCount(), 2);
+        EXPECT_EQ(list.GetItemText(0, 5), "170"); // columns 0 and 1 hold the row number and the marker
+        EXPECT_EQ(list.GetItemText(0, 6), Cp("王老师"));
+        EXPECT_EQ(list.GetItemText(1, 5), "130");
+        EXPECT_EQ(list.GetItemText(1, 6), Cp("赵老师"));
+    };
+    ASSERT_EQ(ReadExcelList(path), 0);
+    expectList("the list");
+    thePlacementModel.m_nStudentCount = 2;
+    thePlacementModel.m_studentRows.RemoveAll();
+    thePlacementModel.m_studentRows.Add(0);
+    thePlacementModel.m_studentRows.Add(1);
+    thePlacementModel.m_classOf = {0, 1};
+    thePlacementModel.m_classNumbers.RemoveAll();
+    thePlacementModel.m_classNumbers.Add(3);
+    thePlacementModel.m_classNumbers.Add(4);
+    thePlacementModel.m_nHasResult = 1;
+    const std::string target = Path("result.xlsx");
+    ASSERT_EQ(DispatchResultExport(nullptr, target), 0);
+
+    messages->Clear();
+    ASSERT_EQ(ReadExcelList(target), 0);
+    expectList("its copy");
+    EXPECT_EQ(GetResultList().GetItemText(1, 7), "4"); // the class column
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
+} // namespace
