@@ -26,14 +26,15 @@ int ReadTextFile(const std::string& path, std::string& text) {
     platform::FileHandle file = platform::OpenFile(path, "rb");
     if (!file)
         return -1;
-    std::vector<char> piece(textstore::kFileReadPiece + 1);
+    // Every byte is kept, zero bytes included: cutting a piece at its first zero byte would lose the rest
+    // of the piece and join the line before it to the first line of the next one.
+    std::vector<char> piece(textstore::kFileReadPiece);
     for (;;) {
-        std::size_t n = std::fread(piece.data(), 1, textstore::kFileReadPiece, file.get());
+        std::size_t n = std::fread(piece.data(), 1, piece.size(), file.get());
         if (n == 0)
             break;
-        piece[n] = '\0';
-        text.append(piece.data(), std::strlen(piece.data()));
-        if (n < static_cast<std::size_t>(textstore::kFileReadPiece))
+        text.append(piece.data(), n);
+        if (n < piece.size())
             break;
     }
     return static_cast<int>(text.size());

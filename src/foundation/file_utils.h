@@ -9,8 +9,8 @@
 
 #include <string>
 
-// Appends the file's content to text, each 32,768-byte piece up to its first zero byte. Returns the
-// length of text afterwards, or -1 when the file cannot be opened (text unchanged).
+// Appends the file's content to text, every byte of it (zero bytes included), read in pieces of 32,768
+// bytes. Returns the length of text afterwards, or -1 when the file cannot be opened (text unchanged).
 int ReadTextFile(const std::string& path, std::string& text);
 
 // Writes text up to its first zero byte: with overwrite into a new or emptied file ("wb"), else appended

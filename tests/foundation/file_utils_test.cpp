@@ -15,7 +15,7 @@ CByteBuffer BufferOf(const std::string& bytes) {
     return buffer;
 }
 
-TEST(FileUtilsTest, ReadTextFileAppendsAndStopsEachPieceAtAZeroByte) {
+TEST(FileUtilsTest, ReadTextFileAppendsEveryByte) {
     TempFolder temp;
     temp.Write("zero", std::string("ab\0cd", 5));
     temp.Write("two", "cd");
@@ -23,17 +23,17 @@ TEST(FileUtilsTest, ReadTextFileAppendsAndStopsEachPieceAtAZeroByte) {
     EXPECT_EQ(ReadTextFile(temp.Path("two"), text), 4);
     EXPECT_EQ(text, "xycd");
     text.clear();
-    EXPECT_EQ(ReadTextFile(temp.Path("zero"), text), 2);
-    EXPECT_EQ(text, "ab");
+    EXPECT_EQ(ReadTextFile(temp.Path("zero"), text), 5);
+    EXPECT_EQ(text, std::string("ab\0cd", 5));
     EXPECT_EQ(ReadTextFile(temp.Path("missing"), text), -1);
-    EXPECT_EQ(text, "ab");
-    // A zero byte ends only its own 32,768-byte piece.
+    EXPECT_EQ(text, std::string("ab\0cd", 5));
+    // A zero byte in one 32,768-byte piece loses nothing of it or of the next.
     std::string big(32768, 'a');
     big[10] = '\0';
     temp.Write("big", big + "tail");
     text.clear();
-    EXPECT_EQ(ReadTextFile(temp.Path("big"), text), 14);
-    EXPECT_EQ(text, std::string(10, 'a') + "tail");
+    EXPECT_EQ(ReadTextFile(temp.Path("big"), text), 32772);
+    EXPECT_EQ(text, big + "tail");
 }
 
 TEST(FileUtilsTest, WriteTextFileOverwritesOrAppends) {

@@ -82,4 +82,20 @@ TEST_F(IniUtilsTest, GetIniSectionKeysNeedsAnExactHeaderLine) {
     EXPECT_EQ(keys.GetSize(), 0);
 }
 
+// A zero byte (a file that a power cut left with a block of zeros, say) hides no key after it, and the
+// keys listed are those whose values the ini functions read.
+TEST_F(IniUtilsTest, GetIniSectionKeysListsTheKeysAfterAZeroByte) {
+    std::string content = std::string("[S]\r\na=\0\0\0\r\nb=2\r\n", 17);
+    while (content.size() < 40000)
+        content += ";filler\r\n";
+    content += "c=3\r\n";
+    temp_.Write("t.ini", content);
+    CTextList keys;
+    ASSERT_EQ(GetIniSectionKeys(ini_, "S", keys), 3);
+    EXPECT_EQ(keys.GetAt(0), "a");
+    EXPECT_EQ(keys.GetAt(1), "b");
+    EXPECT_EQ(keys.GetAt(2), "c");
+    EXPECT_EQ(ReadIniValue(ini_, "S", keys.GetAt(1)), "2");
+}
+
 } // namespace
