@@ -67,6 +67,9 @@ inline constexpr char kTextListTooLargeKey[] = "WenJian_%s_TaiDa_,_WuFa_DuQu";
 inline constexpr char kExcelMissingKey[] = "YunXing_Ben_ChengXu_XuYao_AnZhuang_Excel!";
 inline constexpr char kNoUsableSheetKey[] = "Excel_WenJian_Zhong_MeiYou_FuHe_TiaoJian_De_GongZuo_Biao";
 inline constexpr char kReadFailedKey[] = "DuQu_WenJian_ShiBai_:";
+// A sheet whose list would hold more cells than a text list may (kMaxTextListCells, counted as the list
+// keeps them: each row up to its last cell with a value, and two more a row).
+inline constexpr char kWorkbookListTooLargeKey[] = "GongZuo_Biao_TaiDa_,_WuFa_DuQu";
 
 // What the spreadsheet engine reports, one text per kind of failure, shown after the read or save failure
 // text.

@@ -47,6 +47,9 @@ public:
     std::string SheetName(int sheet) const;
     CellArea UsedArea(int sheet) const;
     CellValue Cell(int sheet, int row, int column) const;
+    std::optional<CellPosition> NextValueCell(int sheet, int row, int column) const {
+        return Worksheet(sheet).NextValueCell(row, column);
+    }
     void SetCellText(int sheet, int row, int column, const std::u16string& text);
     void SetCellNumber(int sheet, int row, int column, double value);
     FontInfo CellFont(int sheet, int row, int column) const;

@@ -65,10 +65,10 @@ private:
 struct CellValue {
     enum class Type { Empty, String, Number, Bool, Error };
     Type type = Type::Empty;
-    std::string text;   // Type::String, UTF-8
-    double number = 0;  // Type::Number (dates are numbers, as Value2 gives them)
+    std::string text;  // Type::String, UTF-8
+    double number = 0; // Type::Number (dates are numbers, as Value2 gives them)
     bool boolean = false;
-    int errorCode = 0;  // Type::Error: the BIFF error code (0x07 #DIV/0!, 0x2A #N/A, ...)
+    int errorCode = 0; // Type::Error: the BIFF error code (0x07 #DIV/0!, 0x2A #N/A, ...)
 };
 
 // The used range as the spreadsheet program reports it: first used row and column, and how many rows
@@ -80,15 +80,21 @@ struct CellArea {
     int columnCount = 1;
 };
 
+// Where a cell stands: row and column from 1.
+struct CellPosition {
+    int row = 1;
+    int column = 1;
+};
+
 // A change of a cell's font; an unset member is left as it is.
 struct FontChange {
     std::optional<bool> bold;
-    std::optional<std::uint32_t> color;  // 0x00BBGGRR, as Font.Color takes it
+    std::optional<std::uint32_t> color; // 0x00BBGGRR, as Font.Color takes it
 };
 
 struct FontInfo {
     bool bold = false;
-    std::uint32_t color = 0;  // 0x00BBGGRR; 0 is black / automatic
+    std::uint32_t color = 0; // 0x00BBGGRR; 0 is black / automatic
 };
 
 class WorkbookDocument {
@@ -103,6 +109,10 @@ public:
     virtual CellArea UsedArea(int sheet) const = 0;
 
     virtual CellValue Cell(int sheet, int row, int column) const = 0;
+    // The first cell at or after (row, column) in row order that may hold a value: the later columns of
+    // that row, then the rows below it. Cells that only carry a format are passed over, so a walk over a
+    // sheet costs what the sheet stores, not the area of its used range. Nullopt when there is none.
+    virtual std::optional<CellPosition> NextValueCell(int sheet, int row, int column) const = 0;
     virtual void SetCellText(int sheet, int row, int column, const std::string& utf8) = 0;
     virtual void SetCellNumber(int sheet, int row, int column, double value) = 0;
 
@@ -125,4 +135,4 @@ std::unique_ptr<WorkbookDocument> OpenXlsxDocument(const std::string& path);
 // BIFF8 workbook in an OLE2 compound file (.xls, and .et files of that form).
 std::unique_ptr<WorkbookDocument> OpenXlsDocument(const std::string& path);
 
-}  // namespace sheet
+} // namespace sheet

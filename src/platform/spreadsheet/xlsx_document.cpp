@@ -291,6 +291,9 @@ public:
     std::string SheetName(int sheet) const override { return At(sheet).name; }
     CellArea UsedArea(int sheet) const override { return At(sheet).ws->UsedArea(); }
     CellValue Cell(int sheet, int row, int column) const override;
+    std::optional<CellPosition> NextValueCell(int sheet, int row, int column) const override {
+        return At(sheet).ws->NextValueCell(row, column);
+    }
     void SetCellText(int sheet, int row, int column, const std::string& utf8) override;
     void SetCellNumber(int sheet, int row, int column, double value) override;
     FontInfo CellFont(int sheet, int row, int column) const override;

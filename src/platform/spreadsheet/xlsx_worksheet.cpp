@@ -287,7 +287,7 @@ std::optional<std::string> Worksheet::FormulaAt(const pugi::xml_node& cell, int 
     return ShiftFormula(master->second.text, row - master->second.row, column - master->second.column);
 }
 
-std::optional<std::string> Worksheet::ArrayFormulaOver(int row, int column) const {
+const std::vector<Worksheet::ArrayRange>& Worksheet::ArrayRanges() const {
     if (!arraysValid_) {
         arrays_.clear();
         for (const FormulaCell& formula : FormulaCells()) {
@@ -305,13 +305,48 @@ std::optional<std::string> Worksheet::ArrayFormulaOver(int row, int column) cons
         }
         arraysValid_ = true;
     }
-    for (const ArrayRange& range : arrays_) {
+    return arrays_;
+}
+
+std::optional<std::string> Worksheet::ArrayFormulaOver(int row, int column) const {
+    for (const ArrayRange& range : ArrayRanges()) {
         if (row >= range.row && row <= range.lastRow && column >= range.column &&
             column <= range.lastColumn && (row != range.row || column != range.column)) {
             return range.text;
         }
     }
     return std::nullopt;
+}
+
+std::optional<CellPosition> Worksheet::NextValueCell(int row, int column) const {
+    std::optional<CellPosition> next;
+    for (auto r = rows_.lower_bound(row); r != rows_.end() && !next; ++r) {
+        const int from = r->first == row ? column : 1;
+        for (auto c = r->second.cells.lower_bound(from); c != r->second.cells.end(); ++c) {
+            if (HasValue(c->second)) {
+                next = CellPosition{r->first, c->first};
+                break;
+            }
+        }
+    }
+    // A cell of an array formula's range may have no element of its own and still show a value.
+    const auto before = [](const CellPosition& a, const CellPosition& b) {
+        return a.row < b.row || (a.row == b.row && a.column < b.column);
+    };
+    for (const ArrayRange& range : ArrayRanges()) {
+        std::optional<CellPosition> covered;
+        if (row < range.row) {
+            covered = CellPosition{range.row, range.column};
+        } else if (row <= range.lastRow && column <= range.lastColumn) {
+            covered = CellPosition{row, std::max(column, range.column)};
+        } else if (row < range.lastRow) {
+            covered = CellPosition{row + 1, range.column};
+        }
+        if (covered && (!next || before(*covered, *next))) {
+            next = covered;
+        }
+    }
+    return next;
 }
 
 std::vector<Worksheet::FormulaCell> Worksheet::FormulaCells() const {

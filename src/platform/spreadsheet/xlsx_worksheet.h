@@ -35,6 +35,9 @@ public:
     // The array formula over several cells whose range holds (row, column) but does not start there (the
     // other cells of its range hold no formula of their own), in braces; nullopt when there is none.
     std::optional<std::string> ArrayFormulaOver(int row, int column) const;
+    // The first cell at or after (row, column) in row order that holds a value or a formula, or that an
+    // array formula over several cells covers; cells of a format only are passed over.
+    std::optional<CellPosition> NextValueCell(int row, int column) const;
     // Every cell that holds a formula, row by row.
     struct FormulaCell {
         int row;
@@ -94,6 +97,7 @@ private:
     };
     mutable std::vector<ArrayRange> arrays_;
     mutable bool arraysValid_ = false;
+    const std::vector<ArrayRange>& ArrayRanges() const;
 };
 
 // Column widths: the stored width and the characters the spreadsheet program shows.
