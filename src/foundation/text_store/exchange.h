@@ -88,6 +88,10 @@ inline constexpr char kFormulaNotComputedKey[] =
     "GongZuo_Biao_%s_De_DanYuanGe_%s_Zhong_De_GongShi_WuFa_JiSuan_:_=%s_Qing_Xian_Yong_DianZi_BiaoGe_"
     "ChengXu_DaKai_Bing_BaoCun_Zhe_Fen_MingDan";
 
+// A cell whose text is longer than a cell may hold (32,767 characters): the sheet and the cell take the
+// two "%s" in that order.
+inline constexpr char kCellTextTooLongKey[] = "GongZuo_Biao_%s_De_DanYuanGe_%s_Zhong_De_WenZi_ChaoGuo_32767_Ge_ZiFu";
+
 // Result export: the WPS list ending, messages and captions.
 inline constexpr char kWpsListEnding[] = ".et";
 inline constexpr char kClipboardDoneKey[] = "Bian_Ban_JieGuo_Yi_FuZhi_Dao_JianTie_Ban";

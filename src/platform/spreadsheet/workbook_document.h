@@ -11,6 +11,7 @@
 // its own for each kind); what() holds the English detail for logs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ enum class SpreadsheetErrorKind {
     CannotSave,
     // A formula whose value the engine cannot compute (and the file holds no result for it).
     FormulaNotComputed,
+    // A cell whose text is longer than a cell may hold (kMaxCellTextUnits).
+    TextTooLong,
 };
 
 // Where a formula that cannot be computed stands, all UTF-8: the sheet's name, the cell in A1 form ("C7"),
@@ -53,14 +56,21 @@ public:
     SpreadsheetError(const std::string& detail, FormulaCellInfo where)
         : std::runtime_error(detail), kind_(SpreadsheetErrorKind::FormulaNotComputed),
           formulaCell_(std::make_shared<const FormulaCellInfo>(std::move(where))) {}
+    // A cell that a failure of the given kind names (TextTooLong: the formula text stays empty).
+    SpreadsheetError(const std::string& detail, SpreadsheetErrorKind kind, FormulaCellInfo where)
+        : std::runtime_error(detail), kind_(kind),
+          formulaCell_(std::make_shared<const FormulaCellInfo>(std::move(where))) {}
     SpreadsheetErrorKind Kind() const { return kind_; }
-    // The formula cell of a FormulaNotComputed error; null for every other error.
+    // The cell of a FormulaNotComputed or TextTooLong error; null for every other error.
     const FormulaCellInfo* FormulaCell() const { return formulaCell_.get(); }
 
 private:
     SpreadsheetErrorKind kind_;
     std::shared_ptr<const FormulaCellInfo> formulaCell_; // shared: copying an exception must not throw
 };
+
+// The longest text a cell holds, in UTF-16 code units, as the spreadsheet program counts it.
+inline constexpr std::size_t kMaxCellTextUnits = 32767;
 
 struct CellValue {
     enum class Type { Empty, String, Number, Bool, Error };

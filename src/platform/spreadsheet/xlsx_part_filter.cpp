@@ -115,8 +115,9 @@ std::size_t AttributeCount(std::string_view tag) {
     return count;
 }
 
-// Where the markup starting at `at` ends (the offset of its last character), npos while incomplete.
-std::size_t MarkupEnd(std::string_view text, std::size_t at) {
+} // namespace
+
+std::size_t XmlMarkupEnd(std::string_view text, std::size_t at) {
     auto startsWith = [&](std::string_view head) { return text.substr(at, head.size()) == head; };
     auto after = [&](std::string_view close) {
         const std::size_t found = text.find(close, at);
@@ -157,8 +158,6 @@ std::size_t MarkupEnd(std::string_view text, std::size_t at) {
     return std::string_view::npos;
 }
 
-} // namespace
-
 PartFilter::PartFilter(std::string partName, bool worksheet, WorkbookBudget& budget,
                        WorkbookBudget::Share& share)
     : partName_(std::move(partName)), worksheet_(worksheet), budget_(budget), share_(share) {}
@@ -177,7 +176,7 @@ void PartFilter::Feed(std::string_view bytes) {
             pos = lt;
             continue;
         }
-        const std::size_t end = MarkupEnd(text, pos);
+        const std::size_t end = XmlMarkupEnd(text, pos);
         if (end == std::string_view::npos)
             break;
         Markup(text.substr(pos, end - pos + 1));

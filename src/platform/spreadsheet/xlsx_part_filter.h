@@ -23,6 +23,10 @@
 
 namespace sheet::xlsx {
 
+// Where the markup that starts at text[at] ("<...>", a comment, character data, a processing
+// instruction or a document type) ends: the offset of its last character; npos while it is incomplete.
+std::size_t XmlMarkupEnd(std::string_view text, std::size_t at);
+
 class PartFilter {
 public:
     // The longest run of blanks kept as the content of an element.

@@ -42,6 +42,41 @@ bool HasValue(const pugi::xml_node& cell) {
     return Child(cell, "v") || Child(cell, "is") || Child(cell, "f");
 }
 
+// Whether the text of an item (<is>) or a value (<v>) is longer than a cell may hold. A text of no more
+// bytes than that many units is not, so most texts are not decoded.
+bool LongerThanACell(const pugi::xml_node& node, bool item) {
+    std::size_t bytes = 0;
+    if (item) {
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            if (Is(child, "t")) {
+                bytes += std::strlen(child.text().get());
+            } else if (Is(child, "r")) {
+                bytes += std::strlen(Child(child, "t").text().get());
+            }
+        }
+    } else {
+        bytes = std::strlen(node.text().get());
+    }
+    if (bytes <= kMaxCellTextUnits) {
+        return false;
+    }
+    return Utf16Units(item ? ItemText(node) : DecodeXString(node.text().get())) > kMaxCellTextUnits;
+}
+
+bool OverlongCell(const pugi::xml_node& cell, const SharedStrings* strings) {
+    const std::string_view type = cell.attribute("t").value();
+    if (type == "s") {
+        const std::string_view text = Child(cell, "v").text().get();
+        std::size_t index = 0;
+        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+        return strings != nullptr && ec == std::errc() && strings->TooLong(index);
+    }
+    if (type == "inlineStr") {
+        return LongerThanACell(Child(cell, "is"), true);
+    }
+    return type == "str" && LongerThanACell(Child(cell, "v"), false);
+}
+
 } // namespace
 
 double StoredWidthToCharacters(double stored) {
@@ -54,7 +89,8 @@ double CharactersToStoredWidth(double characters) {
     return std::trunc((characters * kDigitWidth + 5.0) / kDigitWidth * 256.0) / 256.0;
 }
 
-Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName) : partName_(partName) {
+Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const SharedStrings* strings)
+    : partName_(partName) {
     root_ = doc.document_element();
     if (!Is(root_, "worksheet")) {
         throw SpreadsheetError("the workbook package holds a damaged part (" + partName +
@@ -107,6 +143,9 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName) : par
             }
             lastColumn = column;
             row.cells.emplace(column, cell);
+            if (!overlong_ && OverlongCell(cell, strings)) {
+                overlong_ = CellRef{rowNumber, column};
+            }
         }
     }
 }

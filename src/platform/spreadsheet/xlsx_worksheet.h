@@ -10,14 +10,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/workbook_document.h"
+#include "platform/spreadsheet/xlsx_shared_strings.h"
 
 namespace sheet::xlsx {
 
 class Worksheet {
 public:
-    // Indexes the rows and cells; throws SpreadsheetError on a bad or unordered reference.
-    Worksheet(pugi::xml_document& doc, const std::string& partName);
+    // Indexes the rows and cells; throws SpreadsheetError on a bad or unordered reference. strings, when
+    // given, tells which shared strings are too long for a cell (see OverlongText).
+    Worksheet(pugi::xml_document& doc, const std::string& partName, const SharedStrings* strings = nullptr);
+
+    // The first cell, row by row, whose text is longer than a cell may hold (kMaxCellTextUnits): its own
+    // text, a formula's text result, or a shared string that is too long. Found while the cells are
+    // indexed.
+    const std::optional<CellRef>& OverlongText() const { return overlong_; }
 
     pugi::xml_node FindCell(int row, int column) const;
     // The cell at (row, column), made (with its row) when it does not exist yet.
@@ -71,6 +79,7 @@ private:
     pugi::xml_node SheetView() const;
 
     std::string partName_;
+    std::optional<CellRef> overlong_;
     pugi::xml_node root_;
     pugi::xml_node sheetData_;
     std::map<int, Row> rows_;
