@@ -90,7 +90,8 @@ inline constexpr char kFormulaNotComputedKey[] =
 
 // A cell whose text is longer than a cell may hold (32,767 characters): the sheet and the cell take the
 // two "%s" in that order.
-inline constexpr char kCellTextTooLongKey[] = "GongZuo_Biao_%s_De_DanYuanGe_%s_Zhong_De_WenZi_ChaoGuo_32767_Ge_ZiFu";
+inline constexpr char kCellTextTooLongKey[] =
+    "GongZuo_Biao_%s_De_DanYuanGe_%s_Zhong_De_WenZi_ChaoGuo_32767_Ge_ZiFu";
 
 // Result export: the WPS list ending, messages and captions.
 inline constexpr char kWpsListEnding[] = ".et";
