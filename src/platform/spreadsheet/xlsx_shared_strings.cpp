@@ -15,6 +15,8 @@ namespace {
 // A text of more bytes than this is longer than a cell may hold however it is escaped: the longest form
 // of one UTF-16 unit in a decoded text is an escape "_xHHHH_" of seven bytes.
 constexpr std::size_t kMaxItemBytes = 7 * kMaxCellTextUnits;
+// The longest character reference worth waiting for ("&#x0010FFFF;" and a few more leading zeros).
+constexpr std::size_t kLongestReference = 32;
 
 std::string_view LocalNameOf(std::string_view tag) {
     std::size_t end = 1;
@@ -78,7 +80,7 @@ void SharedStrings::Feed(std::string_view bytes) {
                 // A reference cut off at the end of the piece waits for the rest of it.
                 end = text.size();
                 const std::size_t amp = text.rfind('&');
-                if (amp != std::string_view::npos && amp >= pos &&
+                if (amp != std::string_view::npos && amp >= pos && text.size() - amp <= kLongestReference &&
                     text.find(';', amp) == std::string_view::npos)
                     end = amp;
                 Text(text.substr(pos, end - pos));
