@@ -943,7 +943,7 @@ void XlsxDocument::SaveTo(const std::string& path) const {
             }
             const auto part = parts_.find(key);
             if (part != parts_.end() && part->second->dirty) {
-                writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
+                writer.Add(info.name, ExpandFormattedRuns(SerializePart(part->second->doc)), info.dosDate);
             } else {
                 writer.AddRaw(zip_->ReadRaw(i));
             }

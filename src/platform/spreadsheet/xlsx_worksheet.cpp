@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/formula_shift.h"
+#include "platform/spreadsheet/xlsx_part_filter.h"
 #include "platform/spreadsheet/xlsx_xml.h"
 
 namespace sheet::xlsx {
@@ -124,7 +127,23 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
         Row& row = rows_[rowNumber];
         row.node = rowNode;
         int lastColumn = 0;
-        for (pugi::xml_node cell = Child(rowNode, "c"); cell; cell = NextSibling(cell, "c")) {
+        for (pugi::xml_node cell = rowNode.first_child(); cell; cell = cell.next_sibling()) {
+            if (cell.type() == pugi::node_pi && std::strcmp(cell.name(), kFormattedRunTarget) == 0) {
+                char element[64] = {};
+                FormattedRun run;
+                int runRow = 0;
+                if (std::sscanf(cell.value(), "%63s %d %d %d %d", element, &runRow, &run.first, &run.last,
+                                &run.style) == 5 &&
+                    runRow == rowNumber && run.first > lastColumn && run.last >= run.first) {
+                    run.instruction = cell;
+                    row.runs.push_back(run);
+                    lastColumn = run.last;
+                }
+                continue;
+            }
+            if (!Is(cell, "c")) {
+                continue;
+            }
             int column = lastColumn + 1;
             if (pugi::xml_attribute r = Attr(cell, "r")) {
                 const std::optional<CellRef> ref = ParseCellRef(r.value());
@@ -186,8 +205,20 @@ pugi::xml_node Worksheet::EnsureCell(int row, int column) {
     const int style = DefaultStyle(row, column);
     Row& r = EnsureRow(row);
     const auto next = r.cells.upper_bound(column);
+    // The cell goes before the next cell or the next run of cells of a format only, whichever comes first.
+    const pugi::xml_node nextRun = TakeFromRun(r, column);
+    const auto runColumn = [&](const pugi::xml_node& instruction) {
+        for (const FormattedRun& run : r.runs) {
+            if (run.instruction == instruction) {
+                return run.first;
+            }
+        }
+        return kMaxXlsxColumns + 1;
+    };
     pugi::xml_node node;
-    if (next != r.cells.end()) {
+    if (nextRun && (next == r.cells.end() || runColumn(nextRun) < next->first)) {
+        node = NewChildBefore(r.node, "c", nextRun);
+    } else if (next != r.cells.end()) {
         node = NewChildBefore(r.node, "c", next->second);
     } else if (pugi::xml_node ext = Child(r.node, "extLst")) {
         node = NewChildBefore(r.node, "c", ext);
@@ -216,9 +247,63 @@ pugi::xml_node Worksheet::EnsureCell(int row, int column) {
     return node;
 }
 
+const Worksheet::FormattedRun* Worksheet::RunAt(const Row& row, int column) {
+    const auto run = std::upper_bound(row.runs.begin(), row.runs.end(), column,
+                                      [](int c, const FormattedRun& r) { return c < r.first; });
+    return run != row.runs.begin() && std::prev(run)->last >= column ? &*std::prev(run) : nullptr;
+}
+
+pugi::xml_node Worksheet::TakeFromRun(Row& row, int column) {
+    const auto next = std::upper_bound(row.runs.begin(), row.runs.end(), column,
+                                       [](int c, const FormattedRun& r) { return c < r.first; });
+    if (next == row.runs.begin() || std::prev(next)->last < column) {
+        return next == row.runs.end() ? pugi::xml_node() : next->instruction;
+    }
+    const auto run = std::prev(next);
+    const auto rewrite = [&](FormattedRun& r) {
+        char element[64] = {};
+        std::sscanf(r.instruction.value(), "%63s", element);
+        const std::string text = FormattedRunInstruction(element, row.node.attribute("r").as_int(), r.first,
+                                                         r.last, std::to_string(r.style));
+        // The instruction's value: what stands between its target and "?>".
+        r.instruction.set_value(text.substr(std::strlen(kFormattedRunTarget) + 3,
+                                            text.size() - std::strlen(kFormattedRunTarget) - 5)
+                                    .c_str());
+    };
+    FormattedRun right = *run;
+    right.first = column + 1;
+    const bool keepLeft = run->first < column;
+    const bool keepRight = right.first <= right.last;
+    if (keepLeft) {
+        run->last = column - 1;
+        rewrite(*run);
+    }
+    if (!keepRight) {
+        const pugi::xml_node after = next == row.runs.end() ? pugi::xml_node() : next->instruction;
+        if (!keepLeft) {
+            row.node.remove_child(run->instruction);
+            row.runs.erase(run);
+        }
+        return after;
+    }
+    if (keepLeft) {
+        right.instruction = row.node.insert_copy_after(run->instruction, run->instruction);
+        rewrite(right);
+        const pugi::xml_node before = right.instruction;
+        row.runs.insert(std::next(run), right);
+        return before;
+    }
+    *run = right;
+    rewrite(*run);
+    return run->instruction;
+}
+
 int Worksheet::DefaultStyle(int row, int column) const {
     const auto r = rows_.find(row);
     if (r != rows_.end()) {
+        if (const FormattedRun* run = RunAt(r->second, column)) {
+            return run->style;
+        }
         const pugi::xml_node node = r->second.node;
         const char* custom = node.attribute("customFormat").value();
         if ((std::strcmp(custom, "1") == 0 || std::strcmp(custom, "true") == 0) && node.attribute("s")) {
@@ -405,18 +490,23 @@ CellArea Worksheet::UsedArea() const {
         return area_;
     }
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+    const auto use = [&](int rowNumber, int first, int last) {
+        if (firstRow == 0) {
+            firstRow = rowNumber;
+        }
+        lastRow = rowNumber;
+        firstColumn = firstColumn == 0 ? first : std::min(firstColumn, first);
+        lastColumn = std::max(lastColumn, last);
+    };
     for (const auto& [rowNumber, row] : rows_) {
         for (const auto& [column, cell] : row.cells) {
             const char* style = cell.attribute("s").value();
-            if (!HasValue(cell) && (style[0] == '\0' || std::strcmp(style, "0") == 0)) {
-                continue;
+            if (HasValue(cell) || (style[0] != '\0' && std::strcmp(style, "0") != 0)) {
+                use(rowNumber, column, column);
             }
-            if (firstRow == 0) {
-                firstRow = rowNumber;
-            }
-            lastRow = rowNumber;
-            firstColumn = firstColumn == 0 ? column : std::min(firstColumn, column);
-            lastColumn = std::max(lastColumn, column);
+        }
+        if (!row.runs.empty()) {
+            use(rowNumber, row.runs.front().first, row.runs.back().last);
         }
     }
     area_ = firstRow == 0

@@ -71,10 +71,23 @@ public:
     void UpdateDimension();
 
 private:
+    // Cells of a format only, first .. last, held as one instruction of the part (see PartFilter).
+    struct FormattedRun {
+        int first = 0;
+        int last = 0;
+        int style = 0;
+        pugi::xml_node instruction;
+    };
     struct Row {
         pugi::xml_node node;
         std::map<int, pugi::xml_node> cells;
+        std::vector<FormattedRun> runs; // by column
     };
+    // The run of the row that holds column, or null.
+    static const FormattedRun* RunAt(const Row& row, int column);
+    // Takes column out of its run, so that a cell of its own can take its place; the node before which
+    // that cell goes, if a run follows it.
+    pugi::xml_node TakeFromRun(Row& row, int column);
     Row& EnsureRow(int row);
     pugi::xml_node SheetView() const;
 

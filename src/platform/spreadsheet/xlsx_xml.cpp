@@ -199,7 +199,9 @@ std::string EncodeXString(std::string_view utf8) {
 
 namespace {
 
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
+// Processing instructions are kept: the runs of cells of a format only are held as such (PartFilter).
+constexpr unsigned kParseFlags =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata | pugi::parse_pi;
 
 void CheckParsed(const pugi::xml_document& doc, const pugi::xml_parse_result& result,
                  const std::string& partName) {
