@@ -8,11 +8,14 @@
 //   xml_ratio   read_MB / xml_MB
 //   rows        data rows read (empty rows of the used range included)
 //   students    students of the list
+//   loaded      1 when the list was loaded, 0 when it was refused with a message
 // state.range(0) is the shape:
 //   0  far cell: 40 students and one value at XFD1048576
 //   1  formatted empty cells: 40 students, every cell of A..J formatted down to row 300,000
 //   2  300,000 students: name (a shared string each), sex, four scores
 //   3  3 million shared strings: 40 students, and 3 million unique shared strings in the workbook
+//   4  a 200 MB shared string: 40 students, the remark of six of them one shared string of 200 MB, which
+//      the read refuses (a cell holds at most 32,767 characters); loaded is 0 then
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -143,11 +146,21 @@ ListXml ShapeOf(int shape) {
     case 2:
         list.Students(300000, 4); // within the workbook's budget of elements
         break;
-    default:
+    case 3:
         list.Students(40);
         for (int i = list.stringCount; i < 3000000; ++i)
             list.AddString("s" + std::to_string(i));
         break;
+    default: {
+        list.Students(40);
+        const int remark = list.AddString(std::string(200 << 20, 'x'));
+        for (int row = 42; row <= 47; ++row) {
+            list.StartRow(row);
+            list.SharedCell(row, 1, remark);
+            list.EndRow();
+        }
+        break;
+    }
     }
     return list;
 }
@@ -157,6 +170,7 @@ struct ChildFigures {
     long long peak = 0;
     int rows = 0;
     int students = 0;
+    int loaded = 0;
 };
 
 void BM_ReadWorkbookShape(benchmark::State& state) {
@@ -178,10 +192,11 @@ void BM_ReadWorkbookShape(benchmark::State& state) {
             figures.peak = bench_child::StatusBytes("VmHWM:") - base;
             figures.rows = thePlacementModel.m_nRowsRead;
             figures.students = thePlacementModel.m_nStudentCount;
-            return result == 0;
+            figures.loaded = result == 0 ? 1 : 0;
+            return result == 0 || messages.Count() == 1;
         });
         if (!read) {
-            state.SkipWithError("the list was not read");
+            state.SkipWithError("the list was neither read nor refused with a message");
             return;
         }
         state.SetIterationTime(f.seconds);
@@ -194,9 +209,10 @@ void BM_ReadWorkbookShape(benchmark::State& state) {
     state.counters["xml_ratio"] = static_cast<double>(f.peak) / xmlBytes;
     state.counters["rows"] = f.rows;
     state.counters["students"] = f.students;
+    state.counters["loaded"] = f.loaded;
 }
 BENCHMARK(BM_ReadWorkbookShape)
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 4)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
