@@ -21,6 +21,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "child_figures.h"
 #include "exchange/list_readers.h"
@@ -28,7 +29,7 @@
 #include "placement/placement_model.h"
 #include "platform/message_recorder.h"
 #include "platform/spreadsheet/a1_reference.h"
-#include "platform/spreadsheet/zip_package.h"
+#include "spreadsheet_test_support.h"
 
 namespace {
 
@@ -85,43 +86,19 @@ struct ListXml {
 // Writes the workbook of one sheet with its shared strings and two cell formats; returns the XML of the
 // sheet and the shared strings.
 std::size_t WriteWorkbook(const std::string& path, const ListXml& list) {
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     const std::string sheetXml = list.Sheet();
-    const std::string stringsXml = list.Strings();
-    sheet::ZipWriter writer(path);
-    writer.Add("[Content_Types].xml",
-               "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-               "<Default Extension=\"rels\" "
-               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/></Types>",
-               0);
-    writer.Add("_rels/.rels",
-               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-               "<Relationship Id=\"r1\" Type=\"" +
-                   rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>",
-               0);
-    writer.Add("xl/workbook.xml",
-               "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
-                   rel + "\"><sheets><sheet name=\"S1\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>",
-               0);
-    writer.Add("xl/_rels/workbook.xml.rels",
-               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-               "<Relationship Id=\"r1\" Type=\"" +
-                   rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"r2\" Type=\"" +
-                   rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"r3\" Type=\"" +
-                   rel + "/styles\" Target=\"styles.xml\"/></Relationships>",
-               0);
-    writer.Add("xl/styles.xml",
-               "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-               "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
-               "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
-               "patternType=\"solid\"><fgColor rgb=\"FFFFFF00\"/></patternFill></fill></fills>"
-               "<borders count=\"1\"><border/></borders><cellStyleXfs count=\"1\"><xf/></cellStyleXfs>"
-               "<cellXfs count=\"2\"><xf/><xf fillId=\"1\" applyFill=\"1\"/></cellXfs></styleSheet>",
-               0);
-    writer.Add("xl/worksheets/sheet1.xml", sheetXml, 0);
-    writer.Add("xl/sharedStrings.xml", stringsXml, 0);
-    writer.Close();
-    return sheetXml.size() + stringsXml.size();
+    std::vector<sheet_test::WorkbookPart> parts = {
+        {"sharedStrings", "sharedStrings.xml", list.Strings()},
+        {"styles", "styles.xml",
+         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+         "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+         "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+         "patternType=\"solid\"><fgColor rgb=\"FFFFFF00\"/></patternFill></fill></fills>"
+         "<borders count=\"1\"><border/></borders><cellStyleXfs count=\"1\"><xf/></cellStyleXfs>"
+         "<cellXfs count=\"2\"><xf/><xf fillId=\"1\" applyFill=\"1\"/></cellXfs></styleSheet>"}};
+    sheet_test::WriteSheetsPackage(
+        path, 1, [&](int) -> const std::string& { return sheetXml; }, parts);
+    return sheetXml.size() + parts[0].xml.size();
 }
 
 ListXml ShapeOf(int shape) {

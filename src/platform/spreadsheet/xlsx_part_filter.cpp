@@ -205,24 +205,14 @@ PartFilter::PartFilter(std::string partName, bool worksheet, WorkbookBudget& bud
 void PartFilter::Feed(std::string_view bytes) {
     budget_.ChargeBytes(share_, bytes.size(), partName_);
     pending_.append(bytes);
-    const std::string_view text = pending_;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] != '<') {
-            std::size_t lt = text.find('<', pos);
-            if (lt == std::string_view::npos)
-                lt = text.size();
-            Text(text.substr(pos, lt - pos));
-            pos = lt;
-            continue;
-        }
-        const std::size_t end = XmlMarkupEnd(text, pos);
-        if (end == std::string_view::npos)
-            break;
-        Markup(text.substr(pos, end - pos + 1));
-        pos = end + 1;
-    }
-    pending_.erase(0, pos);
+    const std::size_t taken = ScanXml(
+        pending_,
+        [this](std::string_view text, bool) {
+            Text(text);
+            return text.size();
+        },
+        [this](std::string_view tag) { Markup(tag); });
+    pending_.erase(0, taken);
 }
 
 std::string PartFilter::Finish() {

@@ -71,33 +71,20 @@ std::size_t SharedStrings::Add(std::string_view utf8) {
 
 void SharedStrings::Feed(std::string_view bytes) {
     pending_.append(bytes);
-    const std::string_view text = pending_;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] != '<') {
-            std::size_t end = text.find('<', pos);
-            if (end == std::string_view::npos) {
-                // A reference cut off at the end of the piece waits for the rest of it.
-                end = text.size();
-                const std::size_t amp = text.rfind('&');
-                if (amp != std::string_view::npos && amp >= pos && text.size() - amp <= kLongestReference &&
-                    text.find(';', amp) == std::string_view::npos)
-                    end = amp;
-                Text(text.substr(pos, end - pos));
-                pos = end;
-                break;
-            }
-            Text(text.substr(pos, end - pos));
-            pos = end;
-            continue;
-        }
-        const std::size_t end = XmlMarkupEnd(text, pos);
-        if (end == std::string_view::npos)
-            break;
-        Markup(text.substr(pos, end - pos + 1));
-        pos = end + 1;
-    }
-    pending_.erase(0, pos);
+    const std::size_t taken = ScanXml(
+        pending_,
+        [this](std::string_view text, bool atEnd) {
+            // A reference cut off at the end of the piece waits for the rest of it.
+            std::size_t take = text.size();
+            const std::size_t amp = text.rfind('&');
+            if (atEnd && amp != std::string_view::npos && text.size() - amp <= kLongestReference &&
+                text.find(';', amp) == std::string_view::npos)
+                take = amp;
+            Text(text.substr(0, take));
+            return take;
+        },
+        [this](std::string_view tag) { Markup(tag); });
+    pending_.erase(0, taken);
 }
 
 void SharedStrings::Finish() {
