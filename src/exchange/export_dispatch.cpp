@@ -2,6 +2,7 @@
 
 #include "exchange/exchange_ui.h"
 #include "exchange/export_failure.h"
+#include "exchange/list_file.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_store/foundation.h"
@@ -39,7 +40,7 @@ int Dispatch(void* owner, const std::string& path) {
         return -1;
     }
     const std::string name = LowerText(RuntimeValue(kRuntimeExcelName, "", false));
-    if (name.ends_with(kTxtEnding) || name.ends_with(kCsvEnding))
+    if (TextListDelimiter(name) != 0)
         return WriteResultToText(owner, path, values);
     if (name.ends_with(kWpsListEnding))
         return WriteResultToWps(owner, path, values);

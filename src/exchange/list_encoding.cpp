@@ -18,8 +18,9 @@ void AppendUtf16(std::string& out, char16_t unit, bool bigEndian) {
     out += bigEndian ? low : high;
 }
 
-// UTF-16 bytes (after the mark) to UTF-8; an unpaired surrogate becomes "?", an odd last byte is dropped.
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+// UTF-16 bytes (after the mark) to UTF-8. An unpaired surrogate becomes the byte unreadable, and so does
+// an odd last byte, except that with "?" (text that is written back) that byte is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, char unreadable) {
     const std::size_t units = bytes.size() / 2;
     const auto unitAt = [&](std::size_t i) {
         const auto b0 = static_cast<unsigned char>(bytes[2 * i]);
@@ -36,12 +37,28 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
                                           (unitAt(i + 1) - 0xDC00));
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
-            out += '?';
+            out += unreadable;
         } else {
             platform::AppendUtf8(out, u);
         }
     }
+    if (bytes.size() % 2 != 0 && unreadable != '?')
+        out += unreadable;
     return out;
+}
+
+// Every byte that starts no valid UTF-8 character becomes a zero byte, in place: the text is then valid
+// UTF-8, and the reader tells the rows that hold such a byte.
+void MarkInvalidUtf8(std::string& utf8) {
+    const std::string_view view(utf8);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t length = platform::Utf8CharLength(view.substr(i));
+        if (length == 0) {
+            utf8[i++] = '\0';
+            continue;
+        }
+        i += length;
+    }
 }
 
 // Valid UTF-8 to UTF-16 bytes.
@@ -77,23 +94,34 @@ ListTextForm DetectListTextForm(std::string_view bytes) {
         return ListTextForm::Utf16Le;
     if (bytes.starts_with(kUtf16BeMark))
         return ListTextForm::Utf16Be;
+    // The mark decides, whatever follows it: a byte that is not UTF-8 after it is a fault of its own row.
+    if (bytes.starts_with(kUtf8Mark))
+        return ListTextForm::Utf8WithMark;
     const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
     if (ascii || !platform::IsValidUtf8(bytes))
         return ListTextForm::CodePage;
-    return bytes.starts_with(kUtf8Mark) ? ListTextForm::Utf8WithMark : ListTextForm::Utf8;
+    return ListTextForm::Utf8;
 }
 
-std::string ListTextToUtf8(ListTextForm form, std::string bytes) {
+namespace {
+
+std::string ToUtf8(ListTextForm form, std::string bytes, char unreadable) {
     switch (form) {
     case ListTextForm::Utf8WithMark:
         bytes.erase(0, kUtf8Mark.size());
         return bytes;
     case ListTextForm::Utf16Le:
     case ListTextForm::Utf16Be:
-        return Utf16ToUtf8(std::string_view(bytes).substr(2), form == ListTextForm::Utf16Be);
+        return Utf16ToUtf8(std::string_view(bytes).substr(2), form == ListTextForm::Utf16Be, unreadable);
     default:
         return bytes;
     }
+}
+
+} // namespace
+
+std::string ListTextToUtf8(ListTextForm form, std::string bytes) {
+    return ToUtf8(form, std::move(bytes), '?');
 }
 
 std::string Utf8ToListText(ListTextForm form, std::string_view utf8) {
@@ -113,7 +141,9 @@ std::string ListTextToCodePage(std::string bytes) {
     const ListTextForm form = DetectListTextForm(bytes);
     if (form == ListTextForm::CodePage)
         return bytes;
-    const std::string utf8 = ListTextToUtf8(form, std::move(bytes));
+    std::string utf8 = ToUtf8(form, std::move(bytes), '\0');
+    if (!platform::IsValidUtf8(utf8))
+        MarkInvalidUtf8(utf8);
     // Converted piece by piece, each ending on a whole character: the code-page text is never longer
     // than the UTF-8 text, so it needs no more room than that.
     std::string text;

@@ -1,7 +1,8 @@
 // The encodings a text list may be saved in. Lists are read into the system code page and written back in
-// their own encoding: a list whose bytes are valid UTF-8 (with or without a byte-order mark) and not plain
-// ASCII is UTF-8; a list that starts with a UTF-16 byte-order mark ("Unicode text" of spreadsheet
-// programs) is UTF-16 in that byte order; anything else is taken as the system code page.
+// their own encoding: a list that starts with a UTF-8 byte-order mark is UTF-8, and so is one without the
+// mark whose bytes are valid UTF-8 and not plain ASCII; a list that starts with a UTF-16 byte-order mark
+// ("Unicode text" of spreadsheet programs) is UTF-16 in that byte order; anything else is taken as the
+// system code page.
 #pragma once
 
 #include <string>
@@ -17,5 +18,8 @@ std::string ListTextToUtf8(ListTextForm form, std::string bytes);
 // UTF-8 text in the list's own form, byte-order mark included, for a form other than CodePage.
 std::string Utf8ToListText(ListTextForm form, std::string_view utf8);
 // The list's text in the system code page (characters the code page lacks become "?"); bytes are given
-// up, so that a large list is not held twice longer than needed.
+// up, so that a large list is not held twice longer than needed. What cannot be read as text in the
+// list's own encoding (a byte that starts no UTF-8 character, an unpaired UTF-16 surrogate, an odd last
+// byte of UTF-16) becomes a zero byte, as a zero byte of the file stays one, so that the reader can tell
+// its row.
 std::string ListTextToCodePage(std::string bytes);

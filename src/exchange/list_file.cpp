@@ -1,30 +1,28 @@
 #include "exchange/list_file.h"
 
-#include <algorithm>
 #include <climits>
-#include <cstring>
 #include <sys/stat.h>
 
 #include "exchange/list_encoding.h"
 #include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/text_store/foundation_files.h"
+#include "foundation/text_utils.h"
 #include "platform/files.h"
 
 namespace {
 
-// Cuts each piece at its first zero byte, in place.
-void CutPiecesAtZero(std::string& bytes) {
-    const auto piece = static_cast<std::size_t>(textstore::kFileReadPiece);
-    std::size_t kept = 0;
-    for (std::size_t start = 0; start < bytes.size(); start += piece) {
-        const std::size_t length = std::min(piece, bytes.size() - start);
-        const void* zero = std::memchr(bytes.data() + start, 0, length);
-        const std::size_t keep =
-            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - (bytes.data() + start)) : length;
-        std::memmove(bytes.data() + kept, bytes.data() + start, keep);
-        kept += keep;
-    }
-    bytes.resize(kept);
+// Zero bytes that end the file right after a line end, or make up the whole file, are the end of a
+// zero-terminated text (the program's own sample lists end so): they hold no row. A UTF-16 file keeps
+// them, as its zero bytes are halves of its characters.
+void DropZeroTail(std::string& bytes) {
+    if (HasUtf16Mark(bytes))
+        return;
+    std::size_t end = bytes.size();
+    while (end > 0 && bytes[end - 1] == '\0')
+        --end;
+    if (end == 0 || bytes[end - 1] == '\n' || bytes[end - 1] == '\r')
+        bytes.resize(end);
 }
 
 } // namespace
@@ -44,9 +42,17 @@ int ReadListFile(const std::string& path, std::string& bytes) {
     if (std::ferror(file.get()))
         return -1;
     content.resize(n);
-    if (!HasUtf16Mark(content))
-        CutPiecesAtZero(content);
+    DropZeroTail(content);
     bytes = std::move(content);
+    return 0;
+}
+
+char TextListDelimiter(const std::string& path) {
+    const std::string lower = LowerText(path);
+    if (lower.ends_with(textstore::kTxtEnding))
+        return textstore::kTabDelimiter;
+    if (lower.ends_with(textstore::kCsvEnding))
+        return textstore::kCommaDelimiter;
     return 0;
 }
 

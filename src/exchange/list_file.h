@@ -8,10 +8,14 @@
 inline constexpr int kListFileTooLarge = -2;
 
 // Replaces bytes with the file's content. Returns 0; -1 when the file cannot be opened or read;
-// kListFileTooLarge, before anything is read, when the file is larger than the text-list limit. Unless
-// the file is UTF-16, each 32,768-byte piece is cut at its first zero byte, as every text file of the
-// program is read.
+// kListFileTooLarge, before anything is read, when the file is larger than the text-list limit. Every
+// byte is kept, zero bytes included (the reader tells the rows that hold one), except the zero bytes that
+// end the file right after a line end or make up the whole file: the end of a zero-terminated text.
 int ReadListFile(const std::string& path, std::string& bytes);
+
+// The field delimiter of a text list, by the ending of its path or file name in any letter case: TAB for
+// ".txt", "," for ".csv"; 0 for a file that is not a text list. The one test of whether a file is one.
+char TextListDelimiter(const std::string& path);
 
 // True when a list of this shape holds more than the text-list limit allows. The limit counts what the
 // main result list will keep: every field the file holds (the fields a row lacks are not kept) and each

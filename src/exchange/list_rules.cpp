@@ -63,13 +63,15 @@ void CListReadState::AddHeaderCell(std::string_view text) {
         }
     }
     headerNames.Add(name);
-    markers.AddColumn();
+    markers.Add(0);
 }
 
 std::string CListReadState::CheckRow(int sheetRow, const RowCheckCells& cells) {
     using namespace textstore;
     const bool excluded = columns.noPart >= 0 && !RemoveSpaces(cells.noPart).empty();
     unsigned reasons = 0;
+    if (cells.unreadable)
+        reasons |= CSkippedRows::kUnreadable;
     if (cells.name.empty())
         reasons |= CSkippedRows::kNoName;
     const std::string male = TranslateText(kMaleKey);
@@ -80,8 +82,11 @@ std::string CListReadState::CheckRow(int sheetRow, const RowCheckCells& cells) {
     ++rowsRead;
 
     lastRowIncluded = false;
-    if (excluded)
+    if (excluded && !cells.unreadable)
         return kExclusionMarker;
+    // A row that takes no part is told only for what could not be read of it.
+    if (excluded)
+        reasons = CSkippedRows::kUnreadable;
     if (reasons != 0) {
         skipped.Add(sheetRow, reasons);
         return kExclusionMarker;
@@ -99,7 +104,7 @@ void CListReadState::MarkCell(int column, std::string_view text, int dataRow) {
     if (column < 0 || column >= ColumnCount() || IsMarked(column) || column == columns.avoidClasses)
         return;
     if (IsSignedNumberText(text) == 0)
-        markers.Mark(column, dataRow);
+        markers.SetAt(column, dataRow);
 }
 
 void CListReadState::StoreLayout(PlacementModel& model) const {
@@ -134,7 +139,7 @@ void CListReadState::Settle(PlacementModel& model, const CResultTable& list) {
         if (model.m_nClassColumn < 0 && numeric && name == locked)
             model.m_nClassColumn = k;
     }
-    model.m_nonNumericMarkers = markers.Held();
+    model.m_nonNumericMarkers = markers;
     model.m_columnNames = std::move(headerNames);
     headerNames.RemoveAll();
     model.m_nMaxClassNumber = 0;

@@ -12,6 +12,7 @@
 #include "foundation/number_list.h"
 #include "foundation/packed_texts.h"
 #include "foundation/text_list.h"
+#include "foundation/zero_tail_list.h"
 
 class PlacementModel;
 class CResultTable;
@@ -43,23 +44,8 @@ struct RowCheckCells {
     std::string name;
     std::string sex;
     std::string avoidClasses;
-};
-
-// The marker of every column of a list: 0, or the data-row number of the first text that is not a number.
-// Only the markers up to the last marked column are held, so a list of millions of columns that are never
-// marked (a list that is one line) costs nothing here.
-class CColumnMarkers {
-public:
-    int GetSize() const { return m_columnCount; }
-    std::intptr_t GetAt(int column) const { return m_held.GetAt(column); }
-    void AddColumn() { ++m_columnCount; }
-    void Mark(int column, int dataRow) { m_held.SetAtGrow(column, dataRow); }
-    // The markers held: every column after them is not marked.
-    const CItemList& Held() const { return m_held; }
-
-private:
-    CItemList m_held;
-    int m_columnCount = 0;
+    // The row holds a byte that cannot be read as text: it is skipped, also when it takes no part.
+    bool unreadable = false;
 };
 
 // One read of a student list: header names and markers, the column roles, the skipped-row lists and
@@ -93,7 +79,8 @@ public:
 
     HeaderColumns columns;
     CPackedTexts headerNames;
-    CColumnMarkers markers;
+    // The marker of every column: 0, or the data-row number of the first text that is not a number.
+    CZeroTailItemList markers;
     CSkippedRows skipped;
     bool lastRowIncluded = false;
     int rowsRead = 0;

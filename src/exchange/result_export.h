@@ -23,7 +23,8 @@ int WriteResultToExcel(void* owner, const std::string& target, const CTextList& 
 int WriteResultToWps(void* owner, const std::string& target, const CTextList& values);
 int WriteResultToText(void* owner, const std::string& target, const CTextList& values);
 
-// The A1 letters of a 1-based sheet column (1 A, 26 Z, 27 AA, 16384 XFD); empty outside 1 .. 16384.
-std::string ColumnLetters(int column);
+// The A1 letters of a 1-based column that a workbook can hold (1 A, 26 Z, 27 AA, 16384 XFD); empty outside
+// 1 .. 16384 (sheet::ColumnLetters spells any column).
+std::string WorkbookColumnLetters(int column);
 // The number of columns a workbook of this file name's ending can hold (256 for .xls and .et).
 int WorkbookColumnLimit(const std::string& fileName);

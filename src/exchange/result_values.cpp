@@ -20,7 +20,7 @@ CTextList BuildResultValues(const PlacementModel& model) {
     return values;
 }
 
-std::string ColumnLetters(int column) {
+std::string WorkbookColumnLetters(int column) {
     if (column < 1 || column > textstore::kXlsxColumnLimit)
         return std::string();
     return sheet::ColumnLetters(column);

@@ -41,8 +41,10 @@ std::string CSkippedRows::TextAt(int index) const {
         return std::string();
     std::string text =
         TranslateText(kRowPrefixKey) + IntToText(RowAt(index)) + TranslateText(kRowReportSuffixKey);
-    const std::pair<Reason, const char*> reasons[] = {
-        {kNoName, kNoNameReasonKey}, {kBadSex, kBadSexReasonKey}, {kBadAvoidClasses, kBadAvoidReasonKey}};
+    const std::pair<Reason, const char*> reasons[] = {{kUnreadable, kUnreadableReasonKey},
+                                                      {kNoName, kNoNameReasonKey},
+                                                      {kBadSex, kBadSexReasonKey},
+                                                      {kBadAvoidClasses, kBadAvoidReasonKey}};
     bool first = true;
     for (const auto& [reason, key] : reasons) {
         if (!(run->reasons & reason))

@@ -9,11 +9,13 @@
 
 class CSkippedRows {
 public:
-    // The reasons of a row, tested and joined in this order.
+    // The reasons of a row; the report joins them with kUnreadable first, then in this order.
     enum Reason : std::uint8_t {
         kNoName = 1,
         kBadSex = 2,
         kBadAvoidClasses = 4,
+        // A byte that cannot be read as text (a zero byte, or one that is not of the list's encoding).
+        kUnreadable = 8,
     };
 
     // Adds a skipped row (1-based sheet row, after the rows added before it) with its reasons (a

@@ -15,7 +15,6 @@
 #include "foundation/number_text.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_store/foundation.h"
-#include "foundation/text_utils.h"
 #include "foundation/translation.h"
 #include "platform/files.h"
 #include "platform/mbcs.h"
@@ -44,13 +43,8 @@ void ShowPathMessage(const char* key, const std::string& path) {
 
 int ReadTextList(const std::string& path) {
     using namespace textstore;
-    const std::string ending = LowerText(SourceEnding(path));
-    char delimiter = 0;
-    if (ending == kTxtEnding)
-        delimiter = kTabDelimiter;
-    else if (ending == kCsvEnding)
-        delimiter = kCommaDelimiter;
-    else
+    const char delimiter = TextListDelimiter(path);
+    if (delimiter == 0)
         return -1;
 
     std::string text;
@@ -61,12 +55,16 @@ int ReadTextList(const std::string& path) {
             ShowPathMessage(kTextListTooLargeKey, path);
             return -1;
         }
-        if (read < 0 || bytes.empty()) {
-            ShowPathMessage(kNoContentKey, path);
-            return -1;
-        }
-        text = ListTextToCodePage(std::move(bytes));
+        if (read == 0)
+            text = ListTextToCodePage(std::move(bytes));
     }
+    // A file that cannot be opened, is empty, or holds a byte-order mark alone.
+    if (text.empty()) {
+        ShowPathMessage(kNoContentKey, path);
+        return -1;
+    }
+    // Zero bytes stand for everything that cannot be read as text; a row that holds one is told.
+    const bool anyUnreadable = text.find('\0') != std::string::npos;
     // What the list will hold is known before anything of it is kept.
     const DelimitedShape shape = MeasureDelimitedText(text, delimiter);
     if (TextListTooLarge(shape)) {
@@ -81,8 +79,16 @@ int ReadTextList(const std::string& path) {
     CListReadState state;
     state.headerNames.Reserve(static_cast<std::size_t>(columnCount), shape.firstRecordBytes);
     scanner.StartRecord();
-    for (std::string_view field; scanner.NextField(field);)
+    bool headerUnreadable = false;
+    for (std::string_view field; scanner.NextField(field);) {
+        headerUnreadable = headerUnreadable || (anyUnreadable && field.find('\0') != std::string_view::npos);
         state.AddHeaderCell(field);
+    }
+    // Column names that cannot be read would give the columns roles by chance.
+    if (headerUnreadable) {
+        ShowPathMessage(kHeaderUnreadableKey, path);
+        return -1;
+    }
     while (state.ColumnCount() < columnCount)
         state.AddHeaderCell(std::string_view());
     if (!state.HasRequiredColumns()) {
@@ -107,7 +113,14 @@ int ReadTextList(const std::string& path) {
             // The fields stay where the scanner left them, so the role fields are kept as views.
             std::string_view noPart, name, sex, avoidClasses;
             int fieldCount = 0;
+            bool unreadable = false;
             for (std::string_view field; scanner.NextField(field); ++fieldCount) {
+                if (anyUnreadable && field.find('\0') != std::string_view::npos) {
+                    // The row is skipped and shows "?" where a byte could not be read.
+                    unreadable = true;
+                    char* const at = text.data() + (field.data() - text.data());
+                    std::replace(at, at + field.size(), '\0', '?');
+                }
                 const int c = fieldCount;
                 if (c == state.columns.noPart)
                     noPart = field;
@@ -124,6 +137,7 @@ int ReadTextList(const std::string& path) {
             check.noPart = noPart;
             check.name = name;
             check.sex = sex;
+            check.unreadable = unreadable;
             if (state.columns.avoidClasses >= 0)
                 check.avoidClasses = AvoidFieldForCheck(std::string(avoidClasses));
             const std::string marker = state.CheckRow(t + 1, check);

@@ -9,7 +9,6 @@
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_store/foundation.h"
-#include "foundation/text_utils.h"
 #include "foundation/translation.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
@@ -17,16 +16,6 @@
 #include "shell/model/result_list.h"
 
 namespace {
-
-// TAB for the tab-separated ending, "," for the comma-separated one, 0 for any other list.
-char ListDelimiter(const std::string& fileName) {
-    const std::string lower = LowerText(fileName);
-    if (lower.ends_with(textstore::kTxtEnding))
-        return textstore::kTabDelimiter;
-    if (lower.ends_with(textstore::kCsvEnding))
-        return textstore::kCommaDelimiter;
-    return 0;
-}
 
 int WriteTextList(void* owner, const std::string& target, const CTextList& values) {
     using namespace textstore;
@@ -40,7 +29,7 @@ int WriteTextList(void* owner, const std::string& target, const CTextList& value
         platform::PlatformMessageBox(TranslateText(kCopyUnreadableKey), "", platform::MB_OK, owner);
         return -1;
     }
-    const char delimiter = ListDelimiter(fileName);
+    const char delimiter = TextListDelimiter(fileName);
     if (delimiter == 0) {
         platform::PlatformMessageBox(TranslateText(kUnknownListTypeKey) + " " + fileName, "", platform::MB_OK,
                                      owner);

@@ -68,7 +68,7 @@ int WriteResultToWorkbook(void* owner, const std::string& target, const CTextLis
         column = FindFirstEmptyColumn();
     if (column < 1)
         column = static_cast<int>(area.LastColumn()) + 1;
-    const std::string letters = ColumnLetters(column);
+    const std::string letters = WorkbookColumnLetters(column);
     if (letters.empty() || column > WorkbookColumnLimit(RuntimeValue(kRuntimeExcelName, "", false))) {
         platform::PlatformMessageBox(TranslateText(kColumnTooFarKey), "", platform::MB_OK, owner);
         return -1;

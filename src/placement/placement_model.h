@@ -6,6 +6,7 @@
 #include "foundation/number_list.h"
 #include "foundation/packed_texts.h"
 #include "foundation/text_list.h"
+#include "foundation/zero_tail_list.h"
 
 #include <functional>
 #include <string>
@@ -121,8 +122,7 @@ public:
     CItemList m_classNumbers;                // [C], ascending
     int m_nPeerWidth = 0;                    // P
     CPackedTexts m_columnNames;              // header text of every data column, packed (a list may be wide)
-    CItemList m_nonNumericMarkers;           // per data column: 0, or the first row holding a non-number
-                                             // (the columns after the last marked one are left out)
+    CZeroTailItemList m_nonNumericMarkers;   // per data column: 0, or the first row holding a non-number
     CItemList m_balancedScoreColumns;        // role 1
     CItemList m_totalOnlyColumns;            // role 2
     CItemList m_extraIndicatorColumns;       // role 3

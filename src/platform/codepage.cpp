@@ -387,6 +387,10 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
+std::size_t Utf8CharLength(std::string_view bytes) {
+    return Utf8SequenceLength(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
 bool IsValidUtf8(std::string_view bytes) {
     auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     size_t i = 0;

@@ -46,5 +46,7 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
+// The length of the well-formed UTF-8 character that bytes (not empty) start with, 0 when none does.
+std::size_t Utf8CharLength(std::string_view bytes);
 
 } // namespace platform

@@ -83,6 +83,10 @@ bool IsHttpAddress(const std::string& url) {
     return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
+const char* RedirectProtocols(const std::string& url) {
+    return StartsWithNoCase(url, "https://") ? "https" : "http,https";
+}
+
 void PerformHttpRequest(const HttpRequest& request, HttpResponse& response) {
     response = HttpResponse();
     if (!IsHttpAddress(request.url))
@@ -103,7 +107,7 @@ void PerformHttpRequest(const HttpRequest& request, HttpResponse& response) {
 
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(request.url));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     if (!request.userAgent.empty())
@@ -139,27 +143,20 @@ void PerformHttpRequest(const HttpRequest& request, HttpResponse& response) {
         response.outcome = HttpOutcome::Complete;
         return;
     }
-    switch (code) {
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
+    curl_off_t connected = 0;
+    curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connected);
+    if (connected == 0 && code != CURLE_SEND_ERROR) {
+        // The address is unusable, the name did not resolve, or no connection was made in time.
         response.outcome = HttpOutcome::NotConnected;
         return;
-    default:
-        break;
     }
-    if (status == 0) {
-        // No answer header: the connection was not made in time, or the request did not get through.
-        curl_off_t connected = 0;
-        curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connected);
-        response.outcome =
-            connected > 0 || code == CURLE_SEND_ERROR ? HttpOutcome::NotSent : HttpOutcome::NotConnected;
-        if (code == CURLE_OPERATION_TIMEDOUT && connected == 0)
-            response.outcome = HttpOutcome::NotConnected;
+    if (status == 0 && code != CURLE_UNSUPPORTED_PROTOCOL && code != CURLE_WEIRD_SERVER_REPLY) {
+        // No answer header: the request did not get through, or the server hung up without answering.
+        response.outcome = HttpOutcome::NotSent;
         return;
     }
+    // An answer came, but it was not valid HTTP, broke off or was too large; or a redirect led where it
+    // may not be followed.
     response.outcome = HttpOutcome::ReadFailed;
 }
 

@@ -20,6 +20,7 @@ struct HttpRequest {
     long totalTimeoutMs = 120000;
     // An answer longer than this is refused (the exchange fails).
     std::size_t maxBytes = 1 << 20;
+    // Redirects are followed only to the address's own scheme or from http up to https.
     bool followRedirects = false;
 };
 
@@ -27,7 +28,7 @@ enum class HttpOutcome {
     Complete,     // the whole answer arrived
     NotConnected, // the address is unusable, the name does not resolve or no connection was made
     NotSent,      // connected, but the request went out incomplete or no answer header came back
-    ReadFailed,   // the answer broke off, took too long or was larger than the limit
+    ReadFailed,   // the answer was not valid HTTP, broke off, took too long or was larger than the limit
 };
 
 struct HttpResponse {
@@ -38,6 +39,10 @@ struct HttpResponse {
 
 // True when url begins with "http://" or "https://" (letter case ignored).
 bool IsHttpAddress(const std::string& url);
+
+// The schemes that a redirect of a request for url may lead to, as a libcurl protocol list: an https
+// address stays on https, an http address may stay on http or go up to https.
+const char* RedirectProtocols(const std::string& url);
 
 // Sends the request and fills response. The request carries no header of its own beyond Host,
 // User-Agent (when given) and Content-Length (POST).

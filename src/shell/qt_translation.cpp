@@ -5,22 +5,25 @@
 #include <QLocale>
 #include <QTranslator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "foundation/language.h"
 
 namespace {
 
-std::unique_ptr<QTranslator>& Installed() {
-    static std::unique_ptr<QTranslator> translator;
-    return translator;
+std::vector<std::unique_ptr<QTranslator>>& Installed() {
+    static std::vector<std::unique_ptr<QTranslator>> translators;
+    return translators;
 }
 
-const char* TranslationName(int languageMode) {
+// The language's name in the catalogues' file names; none for a mode without a translation.
+const char* LanguageSuffix(int languageMode) {
     switch (languageMode) {
     case kLanguageSimplified:
-        return "qtbase_zh_CN";
+        return "zh_CN";
     case kLanguageTraditional:
-        return "qtbase_zh_TW";
+        return "zh_TW";
     default:
         return nullptr;
     }
@@ -43,18 +46,28 @@ bool InstallQtTranslation(int languageMode) {
     // Names of file types, sizes and dates follow Qt's default locale: the display language, also where it
     // comes from the language setting of the program over a system locale of another language.
     QLocale::setDefault(DisplayLocale(languageMode));
-    std::unique_ptr<QTranslator>& installed = Installed();
-    if (installed) {
-        QCoreApplication::removeTranslator(installed.get());
-        installed.reset();
-    }
-    const char* name = TranslationName(languageMode);
-    if (name == nullptr)
+    std::vector<std::unique_ptr<QTranslator>>& installed = Installed();
+    for (const std::unique_ptr<QTranslator>& translator : installed)
+        QCoreApplication::removeTranslator(translator.get());
+    installed.clear();
+    const char* suffix = LanguageSuffix(languageMode);
+    if (suffix == nullptr)
         return true;
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QString::fromLatin1(name), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
-    QCoreApplication::installTranslator(translator.get());
-    installed = std::move(translator);
-    return true;
+    // Qt's own catalogue, then the program's supplement with the texts that Qt's catalogue lacks (the file
+    // dialog's names of file types among them). A translator installed later is asked first.
+    const std::pair<QString, QString> catalogues[] = {
+        {QStringLiteral("qtbase_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)},
+        {QStringLiteral("qt_supplement_"), QStringLiteral(":/veldris/translations")},
+    };
+    bool loaded = true;
+    for (const auto& [prefix, folder] : catalogues) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(prefix + QString::fromLatin1(suffix), folder)) {
+            loaded = false;
+            continue;
+        }
+        QCoreApplication::installTranslator(translator.get());
+        installed.push_back(std::move(translator));
+    }
+    return loaded;
 }

@@ -117,7 +117,7 @@ int HttpGetText(const std::string& url, std::string& text, const std::string& ag
 }
 
 int HttpGetBinary(const std::string& url, CByteBuffer& buffer, const std::string& agent,
-                  const std::string& proxy, int receiveTimeoutMs) {
+                  const std::string& proxy, int receiveTimeoutMs, long totalTimeoutMs) {
     buffer.SetLength(0);
     platform::HttpRequest request;
     request.url = url;
@@ -125,7 +125,7 @@ int HttpGetBinary(const std::string& url, CByteBuffer& buffer, const std::string
     request.proxy = proxy;
     request.connectTimeoutMs = textstore::kConnectTimeoutMs;
     request.idleTimeoutMs = receiveTimeoutMs;
-    request.totalTimeoutMs = textstore::kDownloadTotalTimeoutMs;
+    request.totalTimeoutMs = totalTimeoutMs;
     request.maxBytes = textstore::kMaxArchiveBytes;
     request.followRedirects = true;
     platform::HttpResponse response;

@@ -1,8 +1,10 @@
 // The program's three HTTP operations: the POST of server requests and the GETs of the server test and
-// the update download. Each call is bounded in time and size and shows nothing.
+// the update download. Each call is bounded in time and size and shows nothing. The POST follows no
+// redirect; the GETs follow one only to their address's scheme or from http up to https.
 #pragma once
 
 #include "foundation/byte_buffer.h"
+#include "foundation/text_store/update.h"
 
 #include <string>
 
@@ -10,7 +12,8 @@
 // text before the first "/") with agent as user agent and no header of its own. The answer is read in
 // pieces of 1,024 bytes, each kept up to its first zero byte. Returns the reply's length (> 0); 0 when the
 // request did not get through (reply untouched) or the answer was empty (reply empty); -2 when no
-// connection was made (reply untouched); -4 when the answer broke off (reply holds what came).
+// connection was made (reply untouched); -4 when the answer was not valid HTTP or broke off (reply holds
+// what came).
 int HttpPostBuffer(const std::string& url, const CByteBuffer& body, std::string& reply,
                    const std::string& agent);
 
@@ -20,8 +23,9 @@ int HttpPostBuffer(const std::string& url, const CByteBuffer& body, std::string&
 int HttpGetText(const std::string& url, std::string& text, const std::string& agent,
                 const std::string& proxy);
 
-// Fetches url's bytes into buffer (emptied first) with the receive time-out in milliseconds. Status 200:
-// the byte count (0 or more). Another status s: -s, buffer empty. No connection, a broken or too large
-// answer: -1 (buffer holds what came).
+// Fetches url's bytes into buffer (emptied first) with the receive time-out and the limit of the whole
+// exchange in milliseconds. Status 200: the byte count (0 or more). Another status s: -s, buffer empty. No
+// connection, a broken or too large answer, or the limit reached: -1 (buffer holds what came).
 int HttpGetBinary(const std::string& url, CByteBuffer& buffer, const std::string& agent,
-                  const std::string& proxy, int receiveTimeoutMs);
+                  const std::string& proxy, int receiveTimeoutMs,
+                  long totalTimeoutMs = textstore::kDownloadTotalTimeoutMs);

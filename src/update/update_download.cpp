@@ -12,6 +12,8 @@
 #include "update/archive_unpack.h"
 #include "update/http_transport.h"
 
+#include <chrono>
+
 namespace {
 
 int Fail(const UpdateActions& actions, const char* messageKey, int code) {
@@ -21,10 +23,19 @@ int Fail(const UpdateActions& actions, const char* messageKey, int code) {
     return code;
 }
 
-bool Download(const std::string& url, CByteBuffer& buffer) {
-    for (int attempt = 0; attempt < textstore::kDownloadAttempts; ++attempt)
-        if (HttpGetBinary(url, buffer, "", "", static_cast<int>(textstore::kDownloadTimeoutMs)) >= 0)
+using Clock = std::chrono::steady_clock;
+
+// Fetches url into buffer: up to three attempts, none begun once the deadline has passed and each ending
+// by it. False when no attempt succeeded.
+bool Download(const std::string& url, CByteBuffer& buffer, Clock::time_point deadline) {
+    for (int attempt = 0; attempt < textstore::kDownloadAttempts; ++attempt) {
+        const long left = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        if (left <= 0)
+            return false;
+        if (HttpGetBinary(url, buffer, "", "", static_cast<int>(textstore::kDownloadTimeoutMs), left) >= 0)
             return true;
+    }
     return false;
 }
 
@@ -37,7 +48,7 @@ std::string UpdateFolder() {
     return dir + textstore::kUpdateFolder;
 }
 
-int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions) {
+int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions, long downloadLimitMs) {
     std::string dir = UpdateFolder();
     CreateDirectoryPath(dir);
 
@@ -47,11 +58,13 @@ int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions)
     if (publicKey.find_first_not_of(" \t") == std::string::npos)
         return Fail(actions, textstore::kTextNoSigningKey, kUpdateNotTrusted);
 
+    // The archive and its signature share one limit, however many attempts they take.
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(downloadLimitMs);
     CByteBuffer archive;
-    if (!Download(url, archive))
+    if (!Download(url, archive, deadline))
         return Fail(actions, textstore::kTextDownloadFailed, kUpdateDownloadFailed);
     CByteBuffer signature;
-    if (!Download(url + textstore::kSignatureSuffix, signature))
+    if (!Download(url + textstore::kSignatureSuffix, signature, deadline))
         return Fail(actions, textstore::kTextBadSignature, kUpdateNotTrusted);
     std::string signatureText(reinterpret_cast<const char*>(signature.m_pData),
                               static_cast<std::size_t>(signature.GetLength()));

@@ -87,6 +87,7 @@ TEST(ListRules, HeaderScanGivesEachRoleItsFirstColumn) {
 }
 
 TEST(ListRules, RowChecks) {
+    const std::string kUnreadable = Cp("含有无法读作文字的字节(零字节或不合编码的字节)");
     const struct {
         const char* name;
         RowCheckCells cells;
@@ -102,6 +103,15 @@ TEST(ListRules, RowChecks) {
          {"", Cp("赵六"), Cp("女"), "3a"},
          "Y",
          Cp("第5行:\"不去的班级\"只能包含整数,如果有多个,用\";\"或\",\"分隔")},
+        // A byte that cannot be read as text is told first, also for a row that takes no part.
+        {"unreadable byte and bad sex",
+         {"", Cp("张?"), "?", "", true},
+         "Y",
+         Cp("第5行:") + kUnreadable + Cp(";性别不正确")},
+        {"unreadable byte in a row that takes no part",
+         {"1", "", "", "", true},
+         "Y",
+         Cp("第5行:") + kUnreadable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,14 +39,14 @@ void PlaceStudents(const std::vector<int>& rows, const std::vector<int>& classIn
     m.m_nHasResult = 1;
 }
 
-TEST(ResultExport, ColumnLettersAndFormatLimits) {
+TEST(ResultExport, WorkbookColumnLettersAndFormatLimits) {
     const struct {
         int column;
         const char* letters;
     } cases[] = {{1, "A"},    {26, "Z"},    {27, "AA"},     {52, "AZ"}, {53, "BA"}, {701, "ZY"},
                  {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}, {0, ""},    {16385, ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(ColumnLetters(c.column), c.letters) << c.column;
+        EXPECT_EQ(WorkbookColumnLetters(c.column), c.letters) << c.column;
     EXPECT_EQ(WorkbookColumnLimit("list.XLS"), 256);
     EXPECT_EQ(WorkbookColumnLimit("list.xlsx"), 16384);
     EXPECT_EQ(WorkbookColumnLimit("list.Et"), 256);
@@ -345,6 +345,36 @@ TEST_F(ResultExportFlow, EtColumnBeyondTheFormatLimitIsRefused) {
     EXPECT_EQ(DispatchResultExport(nullptr, Path("out.et")), -1);
     EXPECT_FALSE(FileExists(Path("out.et")));
     EXPECT_EQ(messages->LastText(), Cp("编班结果列超出了这种文件格式的列数限制,结果没有保存."));
+}
+
+// A row the reader told for a byte it could not read stays in the copy as it was, and every class lands
+// beside its own student: a zero byte, and a cut character in a list marked as UTF-8 (whose class column
+// is headed in UTF-8).
+TEST_F(ResultExportFlow, RowsWithUnreadableBytesKeepTheirBytesAndTheClassesTheirRows) {
+    const std::string h = "Veldris.Net_编班结果";
+    const std::string zero(1, '\0');
+    const struct {
+        const char* name;
+        std::string source;
+        std::string expected;
+    } cases[] = {
+        {"zero.csv", Cp("姓名,性别\r\n甲,男\r\n乙") + zero + Cp(",女\r\n丙,女\r\n"),
+         Cp(("姓名,性别," + h + "\r\n甲,男,3\r\n乙").c_str()) + zero + Cp(",女,\r\n丙,女,4\r\n")},
+        {"mark.csv", "\xEF\xBB\xBF姓名,性别\n甲,男\n乙\xE5\xA5,女\n丙,女\n",
+         "\xEF\xBB\xBF姓名,性别," + h + "\n甲,男,3\n乙\xE5\xA5,女,\n丙,女,4\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui = {};
+        WriteBytes(Path(c.name), c.source);
+        ASSERT_EQ(ReadTextList(Path(c.name)), 0);
+        ASSERT_EQ(ui.skippedRows.GetSize(), 1);
+        EXPECT_EQ(ui.skippedRows.GetAt(0), 3);
+        PlaceStudents({0, 2}, {0, 1});
+        const std::string target = Path(std::string("out_") + c.name);
+        ASSERT_EQ(DispatchResultExport(nullptr, target), 0);
+        EXPECT_EQ(ReadBytes(target), c.expected);
+    }
 }
 
 } // namespace

@@ -110,6 +110,12 @@ TEST_F(TextListReader, BadInputKeepsThePreviousList) {
 
     WriteBytes(Path("empty.csv"), "");
     WriteBytes(Path("no_sex.txt"), Cp("姓名\t总分\r\n张三\t90\r\n"));
+    WriteBytes(Path("mark8.csv"), "\xEF\xBB\xBF");
+    WriteBytes(Path("mark16.txt"), "\xFF\xFE");
+    WriteBytes(Path("zero_header.csv"), Cp("姓名") + std::string(1, '\0') + Cp(",性别\r\n张三,男\r\n"));
+    WriteBytes(Path("zeros.csv"), std::string(100, '\0'));
+    const std::string kHeaderUnreadable =
+        Cp("的第1行(列名)含有无法读作文字的字节(零字节或不合编码的字节),无法读取.");
     const struct {
         std::string path;
         std::string message;
@@ -119,6 +125,12 @@ TEST_F(TextListReader, BadInputKeepsThePreviousList) {
         {Path("no_sex.txt"), Cp("读取的文件中必须包含\"姓名\",\"性别\"列")},
         {CopyFixture("junk.csv"), Cp("读取的文件中必须包含\"姓名\",\"性别\"列")},
         {Path("list.doc"), ""},
+        // A byte-order mark alone, or zero bytes alone, hold no content; a header line with a zero byte
+        // cannot name columns.
+        {Path("mark8.csv"), Cp("文件") + Path("mark8.csv") + Cp("中没有内容")},
+        {Path("mark16.txt"), Cp("文件") + Path("mark16.txt") + Cp("中没有内容")},
+        {Path("zero_header.csv"), Cp("文件") + Path("zero_header.csv") + kHeaderUnreadable},
+        {Path("zeros.csv"), Cp("文件") + Path("zeros.csv") + Cp("中没有内容")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -134,19 +146,24 @@ TEST_F(TextListReader, BadInputKeepsThePreviousList) {
 }
 
 TEST_F(TextListReader, ListsWithLfLineEndsHaveNoExtraRecord) {
+    // Zero bytes after the last line end are the end of a zero-terminated text (as the program's own
+    // sample lists end), not a row.
     const struct {
         const char* name;
         std::string text;
+        std::string zeros;
     } cases[] = {
-        {"lf.csv", "姓名,性别,总分\n张三,男,90\n"},
-        {"lf_last_line_open.csv", "姓名,性别,总分\n张三,男,90"},
-        {"crlf.csv", "姓名,性别,总分\r\n张三,男,90\r\n"},
-        {"cr.txt", "姓名\t性别\t总分\r张三\t男\t90\r"},
+        {"lf.csv", "姓名,性别,总分\n张三,男,90\n", ""},
+        {"lf_last_line_open.csv", "姓名,性别,总分\n张三,男,90", ""},
+        {"crlf.csv", "姓名,性别,总分\r\n张三,男,90\r\n", ""},
+        {"cr.txt", "姓名\t性别\t总分\r张三\t男\t90\r", ""},
+        {"zero_end.csv", "姓名,性别,总分\r\n张三,男,90\r\n", std::string(2, '\0')},
+        {"zero_end_cr.txt", "姓名\t性别\t总分\r张三\t男\t90\r", std::string(1, '\0')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui = {};
-        WriteBytes(Path(c.name), Cp(c.text.c_str()));
+        WriteBytes(Path(c.name), Cp(c.text.c_str()) + c.zeros);
         ASSERT_EQ(ReadTextList(Path(c.name)), 0);
         EXPECT_EQ(ui.skippedRows.GetSize(), 0);
         EXPECT_EQ(thePlacementModel.m_nRowsRead, 1);
@@ -306,6 +323,143 @@ TEST_F(TextListReader, AFailedTemporaryCopyIsReportedAndNeverExportedAsAColumnAl
     thePlacementModel.m_classNumbers.Add(1);
     EXPECT_EQ(DispatchResultExport(nullptr, Path("out.csv")), -1);
     EXPECT_FALSE(FileExists(Path("out.csv")));
+}
+
+TEST_F(TextListReader, EveryDataColumnHasItsMarker) {
+    // The columns after the last marked one (sex) are numbers: each still has its marker 0.
+    WriteBytes(Path("marks.csv"), Cp("姓名,性别,总分,语文,数学\r\n甲,男,90,45,45\r\n乙,女,80,40,\r\n"));
+    ASSERT_EQ(ReadTextList(Path("marks.csv")), 0);
+    const PlacementModel& m = thePlacementModel;
+    ASSERT_EQ(m.m_columnNames.GetSize(), 5);
+    ASSERT_EQ(m.m_nonNumericMarkers.GetSize(), 5);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(m.m_nonNumericMarkers.GetAt(c), c < 2 ? 1 : 0) << c;
+    EXPECT_EQ(m.m_nTotalColumn, 2);
+}
+
+// A GBK list of 3,000 students (92 KB): the name of student n is "学生" n, every line ends with CR LF.
+std::string StudentLine(int n) {
+    return Cp("学生") + std::to_string(n) + (n % 2 ? Cp(",男,") : Cp(",女,")) + std::to_string(50 + n % 50) +
+           Cp(",家住城东") + std::to_string(n);
+}
+
+// Zero bytes are read like every other byte: the row that holds one is skipped and told with its line
+// number, and every other student loads as written, also when the zero stands near a 32 KB boundary.
+TEST_F(TextListReader, AZeroByteIsToldWithItsRowAndNoStudentIsLost) {
+    const int students = 3000;
+    std::string text = Cp("姓名,性别,总分,住址\r\n");
+    std::vector<std::size_t> lineStart(students + 2);
+    for (int n = 1; n <= students; ++n) {
+        lineStart[static_cast<std::size_t>(n + 1)] = text.size();
+        text += StudentLine(n) + "\r\n";
+    }
+    ASSERT_GT(text.size(), 2u * 32768u + 100u);
+    // The file line holding a byte offset.
+    const auto lineOf = [&](std::size_t offset) {
+        int line = 1;
+        while (line + 1 <= students + 1 && lineStart[static_cast<std::size_t>(line + 1)] <= offset)
+            ++line;
+        return line;
+    };
+    const struct {
+        const char* what;
+        std::size_t offset; // the byte replaced by a zero
+    } cases[] = {
+        {"after the first name", lineStart[2] + Cp("学生1").size()},
+        {"two bytes before the first 32 KB boundary", 32766},
+        {"on the second boundary", 65536},
+        {"in the sex of the last student", text.size() - 11 - Cp("家住城东").size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui = {};
+        messages->Clear();
+        std::string bytes = text;
+        // A zero byte in place of a digit, a comma or a letter: never one that ends a line.
+        std::size_t at = c.offset;
+        while (bytes[at] == '\r' || bytes[at] == '\n')
+            ++at;
+        bytes[at] = '\0';
+        const int line = lineOf(at);
+        WriteBytes(Path("zero.csv"), bytes);
+        ASSERT_EQ(ReadTextList(Path("zero.csv")), 0);
+        EXPECT_EQ(thePlacementModel.m_nRowsRead, students);
+        EXPECT_EQ(thePlacementModel.m_nStudentCount, students - 1);
+        ASSERT_EQ(ui.skippedRows.GetSize(), 1);
+        EXPECT_EQ(ui.skippedRows.GetAt(0), line);
+        EXPECT_EQ(ui.skippedTexts.GetAt(0).rfind(Cp("第") + std::to_string(line) +
+                                                     Cp("行:含有无法读作文字的字节(零字节或不合编码的字节)"),
+                                                 0),
+                  0u);
+        EXPECT_EQ(messages->Count(), 0u);
+        // Every other row holds its own student; the told row shows "?" for the zero.
+        const CResultTable& list = GetResultList();
+        ASSERT_EQ(list.GetItemCount(), students);
+        int differing = 0;
+        for (int n = 1; n <= students; ++n) {
+            std::string row = list.GetItemText(n - 1, 2) + "," + list.GetItemText(n - 1, 3) + "," +
+                              list.GetItemText(n - 1, 4) + "," + list.GetItemText(n - 1, 5);
+            if (n + 1 == line) {
+                // A zero in place of a comma leaves the row a field short.
+                while (row.ends_with(','))
+                    row.pop_back();
+                std::string told = StudentLine(n);
+                told[at - lineStart[static_cast<std::size_t>(line)]] = '?';
+                EXPECT_EQ(row, told);
+                EXPECT_EQ(list.GetItemText(n - 1, 1), "Y");
+            } else if (row != StudentLine(n) || list.GetItemText(n - 1, 1) != "") {
+                ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        // The copy keeps the zero byte, so a result written later lines up with the rows.
+        EXPECT_EQ(ReadBytes(RuntimeValue("ExcelCopy", "", false)), bytes);
+    }
+}
+
+// A byte-order mark decides the encoding: a byte that is not of that encoding is told with its row, and
+// the other rows read as they stand.
+TEST_F(TextListReader, ABytesThatIsNotOfTheMarkedEncodingIsToldWithItsRow) {
+    const auto utf16le = [](std::u16string_view units) {
+        std::string out = "\xFF\xFE";
+        for (const char16_t u : units) {
+            out += static_cast<char>(u & 0xFF);
+            out += static_cast<char>(u >> 8);
+        }
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        int toldLine;
+    } cases[] = {
+        // The last row ends in the first two bytes of a three-byte character, with and without a line end.
+        {"cut.csv", "\xEF\xBB\xBF姓名,性别,备注\r\n张三,男,好\r\n李四,女,\xE5\xA5", 3},
+        {"cut_lf.csv", "\xEF\xBB\xBF姓名,性别,备注\n张三,男,好\n李四,女,\xE5\xA5\n", 3},
+        // A byte of another code page in the first data row.
+        {"latin.txt", "\xEF\xBB\xBF姓名\t性别\t备注\r\n张三\t男\t\xE9t\xE9\r\n李四\t女\t好\r\n", 2},
+        // UTF-16: an unpaired surrogate, and an odd last byte.
+        {"surrogate.txt", utf16le(u"姓名\t性别\t备注\r\n张三\t男\t\xD800\r\n李四\t女\t好\r\n"), 2},
+        {"odd.txt", utf16le(u"姓名\t性别\t备注\r\n张三\t男\t好\r\n李四\t女\t好") + "x", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui = {};
+        messages->Clear();
+        WriteBytes(Path(c.name), c.bytes);
+        ASSERT_EQ(ReadTextList(Path(c.name)), 0);
+        EXPECT_EQ(messages->Count(), 0u);
+        EXPECT_EQ(thePlacementModel.m_nRowsRead, 2);
+        EXPECT_EQ(thePlacementModel.m_nStudentCount, 1);
+        ASSERT_EQ(ui.skippedRows.GetSize(), 1);
+        EXPECT_EQ(ui.skippedRows.GetAt(0), c.toldLine);
+        const CResultTable& list = GetResultList();
+        ASSERT_EQ(list.GetItemCount(), 2);
+        const int other = c.toldLine == 2 ? 1 : 0;
+        EXPECT_EQ(list.GetItemText(other, 2), Cp(other == 0 ? "张三" : "李四"));
+        EXPECT_EQ(list.GetItemText(other, 1), "");
+        EXPECT_EQ(list.GetItemText(1 - other, 2), Cp(other == 0 ? "李四" : "张三"));
+    }
 }
 
 } // namespace

@@ -112,6 +112,10 @@ TEST_F(WorkbookReader, ScriptWrittenWorkbookIsReadOverTheWholeUsedRange) {
     ASSERT_EQ(ReadExcelList(path), 0);
     EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
     ASSERT_EQ(thePlacementModel.m_columnNames.GetSize(), 5); // the header ends at the boolean cell
+    // One marker per data column, the numeric columns after the last marked one included.
+    ASSERT_EQ(thePlacementModel.m_nonNumericMarkers.GetSize(), 5);
+    EXPECT_EQ(thePlacementModel.m_nonNumericMarkers.GetAt(1), 1);
+    EXPECT_EQ(thePlacementModel.m_nonNumericMarkers.GetAt(4), 0);
     const CResultTable& list = GetResultList();
     ASSERT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.GetItemText(0, 5), "90");

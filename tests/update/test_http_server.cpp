@@ -11,13 +11,15 @@
 
 namespace {
 
-int BindLocal() {
+// A socket bound to an ephemeral port of a loopback address ("127.0.0.x").
+int BindLocal(const std::string& host = "127.0.0.1") {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (fd < 0 || inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1 ||
+        (ntohl(address.sin_addr.s_addr) >> 24) != 127 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         if (fd >= 0)
             close(fd);
         return -1;
@@ -84,16 +86,30 @@ bool PeerClosed(int fd) {
     return poll(&p, 1, 0) != 0;
 }
 
+// A socket listening on an ephemeral port of a loopback address; port receives the port (0 on failure).
+int ListenLocal(const std::string& host, int& port) {
+    int fd = BindLocal(host);
+    port = fd >= 0 && listen(fd, 16) == 0 ? PortOf(fd) : 0;
+    return fd;
+}
+
+// The next connection to the listener, or -1 when none comes within 50 ms.
+int AcceptSoon(int listener) {
+    pollfd p{listener, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0)
+        return -1;
+    return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
 constexpr auto kHoldLimit = std::chrono::minutes(3);
 constexpr auto kKeepAlivePause = std::chrono::milliseconds(250);
 
 } // namespace
 
-TestHttpServer::TestHttpServer(Handler handler, std::chrono::seconds lifetime)
-    : handler_(std::move(handler)), deadline_(std::chrono::steady_clock::now() + lifetime) {
-    listener_ = BindLocal();
-    if (listener_ >= 0 && listen(listener_, 16) == 0)
-        port_ = PortOf(listener_);
+TestHttpServer::TestHttpServer(Handler handler, std::chrono::seconds lifetime, const std::string& address)
+    : handler_(std::move(handler)), deadline_(std::chrono::steady_clock::now() + lifetime),
+      address_(address) {
+    listener_ = ListenLocal(address_, port_);
     thread_ = std::thread([this] { Serve(); });
 }
 
@@ -106,7 +122,7 @@ TestHttpServer::~TestHttpServer() {
 }
 
 std::string TestHttpServer::Base() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+    return "http://" + address_ + ":" + std::to_string(port_) + "/";
 }
 
 std::vector<RecordedRequest> TestHttpServer::Requests() const {
@@ -121,10 +137,7 @@ std::size_t TestHttpServer::RequestCount() const {
 
 void TestHttpServer::Serve() {
     while (!stop_ && std::chrono::steady_clock::now() < deadline_ && listener_ >= 0) {
-        pollfd p{listener_, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0)
-            continue;
-        int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        int connection = AcceptSoon(listener_);
         if (connection < 0)
             continue;
         Answer(connection);
@@ -169,6 +182,10 @@ void TestHttpServer::Answer(int connection) {
     CannedReply reply = handler_(request);
     if (reply.closeWithoutAnswer)
         return;
+    if (!reply.raw.empty()) {
+        SendAll(connection, reply.raw);
+        return;
+    }
     if (reply.hold) {
         AnswerHeld(connection, reply);
         return;
@@ -262,6 +279,27 @@ bool HeldAnswer::WaitUntilHolding() {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait_for(lock, kHoldLimit, [this] { return m_holding || m_over; });
     return m_holding;
+}
+
+ConnectionCounter::ConnectionCounter(const std::string& address) {
+    listener_ = ListenLocal(address, port_);
+    thread_ = std::thread([this] {
+        while (!stop_ && listener_ >= 0) {
+            int connection = AcceptSoon(listener_);
+            if (connection < 0)
+                continue;
+            ++count_;
+            close(connection);
+        }
+    });
+}
+
+ConnectionCounter::~ConnectionCounter() {
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (listener_ >= 0)
+        close(listener_);
 }
 
 int UnusedLocalPort() {

@@ -1,6 +1,7 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 with an ephemeral port for the tests. It answers one connection at a
-// time from a handler, records every request, and stops when destroyed or when its lifetime ends.
+// A small HTTP server on 127.0.0.1 (or another loopback address) with an ephemeral port for the tests. It
+// answers one connection at a time from a handler, records every request, and stops when destroyed or
+// when its lifetime ends.
 
 #include <atomic>
 #include <chrono>
@@ -35,6 +36,7 @@ struct CannedReply {
     // HeldExchange). The answer ends when hold returns.
     std::function<void(const HeldExchange&)> hold{};
     char filler = '\0';
+    std::string raw{}; // not empty: these bytes go out as the whole answer, status line and headers included
 };
 
 // An answer that the test holds back until it has seen what it waits for. Meanwhile the exchange stays
@@ -69,13 +71,14 @@ private:
 class TestHttpServer {
 public:
     using Handler = std::function<CannedReply(const RecordedRequest&)>;
-    explicit TestHttpServer(Handler handler, std::chrono::seconds lifetime = std::chrono::seconds(60));
+    explicit TestHttpServer(Handler handler, std::chrono::seconds lifetime = std::chrono::seconds(60),
+                            const std::string& address = "127.0.0.1");
     ~TestHttpServer();
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
     int Port() const { return port_; }
-    // "http://127.0.0.1:<port>/"
+    // "http://<address>:<port>/"
     std::string Base() const;
     std::vector<RecordedRequest> Requests() const;
     std::size_t RequestCount() const;
@@ -87,11 +90,32 @@ private:
 
     Handler handler_;
     std::chrono::steady_clock::time_point deadline_;
+    std::string address_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<RecordedRequest> requests_;
+    std::thread thread_;
+};
+
+// A listener on a loopback address that counts the connections made to it and closes each at once, for
+// any protocol a client may speak there.
+class ConnectionCounter {
+public:
+    explicit ConnectionCounter(const std::string& address);
+    ~ConnectionCounter();
+    ConnectionCounter(const ConnectionCounter&) = delete;
+    ConnectionCounter& operator=(const ConnectionCounter&) = delete;
+
+    int Port() const { return port_; }
+    int Count() const { return count_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<int> count_{0};
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 

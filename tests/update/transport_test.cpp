@@ -1,10 +1,16 @@
 #include "update/http_transport.h"
 
+#include "platform/http_client.h"
 #include "test_http_server.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <thread>
+
 #include <stdlib.h>
 
 namespace {
@@ -26,7 +32,8 @@ CannedReply Reply(const std::string& body, int status = 200) {
 class TransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"})
+        for (const char* name :
+             {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
             unsetenv(name);
     }
 };
@@ -173,4 +180,103 @@ TEST_F(TransportTest, GetRefusesOtherSchemesAndGivesUpOnASilentServer) {
         },
         std::chrono::seconds(20));
     EXPECT_EQ(HttpGetBinary(server.Base(), buffer, "", "", 300), -1);
+}
+
+TEST_F(TransportTest, GetsFollowRedirectsOnlyWithinTheirSchemeOrUpToHttps) {
+    // The targets stand on another loopback address: a page server, and a listener that takes any
+    // connection and closes it (a client that goes there, whatever it speaks, shows up in its count).
+    TestHttpServer page([](const RecordedRequest&) { return Reply("moved here"); }, std::chrono::seconds(60),
+                        "127.0.0.2");
+    ConnectionCounter elsewhere("127.0.0.2");
+    const std::string elsewherePort = std::to_string(elsewhere.Port());
+    char folder[] = "/tmp/veldris-redirect-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string localFile = std::string(folder) + "/page.txt";
+    FILE* file = std::fopen(localFile.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("local file", file);
+    std::fclose(file);
+
+    enum class Target { Page, Elsewhere, Stays };
+    struct Case {
+        std::string name;
+        std::string location;
+        Target target; // where the GETs end up
+    };
+    const Case cases[] = {
+        {"http to another host and port", page.Base() + "page", Target::Page},
+        {"http up to https", "https://127.0.0.2:" + elsewherePort + "/page", Target::Elsewhere},
+        {"http to ftp", "ftp://127.0.0.2:" + elsewherePort + "/page", Target::Stays},
+        {"http to a local file", "file://" + localFile, Target::Stays},
+    };
+    for (const Case& c : cases) {
+        TestHttpServer server([&](const RecordedRequest&) {
+            CannedReply reply;
+            reply.raw = "HTTP/1.1 302 Found\r\nLocation: " + c.location +
+                        "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            return reply;
+        });
+        const std::size_t pageRequests = page.RequestCount();
+        const int connections = elsewhere.Count();
+        std::string text = "old";
+        const int textResult = HttpGetText(server.Base(), text, "Veldris", "");
+        CByteBuffer buffer;
+        const int binaryResult = HttpGetBinary(server.Base(), buffer, "", "", 60000);
+        switch (c.target) {
+        case Target::Page:
+            EXPECT_EQ(textResult, 0) << c.name;
+            EXPECT_EQ(text, "moved here\r\n\r\n") << c.name;
+            EXPECT_EQ(binaryResult, 10) << c.name;
+            EXPECT_EQ(page.RequestCount(), pageRequests + 2) << c.name;
+            break;
+        case Target::Elsewhere:
+            // The listener counts a connection before it closes it, and the client waits for that close;
+            // only its accepting may lag behind.
+            for (int i = 0; i < 3000 && elsewhere.Count() < connections + 2; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_EQ(elsewhere.Count(), connections + 2) << c.name;
+            break;
+        case Target::Stays:
+            EXPECT_EQ(textResult, -302) << c.name;
+            EXPECT_EQ(text, "old") << c.name;
+            EXPECT_EQ(binaryResult, -302) << c.name;
+            EXPECT_EQ(buffer.GetLength(), 0) << c.name;
+            EXPECT_EQ(elsewhere.Count(), connections) << c.name;
+            break;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(TransportTest, AnAnswerThatIsNotHttpIsABadAnswerNotAMissingConnection) {
+    const std::string answers[] = {
+        "garbage\r\n\r\n",
+        "HTTP/1.1 abc\r\n\r\n",
+        "HTTP/9.9 200 OK\r\nContent-Length: 2\r\n\r\nok",
+        "HTTP/1.1 2000 OK\r\nContent-Length: 2\r\n\r\nok",
+        "HTTP/1.1 200 OK\r\nno header line\r\nContent-Length: 2\r\n\r\nok",
+    };
+    CByteBuffer body = Body("x");
+    for (const std::string& answer : answers) {
+        TestHttpServer server([&](const RecordedRequest&) {
+            CannedReply reply;
+            reply.raw = answer;
+            return reply;
+        });
+        // The server request's "the answer could not be read", not "no connection was made" (-2).
+        std::string reply = "old";
+        EXPECT_EQ(HttpPostBuffer(server.Base(), body, reply, "Veldris"), -4) << answer;
+        EXPECT_EQ(reply, "") << answer;
+        for (const char* method : {"GET", "POST"}) {
+            platform::HttpRequest request;
+            request.method = method;
+            request.url = server.Base();
+            platform::HttpResponse response;
+            platform::PerformHttpRequest(request, response);
+            EXPECT_EQ(response.outcome, platform::HttpOutcome::ReadFailed) << method << " " << answer;
+        }
+        std::string text = "old";
+        EXPECT_EQ(HttpGetText(server.Base(), text, "Veldris", ""), -1) << answer;
+        EXPECT_EQ(text, "old") << answer;
+    }
 }

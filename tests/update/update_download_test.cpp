@@ -144,7 +144,8 @@ TEST_F(UpdateDownloadTest, BadArchivesAreRefusedBeforeAnythingIsWritten) {
         {"entry in a folder", MakeZip({{"veldris", kProgram}, {"sub/evil.txt", "x"}}), false},
         {"backslash folder", MakeZip({{"veldris", kProgram}, {"sub\\evil.txt", "x"}}), false},
         {"the archive's own name", MakeZip({{"veldris", kProgram}, {"VELDRIS.ZIP", "x"}}), false},
-        {"symbolic link", MakeZip({{"veldris", kProgram}, {"data.txt", "/etc/passwd", false, 0120777}}), false},
+        {"symbolic link", MakeZip({{"veldris", kProgram}, {"data.txt", "/etc/passwd", false, 0120777}}),
+         false},
         // With the temporary suffix the name would pass the file system's 255-byte limit.
         {"name too long to unpack", MakeZip({{"veldris", kProgram}, {std::string(246, 'n'), "x"}}), false},
         {"truncated archive", truncated, false},
@@ -249,4 +250,49 @@ TEST_F(UpdateDownloadTest, AProgramThatCannotStartIsReported) {
     EXPECT_EQ(Run(server), kUpdateStartFailed);
     EXPECT_TRUE(Failed());
     EXPECT_EQ(m_messages.size(), 1u);
+}
+
+TEST_F(UpdateDownloadTest, TheArchiveAndItsSignatureShareOneTimeLimit) {
+    // A page that trickles for ever: a byte every 200 ms never trips the idle limit, so only the shared
+    // limit ends an attempt, and by then the limit is spent: no attempt may follow, of either file.
+    struct Case {
+        std::string name;
+        std::string tricklingPage; // the request line's start
+        long limitMs;
+        int result;
+        std::size_t archiveRequests;
+        std::size_t maxSignatureRequests;
+    };
+    const Case cases[] = {
+        {"archive trickles", "GET /u.zip ", 2000, kUpdateDownloadFailed, 1, 0},
+        // The archive comes at once (the limit leaves it ample time on a busy machine); its signature gets
+        // what is left of the limit, in one attempt at most.
+        {"signature trickles", "GET /u.zip.sig ", 8000, kUpdateNotTrusted, 1, 1},
+    };
+    PublishSigned({{"veldris", kProgram}});
+    for (const Case& c : cases) {
+        ResetRuntimeValuesForTesting();
+        m_messages.clear();
+        TestHttpServer server(
+            [&](const RecordedRequest& r) {
+                CannedReply reply = Serve(r);
+                if (r.requestLine.starts_with(c.tricklingPage)) {
+                    reply.body = std::string(100000, 'x');
+                    reply.trickle = std::chrono::milliseconds(200);
+                }
+                return reply;
+            },
+            std::chrono::seconds(180));
+        EXPECT_EQ(DownloadAndApplyUpdate(server.Base() + "u.zip", m_actions, c.limitMs), c.result) << c.name;
+        std::size_t archiveRequests = 0;
+        std::size_t signatureRequests = 0;
+        for (const RecordedRequest& r : server.Requests())
+            ++(r.requestLine.starts_with("GET /u.zip.sig ") ? signatureRequests : archiveRequests);
+        EXPECT_EQ(archiveRequests, c.archiveRequests) << c.name;
+        EXPECT_LE(signatureRequests, c.maxSignatureRequests) << c.name;
+        EXPECT_TRUE(Failed()) << c.name;
+        EXPECT_EQ(m_messages.size(), 1u) << c.name;
+        EXPECT_FALSE(Exists(UpdateDir() + "veldris")) << c.name;
+    }
+    EXPECT_TRUE(m_started.empty());
 }

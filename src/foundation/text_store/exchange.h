@@ -31,6 +31,7 @@ inline constexpr char kNoNameReasonKey[] = "MeiYou_XingMing";
 inline constexpr char kBadSexReasonKey[] = "XingBie_BuZheng_Que";
 inline constexpr char kBadAvoidReasonKey[] =
     "\"_Bu_Qu_De_BanJi_\"_ZhiNeng_BaoHan_Zheng_Shu_,_RuGuo_You_DuoGe_,_Yong_\";\"_Huo_\",\"_FenGe";
+inline constexpr char kUnreadableReasonKey[] = "HanYou_WuFa_DuZuo_WenZi_De_ZiJie";
 
 // Required-columns message: prefix (workbook or text reader), the two column names in quotes, "Lie".
 inline constexpr char kWorkbookMustIncludeKey[] = "Excel_Zhong_BiXu_BaoHan";
@@ -55,6 +56,8 @@ inline constexpr char kTempFolder[] = "Temp/";
 
 // Text list reader.
 inline constexpr char kNoContentKey[] = "WenJian_%s_Zhong_MeiYou_NeiRong";
+// The header line holds a byte that cannot be read as text: the columns cannot be named.
+inline constexpr char kHeaderUnreadableKey[] = "WenJian_%s_Di_1_Xing_HanYou_WuFa_DuZuo_WenZi_De_ZiJie";
 inline constexpr char kTextListCopyFailedKey[] = "LinShi_FuBen_ChuangJian_ShiBai";
 // The largest text list read: its file size in bytes and the cells the main result list keeps of it (every
 // field of the file and two more a row: its number and marker). A larger one is refused with the message

@@ -49,6 +49,7 @@ inline constexpr long kDownloadTimeoutMs = 60000;
 // Whole-exchange caps: a server that trickles bytes cannot hold a request for ever.
 inline constexpr long kPostTotalTimeoutMs = 60000;
 inline constexpr long kTextTotalTimeoutMs = 30000;
+// The update's download: the archive and its signature together, over all their attempts.
 inline constexpr long kDownloadTotalTimeoutMs = 600000;
 inline constexpr unsigned long kMaxReplyBytes = 1UL << 20;
 inline constexpr unsigned long kMaxArchiveBytes = 128UL << 20;

@@ -1,17 +1,22 @@
 #include "platform/ui/qt_file_dialog.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QListView>
 #include <QLocale>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTreeView>
 
 #include <algorithm>
 
 #include "platform/ui/dialog_window.h"
+#include "platform/ui/locale_formats.h"
 #include "platform/ui/qt_text.h"
 
 namespace platform {
@@ -37,6 +42,19 @@ QStringList ToQtNameFilters(const std::string& filterText) {
 
 namespace {
 
+// A file's size in the display language. Qt 6.4's locale data gives Traditional Chinese the English word
+// for a count of bytes ("512 byte"): a word that the loaded translation has for it takes its place.
+QString SizeText(qint64 bytes) {
+    const QLocale locale;
+    if (bytes < 1024) {
+        static constexpr char kBytes[] = "%1 bytes";
+        const QString text = QCoreApplication::translate("FileDialogColumns", kBytes);
+        if (text != QLatin1String(kBytes))
+            return text.arg(locale.toString(bytes));
+    }
+    return locale.formattedDataSize(bytes);
+}
+
 // Qt's own file dialog writes sizes and dates in the system's locale; in the display language's (Qt's
 // default locale) they read like the dialog's other texts, also when that language comes from the
 // program's language setting over a system locale of another language.
@@ -49,9 +67,12 @@ public:
         if (files != nullptr && role == Qt::DisplayRole) {
             const QModelIndex source = mapToSource(index);
             if (index.column() == kSizeColumn && !files->isDir(source))
-                return QLocale().formattedDataSize(files->size(source));
-            if (index.column() == kDateColumn)
-                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+                return SizeText(files->size(source));
+            if (index.column() == kDateColumn) {
+                const QLocale locale;
+                return locale.toString(files->lastModified(source),
+                                       WholeDateTimeFormat(locale.dateTimeFormat(QLocale::ShortFormat)));
+            }
         }
         return QIdentityProxyModel::data(index, role);
     }
@@ -82,6 +103,35 @@ void WidenColumnsToTheirTexts(QFileDialog& dialog) {
     });
 }
 
+// Qt's own file dialog keeps the side bar as wide as the last file dialog of any program left it (a width
+// that fitted that dialog's language) or as its first entry needs. When the dialog shows, the side bar
+// widens to its widest entry; the user may narrow it again, and one the user has closed stays closed.
+class SideBarFit : public QObject {
+public:
+    explicit SideBarFit(QFileDialog& dialog) : QObject(&dialog), m_dialog(dialog) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &m_dialog || event->type() != QEvent::Show)
+            return false;
+        m_dialog.removeEventFilter(this);
+        auto* sideBar = m_dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+        auto* splitter = m_dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+        if (sideBar == nullptr || splitter == nullptr || splitter->count() < 2)
+            return false;
+        QList<int> sizes = splitter->sizes();
+        const int needed = sideBar->sizeHintForColumn(0) + 2 * sideBar->frameWidth();
+        if (sizes[0] > 0 && sizes[0] < needed) {
+            sizes[1] = std::max(0, sizes[1] - (needed - sizes[0]));
+            sizes[0] = needed;
+            splitter->setSizes(sizes);
+        }
+        return false;
+    }
+
+private:
+    QFileDialog& m_dialog;
+};
+
 } // namespace
 
 std::string RunFileDialog(const FileDialogRequest& request) {
@@ -95,6 +145,7 @@ std::string RunFileDialog(const FileDialogRequest& request) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setProxyModel(new DisplayLocaleColumns(&dialog));
     WidenColumnsToTheirTexts(dialog);
+    dialog.installEventFilter(new SideBarFit(dialog));
     if (!request.nameFilters.isEmpty())
         dialog.setNameFilters(request.nameFilters);
     if (!request.folder.empty())
