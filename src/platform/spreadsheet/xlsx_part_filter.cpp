@@ -356,7 +356,8 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
             if (empty && ref && ref->row == row_ && OnlyAttributes(*parts, {"r", "s", "t"})) {
                 if (!s || s->value.empty() || s->value == "0")
                     return;
-                if (s->value.find_first_not_of("0123456789") == std::string_view::npos) {
+                if (s->value.size() <= 9 && parts->name.size() < 64 &&
+                    s->value.find_first_not_of("0123456789") == std::string_view::npos) {
                     AddToRun(parts->name, s->value);
                     return;
                 }

@@ -134,7 +134,8 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
                 int runRow = 0;
                 if (std::sscanf(cell.value(), "%63s %d %d %d %d", element, &runRow, &run.first, &run.last,
                                 &run.style) == 5 &&
-                    runRow == rowNumber && run.first > lastColumn && run.last >= run.first) {
+                    runRow == rowNumber && run.first > lastColumn && run.last >= run.first &&
+                    run.last <= kMaxXlsxColumns) {
                     run.instruction = cell;
                     row.runs.push_back(run);
                     lastColumn = run.last;
