@@ -1,5 +1,6 @@
 // The .xlsx package as a WorkbookDocument: parts are parsed on opening, edits go into their XML trees,
 // and a save rewrites only the parts that changed and copies every other entry of the zip raw.
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -943,7 +944,13 @@ void XlsxDocument::SaveTo(const std::string& path) const {
             }
             const auto part = parts_.find(key);
             if (part != parts_.end() && part->second->dirty) {
-                writer.Add(info.name, ExpandFormattedRuns(SerializePart(part->second->doc)), info.dosDate);
+                std::string xml = SerializePart(part->second->doc);
+                // A worksheet's runs of cells of a format only go back as those cells.
+                const bool sheetPart =
+                    std::any_of(sheets_.begin(), sheets_.end(),
+                                [&](const SheetEntry& entry) { return entry.part == part->second.get(); });
+                writer.Add(info.name, sheetPart ? ExpandFormattedRuns(std::move(xml)) : std::move(xml),
+                           info.dosDate);
             } else {
                 writer.AddRaw(zip_->ReadRaw(i));
             }
