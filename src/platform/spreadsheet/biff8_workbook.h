@@ -81,6 +81,9 @@ private:
     };
 
     const Biff8Sheet& Worksheet(int sheet) const;
+    // Throws SpreadsheetError (TextTooLong, naming the sheet and the cell) for the first cell whose text is
+    // longer than a cell may hold.
+    void RefuseOverlongTexts() const;
     // The value of a cell entry (null for an empty cell) at that column.
     CellValue EntryValue(const CellEntry* cell, int column) const;
     Biff8Sheet& Worksheet(int sheet);
