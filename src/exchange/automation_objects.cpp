@@ -58,6 +58,9 @@ LPDISPATCH CAutomationWorksheet::GetUsedRange() {
 LPDISPATCH CAutomationWorksheet::GetCells() {
     return Invoke<Worksheet>([](Worksheet& w) -> LPDISPATCH { return w.Cells(); });
 }
+bool CAutomationWorksheet::GetNextValueCell(long& row, long& column) {
+    return Invoke<Worksheet>([&](Worksheet& w) { return w.NextValueCell(row, column); });
+}
 void CAutomationWorksheet::Activate() {
     Invoke<Worksheet>([](Worksheet& w) { w.Activate(); });
 }

@@ -43,6 +43,9 @@ public:
     LPDISPATCH GetRange(const VARIANT& Cell1, const VARIANT& Cell2);
     LPDISPATCH GetUsedRange();
     LPDISPATCH GetCells();
+    // Moves (row, column) to the next cell at or after it, in row order, that may hold a value; false
+    // when there is none. A walk over a sheet's cells thus costs what the sheet stores, not its area.
+    bool GetNextValueCell(long& row, long& column);
     void Activate();
 };
 

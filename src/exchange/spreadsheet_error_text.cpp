@@ -25,10 +25,10 @@ std::string ShownFormula(const std::string& utf8) {
     return utf8.substr(0, cut) + "...";
 }
 
-// The message for a formula that cannot be computed: the text's "%s" take the sheet, the cell and the
-// formula in turn, each in the system code page.
-std::string FormulaMessage(const sheet::FormulaCellInfo& where) {
-    const std::string format = TranslateText(textstore::kFormulaNotComputedKey);
+// The message that names a cell: the text's "%s" take the sheet, the cell and (for a formula that cannot be
+// computed) the formula in turn, each in the system code page.
+std::string CellMessage(const char* key, const sheet::FormulaCellInfo& where) {
+    const std::string format = TranslateText(key);
     const std::string values[] = {platform::Utf8ToCodePage(where.sheet), where.cell,
                                   platform::Utf8ToCodePage(ShownFormula(where.formula))};
     std::string text;
@@ -67,7 +67,8 @@ const char* SpreadsheetErrorKey(sheet::SpreadsheetErrorKind kind) {
         return textstore::kSheetDamagedKey;
     case Kind::CannotSave:
         return textstore::kSheetCannotSaveKey;
-    case Kind::FormulaNotComputed: // its own text names the formula cell (FormulaMessage)
+    case Kind::FormulaNotComputed: // its own text names the cell (CellMessage)
+    case Kind::TextTooLong:
     case Kind::Failed:
         break;
     }
@@ -80,7 +81,10 @@ std::string SpreadsheetErrorText(const std::exception& error) {
         return FileWriteErrorText(save->FileError());
     if (const auto* engine = dynamic_cast<const sheet::SpreadsheetError*>(&error)) {
         if (engine->FormulaCell() != nullptr)
-            return FormulaMessage(*engine->FormulaCell());
+            return CellMessage(engine->Kind() == sheet::SpreadsheetErrorKind::TextTooLong
+                                   ? textstore::kCellTextTooLongKey
+                                   : textstore::kFormulaNotComputedKey,
+                               *engine->FormulaCell());
         kind = engine->Kind();
     } else if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         kind = sheet::SpreadsheetErrorKind::OutOfMemory;

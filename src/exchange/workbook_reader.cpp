@@ -1,9 +1,7 @@
 // The workbook readers: one sequence of steps over the Excel and the WPS wrapper families.
 #include <exception>
 #include <utility>
-#include <vector>
 
-#include "exchange/cell_text.h"
 #include "exchange/exchange_ui.h"
 #include "exchange/list_copy.h"
 #include "exchange/list_read_finish.h"
@@ -11,6 +9,7 @@
 #include "exchange/list_rules.h"
 #include "exchange/spreadsheet_error_text.h"
 #include "exchange/workbook_family.h"
+#include "exchange/workbook_sheet_reader.h"
 #include "foundation/number_text.h"
 #include "foundation/text_list.h"
 #include "foundation/text_store/exchange.h"
@@ -27,72 +26,6 @@ struct WorkbookRead {
     int sheetNumber = 0;
     std::string copyPath;
 };
-
-// Reads the chosen sheet's header and rows, from A1 up to the used range's last row and column.
-template <class Family> bool ReadSheet(typename Family::Worksheet& sheet, WorkbookRead& read) {
-    const UsedArea area = ReadUsedArea<Family>(sheet);
-    const long lastRow = area.LastRow();
-    const long lastColumn = area.LastColumn();
-    typename Family::Range cells;
-    cells.AttachDispatch(sheet.GetCells());
-
-    CListReadState& state = read.state;
-    for (long c = 1; c <= lastColumn; ++c) {
-        const VARIANT value = CellValue<Family>(cells, 1, c);
-        const std::optional<std::string> text = CellText(value);
-        if (!text) {
-            ShowReaderMessage(CellTypeMessage(value, 1, c));
-            break;
-        }
-        state.AddHeaderCell(*text);
-    }
-    if (!state.HasRequiredColumns()) {
-        ShowReaderMessage(RequiredColumnsMessage(textstore::kWorkbookMustIncludeKey));
-        return false;
-    }
-
-    // Data rows are read over every column of the used range, also past a header cell that ended the scan.
-    const int columnCount = static_cast<int>(lastColumn);
-    auto valueAt = [](const std::vector<VARIANT>& row, int column) {
-        return column >= 0 && column < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(column)]
-                                                                    : VARIANT{};
-    };
-    CReadingSession session(static_cast<int>(lastRow), false);
-    // Cells past the header's columns are dropped as the rows are built.
-    CCellRows& rows = read.rows;
-    rows = CCellRows(state.ColumnCount() + 2);
-    rows.Reserve(lastRow > 1 ? static_cast<std::size_t>(lastRow - 1) : 0, 0, 0);
-    std::vector<VARIANT> values(static_cast<std::size_t>(columnCount));
-    for (long r = 2; r <= lastRow; ++r) {
-        session.Row(static_cast<int>(r));
-        for (int c = 0; c < columnCount; ++c)
-            values[static_cast<std::size_t>(c)] = CellValue<Family>(cells, r, c + 1);
-
-        RowCheckCells check;
-        check.noPart = NoPartCell(valueAt(values, state.columns.noPart));
-        check.name = TrimmedStringCell(valueAt(values, state.columns.name));
-        check.sex = TrimmedStringCell(valueAt(values, state.columns.sex));
-        check.avoidClasses = AvoidCell(valueAt(values, state.columns.avoidClasses));
-        const int dataRow = static_cast<int>(r - 1);
-        rows.StartRow();
-        rows.AddCell(IntToText(dataRow));
-        rows.AddCell(state.CheckRow(static_cast<int>(r), check));
-        for (int c = 0; c < columnCount; ++c) {
-            const VARIANT& value = values[static_cast<std::size_t>(c)];
-            const std::optional<std::string> text = CellText(value);
-            if (!text) {
-                ShowReaderMessage(CellTypeMessage(value, r, c + 1));
-                break;
-            }
-            if (state.lastRowIncluded && value.vt == VT_BSTR)
-                state.MarkCell(c, *text, dataRow);
-            rows.AddCell(*text);
-        }
-        rows.EndRow();
-    }
-    session.Finish();
-    return true;
-}
 
 // Opens the workbook, lets the user choose among its usable sheets, reads that sheet and saves the
 // temporary copy. False when nothing was read (the reason has been shown).
@@ -162,7 +95,7 @@ template <class Family> bool ReadWorkbook(const std::string& path, WorkbookRead&
 
     typename Family::Worksheet sheet;
     sheet.AttachDispatch(sheets.GetItem(VariantI2(static_cast<short>(read.sheetNumber))));
-    if (!ReadSheet<Family>(sheet, read))
+    if (!ReadListSheet<Family>(sheet, read.state, read.rows))
         return false;
 
     read.copyPath = MakeTemporaryCopyPath(path);

@@ -13,6 +13,7 @@ namespace {
 
 using exchange_test::Cp;
 using exchange_test::ExchangeTest;
+using exchange_test::Fixture;
 using exchange_test::ReadBytes;
 using exchange_test::RunPython;
 using exchange_test::WriteBytes;
@@ -205,6 +206,76 @@ TEST_F(WorkbookReader, AFormulaThatCannotBeComputedStopsTheReadInBothCodePages) 
         EXPECT_FALSE(ui.reading);
         EXPECT_EQ(ui.progressStarts, ui.progressEnds);
         EXPECT_EQ(ReadBytes(path), bytes);
+    }
+}
+
+// A text longer than a cell may hold (32,767 UTF-16 units) in the chosen sheet's F3, as a shared string or
+// as the cell's own text: the read is refused with a message that names the sheet and the cell, and the
+// previous list stays. A text of exactly 32,767 units is read whole.
+TEST_F(WorkbookReader, ACellTextLongerThanACellMayHoldIsRefusedByItsSheetAndCell) {
+    struct Case {
+        const char* name;
+        const char* text; // Python expression of the text
+        bool shared;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"shared, 32,768 letters", "'x' * 32768", true, true},
+        {"own text, 16,384 characters of two units", "'\\U0001F600' * 16384", false, true},
+        {"shared, 32,767 Chinese characters", "'\u6c49' * 32767", true, false},
+        {"own text, 32,767 letters", "'y' * 32767", false, false},
+    };
+    ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
+    const std::string copy = RuntimeValue("ExcelCopy", "", false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(std::string("long_") + std::to_string(&c - cases) + ".xlsx");
+        ASSERT_EQ(
+            RunPython(std::string("import sys, zipfile\n"
+                                  "text = ") +
+                          c.text +
+                          "\nshared = sys.argv[3] == '1'\n"
+                          "src = zipfile.ZipFile(sys.argv[1])\n"
+                          "out = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+                          "cell = '<c r=\"F3\" t=\"inlineStr\"></c>'\n"
+                          "if shared:\n"
+                          "    new = '<c r=\"F3\" t=\"s\"><v>1</v></c>'\n"
+                          "else:\n"
+                          "    new = '<c r=\"F3\" t=\"inlineStr\"><is><t>' + text + '</t></is></c>'\n"
+                          "for item in src.infolist():\n"
+                          "    data = src.read(item.filename)\n"
+                          "    if item.filename == 'xl/worksheets/sheet1.xml':\n"
+                          "        assert cell.encode() in data\n"
+                          "        data = data.replace(cell.encode(), new.encode('utf-8'))\n"
+                          "    if shared and item.filename == 'xl/_rels/workbook.xml.rels':\n"
+                          "        data = data.replace(b'</Relationships>', b'<Relationship Type=\"http://"
+                          "schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+                          "Target=\"sharedStrings.xml\" Id=\"rId9\"/></Relationships>')\n"
+                          "    out.writestr(item, data)\n"
+                          "if shared:\n"
+                          "    sst = '<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                          "main\"><si><t>a</t></si><si><t>' + text + '</t></si></sst>'\n"
+                          "    out.writestr('xl/sharedStrings.xml', sst.encode('utf-8'))\n"
+                          "out.close()\n",
+                      {Fixture("students.xlsx"), path, c.shared ? "1" : "0"}),
+            "");
+        messages->Clear();
+        ui.sheetAnswer = 0;
+        const int result = ReadExcelList(path);
+        if (c.refused) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(MessageTexts(),
+                      (std::vector<std::string>{
+                          Cp("读取文件失败:\r\n工作表“名单”的单元格F3中的文字超过32767个字符,超出"
+                             "了电子表格单元格能容纳的长度,无法读取.")}));
+            EXPECT_EQ(thePlacementModel.m_nStudentCount, 3);
+            EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+            const std::string cell = GetResultList().GetItemText(1, 7);
+            EXPECT_EQ(cell.size(), c.shared ? 2u * 32767 : 32767u); // GBK: two bytes a Chinese character
+        }
     }
 }
 

@@ -70,6 +70,9 @@ inline constexpr char kTextListTooLargeKey[] = "WenJian_%s_TaiDa_,_WuFa_DuQu";
 inline constexpr char kExcelMissingKey[] = "YunXing_Ben_ChengXu_XuYao_AnZhuang_Excel!";
 inline constexpr char kNoUsableSheetKey[] = "Excel_WenJian_Zhong_MeiYou_FuHe_TiaoJian_De_GongZuo_Biao";
 inline constexpr char kReadFailedKey[] = "DuQu_WenJian_ShiBai_:";
+// A sheet whose list would hold more cells than a text list may (kMaxTextListCells, counted as the list
+// keeps them: each row up to its last cell with a value, and two more a row).
+inline constexpr char kWorkbookListTooLargeKey[] = "GongZuo_Biao_TaiDa_,_WuFa_DuQu";
 
 // What the spreadsheet engine reports, one text per kind of failure, shown after the read or save failure
 // text.
@@ -103,6 +106,11 @@ inline constexpr char kCauseSystemErrorKey[] = "XiTong_BaoGao_De_CuoWu_:";
 inline constexpr char kFormulaNotComputedKey[] =
     "GongZuo_Biao_%s_De_DanYuanGe_%s_Zhong_De_GongShi_WuFa_JiSuan_:_=%s_Qing_Xian_Yong_DianZi_BiaoGe_"
     "ChengXu_DaKai_Bing_BaoCun_Zhe_Fen_MingDan";
+
+// A cell whose text is longer than a cell may hold (32,767 characters): the sheet and the cell take the
+// two "%s" in that order.
+inline constexpr char kCellTextTooLongKey[] =
+    "GongZuo_Biao_%s_De_DanYuanGe_%s_Zhong_De_WenZi_ChaoGuo_32767_Ge_ZiFu";
 
 // Result export: the WPS list ending, messages and captions.
 inline constexpr char kWpsListEnding[] = ".et";

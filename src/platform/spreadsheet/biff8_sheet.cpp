@@ -229,6 +229,19 @@ CellArea Biff8Sheet::UsedArea() const {
     return area;
 }
 
+std::optional<CellPosition> Biff8Sheet::NextValueCell(int row, int column) const {
+    for (auto r = rows_.lower_bound(row); r != rows_.end(); ++r) {
+        const int from = r->first == row ? column : 0;
+        for (const auto& [first, entry] : r->second.cells) {
+            const std::uint16_t type = entry.records.front().type;
+            if (entry.last < from || type == rt::kBlank || type == rt::kMulBlank)
+                continue;
+            return CellPosition{r->first, std::max<int>(from, first)};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Record> Biff8Sheet::PutCell(int row, int column, Record record) {
     cellsChanged_ = true;
     used_.reset();

@@ -57,6 +57,9 @@ public:
     // The cell's format index, when the cell has a record.
     std::optional<std::uint16_t> CellXf(int row, int column) const;
     CellArea UsedArea() const;
+    // Rows and columns from 0: the first cell at or after (row, column) in row order whose record holds a
+    // value (BLANK and MULBLANK records carry a format only).
+    std::optional<CellPosition> NextValueCell(int row, int column) const;
 
     // Replaces the cell by `record` (which must address it); a MULRK or MULBLANK covering it is split.
     // Returns the record that was there, if any.

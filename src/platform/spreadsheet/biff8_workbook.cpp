@@ -2,6 +2,7 @@
 #include "platform/spreadsheet/biff8_workbook.h"
 
 #include "platform/codepage.h"
+#include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/default_palette.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr int kMaxRow = 65535;
 constexpr int kMaxColumn = 255;
-constexpr std::size_t kMaxTextLength = 32767;
 constexpr std::size_t kMaxXfCount = 4050;
 constexpr std::uint16_t kDefaultCellXf = 15;
 
@@ -144,6 +144,7 @@ Biff8Workbook Biff8Workbook::Parse(std::span<const std::uint8_t> stream) {
     }
     std::erase_if(book.worksheets_,
                   [&](std::size_t b) { return !book.substreams_[book.sheetOf_[b]].sheet.IsWorksheet(); });
+    book.RefuseOverlongTexts();
     if (!book.older_) {
         book.links_ = FormulaLinks::Parse(book.globals_);
         book.links_.sheets.resize(book.names_.size());
@@ -151,6 +152,34 @@ Biff8Workbook Biff8Workbook::Parse(std::span<const std::uint8_t> stream) {
             book.links_.sheets[b] = Utf16ToUtf8(book.names_[b]);
     }
     return book;
+}
+
+void Biff8Workbook::RefuseOverlongTexts() const {
+    // A text's length in UTF-16 units: a shared string's, or the count a LABEL or RSTRING record gives.
+    const auto units = [this](const CellEntry& cell) -> std::size_t {
+        const Record& r = cell.records.front();
+        if (r.type == rt::kLabelSst && sst_) {
+            const std::uint32_t index = bin::U32(r.data, 6);
+            return index < sst_->Count() ? sst_->At(index).text.size() : 0;
+        }
+        if ((r.type == rt::kLabel || r.type == rt::kRString) && !older_)
+            return bin::U16(r.data, 6);
+        return 0;
+    };
+    for (int sheet = 0; sheet < SheetCount(); ++sheet) {
+        std::optional<std::pair<int, int>> overlong;
+        Worksheet(sheet).ForEachCell([&](int row, const CellEntry& cell) {
+            if (!overlong && units(cell) > kMaxCellTextUnits)
+                overlong = std::pair<int, int>(row, cell.first);
+        });
+        if (overlong) {
+            const std::string name = SheetName(sheet);
+            const std::string where = FormatCellRef(overlong->first + 1, overlong->second + 1);
+            throw SpreadsheetError("the cell " + name + "!" + where + " holds a text longer than " +
+                                       std::to_string(kMaxCellTextUnits) + " characters",
+                                   SpreadsheetErrorKind::TextTooLong, FormulaCellInfo{name, where, {}});
+        }
+    }
 }
 
 Bytes Biff8Workbook::Serialize(const std::vector<FormulaResult>& results) const {
@@ -413,7 +442,7 @@ void Biff8Workbook::SetCellText(int sheet, int row, int column, const std::u16st
         NoteValuesChanged();
         return;
     }
-    if (text.size() > kMaxTextLength)
+    if (text.size() > kMaxCellTextUnits)
         throw SpreadsheetError("The text is too long for a worksheet cell");
     if (!sst_) {
         sst_.emplace();

@@ -48,6 +48,9 @@ public:
     std::string SheetName(int sheet) const;
     CellArea UsedArea(int sheet) const;
     CellValue Cell(int sheet, int row, int column) const;
+    std::optional<CellPosition> NextValueCell(int sheet, int row, int column) const {
+        return Worksheet(sheet).NextValueCell(row, column);
+    }
     void SetCellText(int sheet, int row, int column, const std::u16string& text);
     void SetCellNumber(int sheet, int row, int column, double value);
     FontInfo CellFont(int sheet, int row, int column) const;
@@ -80,6 +83,9 @@ private:
     };
 
     const Biff8Sheet& Worksheet(int sheet) const;
+    // Throws SpreadsheetError (TextTooLong, naming the sheet and the cell) for the first cell whose text is
+    // longer than a cell may hold.
+    void RefuseOverlongTexts() const;
     // The value of a cell entry (null for an empty cell) at that column.
     CellValue EntryValue(const CellEntry* cell, int column) const;
     Biff8Sheet& Worksheet(int sheet);

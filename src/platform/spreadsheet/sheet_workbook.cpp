@@ -119,8 +119,12 @@ Workbook* Workbooks::Open(const std::string& filename) {
     try {
         state->document = OpenWorkbookFile(path);
     } catch (const SpreadsheetError& e) {
-        throw SpreadsheetError(
-            "Cannot open \"" + filename + "\": " + platform::Utf8ToCodePage(e.what()) + ".", e.Kind());
+        const std::string detail =
+            "Cannot open \"" + filename + "\": " + platform::Utf8ToCodePage(e.what()) + ".";
+        if (e.FormulaCell() != nullptr) {
+            throw SpreadsheetError(detail, e.Kind(), *e.FormulaCell()); // the cell it names stays with it
+        }
+        throw SpreadsheetError(detail, e.Kind());
     }
     state->path = path;
     const bool xls = state->document->FormatName() != "xlsx";

@@ -102,6 +102,26 @@ Range* Worksheet::Cells() const {
     return new Range(state_, sheet_, CellBlock{1, 1, state_->maxRows, state_->maxColumns});
 }
 
+bool Worksheet::NextValueCell(long& row, long& column) const {
+    long fromRow = std::max(1L, row);
+    long fromColumn = std::max(1L, column);
+    if (fromColumn > state_->maxColumns) {
+        ++fromRow;
+        fromColumn = 1;
+    }
+    if (fromRow > state_->maxRows) {
+        return false;
+    }
+    const std::optional<CellPosition> next =
+        state_->Document().NextValueCell(sheet_, static_cast<int>(fromRow), static_cast<int>(fromColumn));
+    if (!next) {
+        return false;
+    }
+    row = next->row;
+    column = next->column;
+    return true;
+}
+
 void Worksheet::Activate() {
     state_->Document().SetActiveSheet(sheet_);
 }

@@ -23,6 +23,10 @@ public:
     Range* UsedRange() const;
     // Every cell of the sheet; Item(row, column) on it addresses cells from A1.
     Range* Cells() const;
+    // Moves (row, column) to the first cell at or after it in row order that may hold a value (the later
+    // columns of the row, then the rows below); cells of a format only are passed over. False, with row
+    // and column unchanged, when there is none.
+    bool NextValueCell(long& row, long& column) const;
     void Activate();
 
 private:

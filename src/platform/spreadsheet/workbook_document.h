@@ -11,6 +11,7 @@
 // its own for each kind); what() holds the English detail for logs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ enum class SpreadsheetErrorKind {
     CannotSave,
     // A formula whose value the engine cannot compute (and the file holds no result for it).
     FormulaNotComputed,
+    // A cell whose text is longer than a cell may hold (kMaxCellTextUnits).
+    TextTooLong,
 };
 
 // Where a formula that cannot be computed stands, all UTF-8: the sheet's name, the cell in A1 form ("C7"),
@@ -53,8 +56,12 @@ public:
     SpreadsheetError(const std::string& detail, FormulaCellInfo where)
         : std::runtime_error(detail), kind_(SpreadsheetErrorKind::FormulaNotComputed),
           formulaCell_(std::make_shared<const FormulaCellInfo>(std::move(where))) {}
+    // A cell that a failure of the given kind names (TextTooLong: the formula text stays empty).
+    SpreadsheetError(const std::string& detail, SpreadsheetErrorKind kind, FormulaCellInfo where)
+        : std::runtime_error(detail), kind_(kind),
+          formulaCell_(std::make_shared<const FormulaCellInfo>(std::move(where))) {}
     SpreadsheetErrorKind Kind() const { return kind_; }
-    // The formula cell of a FormulaNotComputed error; null for every other error.
+    // The cell of a FormulaNotComputed or TextTooLong error; null for every other error.
     const FormulaCellInfo* FormulaCell() const { return formulaCell_.get(); }
 
 private:
@@ -62,13 +69,16 @@ private:
     std::shared_ptr<const FormulaCellInfo> formulaCell_; // shared: copying an exception must not throw
 };
 
+// The longest text a cell holds, in UTF-16 code units, as the spreadsheet program counts it.
+inline constexpr std::size_t kMaxCellTextUnits = 32767;
+
 struct CellValue {
     enum class Type { Empty, String, Number, Bool, Error };
     Type type = Type::Empty;
-    std::string text;   // Type::String, UTF-8
-    double number = 0;  // Type::Number (dates are numbers, as Value2 gives them)
+    std::string text;  // Type::String, UTF-8
+    double number = 0; // Type::Number (dates are numbers, as Value2 gives them)
     bool boolean = false;
-    int errorCode = 0;  // Type::Error: the BIFF error code (0x07 #DIV/0!, 0x2A #N/A, ...)
+    int errorCode = 0; // Type::Error: the BIFF error code (0x07 #DIV/0!, 0x2A #N/A, ...)
 };
 
 // The used range as the spreadsheet program reports it: first used row and column, and how many rows
@@ -80,15 +90,21 @@ struct CellArea {
     int columnCount = 1;
 };
 
+// Where a cell stands: row and column from 1.
+struct CellPosition {
+    int row = 1;
+    int column = 1;
+};
+
 // A change of a cell's font; an unset member is left as it is.
 struct FontChange {
     std::optional<bool> bold;
-    std::optional<std::uint32_t> color;  // 0x00BBGGRR, as Font.Color takes it
+    std::optional<std::uint32_t> color; // 0x00BBGGRR, as Font.Color takes it
 };
 
 struct FontInfo {
     bool bold = false;
-    std::uint32_t color = 0;  // 0x00BBGGRR; 0 is black / automatic
+    std::uint32_t color = 0; // 0x00BBGGRR; 0 is black / automatic
 };
 
 class WorkbookDocument {
@@ -103,6 +119,10 @@ public:
     virtual CellArea UsedArea(int sheet) const = 0;
 
     virtual CellValue Cell(int sheet, int row, int column) const = 0;
+    // The first cell at or after (row, column) in row order that may hold a value: the later columns of
+    // that row, then the rows below it. Cells that only carry a format are passed over, so a walk over a
+    // sheet costs what the sheet stores, not the area of its used range. Nullopt when there is none.
+    virtual std::optional<CellPosition> NextValueCell(int sheet, int row, int column) const = 0;
     virtual void SetCellText(int sheet, int row, int column, const std::string& utf8) = 0;
     virtual void SetCellNumber(int sheet, int row, int column, double value) = 0;
 
@@ -125,4 +145,4 @@ std::unique_ptr<WorkbookDocument> OpenXlsxDocument(const std::string& path);
 // BIFF8 workbook in an OLE2 compound file (.xls, and .et files of that form).
 std::unique_ptr<WorkbookDocument> OpenXlsDocument(const std::string& path);
 
-}  // namespace sheet
+} // namespace sheet

@@ -1,5 +1,6 @@
 // The .xls workbook document: a BIFF8 workbook stream inside an OLE2 compound file. Saving writes the
 // edited workbook stream back into the container beside every other stream and storage it held.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -66,6 +67,15 @@ public:
         if (!calculator_)
             calculator_ = std::make_unique<FormulaCalculator>(static_cast<const FormulaWorkbook&>(*this));
         return calculator_->Value(sheet, row, column);
+    }
+    std::optional<CellPosition> NextValueCell(int sheet, int row, int column) const override {
+        std::optional<CellPosition> next =
+            book_.NextValueCell(sheet, std::max(row, 1) - 1, std::max(column, 1) - 1);
+        if (next) {
+            ++next->row;
+            ++next->column;
+        }
+        return next;
     }
     void SetCellText(int sheet, int row, int column, const std::string& utf8) override {
         book_.SetCellText(sheet, row - 1, column - 1, biff::Utf8ToUtf16(utf8));

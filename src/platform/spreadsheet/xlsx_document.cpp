@@ -1,5 +1,6 @@
 // The .xlsx package as a WorkbookDocument: parts are parsed on opening, edits go into their XML trees,
 // and a save rewrites only the parts that changed and copies every other entry of the zip raw.
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -26,6 +27,7 @@
 #include "platform/spreadsheet/xlsx_budget.h"
 #include "platform/spreadsheet/xlsx_document.h"
 #include "platform/spreadsheet/xlsx_part_filter.h"
+#include "platform/spreadsheet/xlsx_shared_strings.h"
 #include "platform/spreadsheet/xlsx_styles.h"
 #include "platform/spreadsheet/xlsx_worksheet.h"
 #include "platform/spreadsheet/xlsx_xml.h"
@@ -205,19 +207,6 @@ bool ParseIsoDate(const std::string& text, bool date1904, double& serial) {
     return true;
 }
 
-// Text of a string item (<si> or <is>): plain <t>, or the runs' <t>; phonetic runs are not part of it.
-std::string ItemText(const pugi::xml_node& item) {
-    std::string text;
-    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
-        if (Is(child, "t")) {
-            text += child.text().get();
-        } else if (Is(child, "r")) {
-            text += Child(child, "t").text().get();
-        }
-    }
-    return DecodeXString(text);
-}
-
 bool IsTrue(const pugi::xml_attribute& a) {
     return std::strcmp(a.value(), "1") == 0 || std::strcmp(a.value(), "true") == 0;
 }
@@ -306,6 +295,9 @@ public:
     std::string SheetName(int sheet) const override { return At(sheet).name; }
     CellArea UsedArea(int sheet) const override { return At(sheet).ws->UsedArea(); }
     CellValue Cell(int sheet, int row, int column) const override;
+    std::optional<CellPosition> NextValueCell(int sheet, int row, int column) const override {
+        return At(sheet).ws->NextValueCell(row, column);
+    }
     void SetCellText(int sheet, int row, int column, const std::string& utf8) override;
     void SetCellNumber(int sheet, int row, int column, double value) override;
     FontInfo CellFont(int sheet, int row, int column) const override;
@@ -377,7 +369,7 @@ private:
     Part* styles_ = nullptr;
     std::unique_ptr<Styles> stylesModel_;
     std::vector<SheetEntry> sheets_;
-    std::vector<std::string> strings_;
+    SharedStrings strings_;
     std::unordered_map<std::string, int> plainStrings_;
     bool plainIndexed_ = false;
     bool date1904_ = false;
@@ -501,24 +493,21 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
     std::map<std::string, std::string> typeOfTarget;
     for (const auto& [type, target] : typed) {
         typeOfTarget[target] = type;
-        if (EndsWith(type, "/sharedStrings") && sharedStrings_ == nullptr && zip_->Find(target) >= 0) {
-            sharedStrings_ = &LoadPart(target);
+        if (EndsWith(type, "/sharedStrings") && sharedStringsName_.empty() && zip_->Find(target) >= 0) {
+            sharedStringsName_ = target;
         } else if (EndsWith(type, "/styles") && styles_ == nullptr && zip_->Find(target) >= 0) {
             styles_ = &LoadPart(target);
         }
     }
-    if (sharedStrings_ != nullptr) {
-        for (pugi::xml_node si = Child(sharedStrings_->doc.document_element(), "si"); si;
-             si = NextSibling(si, "si")) {
-            strings_.push_back(ItemText(si));
-        }
-        // Reading needs the texts only; the part is loaded again when a change needs it, and its charge
-        // stays reserved for that.
-        sharedStringsName_ = sharedStrings_->name;
-        if (sharedStrings_ != workbook_ && sharedStrings_ != styles_) {
-            DropPart(sharedStringsName_, &sharedStringsShare_);
-            sharedStrings_ = nullptr;
-        }
+    if (!sharedStringsName_.empty()) {
+        // Reading needs the texts only: they are read as the part is inflated, without a tree of it. The
+        // part is loaded when a change needs it, and its charge stays reserved for that.
+        sharedStringsName_ = zip_->Entries()[zip_->Find(sharedStringsName_)].name;
+        zip_->ReadChunks(zip_->Find(sharedStringsName_), [this](std::string_view bytes) {
+            budget_.ChargeBytes(sharedStringsShare_, bytes.size(), sharedStringsName_);
+            strings_.Feed(bytes);
+        });
+        strings_.Finish();
     }
     if (styles_ != nullptr) {
         stylesModel_ = std::make_unique<Styles>(styles_->doc);
@@ -542,7 +531,13 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
                 Damaged("two sheets share the part " + entry.part->name);
             }
         }
-        entry.ws = std::make_unique<Worksheet>(entry.part->doc, entry.part->name);
+        entry.ws = std::make_unique<Worksheet>(entry.part->doc, entry.part->name, &strings_);
+        if (const std::optional<CellRef> cell = entry.ws->OverlongText()) {
+            const std::string where = FormatCellRef(cell->row, cell->column);
+            throw SpreadsheetError("the cell " + entry.name + "!" + where + " holds a text longer than " +
+                                       std::to_string(kMaxCellTextUnits) + " characters",
+                                   SpreadsheetErrorKind::TextTooLong, FormulaCellInfo{entry.name, where, {}});
+        }
         entry.tab = tab;
         sheets_.push_back(std::move(entry));
     }
@@ -652,11 +647,11 @@ CellValue XlsxDocument::StoredValueOf(const pugi::xml_node& cell, int row, int c
     if (type == "s") {
         int index = -1;
         const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-        if (ec != std::errc() || index < 0 || index >= static_cast<int>(strings_.size())) {
+        if (ec != std::errc() || index < 0 || static_cast<std::size_t>(index) >= strings_.Count()) {
             throw bad("no such shared string");
         }
         value.type = CellValue::Type::String;
-        value.text = strings_[index];
+        value.text = strings_.At(static_cast<std::size_t>(index));
     } else if (type == "str") {
         value.type = CellValue::Type::String;
         value.text = DecodeXString(text);
@@ -759,7 +754,7 @@ int XlsxDocument::SharedStringIndex(const std::string& utf8) {
         for (pugi::xml_node si = Child(sst, "si"); si; si = NextSibling(si, "si"), ++i) {
             const pugi::xml_node t = Child(si, "t");
             if (t && !NextSibling(t, "t") && !Child(si, "r")) {
-                plainStrings_.emplace(strings_[i], i);
+                plainStrings_.emplace(strings_.At(static_cast<std::size_t>(i)), i);
             }
         }
         plainIndexed_ = true;
@@ -785,10 +780,9 @@ int XlsxDocument::SharedStringIndex(const std::string& utf8) {
             (utf8.front() == ' ' || utf8.back() == ' ' || utf8.find_first_of("\t\n") != std::string::npos)) {
             t.append_attribute("xml:space").set_value("preserve");
         }
-        index = static_cast<int>(strings_.size());
-        strings_.push_back(utf8);
+        index = static_cast<int>(strings_.Add(utf8));
         plainStrings_.emplace(utf8, index);
-        SetAttr(sst, "uniqueCount", std::to_string(strings_.size()));
+        SetAttr(sst, "uniqueCount", std::to_string(strings_.Count()));
     }
     stringRefsChanged_ = true;
     sharedStrings_->dirty = true;
@@ -804,13 +798,7 @@ void XlsxDocument::SetCellText(int sheet, int row, int column, const std::string
         }
         return;
     }
-    // The spreadsheet program holds at most 32,767 characters (UTF-16 units) in a cell.
-    std::size_t units = 0;
-    for (const char c : utf8) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        units += (b & 0xC0) != 0x80 ? (b >= 0xF0 ? 2 : 1) : 0;
-    }
-    if (units > 32767) {
+    if (Utf16Units(utf8) > kMaxCellTextUnits) {
         throw SpreadsheetError("The text is too long for a worksheet cell");
     }
     const int index = SharedStringIndex(utf8);
@@ -1091,7 +1079,13 @@ void XlsxDocument::SaveTo(const std::string& path) const {
                 }
                 const auto part = parts_.find(key);
                 if (part != parts_.end() && part->second->dirty) {
-                    writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
+                    std::string xml = SerializePart(part->second->doc);
+                    // A worksheet's runs of cells of a format only go back as those cells.
+                    const bool sheetPart =
+                        std::any_of(sheets_.begin(), sheets_.end(),
+                                    [&](const SheetEntry& entry) { return entry.part == part->second.get(); });
+                    writer.Add(info.name, sheetPart ? ExpandFormattedRuns(std::move(xml)) : std::move(xml),
+                               info.dosDate);
                 } else {
                     writer.AddRaw(zip_->ReadRaw(i));
                 }

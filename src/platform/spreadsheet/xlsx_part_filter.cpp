@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 
 #include "platform/spreadsheet/a1_reference.h"
@@ -115,8 +116,9 @@ std::size_t AttributeCount(std::string_view tag) {
     return count;
 }
 
-// Where the markup starting at `at` ends (the offset of its last character), npos while incomplete.
-std::size_t MarkupEnd(std::string_view text, std::size_t at) {
+} // namespace
+
+std::size_t XmlMarkupEnd(std::string_view text, std::size_t at) {
     auto startsWith = [&](std::string_view head) { return text.substr(at, head.size()) == head; };
     auto after = [&](std::string_view close) {
         const std::size_t found = text.find(close, at);
@@ -157,7 +159,44 @@ std::size_t MarkupEnd(std::string_view text, std::size_t at) {
     return std::string_view::npos;
 }
 
-} // namespace
+std::string FormattedRunInstruction(std::string_view element, int row, int first, int last,
+                                    std::string_view style) {
+    return "<?" + std::string(kFormattedRunTarget) + " " + std::string(element) + " " + std::to_string(row) +
+           " " + std::to_string(first) + " " + std::to_string(last) + " " + std::string(style) + "?>";
+}
+
+std::string ExpandFormattedRuns(std::string xml) {
+    const std::string head = "<?" + std::string(kFormattedRunTarget) + " ";
+    std::size_t at = xml.find(head);
+    if (at == std::string::npos)
+        return xml;
+    std::string out;
+    out.reserve(xml.size());
+    std::size_t done = 0;
+    for (; at != std::string::npos; at = xml.find(head, done)) {
+        const std::size_t end = xml.find("?>", at);
+        if (end == std::string::npos)
+            break;
+        out.append(xml, done, at - done);
+        done = end + 2;
+        char element[64] = {};
+        char style[16] = {};
+        int row = 0, first = 0, last = 0;
+        const std::string body = xml.substr(at + head.size(), end - at - head.size());
+        if (std::sscanf(body.c_str(), "%63s %d %d %d %15s", element, &row, &first, &last, style) != 5)
+            continue;
+        for (int column = first; column <= last; ++column)
+            out.append("<")
+                .append(element)
+                .append(" r=\"")
+                .append(FormatCellRef(row, column))
+                .append("\" s=\"")
+                .append(style)
+                .append("\"/>");
+    }
+    out.append(xml, done, std::string::npos);
+    return out;
+}
 
 PartFilter::PartFilter(std::string partName, bool worksheet, WorkbookBudget& budget,
                        WorkbookBudget::Share& share)
@@ -166,24 +205,14 @@ PartFilter::PartFilter(std::string partName, bool worksheet, WorkbookBudget& bud
 void PartFilter::Feed(std::string_view bytes) {
     budget_.ChargeBytes(share_, bytes.size(), partName_);
     pending_.append(bytes);
-    const std::string_view text = pending_;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] != '<') {
-            std::size_t lt = text.find('<', pos);
-            if (lt == std::string_view::npos)
-                lt = text.size();
-            Text(text.substr(pos, lt - pos));
-            pos = lt;
-            continue;
-        }
-        const std::size_t end = MarkupEnd(text, pos);
-        if (end == std::string_view::npos)
-            break;
-        Markup(text.substr(pos, end - pos + 1));
-        pos = end + 1;
-    }
-    pending_.erase(0, pos);
+    const std::size_t taken = ScanXml(
+        pending_,
+        [this](std::string_view text, bool) {
+            Text(text);
+            return text.size();
+        },
+        [this](std::string_view tag) { Markup(tag); });
+    pending_.erase(0, taken);
 }
 
 std::string PartFilter::Finish() {
@@ -237,13 +266,37 @@ void PartFilter::Damaged(const std::string& what) const {
                            sheet::SpreadsheetErrorKind::Damaged);
 }
 
+void PartFilter::AddToRun(std::string_view element, std::string_view style) {
+    if (run_ && run_->row == row_ && run_->last + 1 == column_ && run_->style == style &&
+        run_->element == element) {
+        run_->last = column_;
+        return;
+    }
+    FlushRun();
+    run_ = FormattedRun{std::string(element), row_, column_, column_, std::string(style)};
+}
+
+void PartFilter::FlushRun() {
+    if (!run_)
+        return;
+    Count(1);
+    Keep(FormattedRunInstruction(run_->element, run_->row, run_->first, run_->last, run_->style));
+    run_.reset();
+}
+
 void PartFilter::Count(std::size_t nodes) {
     budget_.ChargeNodes(share_, nodes, partName_);
 }
 
 void PartFilter::Markup(std::string_view tag) {
+    if (tag.size() >= 2 && (tag[1] == '/' || tag[1] == '!' || tag[1] == '?'))
+        FlushRun(); // a start tag flushes it unless it continues it
+    if (tag.size() >= 2 && tag[1] == '?' && worksheet_ && sheetDataDepth_ >= 0)
+        return; // instructions among rows and cells say nothing to a reader; the runs' own are made here
     if (tag.size() >= 2 && (tag[1] == '!' || tag[1] == '?')) {
         // A comment or processing instruction leaves the text around it as it is; character data is text.
+        if (tag[1] == '?' && !tag.starts_with("<?xml "))
+            Count(1); // an instruction is kept as a node (the declaration is not counted)
         if (!blanks_.empty() && afterStartTag_) {
             Count(1);
             Keep(blanks_);
@@ -300,15 +353,22 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
                 Damaged("cells out of order"); // also after a cell that is left out
             column_ = ref ? ref->column : column_ + 1;
             const Attribute* s = Find(*parts, "s");
-            if (empty && ref && ref->row == row_ && (!s || s->value.empty() || s->value == "0") &&
-                OnlyAttributes(*parts, {"r", "s", "t"}))
-                return;
+            if (empty && ref && ref->row == row_ && OnlyAttributes(*parts, {"r", "s", "t"})) {
+                if (!s || s->value.empty() || s->value == "0")
+                    return;
+                if (s->value.size() <= 9 && parts->name.size() < 64 &&
+                    s->value.find_first_not_of("0123456789") == std::string_view::npos) {
+                    AddToRun(parts->name, s->value);
+                    return;
+                }
+            }
             if (!r && column_ <= kMaxXlsxColumns)
                 injected = " r=\"" + FormatCellRef(row_, column_) + "\"";
         } else if (empty && (parent == "sheetData" || parent == "row")) {
             return; // an empty element that has no place among rows and cells
         }
     }
+    FlushRun();
     // The element and each of its attributes (an injected reference among them).
     Count(1 + AttributeCount(tag) + (injected.empty() ? 0 : 1));
     if (injected.empty()) {

@@ -9,12 +9,18 @@
 // 64 KiB, more than any cell holds. Dropped cells, rows and blanks are the same as absent ones to every
 // reader of the format, so a saved part means what it meant.
 //
+// A row's cells that carry a format only (an empty <c r="..." s="..."/>) cost one node together: each run
+// of them in consecutive columns with the same format becomes one processing instruction (see
+// FormattedRunInstruction) in their place, which the worksheet reads as those cells and a save writes back
+// as them.
+//
 // Every byte fed and every node kept (element, attribute, text) is charged to the workbook's budget, so
 // that a workbook beyond it is refused before the rest of it is read; a worksheet is then bounded by its
 // cells, not by its XML, and the workbook by its budget, not by its number of parts.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +28,46 @@
 #include "platform/spreadsheet/xlsx_budget.h"
 
 namespace sheet::xlsx {
+
+// Where the markup that starts at text[at] ("<...>", a comment, character data, a processing
+// instruction or a document type) ends: the offset of its last character; npos while it is incomplete.
+std::size_t XmlMarkupEnd(std::string_view text, std::size_t at);
+
+// Hands the character data and the complete markups of text to onText and onMarkup, in order, and stops
+// before a markup that is not complete yet. onText(piece, atEnd) gets character data that runs up to a
+// markup, or (atEnd) to the end of text, and returns how much of it it took: what it leaves waits for
+// more. Returns how much of text was taken.
+template <class OnText, class OnMarkup>
+std::size_t ScanXml(std::string_view text, OnText&& onText, OnMarkup&& onMarkup) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] != '<') {
+            const std::size_t lt = text.find('<', pos);
+            const bool atEnd = lt == std::string_view::npos;
+            const std::size_t piece = (atEnd ? text.size() : lt) - pos;
+            const std::size_t taken = onText(text.substr(pos, piece), atEnd);
+            pos += taken;
+            if (taken < piece)
+                break;
+            continue;
+        }
+        const std::size_t end = XmlMarkupEnd(text, pos);
+        if (end == std::string_view::npos)
+            break;
+        onMarkup(text.substr(pos, end - pos + 1));
+        pos = end + 1;
+    }
+    return pos;
+}
+
+// The target of the instruction that stands for a run of cells of a format only, and the instruction for
+// the cells of row from column first to last, each an element of that (qualified) name with that style.
+inline constexpr char kFormattedRunTarget[] = "veldris-formatted";
+std::string FormattedRunInstruction(std::string_view element, int row, int first, int last,
+                                    std::string_view style);
+
+// The XML of a part with every run instruction replaced by the cells it stands for.
+std::string ExpandFormattedRuns(std::string xml);
 
 class PartFilter {
 public:
@@ -45,6 +91,10 @@ private:
     // Ends the text before a markup; endTag: the markup is an end tag.
     void EndText(bool endTag);
     void Keep(std::string_view text);
+    // Adds the format-only cell at the current row and column to the run, or starts a new run.
+    void AddToRun(std::string_view element, std::string_view style);
+    // Writes the run held so far, if any.
+    void FlushRun();
     void Count(std::size_t nodes);
     [[noreturn]] void Damaged(const std::string& what) const;
 
@@ -66,6 +116,14 @@ private:
     bool textHasContent_ = false;
     // The last markup was a start tag (comments and processing instructions aside).
     bool afterStartTag_ = false;
+    struct FormattedRun {
+        std::string element;
+        int row = 0;
+        int first = 0;
+        int last = 0;
+        std::string style;
+    };
+    std::optional<FormattedRun> run_;
 };
 
 } // namespace sheet::xlsx

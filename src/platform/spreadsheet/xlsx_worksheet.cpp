@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/formula_shift.h"
+#include "platform/spreadsheet/xlsx_part_filter.h"
 #include "platform/spreadsheet/xlsx_xml.h"
 
 namespace sheet::xlsx {
@@ -42,6 +45,41 @@ bool HasValue(const pugi::xml_node& cell) {
     return Child(cell, "v") || Child(cell, "is") || Child(cell, "f");
 }
 
+// Whether the text of an item (<is>) or a value (<v>) is longer than a cell may hold. A text of no more
+// bytes than that many units is not, so most texts are not decoded.
+bool LongerThanACell(const pugi::xml_node& node, bool item) {
+    std::size_t bytes = 0;
+    if (item) {
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            if (Is(child, "t")) {
+                bytes += std::strlen(child.text().get());
+            } else if (Is(child, "r")) {
+                bytes += std::strlen(Child(child, "t").text().get());
+            }
+        }
+    } else {
+        bytes = std::strlen(node.text().get());
+    }
+    if (bytes <= kMaxCellTextUnits) {
+        return false;
+    }
+    return Utf16Units(item ? ItemText(node) : DecodeXString(node.text().get())) > kMaxCellTextUnits;
+}
+
+bool OverlongCell(const pugi::xml_node& cell, const SharedStrings* strings) {
+    const std::string_view type = cell.attribute("t").value();
+    if (type == "s") {
+        const std::string_view text = Child(cell, "v").text().get();
+        std::size_t index = 0;
+        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+        return strings != nullptr && ec == std::errc() && strings->TooLong(index);
+    }
+    if (type == "inlineStr") {
+        return LongerThanACell(Child(cell, "is"), true);
+    }
+    return type == "str" && LongerThanACell(Child(cell, "v"), false);
+}
+
 } // namespace
 
 double StoredWidthToCharacters(double stored) {
@@ -54,7 +92,8 @@ double CharactersToStoredWidth(double characters) {
     return std::trunc((characters * kDigitWidth + 5.0) / kDigitWidth * 256.0) / 256.0;
 }
 
-Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName) : partName_(partName) {
+Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const SharedStrings* strings)
+    : partName_(partName) {
     root_ = doc.document_element();
     if (!Is(root_, "worksheet")) {
         throw SpreadsheetError("the workbook package holds a damaged part (" + partName +
@@ -88,7 +127,24 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName) : par
         Row& row = rows_[rowNumber];
         row.node = rowNode;
         int lastColumn = 0;
-        for (pugi::xml_node cell = Child(rowNode, "c"); cell; cell = NextSibling(cell, "c")) {
+        for (pugi::xml_node cell = rowNode.first_child(); cell; cell = cell.next_sibling()) {
+            if (cell.type() == pugi::node_pi && std::strcmp(cell.name(), kFormattedRunTarget) == 0) {
+                char element[64] = {};
+                FormattedRun run;
+                int runRow = 0;
+                if (std::sscanf(cell.value(), "%63s %d %d %d %d", element, &runRow, &run.first, &run.last,
+                                &run.style) == 5 &&
+                    runRow == rowNumber && run.first > lastColumn && run.last >= run.first &&
+                    run.last <= kMaxXlsxColumns) {
+                    run.instruction = cell;
+                    row.runs.push_back(run);
+                    lastColumn = run.last;
+                }
+                continue;
+            }
+            if (!Is(cell, "c")) {
+                continue;
+            }
             int column = lastColumn + 1;
             if (pugi::xml_attribute r = Attr(cell, "r")) {
                 const std::optional<CellRef> ref = ParseCellRef(r.value());
@@ -107,6 +163,9 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName) : par
             }
             lastColumn = column;
             row.cells.emplace(column, cell);
+            if (!overlong_ && OverlongCell(cell, strings)) {
+                overlong_ = CellRef{rowNumber, column};
+            }
         }
     }
 }
@@ -147,8 +206,20 @@ pugi::xml_node Worksheet::EnsureCell(int row, int column) {
     const int style = DefaultStyle(row, column);
     Row& r = EnsureRow(row);
     const auto next = r.cells.upper_bound(column);
+    // The cell goes before the next cell or the next run of cells of a format only, whichever comes first.
+    const pugi::xml_node nextRun = TakeFromRun(r, column);
+    const auto runColumn = [&](const pugi::xml_node& instruction) {
+        for (const FormattedRun& run : r.runs) {
+            if (run.instruction == instruction) {
+                return run.first;
+            }
+        }
+        return kMaxXlsxColumns + 1;
+    };
     pugi::xml_node node;
-    if (next != r.cells.end()) {
+    if (nextRun && (next == r.cells.end() || runColumn(nextRun) < next->first)) {
+        node = NewChildBefore(r.node, "c", nextRun);
+    } else if (next != r.cells.end()) {
         node = NewChildBefore(r.node, "c", next->second);
     } else if (pugi::xml_node ext = Child(r.node, "extLst")) {
         node = NewChildBefore(r.node, "c", ext);
@@ -177,9 +248,63 @@ pugi::xml_node Worksheet::EnsureCell(int row, int column) {
     return node;
 }
 
+const Worksheet::FormattedRun* Worksheet::RunAt(const Row& row, int column) {
+    const auto run = std::upper_bound(row.runs.begin(), row.runs.end(), column,
+                                      [](int c, const FormattedRun& r) { return c < r.first; });
+    return run != row.runs.begin() && std::prev(run)->last >= column ? &*std::prev(run) : nullptr;
+}
+
+pugi::xml_node Worksheet::TakeFromRun(Row& row, int column) {
+    const auto next = std::upper_bound(row.runs.begin(), row.runs.end(), column,
+                                       [](int c, const FormattedRun& r) { return c < r.first; });
+    if (next == row.runs.begin() || std::prev(next)->last < column) {
+        return next == row.runs.end() ? pugi::xml_node() : next->instruction;
+    }
+    const auto run = std::prev(next);
+    const auto rewrite = [&](FormattedRun& r) {
+        char element[64] = {};
+        std::sscanf(r.instruction.value(), "%63s", element);
+        const std::string text = FormattedRunInstruction(element, row.node.attribute("r").as_int(), r.first,
+                                                         r.last, std::to_string(r.style));
+        // The instruction's value: what stands between its target and "?>".
+        r.instruction.set_value(text.substr(std::strlen(kFormattedRunTarget) + 3,
+                                            text.size() - std::strlen(kFormattedRunTarget) - 5)
+                                    .c_str());
+    };
+    FormattedRun right = *run;
+    right.first = column + 1;
+    const bool keepLeft = run->first < column;
+    const bool keepRight = right.first <= right.last;
+    if (keepLeft) {
+        run->last = column - 1;
+        rewrite(*run);
+    }
+    if (!keepRight) {
+        const pugi::xml_node after = next == row.runs.end() ? pugi::xml_node() : next->instruction;
+        if (!keepLeft) {
+            row.node.remove_child(run->instruction);
+            row.runs.erase(run);
+        }
+        return after;
+    }
+    if (keepLeft) {
+        right.instruction = row.node.insert_copy_after(run->instruction, run->instruction);
+        rewrite(right);
+        const pugi::xml_node before = right.instruction;
+        row.runs.insert(std::next(run), right);
+        return before;
+    }
+    *run = right;
+    rewrite(*run);
+    return run->instruction;
+}
+
 int Worksheet::DefaultStyle(int row, int column) const {
     const auto r = rows_.find(row);
     if (r != rows_.end()) {
+        if (const FormattedRun* run = RunAt(r->second, column)) {
+            return run->style;
+        }
         const pugi::xml_node node = r->second.node;
         const char* custom = node.attribute("customFormat").value();
         if ((std::strcmp(custom, "1") == 0 || std::strcmp(custom, "true") == 0) && node.attribute("s")) {
@@ -287,7 +412,7 @@ std::optional<std::string> Worksheet::FormulaAt(const pugi::xml_node& cell, int 
     return ShiftFormula(master->second.text, row - master->second.row, column - master->second.column);
 }
 
-std::optional<std::string> Worksheet::ArrayFormulaOver(int row, int column) const {
+const std::vector<Worksheet::ArrayRange>& Worksheet::ArrayRanges() const {
     if (!arraysValid_) {
         arrays_.clear();
         for (const FormulaCell& formula : FormulaCells()) {
@@ -305,13 +430,48 @@ std::optional<std::string> Worksheet::ArrayFormulaOver(int row, int column) cons
         }
         arraysValid_ = true;
     }
-    for (const ArrayRange& range : arrays_) {
+    return arrays_;
+}
+
+std::optional<std::string> Worksheet::ArrayFormulaOver(int row, int column) const {
+    for (const ArrayRange& range : ArrayRanges()) {
         if (row >= range.row && row <= range.lastRow && column >= range.column &&
             column <= range.lastColumn && (row != range.row || column != range.column)) {
             return range.text;
         }
     }
     return std::nullopt;
+}
+
+std::optional<CellPosition> Worksheet::NextValueCell(int row, int column) const {
+    std::optional<CellPosition> next;
+    for (auto r = rows_.lower_bound(row); r != rows_.end() && !next; ++r) {
+        const int from = r->first == row ? column : 1;
+        for (auto c = r->second.cells.lower_bound(from); c != r->second.cells.end(); ++c) {
+            if (HasValue(c->second)) {
+                next = CellPosition{r->first, c->first};
+                break;
+            }
+        }
+    }
+    // A cell of an array formula's range may have no element of its own and still show a value.
+    const auto before = [](const CellPosition& a, const CellPosition& b) {
+        return a.row < b.row || (a.row == b.row && a.column < b.column);
+    };
+    for (const ArrayRange& range : ArrayRanges()) {
+        std::optional<CellPosition> covered;
+        if (row < range.row) {
+            covered = CellPosition{range.row, range.column};
+        } else if (row <= range.lastRow && column <= range.lastColumn) {
+            covered = CellPosition{row, std::max(column, range.column)};
+        } else if (row < range.lastRow) {
+            covered = CellPosition{row + 1, range.column};
+        }
+        if (covered && (!next || before(*covered, *next))) {
+            next = covered;
+        }
+    }
+    return next;
 }
 
 std::vector<Worksheet::FormulaCell> Worksheet::FormulaCells() const {
@@ -331,18 +491,23 @@ CellArea Worksheet::UsedArea() const {
         return area_;
     }
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+    const auto use = [&](int rowNumber, int first, int last) {
+        if (firstRow == 0) {
+            firstRow = rowNumber;
+        }
+        lastRow = rowNumber;
+        firstColumn = firstColumn == 0 ? first : std::min(firstColumn, first);
+        lastColumn = std::max(lastColumn, last);
+    };
     for (const auto& [rowNumber, row] : rows_) {
         for (const auto& [column, cell] : row.cells) {
             const char* style = cell.attribute("s").value();
-            if (!HasValue(cell) && (style[0] == '\0' || std::strcmp(style, "0") == 0)) {
-                continue;
+            if (HasValue(cell) || (style[0] != '\0' && std::strcmp(style, "0") != 0)) {
+                use(rowNumber, column, column);
             }
-            if (firstRow == 0) {
-                firstRow = rowNumber;
-            }
-            lastRow = rowNumber;
-            firstColumn = firstColumn == 0 ? column : std::min(firstColumn, column);
-            lastColumn = std::max(lastColumn, column);
+        }
+        if (!row.runs.empty()) {
+            use(rowNumber, row.runs.front().first, row.runs.back().last);
         }
     }
     area_ = firstRow == 0

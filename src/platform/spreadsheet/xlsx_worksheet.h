@@ -10,14 +10,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/workbook_document.h"
+#include "platform/spreadsheet/xlsx_shared_strings.h"
 
 namespace sheet::xlsx {
 
 class Worksheet {
 public:
-    // Indexes the rows and cells; throws SpreadsheetError on a bad or unordered reference.
-    Worksheet(pugi::xml_document& doc, const std::string& partName);
+    // Indexes the rows and cells; throws SpreadsheetError on a bad or unordered reference. strings, when
+    // given, tells which shared strings are too long for a cell (see OverlongText).
+    Worksheet(pugi::xml_document& doc, const std::string& partName, const SharedStrings* strings = nullptr);
+
+    // The first cell, row by row, whose text is longer than a cell may hold (kMaxCellTextUnits): its own
+    // text, a formula's text result, or a shared string that is too long. Found while the cells are
+    // indexed.
+    const std::optional<CellRef>& OverlongText() const { return overlong_; }
 
     pugi::xml_node FindCell(int row, int column) const;
     // The cell at (row, column), made (with its row) when it does not exist yet.
@@ -35,6 +43,9 @@ public:
     // The array formula over several cells whose range holds (row, column) but does not start there (the
     // other cells of its range hold no formula of their own), in braces; nullopt when there is none.
     std::optional<std::string> ArrayFormulaOver(int row, int column) const;
+    // The first cell at or after (row, column) in row order that holds a value or a formula, or that an
+    // array formula over several cells covers; cells of a format only are passed over.
+    std::optional<CellPosition> NextValueCell(int row, int column) const;
     // Every cell that holds a formula, row by row.
     struct FormulaCell {
         int row;
@@ -60,14 +71,28 @@ public:
     void UpdateDimension();
 
 private:
+    // Cells of a format only, first .. last, held as one instruction of the part (see PartFilter).
+    struct FormattedRun {
+        int first = 0;
+        int last = 0;
+        int style = 0;
+        pugi::xml_node instruction;
+    };
     struct Row {
         pugi::xml_node node;
         std::map<int, pugi::xml_node> cells;
+        std::vector<FormattedRun> runs; // by column
     };
+    // The run of the row that holds column, or null.
+    static const FormattedRun* RunAt(const Row& row, int column);
+    // Takes column out of its run, so that a cell of its own can take its place; the node before which
+    // that cell goes, if a run follows it.
+    pugi::xml_node TakeFromRun(Row& row, int column);
     Row& EnsureRow(int row);
     pugi::xml_node SheetView() const;
 
     std::string partName_;
+    std::optional<CellRef> overlong_;
     pugi::xml_node root_;
     pugi::xml_node sheetData_;
     std::map<int, Row> rows_;
@@ -94,6 +119,7 @@ private:
     };
     mutable std::vector<ArrayRange> arrays_;
     mutable bool arraysValid_ = false;
+    const std::vector<ArrayRange>& ArrayRanges() const;
 };
 
 // Column widths: the stored width and the characters the spreadsheet program shows.

@@ -158,6 +158,27 @@ std::string DecodeXString(std::string_view text) {
     return out;
 }
 
+std::string ItemText(const pugi::xml_node& item) {
+    std::string text;
+    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+        if (Is(child, "t")) {
+            text += child.text().get();
+        } else if (Is(child, "r")) {
+            text += Child(child, "t").text().get();
+        }
+    }
+    return DecodeXString(text);
+}
+
+std::size_t Utf16Units(std::string_view utf8) {
+    std::size_t units = 0;
+    for (const char c : utf8) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        units += (b & 0xC0) != 0x80 ? (b >= 0xF0 ? 2 : 1) : 0;
+    }
+    return units;
+}
+
 std::string EncodeXString(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
@@ -178,7 +199,9 @@ std::string EncodeXString(std::string_view utf8) {
 
 namespace {
 
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
+// Processing instructions are kept: the runs of cells of a format only are held as such (PartFilter).
+constexpr unsigned kParseFlags =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata | pugi::parse_pi;
 
 void CheckParsed(const pugi::xml_document& doc, const pugi::xml_parse_result& result,
                  const std::string& partName) {

@@ -24,8 +24,12 @@ pugi::xml_node NewChildBefore(pugi::xml_node parent, std::string_view local, con
 pugi::xml_node NewChildAfter(pugi::xml_node parent, std::string_view local, const pugi::xml_node& after);
 void SetAttr(pugi::xml_node node, const char* name, const std::string& value);
 
+// Text of a string item (<si> or <is>): plain <t>, or the runs' <t>; phonetic runs are not part of it.
+std::string ItemText(const pugi::xml_node& item);
 // Text of an ST_Xstring: the _xHHHH_ escapes turned back into characters.
 std::string DecodeXString(std::string_view text);
+// How many UTF-16 code units the UTF-8 text takes, the unit a cell's length is counted in.
+std::size_t Utf16Units(std::string_view utf8);
 // The reverse, also escaping characters that XML 1.0 cannot carry.
 std::string EncodeXString(std::string_view utf8);
 

@@ -5,7 +5,8 @@
 namespace sheet_test {
 
 void WriteSheetsPackage(const std::string& path, int sheetCount,
-                        const std::function<const std::string&(int sheet)>& sheetPart) {
+                        const std::function<const std::string&(int sheet)>& sheetPart,
+                        const std::vector<WorkbookPart>& parts) {
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     std::string list, rels;
     for (int i = 1; i <= sheetCount; ++i) {
@@ -14,6 +15,9 @@ void WriteSheetsPackage(const std::string& path, int sheetCount,
         rels += "<Relationship Id=\"r" + n + "\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet" +
                 n + ".xml\"/>";
     }
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        rels += "<Relationship Id=\"p" + std::to_string(i) + "\" Type=\"" + rel + "/" + parts[i].type +
+                "\" Target=\"" + parts[i].name + "\"/>";
     sheet::ZipWriter writer(path);
     writer.Add("[Content_Types].xml",
                "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -35,6 +39,8 @@ void WriteSheetsPackage(const std::string& path, int sheetCount,
                0);
     for (int i = 1; i <= sheetCount; ++i)
         writer.Add("xl/worksheets/sheet" + std::to_string(i) + ".xml", sheetPart(i), 0);
+    for (const WorkbookPart& part : parts)
+        writer.Add("xl/" + part.name, part.xml, 0);
     writer.Close();
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "test_files.h"
 
@@ -19,10 +20,19 @@ using test_files::RunPython;
 using test_files::TempFolder;
 using test_files::WriteBytes;
 
+// A part of the workbook beside its sheets: the last word of its relationship type ("sharedStrings",
+// "styles"), its name in the folder xl/ and its XML.
+struct WorkbookPart {
+    std::string type;
+    std::string name;
+    std::string xml;
+};
+
 // Writes an .xlsx package of sheetCount worksheets named S1, S2, ...: the content types, the package's and
 // the workbook's relationships, the workbook, and as part xl/worksheets/sheet<n>.xml what sheetPart(n)
-// gives (n from 1). Nothing else: no styles, no shared strings.
+// gives (n from 1). Nothing else (no styles, no shared strings) but the parts given.
 void WriteSheetsPackage(const std::string& path, int sheetCount,
-                        const std::function<const std::string&(int sheet)>& sheetPart);
+                        const std::function<const std::string&(int sheet)>& sheetPart,
+                        const std::vector<WorkbookPart>& parts = {});
 
 } // namespace sheet_test

@@ -128,6 +128,67 @@ TEST(XlsxMemory, EmptyElementsTakeNoMemoryAndTheSheetStillSaves) {
     EXPECT_LT(result.peakBytes, 32u << 20) << "the engine held up to " << result.peakBytes << " bytes";
 }
 
+// 1,000 rows of 1,000 cells that carry a format only (a fill, say), under a first row that holds a name:
+// the cells cost nothing beyond their rows, still make the used range, and come back when the sheet is
+// saved, a cell written among them keeping its format.
+TEST(XlsxMemory, CellsOfAFormatOnlyCostNothingBeyondTheirRowsAndAreSaved) {
+    TempFolder folder;
+    const std::string path = folder / "formatted.xlsx";
+    std::string xml = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>name</t></is></c></row>";
+    for (int row = 2; row <= 1001; ++row) {
+        xml += "<row r=\"" + std::to_string(row) + "\">";
+        for (int column = 1; column <= 1000; ++column)
+            xml += "<c r=\"" + sheet::FormatCellRef(row, column) +
+                   (column == 700 ? "\" s=\"2\"/>" : "\" s=\"1\"/>");
+        xml += "</row>";
+    }
+    WritePackage(path, xml);
+    const ChildResult opened = InChild([&] {
+        const auto doc = sheet::OpenXlsxDocument(path);
+        const sheet::CellArea area = doc->UsedArea(0);
+        return std::to_string(area.rowCount) + "x" + std::to_string(area.columnCount);
+    });
+    ASSERT_TRUE(WIFEXITED(opened.status)) << opened.status;
+    EXPECT_EQ(WEXITSTATUS(opened.status), 0);
+    EXPECT_EQ(opened.text, "1001x1000");
+    // A tree of the cells would take some 150 MB; their 1,000 rows and instructions take a few hundred KB.
+    EXPECT_LT(opened.peakBytes, 4u << 20) << "the engine held up to " << opened.peakBytes << " bytes";
+    const ChildResult saved = InChild([&] {
+        const auto doc = sheet::OpenXlsxDocument(path);
+        doc->SetCellText(0, 5, 500, "in a run");
+        doc->SetCellNumber(0, 5, 1, 1);
+        doc->SetCellNumber(0, 5, 1000, 2);
+        doc->SetCellNumber(0, 5, 700, 3);
+        doc->SetCellNumber(0, 6, 1001, 4);
+        doc->SaveTo(folder / "saved.xlsx");
+        return std::string("saved");
+    });
+    EXPECT_EQ(saved.text, "saved");
+    // Row 5 holds its 1,000 cells in order, each with its format, the written ones with their values.
+    EXPECT_EQ(
+        sheet_test::RunPython("import sys, zipfile, re\n"
+                              "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                              "def cells(n):\n"
+                              "    row = re.search(r'<row r=\"%d\"[^>]*>(.*?)</row>' % n, xml).group(1)\n"
+                              "    return re.findall(r'<c r=\"([A-Z]+)\\d+\"([^>]*?)(/>|>(.*?)</c>)', row)\n"
+                              "def col(letters):\n"
+                              "    n = 0\n"
+                              "    for ch in letters: n = n * 26 + ord(ch) - 64\n"
+                              "    return n\n"
+                              "five = cells(5)\n"
+                              "assert [col(c[0]) for c in five] == list(range(1, 1001)), 'order'\n"
+                              "for c in five:\n"
+                              "    style = '2' if col(c[0]) == 700 else '1'\n"
+                              "    assert ' s=\"%s\"' % style in c[1], c\n"
+                              "    assert (c[2] != '/>') == (col(c[0]) in (1, 500, 700, 1000)), c\n"
+                              "six = cells(6)\n"
+                              "assert [col(c[0]) for c in six] == list(range(1, 1002)), 'row 6'\n"
+                              "assert len(cells(1001)) == 1000\n"
+                              "assert 'veldris' not in xml\n",
+                              {folder / "saved.xlsx"}),
+        "");
+}
+
 TEST(XlsxMemory, PartsBeyondTheElementLimitAreRefused) {
     TempFolder folder;
     const std::string path = folder / "many.xlsx";

@@ -1,0 +1,197 @@
+// Workbook lists whose used range or parts reach far beyond the students they hold, read by the Excel
+// reader as the program reads them (open, sheet, header, every row, main result list, temporary copy).
+// Each read runs in a child process of its own, so that its peak memory (VmHWM, started anew before the
+// read) belongs to that read alone. Counters:
+//   file_MB     size of the workbook
+//   xml_MB      the XML of the parts it reads: the worksheet and the shared strings
+//   read_MB     peak memory added by the read
+//   xml_ratio   read_MB / xml_MB
+//   rows        data rows read (empty rows of the used range included)
+//   students    students of the list
+//   loaded      1 when the list was loaded, 0 when it was refused with a message
+// state.range(0) is the shape:
+//   0  far cell: 40 students and one value at XFD1048576
+//   1  formatted empty cells: 40 students, every cell of A..J formatted down to row 300,000
+//   2  300,000 students: name (a shared string each), sex, four scores
+//   3  3 million shared strings: 40 students, and 3 million unique shared strings in the workbook
+//   4  a 200 MB shared string: 40 students, the remark of six of them one shared string of 200 MB, which
+//      the read refuses (a cell holds at most 32,767 characters); loaded is 0 then
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "child_figures.h"
+#include "exchange/list_readers.h"
+#include "list_bench_support.h"
+#include "placement/placement_model.h"
+#include "platform/message_recorder.h"
+#include "platform/spreadsheet/a1_reference.h"
+#include "spreadsheet_test_support.h"
+
+namespace {
+
+constexpr int kScores = 6;
+const char* const kHeader[] = {"姓名", "性别", "语文", "数学", "英语", "物理", "化学", "总分"};
+
+// The XML of a list's worksheet and shared strings, built row by row.
+struct ListXml {
+    std::string sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                        "<sheetData>";
+    std::string strings;
+    int stringCount = 0;
+
+    int AddString(const std::string& text) {
+        strings += "<si><t>" + text + "</t></si>";
+        return stringCount++;
+    }
+    void StartRow(int row) { sheet += "<row r=\"" + std::to_string(row) + "\">"; }
+    void EndRow() { sheet += "</row>"; }
+    void Cell(int row, int column, const std::string& inner, const char* attributes = "") {
+        sheet += "<c r=\"" + sheet::FormatCellRef(row, column) + "\"" + attributes + ">" + inner + "</c>";
+    }
+    // A cell of a format only, as the spreadsheet program writes it.
+    void FormattedCell(int row, int column) {
+        sheet += "<c r=\"" + sheet::FormatCellRef(row, column) + "\" s=\"1\"/>";
+    }
+    void SharedCell(int row, int column, int index) {
+        Cell(row, column, "<v>" + std::to_string(index) + "</v>", " t=\"s\"");
+    }
+    // The header and students in rows 2 .. students + 1, each with scores scores.
+    void Students(int students, int scores = kScores) {
+        StartRow(1);
+        for (int c = 0; c < 2 + scores; ++c)
+            SharedCell(1, c + 1, AddString(kHeader[c]));
+        EndRow();
+        const int male = AddString("男");
+        const int female = AddString("女");
+        for (int row = 2; row <= students + 1; ++row) {
+            StartRow(row);
+            SharedCell(row, 1, AddString("学生" + std::to_string(row)));
+            SharedCell(row, 2, row % 2 ? male : female);
+            for (int c = 3; c <= 2 + scores; ++c)
+                Cell(row, c, "<v>" + std::to_string((row * 7 + c * 13) % 100) + ".5</v>");
+            EndRow();
+        }
+    }
+    std::string Sheet() const { return sheet + "</sheetData></worksheet>"; }
+    std::string Strings() const {
+        return "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" uniqueCount=\"" +
+               std::to_string(stringCount) + "\">" + strings + "</sst>";
+    }
+};
+
+// Writes the workbook of one sheet with its shared strings and two cell formats; returns the XML of the
+// sheet and the shared strings.
+std::size_t WriteWorkbook(const std::string& path, const ListXml& list) {
+    const std::string sheetXml = list.Sheet();
+    std::vector<sheet_test::WorkbookPart> parts = {
+        {"sharedStrings", "sharedStrings.xml", list.Strings()},
+        {"styles", "styles.xml",
+         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+         "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+         "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+         "patternType=\"solid\"><fgColor rgb=\"FFFFFF00\"/></patternFill></fill></fills>"
+         "<borders count=\"1\"><border/></borders><cellStyleXfs count=\"1\"><xf/></cellStyleXfs>"
+         "<cellXfs count=\"2\"><xf/><xf fillId=\"1\" applyFill=\"1\"/></cellXfs></styleSheet>"}};
+    sheet_test::WriteSheetsPackage(
+        path, 1, [&](int) -> const std::string& { return sheetXml; }, parts);
+    return sheetXml.size() + parts[0].xml.size();
+}
+
+ListXml ShapeOf(int shape) {
+    ListXml list;
+    switch (shape) {
+    case 0:
+        list.Students(40);
+        list.StartRow(sheet::kMaxXlsxRows);
+        list.Cell(sheet::kMaxXlsxRows, sheet::kMaxXlsxColumns, "<v>1</v>");
+        list.EndRow();
+        break;
+    case 1: {
+        list.Students(40);
+        for (int row = 42; row <= 300000; ++row) {
+            list.StartRow(row);
+            for (int column = 1; column <= 10; ++column)
+                list.FormattedCell(row, column);
+            list.EndRow();
+        }
+        break;
+    }
+    case 2:
+        list.Students(300000, 4); // within the workbook's budget of elements
+        break;
+    case 3:
+        list.Students(40);
+        for (int i = list.stringCount; i < 3000000; ++i)
+            list.AddString("s" + std::to_string(i));
+        break;
+    default: {
+        list.Students(40);
+        const int remark = list.AddString(std::string(200 << 20, 'x'));
+        for (int row = 42; row <= 47; ++row) {
+            list.StartRow(row);
+            list.SharedCell(row, 1, remark);
+            list.EndRow();
+        }
+        break;
+    }
+    }
+    return list;
+}
+
+struct ChildFigures {
+    double seconds = 0;
+    long long peak = 0;
+    int rows = 0;
+    int students = 0;
+    int loaded = 0;
+};
+
+void BM_ReadWorkbookShape(benchmark::State& state) {
+    list_bench::ProgramFolder program("veldris_workbook_list");
+    const std::string path = program.folder + "/list.xlsx";
+    double xmlBytes = 0;
+    {
+        const ListXml list = ShapeOf(static_cast<int>(state.range(0)));
+        xmlBytes = static_cast<double>(WriteWorkbook(path, list));
+    }
+    ChildFigures f;
+    for (auto _ : state) {
+        const bool read = bench_child::RunInChild(f, [&](ChildFigures& figures) {
+            platform::ScopedMessageRecorder messages;
+            const long long base = bench_child::StartMeasuring();
+            const auto start = std::chrono::steady_clock::now();
+            const int result = ReadExcelList(path);
+            figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            figures.peak = bench_child::StatusBytes("VmHWM:") - base;
+            figures.rows = thePlacementModel.m_nRowsRead;
+            figures.students = thePlacementModel.m_nStudentCount;
+            figures.loaded = result == 0 ? 1 : 0;
+            return result == 0 || messages.Count() == 1;
+        });
+        if (!read) {
+            state.SkipWithError("the list was neither read nor refused with a message");
+            return;
+        }
+        state.SetIterationTime(f.seconds);
+    }
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const double mb = 1 << 20;
+    state.counters["file_MB"] = static_cast<double>(in.tellg()) / mb;
+    state.counters["xml_MB"] = xmlBytes / mb;
+    state.counters["read_MB"] = static_cast<double>(f.peak) / mb;
+    state.counters["xml_ratio"] = static_cast<double>(f.peak) / xmlBytes;
+    state.counters["rows"] = f.rows;
+    state.counters["students"] = f.students;
+    state.counters["loaded"] = f.loaded;
+}
+BENCHMARK(BM_ReadWorkbookShape)
+    ->DenseRange(0, 4)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
