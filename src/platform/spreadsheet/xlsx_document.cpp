@@ -1082,8 +1082,9 @@ void XlsxDocument::SaveTo(const std::string& path) const {
                     std::string xml = SerializePart(part->second->doc);
                     // A worksheet's runs of cells of a format only go back as those cells.
                     const bool sheetPart =
-                        std::any_of(sheets_.begin(), sheets_.end(),
-                                    [&](const SheetEntry& entry) { return entry.part == part->second.get(); });
+                        std::any_of(sheets_.begin(), sheets_.end(), [&](const SheetEntry& entry) {
+                            return entry.part == part->second.get();
+                        });
                     writer.Add(info.name, sheetPart ? ExpandFormattedRuns(std::move(xml)) : std::move(xml),
                                info.dosDate);
                 } else {
