@@ -162,10 +162,13 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
                 throw bad("cells out of order");
             }
             lastColumn = column;
-            row.cells.emplace(column, cell);
+            row.cells.push_back(CellAt{column, cell});
             if (!overlong_ && OverlongCell(cell, strings)) {
                 overlong_ = CellRef{rowNumber, column};
             }
+        }
+        if (row.cells.capacity() != row.cells.size()) {
+            row.cells.shrink_to_fit();
         }
     }
 }
@@ -181,8 +184,13 @@ pugi::xml_node Worksheet::FindCell(int row, int column) const {
         lastRow_ = &r->second;
         lastRowNumber_ = row;
     }
-    const auto c = lastRow_->cells.find(column);
-    return c == lastRow_->cells.end() ? pugi::xml_node() : c->second;
+    const auto c = CellFrom(lastRow_->cells, column);
+    return c == lastRow_->cells.end() || c->column != column ? pugi::xml_node() : c->node;
+}
+
+Worksheet::Cells::const_iterator Worksheet::CellFrom(const Cells& cells, int column) {
+    return std::lower_bound(cells.begin(), cells.end(), column,
+                            [](const CellAt& cell, int c) { return cell.column < c; });
 }
 
 Worksheet::Row& Worksheet::EnsureRow(int row) {
@@ -205,7 +213,8 @@ pugi::xml_node Worksheet::EnsureCell(int row, int column) {
     }
     const int style = DefaultStyle(row, column);
     Row& r = EnsureRow(row);
-    const auto next = r.cells.upper_bound(column);
+    // No cell of the row is at column (FindCell), so the first at or after it comes after it.
+    const auto next = CellFrom(r.cells, column);
     // The cell goes before the next cell or the next run of cells of a format only, whichever comes first.
     const pugi::xml_node nextRun = TakeFromRun(r, column);
     const auto runColumn = [&](const pugi::xml_node& instruction) {
@@ -217,10 +226,10 @@ pugi::xml_node Worksheet::EnsureCell(int row, int column) {
         return kMaxXlsxColumns + 1;
     };
     pugi::xml_node node;
-    if (nextRun && (next == r.cells.end() || runColumn(nextRun) < next->first)) {
+    if (nextRun && (next == r.cells.end() || runColumn(nextRun) < next->column)) {
         node = NewChildBefore(r.node, "c", nextRun);
     } else if (next != r.cells.end()) {
-        node = NewChildBefore(r.node, "c", next->second);
+        node = NewChildBefore(r.node, "c", next->node);
     } else if (pugi::xml_node ext = Child(r.node, "extLst")) {
         node = NewChildBefore(r.node, "c", ext);
     } else {
@@ -230,7 +239,7 @@ pugi::xml_node Worksheet::EnsureCell(int row, int column) {
     if (style != 0) {
         node.append_attribute("s").set_value(style);
     }
-    r.cells.emplace(column, node);
+    r.cells.insert(next, CellAt{column, node});
     sharedValid_ = false;
     if (pugi::xml_attribute spans = r.node.attribute("spans")) {
         // Spans are only a loading hint; widen them to cover the new cell.
@@ -345,20 +354,20 @@ void Worksheet::HandOnSharedFormula(const pugi::xml_node& cell) {
     CellRef heirAt;
     int lastRow = 0, firstColumn = kMaxXlsxColumns + 1, lastColumn = 0;
     for (auto row = rows_.lower_bound(first->row); row != rows_.end() && row->first <= last->row; ++row) {
-        for (auto c = row->second.cells.lower_bound(first->column);
-             c != row->second.cells.end() && c->first <= last->column; ++c) {
-            const pugi::xml_node f = Child(c->second, "f");
-            if (c->second == cell || std::strcmp(f.attribute("t").value(), "shared") != 0 ||
+        for (auto c = CellFrom(row->second.cells, first->column);
+             c != row->second.cells.end() && c->column <= last->column; ++c) {
+            const pugi::xml_node f = Child(c->node, "f");
+            if (c->node == cell || std::strcmp(f.attribute("t").value(), "shared") != 0 ||
                 group != f.attribute("si").value()) {
                 continue;
             }
             if (!heir) {
-                heir = c->second;
-                heirAt = CellRef{row->first, c->first};
+                heir = c->node;
+                heirAt = CellRef{row->first, c->column};
             }
             lastRow = row->first;
-            firstColumn = std::min(firstColumn, c->first);
-            lastColumn = std::max(lastColumn, c->first);
+            firstColumn = std::min(firstColumn, c->column);
+            lastColumn = std::max(lastColumn, c->column);
         }
     }
     if (!heir) {
@@ -447,9 +456,9 @@ std::optional<CellPosition> Worksheet::NextValueCell(int row, int column) const 
     std::optional<CellPosition> next;
     for (auto r = rows_.lower_bound(row); r != rows_.end() && !next; ++r) {
         const int from = r->first == row ? column : 1;
-        for (auto c = r->second.cells.lower_bound(from); c != r->second.cells.end(); ++c) {
-            if (HasValue(c->second)) {
-                next = CellPosition{r->first, c->first};
+        for (auto c = CellFrom(r->second.cells, from); c != r->second.cells.end(); ++c) {
+            if (HasValue(c->node)) {
+                next = CellPosition{r->first, c->column};
                 break;
             }
         }

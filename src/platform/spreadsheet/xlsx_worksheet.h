@@ -78,11 +78,20 @@ private:
         int style = 0;
         pugi::xml_node instruction;
     };
+    // A cell of a row by its column. A sorted vector rather than a map: it costs 16 bytes a cell instead
+    // of some 64, and cells are made by edits only, mostly after the last of their row.
+    struct CellAt {
+        int column = 0;
+        pugi::xml_node node;
+    };
+    using Cells = std::vector<CellAt>;
     struct Row {
         pugi::xml_node node;
-        std::map<int, pugi::xml_node> cells;
+        Cells cells;                    // by column
         std::vector<FormattedRun> runs; // by column
     };
+    // The first cell of cells at or after column.
+    static Cells::const_iterator CellFrom(const Cells& cells, int column);
     // The run of the row that holds column, or null.
     static const FormattedRun* RunAt(const Row& row, int column);
     // Takes column out of its run, so that a cell of its own can take its place; the node before which

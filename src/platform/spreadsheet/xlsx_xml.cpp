@@ -200,8 +200,11 @@ std::string EncodeXString(std::string_view utf8) {
 namespace {
 
 // Processing instructions are kept: the runs of cells of a format only are held as such (PartFilter).
-constexpr unsigned kParseFlags =
-    pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata | pugi::parse_pi;
+// The text of an element that begins with it (a cell's <v> or <f>, a string's <t>) is kept in the element
+// itself rather than in a node of its own, which spares a node of 64 bytes for every value; text() reads
+// and writes it either way, and the part is saved with it.
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata |
+                                 pugi::parse_pi | pugi::parse_embed_pcdata;
 
 void CheckParsed(const pugi::xml_document& doc, const pugi::xml_parse_result& result,
                  const std::string& partName) {
