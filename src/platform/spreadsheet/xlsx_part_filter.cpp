@@ -219,7 +219,10 @@ std::string PartFilter::Finish() {
     // What follows the last markup is kept as it is, so that the parse says what is wrong with it.
     EndText(false);
     Keep(pending_);
-    pending_.clear();
+    std::string().swap(pending_);
+    // The text grew by doubling and is held as long as the part: up to twice its size. The copy made here
+    // comes before the part's tree, which takes several times the text.
+    out_.shrink_to_fit();
     return std::move(out_);
 }
 

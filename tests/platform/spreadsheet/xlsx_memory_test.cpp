@@ -189,6 +189,41 @@ TEST(XlsxMemory, CellsOfAFormatOnlyCostNothingBeyondTheirRowsAndAreSaved) {
         "");
 }
 
+// 1,000 rows of 200 cells that hold a number each, read cell by cell as the readers read a list: a cell
+// costs its element with its reference and value (the value's text kept in the value's element, not in a
+// node of its own) and one entry of its row's index: some 190 bytes beside its XML.
+TEST(XlsxMemory, CellsOfAValueCostTheirElementsAndLittleMore) {
+    constexpr int kRows = 1000;
+    constexpr int kColumns = 200;
+    TempFolder folder;
+    const std::string path = folder / "values.xlsx";
+    std::string xml;
+    for (int row = 1; row <= kRows; ++row) {
+        xml += "<row r=\"" + std::to_string(row) + "\">";
+        for (int column = 1; column <= kColumns; ++column)
+            xml += "<c r=\"" + sheet::FormatCellRef(row, column) + "\"><v>" + std::to_string(column % 10) +
+                   ".5</v></c>";
+        xml += "</row>";
+    }
+    WritePackage(path, xml);
+    const ChildResult result = InChild([&] {
+        const auto doc = sheet::OpenXlsxDocument(path);
+        double sum = 0;
+        for (int row = 1; row <= kRows; ++row)
+            for (int column = 1; column <= kColumns; ++column)
+                sum += doc->Cell(0, row, column).number;
+        return std::to_string(sum);
+    });
+    ASSERT_TRUE(WIFEXITED(result.status)) << result.status;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+    EXPECT_EQ(result.text, std::to_string(kRows * (20 * 45 + kColumns * 0.5)));
+    const std::size_t cells = std::size_t{kRows} * kColumns;
+    // An index of maps (64 bytes a cell instead of 16) or a node for each value's text (64 bytes more)
+    // would take some 235 bytes a cell or more beside the XML.
+    EXPECT_LT(result.peakBytes, xml.size() + cells * 215)
+        << "the engine held up to " << result.peakBytes << " bytes";
+}
+
 TEST(XlsxMemory, PartsBeyondTheElementLimitAreRefused) {
     TempFolder folder;
     const std::string path = folder / "many.xlsx";
