@@ -1053,6 +1053,7 @@ void XlsxDocument::SaveTo(const std::string& path) const {
     for (const SheetEntry& entry : sheets_) {
         if (entry.part->dirty) {
             entry.ws->UpdateDimension();
+            entry.ws->RestoreReferences();
         }
     }
     if (stringRefsChanged_ && sharedStrings_ != nullptr) {

@@ -336,6 +336,9 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
     const std::string_view local = parts ? Local(parts->name) : std::string_view();
     const bool inSheetData = worksheet_ && sheetDataDepth_ >= 0;
     std::string injected; // a row or cell number the tag lacks, as the indexer would give it
+    // The reference of a cell that follows the last cell kept in its row: the indexer gives it the same
+    // column without it, and the sheet puts it back when it is saved. A cell costs 40 bytes less so.
+    const Attribute* dropped = nullptr;
     if (inSheetData && parts) {
         const std::string_view parent = open_.empty() ? std::string_view("sheetData") : open_.back();
         if (parent == "sheetData" && local == "row") {
@@ -345,6 +348,7 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
                 Damaged("bad row number"); // also after a row that is left out
             row_ = number.value_or(row_ + 1);
             column_ = 0;
+            keptColumn_ = 0;
             if (empty && r && number && OnlyAttributes(*parts, {"r", "spans"}))
                 return;
             if (!r && row_ <= kMaxXlsxRows)
@@ -362,11 +366,16 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
                 if (s->value.size() <= 9 && parts->name.size() < 64 &&
                     s->value.find_first_not_of("0123456789") == std::string_view::npos) {
                     AddToRun(parts->name, s->value);
+                    keptColumn_ = column_;
                     return;
                 }
             }
-            if (!r && column_ <= kMaxXlsxColumns)
+            const bool implied = column_ == keptColumn_ + 1;
+            keptColumn_ = column_;
+            if (!r && !implied && column_ <= kMaxXlsxColumns)
                 injected = " r=\"" + FormatCellRef(row_, column_) + "\"";
+            if (r && ref.value_or(CellRef{}).row == row_ && implied)
+                dropped = r;
         } else if (empty && (parent == "sheetData" || parent == "row")) {
             return; // an empty element that has no place among rows and cells
         }
@@ -374,7 +383,14 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
     FlushRun();
     // The element and each of its attributes (an injected reference among them).
     Count(1 + AttributeCount(tag) + (injected.empty() ? 0 : 1));
-    if (injected.empty()) {
+    if (dropped != nullptr) {
+        // From the blank before the name to the closing quote.
+        const std::size_t from = static_cast<std::size_t>(dropped->name.data() - tag.data()) - 1;
+        const std::size_t to =
+            static_cast<std::size_t>(dropped->value.data() - tag.data()) + dropped->value.size() + 1;
+        Keep(tag.substr(0, from));
+        Keep(tag.substr(to));
+    } else if (injected.empty()) {
         Keep(tag);
     } else {
         Keep(tag.substr(0, parts->nameEnd));

@@ -105,8 +105,9 @@ private:
     std::vector<std::string> open_; // local names of the open elements inside sheetData
     int sheetDataDepth_ = -1;       // depth of sheetData, -1 outside it
     int depth_ = 0;
-    int row_ = 0;    // number of the current (or last) row
-    int column_ = 0; // column of the last cell in the current row
+    int row_ = 0;        // number of the current (or last) row
+    int column_ = 0;     // column of the last cell in the current row
+    int keptColumn_ = 0; // column of the last cell kept in the current row, or of its last run's end
     WorkbookBudget& budget_;
     WorkbookBudget::Share& share_;
     // The text since the last markup: blanks only so far (held in blanks_ while they may be an element's

@@ -152,12 +152,11 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
                     throw bad(std::string("bad cell reference ") + r.value());
                 }
                 column = ref->column;
-            } else {
-                if (column > kMaxXlsxColumns) {
-                    throw bad("too many cells in a row");
-                }
-                cell.append_attribute("r").set_value(FormatCellRef(rowNumber, column).c_str());
+            } else if (column > kMaxXlsxColumns) {
+                throw bad("too many cells in a row");
             }
+            // A cell without a reference stays so until the sheet is saved (RestoreReferences): its place
+            // in the index says where it is.
             if (column <= lastColumn) {
                 throw bad("cells out of order");
             }
@@ -345,20 +344,23 @@ void Worksheet::HandOnSharedFormula(const pugi::xml_node& cell) {
     const std::optional<CellRef> first = ParseCellRef(range.substr(0, colon));
     const std::optional<CellRef> last =
         colon == std::string::npos ? first : ParseCellRef(range.substr(colon + 1));
-    const std::optional<CellRef> master = ParseCellRef(cell.attribute("r").value());
-    if (!first || !last || !master) {
+    if (!first || !last) {
         return;
     }
     const std::string group = formula.attribute("si").value();
     pugi::xml_node heir;
     CellRef heirAt;
+    std::optional<CellRef> master; // the cell itself, found among the others of its range
     int lastRow = 0, firstColumn = kMaxXlsxColumns + 1, lastColumn = 0;
     for (auto row = rows_.lower_bound(first->row); row != rows_.end() && row->first <= last->row; ++row) {
         for (auto c = CellFrom(row->second.cells, first->column);
              c != row->second.cells.end() && c->column <= last->column; ++c) {
+            if (c->node == cell) {
+                master = CellRef{row->first, c->column};
+                continue;
+            }
             const pugi::xml_node f = Child(c->node, "f");
-            if (c->node == cell || std::strcmp(f.attribute("t").value(), "shared") != 0 ||
-                group != f.attribute("si").value()) {
+            if (std::strcmp(f.attribute("t").value(), "shared") != 0 || group != f.attribute("si").value()) {
                 continue;
             }
             if (!heir) {
@@ -370,7 +372,7 @@ void Worksheet::HandOnSharedFormula(const pugi::xml_node& cell) {
             lastColumn = std::max(lastColumn, c->column);
         }
     }
-    if (!heir) {
+    if (!heir || !master) {
         return;
     }
     pugi::xml_node f = Child(heir, "f");
@@ -481,6 +483,17 @@ std::optional<CellPosition> Worksheet::NextValueCell(int row, int column) const 
         }
     }
     return next;
+}
+
+void Worksheet::RestoreReferences() {
+    for (const auto& [rowNumber, row] : rows_) {
+        for (const auto& [column, cell] : row.cells) {
+            if (!Attr(cell, "r")) {
+                pugi::xml_node(cell).prepend_attribute("r").set_value(
+                    FormatCellRef(rowNumber, column).c_str());
+            }
+        }
+    }
 }
 
 std::vector<Worksheet::FormulaCell> Worksheet::FormulaCells() const {

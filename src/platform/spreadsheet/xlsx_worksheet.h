@@ -67,6 +67,9 @@ public:
 
     bool TabSelected() const;
     void SetTabSelected(bool selected);
+    // Gives every cell that lacks its reference (one that follows the cell before it in its row) the
+    // reference, as the sheet is saved with them.
+    void RestoreReferences();
     // Writes the used area into the dimension element.
     void UpdateDimension();
 

@@ -190,8 +190,9 @@ TEST(XlsxMemory, CellsOfAFormatOnlyCostNothingBeyondTheirRowsAndAreSaved) {
 }
 
 // 1,000 rows of 200 cells that hold a number each, read cell by cell as the readers read a list: a cell
-// costs its element with its reference and value (the value's text kept in the value's element, not in a
-// node of its own) and one entry of its row's index: some 190 bytes beside its XML.
+// costs its element and value (the value's text kept in the value's element, not in a node of its own; its
+// reference, which follows from the cell before it, not kept) and one entry of its row's index: some 140
+// bytes beside its XML.
 TEST(XlsxMemory, CellsOfAValueCostTheirElementsAndLittleMore) {
     constexpr int kRows = 1000;
     constexpr int kColumns = 200;
@@ -218,10 +219,63 @@ TEST(XlsxMemory, CellsOfAValueCostTheirElementsAndLittleMore) {
     EXPECT_EQ(WEXITSTATUS(result.status), 0);
     EXPECT_EQ(result.text, std::to_string(kRows * (20 * 45 + kColumns * 0.5)));
     const std::size_t cells = std::size_t{kRows} * kColumns;
-    // An index of maps (64 bytes a cell instead of 16) or a node for each value's text (64 bytes more)
-    // would take some 235 bytes a cell or more beside the XML.
-    EXPECT_LT(result.peakBytes, xml.size() + cells * 215)
+    // An index of maps (64 bytes a cell instead of 16), a node for each value's text (64 bytes more) or
+    // each cell's reference (40 bytes more) would take some 180 bytes a cell or more beside the XML.
+    EXPECT_LT(result.peakBytes, xml.size() + cells * 160)
         << "the engine held up to " << result.peakBytes << " bytes";
+}
+
+// Cells are held without the reference that follows from the cell kept before them in their row. Each is
+// still read at its place, a shared formula is still handed on from the cell that holds it, and a saved
+// sheet gives every cell its reference again.
+TEST(XlsxMemory, CellsHeldWithoutTheirReferenceKeepTheirPlaceAndAreSavedWithIt) {
+    TempFolder folder;
+    const std::string path = folder / "places.xlsx";
+    WritePackage(
+        path,
+        // a gap between B1 and D1
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c><c r=\"D1\"><v>4</v></c>"
+        "<c r=\"E1\" t=\"str\"><v>x</v></c></row>"
+        // a cell without a reference, then one after an empty cell that is left out
+        "<row r=\"2\"><c><v>1</v></c><c r=\"B2\"/><c r=\"C2\"><v>3</v></c></row>"
+        // a cell after a cell of a format only
+        "<row r=\"3\"><c r=\"A3\" s=\"1\"/><c r=\"B3\"><v>2</v></c></row>"
+        // a shared formula whose first cell is overwritten
+        "<row r=\"4\"><c r=\"B4\"><v>5</v></c><c r=\"C4\"><f t=\"shared\" ref=\"C4:C5\" si=\"0\">A1*2</f>"
+        "<v>2</v></c></row>"
+        "<row r=\"5\"><c r=\"C5\"><f t=\"shared\" si=\"0\"/><v>2</v></c></row>");
+    const auto doc = sheet::OpenXlsxDocument(path);
+    const auto shown = [](const sheet::WorkbookDocument& d, int row, int column) {
+        const CellValue v = d.Cell(0, row, column);
+        return v.type == CellValue::Type::String ? v.text : std::to_string(static_cast<int>(v.number));
+    };
+    const struct {
+        int row;
+        int column;
+        const char* value;
+    } cells[] = {{1, 1, "1"}, {1, 2, "2"}, {1, 3, "0"}, {1, 4, "4"}, {1, 5, "x"}, {2, 1, "1"},
+                 {2, 2, "0"}, {2, 3, "3"}, {3, 2, "2"}, {4, 2, "5"}, {5, 3, "2"}};
+    for (const auto& c : cells)
+        EXPECT_EQ(shown(*doc, c.row, c.column), c.value) << c.row << "," << c.column;
+    doc->SetCellNumber(0, 4, 3, 9);
+    doc->SaveTo(folder / "saved.xlsx");
+    const auto back = sheet::OpenXlsxDocument(folder / "saved.xlsx");
+    for (const auto& c : cells) {
+        if (c.row != 4 || c.column != 3) {
+            EXPECT_EQ(shown(*back, c.row, c.column), c.value) << c.row << "," << c.column;
+        }
+    }
+    EXPECT_EQ(shown(*back, 4, 3), "9");
+    EXPECT_EQ(
+        sheet_test::RunPython(
+            "import sys, zipfile, re\n"
+            "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+            "refs = re.findall(r'<c( r=\"([A-Z]+[0-9]+)\")?[ >/]', xml)\n"
+            "assert [r[1] for r in refs] == ['A1', 'B1', 'D1', 'E1', 'A2', 'C2', 'A3', 'B3', 'B4', 'C4', "
+            "'C5'], refs\n"
+            "assert re.search(r'<c r=\"C5\"><f t=\"shared\" si=\"0\" ref=\"C5\">A2\\*2</f>', xml), xml\n",
+            {folder / "saved.xlsx"}),
+        "");
 }
 
 TEST(XlsxMemory, PartsBeyondTheElementLimitAreRefused) {
