@@ -374,7 +374,7 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
             keptColumn_ = column_;
             if (!r && !implied && column_ <= kMaxXlsxColumns)
                 injected = " r=\"" + FormatCellRef(row_, column_) + "\"";
-            if (r && ref.value_or(CellRef{}).row == row_ && implied)
+            if (r && ref.value_or(CellRef{}).row == row_ && implied && IsSpace(*(r->name.data() - 1)))
                 dropped = r;
         } else if (empty && (parent == "sheetData" || parent == "row")) {
             return; // an empty element that has no place among rows and cells
@@ -384,7 +384,7 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
     // The element and each of its attributes (an injected reference among them).
     Count(1 + AttributeCount(tag) + (injected.empty() ? 0 : 1));
     if (dropped != nullptr) {
-        // From the blank before the name to the closing quote.
+        // From the blank before its name to its closing quote.
         const std::size_t from = static_cast<std::size_t>(dropped->name.data() - tag.data()) - 1;
         const std::size_t to =
             static_cast<std::size_t>(dropped->value.data() - tag.data()) + dropped->value.size() + 1;
