@@ -125,9 +125,9 @@ Breaks FindBreaks(const QString& text) {
         qsizetype begin = i;
         while (begin > 0 && IsPathWordChar(text[begin - 1]))
             --begin;
-        // Chinese text in front of a path may end a line, as in front of an opening bracket.
-        if (begin > 0 && IsHan(text[begin - 1]))
-            breaks.after[static_cast<std::size_t>(begin - 1)] = true;
+        // A colon ends the words in front of a path ("示例:2026/12/13"); it never begins one.
+        while (begin < i && text[begin] == QLatin1Char(':'))
+            ++begin;
         const QChar quote = begin > 0 ? ClosingQuote(text[begin - 1]) : QChar();
         const qsizetype closing = quote.isNull() ? -1 : text.indexOf(quote, i + 1);
         qsizetype folders = 0; // the folder part ends before this position
@@ -138,7 +138,15 @@ Breaks FindBreaks(const QString& text) {
             while (end < text.size() && !text[end].isSpace())
                 ++end;
             folders = text.lastIndexOf(QLatin1Char('/'), end - 1) + 1;
+            // One slash outside quotes ("男/女", "1/2") is no path.
+            if (folders == i + 1) {
+                ++i;
+                continue;
+            }
         }
+        // Chinese text in front of a path may end a line, as in front of an opening bracket.
+        if (begin > 0 && IsHan(text[begin - 1]))
+            breaks.after[static_cast<std::size_t>(begin - 1)] = true;
         for (qsizetype k = begin; k < folders; ++k) {
             const bool slash = text[k] == QLatin1Char('/');
             const bool doubled = k + 1 < text.size() && text[k + 1] == QLatin1Char('/');
@@ -146,6 +154,9 @@ Breaks FindBreaks(const QString& text) {
         }
         qsizetype name = closing >= 0 ? closing : FileNameEnding(text, folders);
         const qsizetype last = firstBreakFrom(std::min(name, text.size() - 1));
+        // The file name of an unquoted path stays whole up to where its line may end after the ending.
+        for (qsizetype k = folders; k < last; ++k)
+            breaks.after[static_cast<std::size_t>(k)] = false;
         breaks.groups.emplace_back(begin, last);
         i = last + 1;
     }

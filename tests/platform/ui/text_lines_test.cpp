@@ -32,6 +32,12 @@ TEST(TextLines, PartsEndWhereALineMayEnd) {
         {"复制到 Temp/b.c/名单.xls 失败", "复制到 |Temp/|b.c/|名单.xls |失败"},
         {"打开 /tmp/bad\\xFF.csv 失败", "打开 |/|tmp/|bad\\xFF.csv |失败"},
         {"打开 http://a.b/c/", "打开 |http://|a.b/|c/"},
+        {"打开 /home/t/高一新生名单 (第二版).csv 失败", "打开 |/|home/|t/|高一新生名单 (第二版).csv |失败"},
+        // One slash outside quotes is no path.
+        {"请填写男/女,再点确定。", "请填写男/|女,|再点确定。"},
+        {"每班人数/总人数不能超过容量,请修改settings.ini后重试。",
+         "每班人数/|总人数不能超过容量,|请修改settings.ini后重试。"},
+        {"示例:2026/12/13。", "示例:|2026/|12/|13。"},
         {"好。」他说", "好。」|他说"},
         {"", ""},
     };
