@@ -142,7 +142,8 @@ std::string ListTextToCodePage(std::string bytes) {
     if (form == ListTextForm::CodePage)
         return bytes;
     std::string utf8 = ToUtf8(form, std::move(bytes), '\0');
-    if (!platform::IsValidUtf8(utf8))
+    // Text from UTF-16 is valid UTF-8 already; its unreadable units are zero bytes.
+    if (form == ListTextForm::Utf8WithMark)
         MarkInvalidUtf8(utf8);
     // Converted piece by piece, each ending on a whole character: the code-page text is never longer
     // than the UTF-8 text, so it needs no more room than that.

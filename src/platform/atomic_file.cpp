@@ -28,19 +28,6 @@ FileWriteResult Failure(Step step, int number) {
     return FileWriteResult{FileWriteError{step, number}};
 }
 
-int WriteAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        content.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
 // The process's file mode creation mask, read without changing it (umask() would race other threads).
 mode_t CurrentUmask() {
     mode_t mask = 022;
@@ -127,9 +114,16 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The start of a temporary's name: "." + the target's name, cut where the whole name would pass the
+// 255 bytes a name may have, + kTemporaryInfix.
+std::string TemporaryStem(const std::string& target) {
+    constexpr std::size_t kNameRoom = 255 - 1 - (sizeof kTemporaryInfix - 1) - kTemporarySuffix;
+    return "." + NameOf(target).substr(0, kNameRoom) + kTemporaryInfix;
+}
+
 std::string TemporaryPrefix(const std::string& target) {
     const std::string folder = FolderOf(target);
-    return (folder == "/" ? "" : folder) + "/." + NameOf(target) + kTemporaryInfix;
+    return (folder == "/" ? "" : folder) + "/" + TemporaryStem(target);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -139,7 +133,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // Removes the temporary files that earlier writes to `target` left behind: those whose lock is free.
 void RemoveLeftoverTemporaries(const std::string& target) {
     const std::string folder = FolderOf(target);
-    const std::string prefix = "." + NameOf(target) + kTemporaryInfix;
+    const std::string prefix = TemporaryStem(target);
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return;
@@ -355,6 +349,19 @@ std::string FileWriteError::Describe() const {
     };
     static_assert(std::size(kSteps) == static_cast<std::size_t>(Step::SyncFolder) + 1);
     return std::string(kSteps[static_cast<int>(step)]) + " (" + std::strerror(number) + ")";
+}
+
+int WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t n = ::write(fd, content.data(), content.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        content.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
 }
 
 FileWriteResult ReplaceFile(const std::string& fileSystemPath, const FileContentWriter& write) {

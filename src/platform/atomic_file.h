@@ -49,6 +49,9 @@ struct FileWriteResult {
 // also throw: the temporary file is then removed and the exception passes on.
 using FileContentWriter = std::function<int(int fd)>;
 
+// Writes all of content to fd, again after an interrupted write; 0, or the errno of the failure.
+int WriteAll(int fd, std::string_view content);
+
 // The writer, for a file-system path (as the system names the file: UTF-8 or any other bytes).
 FileWriteResult ReplaceFile(const std::string& fileSystemPath, const FileContentWriter& write);
 FileWriteResult ReplaceFile(const std::string& fileSystemPath, std::string_view content);

@@ -24,14 +24,8 @@ int CopyContent(int from, int to) {
             continue;
         if (n <= 0)
             return n == 0 ? 0 : errno;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = write(to, buffer + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                return errno;
-            done += w;
-        }
+        if (const int error = WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(n))))
+            return error;
     }
 }
 

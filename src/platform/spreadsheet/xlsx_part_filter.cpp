@@ -159,10 +159,28 @@ std::size_t XmlMarkupEnd(std::string_view text, std::size_t at) {
     return std::string_view::npos;
 }
 
+std::string FormattedRunValue(std::string_view element, int row, int first, int last,
+                              std::string_view style) {
+    return std::string(element) + " " + std::to_string(row) + " " + std::to_string(first) + " " +
+           std::to_string(last) + " " + std::string(style);
+}
+
 std::string FormattedRunInstruction(std::string_view element, int row, int first, int last,
                                     std::string_view style) {
-    return "<?" + std::string(kFormattedRunTarget) + " " + std::string(element) + " " + std::to_string(row) +
-           " " + std::to_string(first) + " " + std::to_string(last) + " " + std::string(style) + "?>";
+    return "<?" + std::string(kFormattedRunTarget) + " " +
+           FormattedRunValue(element, row, first, last, style) + "?>";
+}
+
+std::optional<FormattedRunFields> ParseFormattedRunValue(std::string_view value) {
+    char element[64] = {};
+    char style[16] = {};
+    FormattedRunFields fields;
+    if (std::sscanf(std::string(value).c_str(), "%63s %d %d %d %15s", element, &fields.row, &fields.first,
+                    &fields.last, style) != 5)
+        return std::nullopt;
+    fields.element = element;
+    fields.style = style;
+    return fields;
 }
 
 std::string ExpandFormattedRuns(std::string xml) {
@@ -179,19 +197,17 @@ std::string ExpandFormattedRuns(std::string xml) {
             break;
         out.append(xml, done, at - done);
         done = end + 2;
-        char element[64] = {};
-        char style[16] = {};
-        int row = 0, first = 0, last = 0;
-        const std::string body = xml.substr(at + head.size(), end - at - head.size());
-        if (std::sscanf(body.c_str(), "%63s %d %d %d %15s", element, &row, &first, &last, style) != 5)
+        const std::optional<FormattedRunFields> run =
+            ParseFormattedRunValue(std::string_view(xml).substr(at + head.size(), end - at - head.size()));
+        if (!run)
             continue;
-        for (int column = first; column <= last; ++column)
+        for (int column = run->first; column <= run->last; ++column)
             out.append("<")
-                .append(element)
+                .append(run->element)
                 .append(" r=\"")
-                .append(FormatCellRef(row, column))
+                .append(FormatCellRef(run->row, column))
                 .append("\" s=\"")
-                .append(style)
+                .append(run->style)
                 .append("\"/>");
     }
     out.append(xml, done, std::string::npos);

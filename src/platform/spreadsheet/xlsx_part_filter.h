@@ -65,6 +65,17 @@ std::size_t ScanXml(std::string_view text, OnText&& onText, OnMarkup&& onMarkup)
 inline constexpr char kFormattedRunTarget[] = "veldris-formatted";
 std::string FormattedRunInstruction(std::string_view element, int row, int first, int last,
                                     std::string_view style);
+// The instruction's value alone: what stands between its target and "?>".
+std::string FormattedRunValue(std::string_view element, int row, int first, int last, std::string_view style);
+// The fields of an instruction's value; nullopt when it is not one.
+struct FormattedRunFields {
+    std::string element;
+    int row = 0;
+    int first = 0;
+    int last = 0;
+    std::string style;
+};
+std::optional<FormattedRunFields> ParseFormattedRunValue(std::string_view value);
 
 // The XML of a part with every run instruction replaced by the cells it stands for.
 std::string ExpandFormattedRuns(std::string xml);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -129,12 +129,14 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
         int lastColumn = 0;
         for (pugi::xml_node cell = rowNode.first_child(); cell; cell = cell.next_sibling()) {
             if (cell.type() == pugi::node_pi && std::strcmp(cell.name(), kFormattedRunTarget) == 0) {
-                char element[64] = {};
+                const std::optional<FormattedRunFields> fields = ParseFormattedRunValue(cell.value());
                 FormattedRun run;
-                int runRow = 0;
-                if (std::sscanf(cell.value(), "%63s %d %d %d %d", element, &runRow, &run.first, &run.last,
-                                &run.style) == 5 &&
-                    runRow == rowNumber && run.first > lastColumn && run.last >= run.first &&
+                if (fields) {
+                    run.first = fields->first;
+                    run.last = fields->last;
+                    run.style = std::atoi(fields->style.c_str());
+                }
+                if (fields && fields->row == rowNumber && run.first > lastColumn && run.last >= run.first &&
                     run.last <= kMaxXlsxColumns) {
                     run.instruction = cell;
                     row.runs.push_back(run);
@@ -270,13 +272,10 @@ pugi::xml_node Worksheet::TakeFromRun(Row& row, int column) {
     }
     const auto run = std::prev(next);
     const auto rewrite = [&](FormattedRun& r) {
-        char element[64] = {};
-        std::sscanf(r.instruction.value(), "%63s", element);
-        const std::string text = FormattedRunInstruction(element, row.node.attribute("r").as_int(), r.first,
-                                                         r.last, std::to_string(r.style));
-        // The instruction's value: what stands between its target and "?>".
-        r.instruction.set_value(text.substr(std::strlen(kFormattedRunTarget) + 3,
-                                            text.size() - std::strlen(kFormattedRunTarget) - 5)
+        const std::optional<FormattedRunFields> fields = ParseFormattedRunValue(r.instruction.value());
+        r.instruction.set_value(FormattedRunValue(fields ? fields->element : std::string(),
+                                                  row.node.attribute("r").as_int(), r.first, r.last,
+                                                  std::to_string(r.style))
                                     .c_str());
     };
     FormattedRun right = *run;

@@ -1,7 +1,8 @@
 // Counts what this test program allocates: every operator new of our code and the standard library,
-// and every node of an XML tree (pugixml's allocations go through the same count). The figures are the
-// bytes the program asked for, so they are the same on any machine, under any load and with any
-// sanitizer, unlike the resident memory of the process.
+// and every node of an XML tree (pugixml's allocations go through the same count). A block counts as
+// its usable size (the size asked for, rounded up by the allocator; a sanitizer's allocator rounds
+// nothing), so the figures do not change with the machine's load, unlike the resident memory of the
+// process.
 #pragma once
 
 #include <cstddef>

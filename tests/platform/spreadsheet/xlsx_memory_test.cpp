@@ -2,7 +2,8 @@
 // millions of empty elements open small, parts beyond the element limit are refused, and running out of
 // memory is an error like any other (for a .xls as well). Each measurement runs in a child process of its
 // own, which counts the bytes the engine allocates (its objects, strings and XML trees): a figure of our
-// code alone, the same on a busy machine and under a sanitizer.
+// code alone that no load changes; a sanitizer counts the sizes asked for, the allocator's rounding
+// aside, so it counts the same or less.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
