@@ -108,8 +108,6 @@ TEST(ReplaceFile, WritesTheTargetAndLeavesNothingElse) {
     }
 }
 
-// A code-page path reaches the file the system names with other bytes, in both code pages: a name that
-// is not UTF-8 on disk (GBK bytes and a stray byte), and one the code page cannot hold (Korean, emoji).
 // A name as long as the file system allows is replaced too: the temporary name that the finished file
 // takes on the way is cut to fit.
 TEST(ReplaceFile, ReplacesAFileWhoseNameIsAsLongAsANameMayBe) {
@@ -121,6 +119,8 @@ TEST(ReplaceFile, ReplacesAFileWhoseNameIsAsLongAsANameMayBe) {
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{name});
 }
 
+// A code-page path reaches the file the system names with other bytes, in both code pages: a name that
+// is not UTF-8 on disk (GBK bytes and a stray byte), and one the code page cannot hold (Korean, emoji).
 TEST(ReplaceFile, CodePagePathsNameTheFileWithoutLoss) {
     const char* const names[] = {"\xC3\xFB\xB5\xA5 bad\xFF.csv", "\xED\x95\x9C \xF0\x9F\x98\x80.csv"};
     for (const int codePage : {platform::kCodePageGbk, platform::kCodePageBig5}) {
