@@ -311,6 +311,8 @@ private:
     std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const override;
     CellValue StoredValue(int sheet, int row, int column) const override;
     CellValue StoredValueOf(const pugi::xml_node& cell, int row, int column) const;
+    // The value a cell's <v> text gives as a value of its type (the t attribute).
+    CellValue ValueOfText(std::string_view type, std::string_view text, int row, int column) const;
     // The cell as the calculator reads it: first whether it holds a formula to compute, then (for most
     // cells) its stored value; the last cell looked up is kept for the second question.
     pugi::xml_node FormulaCell(int sheet, int row, int column) const;
@@ -571,6 +573,15 @@ XlsxDocument::SheetEntry& XlsxDocument::Edit(int sheet, int row, int column) {
 
 CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
     const SheetEntry& entry = At(sheet);
+    // A cell of a plain row holds no formula: its value is read from the row's text.
+    if (const PlainCell* plain = nullptr; entry.ws->PlainCellAt(row, column, plain)) {
+        CellValue value =
+            plain && plain->hasValue ? ValueOfText(plain->type, plain->value, row, column) : CellValue{};
+        if ((value.type != CellValue::Type::Empty && !resultsStale_) ||
+            !entry.ws->ArrayFormulaOver(row, column)) {
+            return value;
+        }
+    }
     const pugi::xml_node cell = entry.ws->FindCell(row, column);
     if (cell && !MustCompute(cell)) {
         CellValue value = StoredValueOf(cell, row, column);
@@ -598,6 +609,11 @@ pugi::xml_node XlsxDocument::FormulaCell(int sheet, int row, int column) const {
 }
 
 std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, int column) const {
+    if (const PlainCell* plain = nullptr; At(sheet).ws->PlainCellAt(row, column, plain)) {
+        std::optional<std::string> array = At(sheet).ws->ArrayFormulaOver(row, column);
+        const bool result = plain && plain->hasValue && (!plain->value.empty() || plain->type == "str");
+        return array && result && !resultsStale_ ? std::nullopt : array;
+    }
     const pugi::xml_node cell = FormulaCell(sheet, row, column);
     if (cell && Child(cell, "f")) {
         return MustCompute(cell) ? At(sheet).ws->FormulaAt(cell, row, column) : std::nullopt;
@@ -610,6 +626,12 @@ std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, in
 }
 
 CellValue XlsxDocument::StoredValue(int sheet, int row, int column) const {
+    if (const PlainCell* plain = nullptr; At(sheet).ws->PlainCellAt(row, column, plain)) {
+        if (!plain || !plain->hasValue || (resultsStale_ && At(sheet).ws->ArrayFormulaOver(row, column))) {
+            return CellValue{};
+        }
+        return ValueOfText(plain->type, plain->value, row, column);
+    }
     const pugi::xml_node cell = FormulaCell(sheet, row, column);
     if (!cell) {
         return CellValue{};
@@ -628,11 +650,6 @@ CellValue XlsxDocument::StoredValueOf(const pugi::xml_node& cell, int row, int c
     CellValue value;
     const std::string_view type = cell.attribute("t").value();
     const pugi::xml_node v = Child(cell, "v");
-    const auto bad = [&](const char* what) {
-        return SpreadsheetError("the workbook holds a damaged cell " + FormatCellRef(row, column) + " (" +
-                                    what + ")",
-                                sheet::SpreadsheetErrorKind::Damaged);
-    };
     if (type == "inlineStr") {
         value.type = CellValue::Type::String;
         value.text = ItemText(Child(cell, "is"));
@@ -644,6 +661,16 @@ CellValue XlsxDocument::StoredValueOf(const pugi::xml_node& cell, int row, int c
     if (!v || (text.empty() && type != "str" && Child(cell, "f"))) {
         return value;
     }
+    return ValueOfText(type, text, row, column);
+}
+
+CellValue XlsxDocument::ValueOfText(std::string_view type, std::string_view text, int row, int column) const {
+    CellValue value;
+    const auto bad = [&](const char* what) {
+        return SpreadsheetError("the workbook holds a damaged cell " + FormatCellRef(row, column) + " (" +
+                                    what + ")",
+                                sheet::SpreadsheetErrorKind::Damaged);
+    };
     if (type == "s") {
         int index = -1;
         const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
@@ -1086,7 +1113,9 @@ void XlsxDocument::SaveTo(const std::string& path) const {
                         std::any_of(sheets_.begin(), sheets_.end(), [&](const SheetEntry& entry) {
                             return entry.part == part->second.get();
                         });
-                    writer.Add(info.name, sheetPart ? ExpandFormattedRuns(std::move(xml)) : std::move(xml),
+                    writer.Add(info.name,
+                               sheetPart ? ExpandFormattedRuns(ExpandPlainRows(std::move(xml)))
+                                         : std::move(xml),
                                info.dosDate);
                 } else {
                     writer.AddRaw(zip_->ReadRaw(i));

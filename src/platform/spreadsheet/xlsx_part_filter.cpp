@@ -7,6 +7,7 @@
 
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/workbook_document.h"
+#include "platform/spreadsheet/xlsx_plain_row.h"
 
 namespace sheet::xlsx {
 
@@ -263,6 +264,8 @@ void PartFilter::Text(std::string_view text) {
     if (content == text.size())
         return;
     // Text with something besides blanks: one text node, kept from its first blank held on.
+    if (plainRowStart_ && plainOpen_.size() != 3)
+        plainRowStart_.reset(); // text of a row or a cell itself, not of a value
     Count(1);
     Keep(blanks_);
     std::string().swap(blanks_);
@@ -303,6 +306,16 @@ void PartFilter::FlushRun() {
     run_.reset();
 }
 
+void PartFilter::EndPlainRow() {
+    const std::size_t start = *plainRowStart_;
+    plainRowStart_.reset();
+    const std::string_view row = std::string_view(out_).substr(start);
+    if (row.find_first_of("&\r") != std::string_view::npos || row.find("]]>") != std::string_view::npos)
+        return;
+    out_.insert(start, "<![CDATA[" + std::string(kPlainRowMark));
+    out_.append("]]>");
+}
+
 void PartFilter::Count(std::size_t nodes) {
     budget_.ChargeNodes(share_, nodes, partName_);
 }
@@ -310,8 +323,21 @@ void PartFilter::Count(std::size_t nodes) {
 void PartFilter::Markup(std::string_view tag) {
     if (tag.size() >= 2 && (tag[1] == '/' || tag[1] == '!' || tag[1] == '?'))
         FlushRun(); // a start tag flushes it unless it continues it
-    if (tag.size() >= 2 && tag[1] == '?' && worksheet_ && sheetDataDepth_ >= 0)
+    if (tag.size() >= 2 && tag[1] == '?' && worksheet_ &&
+        (sheetDataDepth_ >= 0 || tag.starts_with("<?" + std::string(kFormattedRunTarget))))
         return; // instructions among rows and cells say nothing to a reader; the runs' own are made here
+    const std::string_view cdata = "<![CDATA[";
+    if (tag.size() >= 2 && tag[1] == '!')
+        plainRowStart_.reset(); // a comment or section in a row: the row stays a tree
+    if (worksheet_ && tag.starts_with(std::string(cdata) + kPlainRowMark)) {
+        // Character data that begins as a plain row's section does: kept as the same text, escaped, so
+        // that only the filter makes plain rows.
+        std::string text;
+        for (const char c : tag.substr(cdata.size(), tag.size() - cdata.size() - 3))
+            text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+        Text(text);
+        return;
+    }
     if (tag.size() >= 2 && (tag[1] == '!' || tag[1] == '?')) {
         // A comment or processing instruction leaves the text around it as it is; character data is text.
         if (tag[1] == '?' && !tag.starts_with("<?xml "))
@@ -340,6 +366,16 @@ void PartFilter::Markup(std::string_view tag) {
                 open_.pop_back();
         }
         Keep(tag);
+        if (plainRowStart_) {
+            const std::string_view name = tag.substr(2, tag.find_first_of(" \t\n\r>", 2) - 2);
+            if (plainOpen_.empty() || plainOpen_.back() != name) {
+                plainRowStart_.reset(); // the row is not well formed: its parse will say so
+            } else {
+                plainOpen_.pop_back();
+                if (plainOpen_.empty())
+                    EndPlainRow();
+            }
+        }
         return;
     }
     const bool empty = tag.size() >= 3 && tag[tag.size() - 2] == '/';
@@ -397,6 +433,17 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
         }
     }
     FlushRun();
+    if (inSheetData && parts && local == "row" && open_.empty() && !empty) {
+        plainRowStart_ = out_.size();
+        plainOpen_.assign(1, std::string(parts->name));
+    } else if (plainRowStart_) {
+        // A plain row holds cells, and a cell a value at most.
+        const std::size_t depth = plainOpen_.size();
+        if (!parts || !((depth == 1 && local == "c") || (depth == 2 && local == "v")))
+            plainRowStart_.reset();
+        else if (!empty)
+            plainOpen_.emplace_back(parts->name);
+    }
     // The element and each of its attributes (an injected reference among them).
     Count(1 + AttributeCount(tag) + (injected.empty() ? 0 : 1));
     if (dropped != nullptr) {

@@ -14,6 +14,9 @@
 // FormattedRunInstruction) in their place, which the worksheet reads as those cells and a save writes back
 // as them.
 //
+// A row of plain cells costs one node: it is kept as its text (see xlsx_plain_row.h). The filter's own
+// instructions and sections are its alone: one of their kind in the file is not taken for one of them.
+//
 // Every byte fed and every node kept (element, attribute, text) is charged to the workbook's budget, so
 // that a workbook beyond it is refused before the rest of it is read; a worksheet is then bounded by its
 // cells, not by its XML, and the workbook by its budget, not by its number of parts.
@@ -136,6 +139,12 @@ private:
         std::string style;
     };
     std::optional<FormattedRun> run_;
+    // The row being kept while it may still be written as a plain row (see xlsx_plain_row.h): where its
+    // start tag begins in out_, and the qualified names of its open elements.
+    std::optional<std::size_t> plainRowStart_;
+    std::vector<std::string> plainOpen_;
+    // Wraps the row just ended as a plain row when its text allows.
+    void EndPlainRow();
 };
 
 } // namespace sheet::xlsx

@@ -45,39 +45,51 @@ bool HasValue(const pugi::xml_node& cell) {
     return Child(cell, "v") || Child(cell, "is") || Child(cell, "f");
 }
 
-// Whether the text of an item (<is>) or a value (<v>) is longer than a cell may hold. A text of no more
-// bytes than that many units is not, so most texts are not decoded.
-bool LongerThanACell(const pugi::xml_node& node, bool item) {
+// Whether the text of an item (<is>) is longer than a cell may hold. A text of no more bytes than that
+// many units is not, so most texts are not decoded.
+bool LongerThanACell(const pugi::xml_node& item) {
     std::size_t bytes = 0;
-    if (item) {
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            if (Is(child, "t")) {
-                bytes += std::strlen(child.text().get());
-            } else if (Is(child, "r")) {
-                bytes += std::strlen(Child(child, "t").text().get());
-            }
+    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+        if (Is(child, "t")) {
+            bytes += std::strlen(child.text().get());
+        } else if (Is(child, "r")) {
+            bytes += std::strlen(Child(child, "t").text().get());
         }
-    } else {
-        bytes = std::strlen(node.text().get());
     }
-    if (bytes <= kMaxCellTextUnits) {
-        return false;
-    }
-    return Utf16Units(item ? ItemText(node) : DecodeXString(node.text().get())) > kMaxCellTextUnits;
+    return bytes > kMaxCellTextUnits && Utf16Units(ItemText(item)) > kMaxCellTextUnits;
 }
 
-bool OverlongCell(const pugi::xml_node& cell, const SharedStrings* strings) {
-    const std::string_view type = cell.attribute("t").value();
+// Whether a cell's value of that type is a text longer than a cell may hold: a shared string or its own.
+bool OverlongValue(std::string_view type, std::string_view text, const SharedStrings* strings) {
     if (type == "s") {
-        const std::string_view text = Child(cell, "v").text().get();
         std::size_t index = 0;
         const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
         return strings != nullptr && ec == std::errc() && strings->TooLong(index);
     }
+    return type == "str" && text.size() > kMaxCellTextUnits &&
+           Utf16Units(DecodeXString(text)) > kMaxCellTextUnits;
+}
+
+bool OverlongCell(const pugi::xml_node& cell, const SharedStrings* strings) {
+    const std::string_view type = cell.attribute("t").value();
     if (type == "inlineStr") {
-        return LongerThanACell(Child(cell, "is"), true);
+        return LongerThanACell(Child(cell, "is"));
     }
-    return type == "str" && LongerThanACell(Child(cell, "v"), false);
+    return OverlongValue(type, Child(cell, "v").text().get(), strings);
+}
+
+std::string_view PlainText(const pugi::xml_node& section) {
+    return std::string_view(section.value()).substr(std::strlen(kPlainRowMark));
+}
+
+bool IsPlainRow(const pugi::xml_node& node) {
+    return node.type() == pugi::node_cdata && std::string_view(node.value()).starts_with(kPlainRowMark);
+}
+
+int StyleNumber(std::string_view text) {
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size() ? std::max(0, value) : 0;
 }
 
 } // namespace
@@ -96,9 +108,7 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
     : partName_(partName) {
     root_ = doc.document_element();
     if (!Is(root_, "worksheet")) {
-        throw SpreadsheetError("the workbook package holds a damaged part (" + partName +
-                                   ": not a worksheet)",
-                               sheet::SpreadsheetErrorKind::Damaged);
+        throw Damaged("not a worksheet");
     }
     sheetData_ = Child(root_, "sheetData");
     if (!sheetData_) {
@@ -108,70 +118,144 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
         }
         sheetData_ = after ? NewChildAfter(root_, "sheetData", after) : NewChild(root_, "sheetData");
     }
-    const auto bad = [&](const std::string& what) {
-        return SpreadsheetError("the workbook package holds a damaged part (" + partName + ": " + what + ")",
-                                sheet::SpreadsheetErrorKind::Damaged);
-    };
     int lastRow = 0;
-    for (pugi::xml_node rowNode = Child(sheetData_, "row"); rowNode; rowNode = NextSibling(rowNode, "row")) {
+    for (pugi::xml_node rowNode = sheetData_.first_child(); rowNode; rowNode = rowNode.next_sibling()) {
+        const bool plain = IsPlainRow(rowNode);
+        if (!plain && !Is(rowNode, "row")) {
+            continue;
+        }
         int rowNumber = lastRow + 1;
-        if (pugi::xml_attribute r = Attr(rowNode, "r")) {
+        std::optional<PlainRowReader> reader;
+        if (plain) {
+            reader.emplace(PlainText(rowNode));
+            rowNumber = reader->Row().value_or(-1);
+        } else if (pugi::xml_attribute r = Attr(rowNode, "r")) {
             rowNumber = ToInt(r.value(), -1);
         } else {
             rowNode.append_attribute("r").set_value(rowNumber);
         }
         if (rowNumber <= lastRow || rowNumber > kMaxXlsxRows) {
-            throw bad("bad row number");
+            throw Damaged("bad row number");
         }
         lastRow = rowNumber;
-        Row& row = rows_[rowNumber];
+        Row& row = rows_.emplace_hint(rows_.end(), rowNumber, Row{})->second;
         row.node = rowNode;
-        int lastColumn = 0;
-        for (pugi::xml_node cell = rowNode.first_child(); cell; cell = cell.next_sibling()) {
-            if (cell.type() == pugi::node_pi && std::strcmp(cell.name(), kFormattedRunTarget) == 0) {
-                const std::optional<FormattedRunFields> fields = ParseFormattedRunValue(cell.value());
-                FormattedRun run;
-                if (fields) {
-                    run.first = fields->first;
-                    run.last = fields->last;
-                    run.style = std::atoi(fields->style.c_str());
-                }
-                if (fields && fields->row == rowNumber && run.first > lastColumn && run.last >= run.first &&
-                    run.last <= kMaxXlsxColumns) {
-                    run.instruction = cell;
-                    row.runs.push_back(run);
-                    lastColumn = run.last;
-                }
-                continue;
-            }
-            if (!Is(cell, "c")) {
-                continue;
-            }
-            int column = lastColumn + 1;
-            if (pugi::xml_attribute r = Attr(cell, "r")) {
-                const std::optional<CellRef> ref = ParseCellRef(r.value());
-                if (!ref || ref->row != rowNumber) {
-                    throw bad(std::string("bad cell reference ") + r.value());
-                }
-                column = ref->column;
-            } else if (column > kMaxXlsxColumns) {
-                throw bad("too many cells in a row");
-            }
-            // A cell without a reference stays so until the sheet is saved (RestoreReferences): its place
-            // in the index says where it is.
-            if (column <= lastColumn) {
-                throw bad("cells out of order");
-            }
-            lastColumn = column;
-            row.cells.push_back(CellAt{column, cell});
-            if (!overlong_ && OverlongCell(cell, strings)) {
-                overlong_ = CellRef{rowNumber, column};
+        row.plain = plain;
+        if (!plain) {
+            IndexRow(rowNumber, row, strings);
+            continue;
+        }
+        for (PlainCell cell; reader->Next(cell);) {
+            if (!overlong_ && !cell.run && OverlongValue(cell.type, cell.value, strings)) {
+                overlong_ = CellRef{rowNumber, cell.column};
             }
         }
-        if (row.cells.capacity() != row.cells.size()) {
-            row.cells.shrink_to_fit();
+        if (!reader->Error().empty()) {
+            throw Damaged(reader->Error());
         }
     }
+}
+
+SpreadsheetError Worksheet::Damaged(const std::string& what) const {
+    return SpreadsheetError("the workbook package holds a damaged part (" + partName_ + ": " + what + ")",
+                            sheet::SpreadsheetErrorKind::Damaged);
+}
+
+void Worksheet::IndexRow(int rowNumber, Row& row, const SharedStrings* strings) {
+    int lastColumn = 0;
+    for (pugi::xml_node cell = row.node.first_child(); cell; cell = cell.next_sibling()) {
+        if (cell.type() == pugi::node_pi && std::strcmp(cell.name(), kFormattedRunTarget) == 0) {
+            const std::optional<FormattedRunFields> fields = ParseFormattedRunValue(cell.value());
+            FormattedRun run;
+            if (fields) {
+                run.first = fields->first;
+                run.last = fields->last;
+                run.style = std::atoi(fields->style.c_str());
+            }
+            if (fields && fields->row == rowNumber && run.first > lastColumn && run.last >= run.first &&
+                run.last <= kMaxXlsxColumns) {
+                run.instruction = cell;
+                row.runs.push_back(run);
+                lastColumn = run.last;
+            }
+            continue;
+        }
+        if (!Is(cell, "c")) {
+            continue;
+        }
+        int column = lastColumn + 1;
+        if (pugi::xml_attribute r = Attr(cell, "r")) {
+            const std::optional<CellRef> ref = ParseCellRef(r.value());
+            if (!ref || ref->row != rowNumber) {
+                throw Damaged(std::string("bad cell reference ") + r.value());
+            }
+            column = ref->column;
+        } else if (column > kMaxXlsxColumns) {
+            throw Damaged("too many cells in a row");
+        }
+        // A cell without a reference stays so until the sheet is saved (RestoreReferences): its place
+        // in the index says where it is.
+        if (column <= lastColumn) {
+            throw Damaged("cells out of order");
+        }
+        lastColumn = column;
+        row.cells.push_back(CellAt{column, cell});
+        if (!overlong_ && OverlongCell(cell, strings)) {
+            overlong_ = CellRef{rowNumber, column};
+        }
+    }
+    if (row.cells.capacity() != row.cells.size()) {
+        row.cells.shrink_to_fit();
+    }
+}
+
+const std::vector<PlainCell>& Worksheet::PlainCells(int rowNumber, const Row& row) const {
+    if (plainRow_ != rowNumber) {
+        plainCells_.clear();
+        PlainRowReader reader(PlainText(row.node));
+        for (PlainCell cell; reader.Next(cell);) {
+            plainCells_.push_back(cell);
+        }
+        plainRow_ = rowNumber;
+    }
+    return plainCells_;
+}
+
+void Worksheet::MakeTree(int rowNumber, Row& row) const {
+    pugi::xml_document fragment;
+    ParsePart(fragment, std::string(PlainText(row.node)), partName_);
+    pugi::xml_node data = sheetData_;
+    const pugi::xml_node section = row.node;
+    row = Row{};
+    row.node = data.insert_copy_before(fragment.document_element(), section);
+    data.remove_child(section);
+    if (plainRow_ == rowNumber) {
+        plainRow_ = 0;
+    }
+    // The row was read when the sheet was: its cells are in order and no text is too long.
+    const_cast<Worksheet*>(this)->IndexRow(rowNumber, row, nullptr);
+}
+
+bool Worksheet::PlainCellAt(int row, int column, const PlainCell*& cell) const {
+    cell = nullptr;
+    if (lastRow_ == nullptr || lastRowNumber_ != row) {
+        const auto r = rows_.find(row);
+        if (r == rows_.end()) {
+            return false;
+        }
+        lastRow_ = &r->second;
+        lastRowNumber_ = row;
+    }
+    if (!lastRow_->plain) {
+        return false;
+    }
+    const std::vector<PlainCell>& cells = PlainCells(row, *lastRow_);
+    const auto at = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const PlainCell& c, int value) { return c.lastColumn < value; });
+    if (at != cells.end() && !at->run && at->column == column) {
+        cell = &*at;
+    }
+    return true;
 }
 
 pugi::xml_node Worksheet::FindCell(int row, int column) const {
@@ -185,6 +269,9 @@ pugi::xml_node Worksheet::FindCell(int row, int column) const {
         lastRow_ = &r->second;
         lastRowNumber_ = row;
     }
+    if (lastRow_->plain) {
+        MakeTree(row, *lastRow_);
+    }
     const auto c = CellFrom(lastRow_->cells, column);
     return c == lastRow_->cells.end() || c->column != column ? pugi::xml_node() : c->node;
 }
@@ -197,6 +284,9 @@ Worksheet::Cells::const_iterator Worksheet::CellFrom(const Cells& cells, int col
 Worksheet::Row& Worksheet::EnsureRow(int row) {
     auto found = rows_.find(row);
     if (found != rows_.end()) {
+        if (found->second.plain) {
+            MakeTree(row, found->second);
+        }
         return found->second;
     }
     const auto next = rows_.upper_bound(row);
@@ -308,7 +398,18 @@ pugi::xml_node Worksheet::TakeFromRun(Row& row, int column) {
 
 int Worksheet::DefaultStyle(int row, int column) const {
     const auto r = rows_.find(row);
-    if (r != rows_.end()) {
+    if (r != rows_.end() && r->second.plain) {
+        for (const PlainCell& cell : PlainCells(row, r->second)) {
+            if (cell.run && cell.column <= column && column <= cell.lastColumn) {
+                return StyleNumber(cell.style);
+            }
+        }
+        const PlainRowReader reader(PlainText(r->second.node));
+        const std::string_view custom = reader.RowAttribute("customFormat");
+        if ((custom == "1" || custom == "true") && !reader.RowAttribute("s").empty()) {
+            return StyleNumber(reader.RowAttribute("s"));
+        }
+    } else if (r != rows_.end()) {
         if (const FormattedRun* run = RunAt(r->second, column)) {
             return run->style;
         }
@@ -457,6 +558,15 @@ std::optional<CellPosition> Worksheet::NextValueCell(int row, int column) const 
     std::optional<CellPosition> next;
     for (auto r = rows_.lower_bound(row); r != rows_.end() && !next; ++r) {
         const int from = r->first == row ? column : 1;
+        if (r->second.plain) {
+            for (const PlainCell& cell : PlainCells(r->first, r->second)) {
+                if (!cell.run && cell.hasValue && cell.column >= from) {
+                    next = CellPosition{r->first, cell.column};
+                    break;
+                }
+            }
+            continue;
+        }
         for (auto c = CellFrom(r->second.cells, from); c != r->second.cells.end(); ++c) {
             if (HasValue(c->node)) {
                 next = CellPosition{r->first, c->column};
@@ -521,6 +631,15 @@ CellArea Worksheet::UsedArea() const {
         lastColumn = std::max(lastColumn, last);
     };
     for (const auto& [rowNumber, row] : rows_) {
+        if (row.plain) {
+            PlainRowReader reader(PlainText(row.node));
+            for (PlainCell cell; reader.Next(cell);) {
+                if (cell.run || cell.hasValue || (!cell.style.empty() && cell.style != "0")) {
+                    use(rowNumber, cell.column, cell.lastColumn);
+                }
+            }
+            continue;
+        }
         for (const auto& [column, cell] : row.cells) {
             const char* style = cell.attribute("s").value();
             if (HasValue(cell) || (style[0] != '\0' && std::strcmp(style, "0") != 0)) {
@@ -541,6 +660,13 @@ CellArea Worksheet::UsedArea() const {
 long long Worksheet::SharedStringCells() const {
     long long count = 0;
     for (const auto& [rowNumber, row] : rows_) {
+        if (row.plain) {
+            PlainRowReader reader(PlainText(row.node));
+            for (PlainCell cell; reader.Next(cell);) {
+                count += !cell.run && cell.type == "s" ? 1 : 0;
+            }
+            continue;
+        }
         for (const auto& [column, cell] : row.cells) {
             count += std::strcmp(cell.attribute("t").value(), "s") == 0 ? 1 : 0;
         }

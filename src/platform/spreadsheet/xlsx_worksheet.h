@@ -1,5 +1,7 @@
 // One worksheet part of an .xlsx package: an index over its rows and cells, and the edits the
 // automation objects make, all done in the part's own XML tree so that everything else in it stays.
+// Plain rows are kept as their text (see xlsx_plain_row.h): PlainCellAt reads them as they are, and
+// FindCell and EnsureCell make such a row a tree first.
 #pragma once
 
 #include <pugixml.hpp>
@@ -12,6 +14,7 @@
 
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/workbook_document.h"
+#include "platform/spreadsheet/xlsx_plain_row.h"
 #include "platform/spreadsheet/xlsx_shared_strings.h"
 
 namespace sheet::xlsx {
@@ -27,7 +30,11 @@ public:
     // indexed.
     const std::optional<CellRef>& OverlongText() const { return overlong_; }
 
+    // The cell's element; a plain row it lies in is made a tree first.
     pugi::xml_node FindCell(int row, int column) const;
+    // When row is a plain row: true, and cell is its cell at column (null when it has none there; the
+    // pointer holds until the next call of a const member). False when the row is a tree or missing.
+    bool PlainCellAt(int row, int column, const PlainCell*& cell) const;
     // The cell at (row, column), made (with its row) when it does not exist yet.
     pugi::xml_node EnsureCell(int row, int column);
     // The style a new cell at (row, column) takes: the row's style, else the column's; 0 when none.
@@ -89,7 +96,8 @@ private:
     };
     using Cells = std::vector<CellAt>;
     struct Row {
-        pugi::xml_node node;
+        pugi::xml_node node;            // the row's element, or a plain row's section
+        bool plain = false;             // cells and runs are then read from the text
         Cells cells;                    // by column
         std::vector<FormattedRun> runs; // by column
     };
@@ -101,15 +109,26 @@ private:
     // that cell goes, if a run follows it.
     pugi::xml_node TakeFromRun(Row& row, int column);
     Row& EnsureRow(int row);
+    // Indexes the cells and runs of a row's element; throws on a bad or unordered reference.
+    void IndexRow(int rowNumber, Row& row, const SharedStrings* strings);
+    // The cells and runs of a plain row, read when it is not the last plain row read.
+    const std::vector<PlainCell>& PlainCells(int rowNumber, const Row& row) const;
+    // Makes a plain row a tree in its place.
+    void MakeTree(int rowNumber, Row& row) const;
+    SpreadsheetError Damaged(const std::string& what) const;
     pugi::xml_node SheetView() const;
 
     std::string partName_;
     std::optional<CellRef> overlong_;
     pugi::xml_node root_;
     pugi::xml_node sheetData_;
-    std::map<int, Row> rows_;
-    mutable const Row* lastRow_ = nullptr; // the row FindCell found last
+    // Rows, and the last plain row read with its cells. A row is made a tree where a const member needs its
+    // element: the part means the same either way.
+    mutable std::map<int, Row> rows_;
+    mutable Row* lastRow_ = nullptr; // the row FindCell or PlainCellAt found last
     mutable int lastRowNumber_ = 0;
+    mutable std::vector<PlainCell> plainCells_;
+    mutable int plainRow_ = 0;
     mutable CellArea area_;
     mutable bool areaValid_ = false;
     // The first cell of each shared formula group, by the group's number, found when first needed.

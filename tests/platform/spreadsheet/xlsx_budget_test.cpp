@@ -76,7 +76,8 @@ TEST(XlsxBudget, BlanksBetweenElementsAreChargedButNotKept) {
              "<row r=\"2\"/>\n</sheetData></worksheet>",
              true, false);
     EXPECT_EQ(sheet.xml,
-              "<worksheet><sheetData><row r=\"1\"><c r=\"B1\"><v>1</v></c></row></sheetData></worksheet>");
+              "<worksheet><sheetData><![CDATA[veldris-row <row r=\"1\"><c r=\"B1\"><v>1</v></c></row>]]>"
+              "</sheetData></worksheet>");
     EXPECT_EQ(sheet.share.nodes, 8u);
 }
 

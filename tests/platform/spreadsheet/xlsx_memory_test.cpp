@@ -190,11 +190,10 @@ TEST(XlsxMemory, CellsOfAFormatOnlyCostNothingBeyondTheirRowsAndAreSaved) {
         "");
 }
 
-// 1,000 rows of 200 cells that hold a number each, read cell by cell as the readers read a list: a cell
-// costs its element and value (the value's text kept in the value's element, not in a node of its own; its
-// reference, which follows from the cell before it, not kept) and one entry of its row's index: some 140
-// bytes beside its XML.
-TEST(XlsxMemory, CellsOfAValueCostTheirElementsAndLittleMore) {
+// 1,000 rows of 200 cells that hold a number each, read cell by cell as the readers read a list: the rows
+// are kept as their text, each one node, and only the row being read is indexed, so a cell costs some 20
+// bytes beside its XML. A tree of the cells took some 140.
+TEST(XlsxMemory, CellsOfAValueCostLittleBesideTheirText) {
     constexpr int kRows = 1000;
     constexpr int kColumns = 200;
     TempFolder folder;
@@ -220,9 +219,8 @@ TEST(XlsxMemory, CellsOfAValueCostTheirElementsAndLittleMore) {
     EXPECT_EQ(WEXITSTATUS(result.status), 0);
     EXPECT_EQ(result.text, std::to_string(kRows * (20 * 45 + kColumns * 0.5)));
     const std::size_t cells = std::size_t{kRows} * kColumns;
-    // An index of maps (64 bytes a cell instead of 16), a node for each value's text (64 bytes more) or
-    // each cell's reference (40 bytes more) would take some 180 bytes a cell or more beside the XML.
-    EXPECT_LT(result.peakBytes, xml.size() + cells * 160)
+    // A node for each cell would take 64 bytes a cell or more beside the XML.
+    EXPECT_LT(result.peakBytes, xml.size() + cells * 40)
         << "the engine held up to " << result.peakBytes << " bytes";
 }
 
@@ -326,10 +324,10 @@ TEST(XlsxMemory, RunningOutOfMemoryIsAnError) {
     for (int row = 1; row <= 1000; ++row) {
         xml += "<row r=\"" + std::to_string(row) + "\">";
         for (int column = 1; column <= 1000; ++column)
-            xml += "<c r=\"" + sheet::FormatCellRef(row, column) + "\"><v>1</v></c>";
+            xml += "<c r=\"" + sheet::FormatCellRef(row, column) + "\" t=\"inlineStr\"><is><t>1</t></is></c>";
         xml += "</row>";
     }
-    WritePackage(path, xml);
+    WritePackage(path, xml); // cells of inline strings: each cell a tree
     xml = std::string();
     // The .xls reader holds the whole file: one of 200 MB (sparse, so it takes no disk) does not fit.
     const std::string large = folder / "large.xls";
@@ -349,7 +347,7 @@ TEST(XlsxMemory, RunningOutOfMemoryIsAnError) {
                 c.open();
                 return std::string("opened");
             },
-            // What the process maps already, and 32 MB more: far less than a million cells need.
+            // What the process maps already, and 32 MB more: far less than a million cells' trees need.
             [] {
                 long pages = 0;
                 if (FILE* statm = std::fopen("/proc/self/statm", "r")) {

@@ -1,0 +1,287 @@
+#include "platform/spreadsheet/xlsx_plain_row.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "platform/spreadsheet/a1_reference.h"
+#include "platform/spreadsheet/xlsx_part_filter.h"
+
+namespace sheet::xlsx {
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+std::string_view LocalOf(std::string_view qualified) {
+    const std::size_t colon = qualified.find(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+// A tag of the row's text: "<name ...>", "<name .../>" or "</name>".
+struct Tag {
+    std::string_view text; // the whole tag
+    std::string_view name; // its qualified name
+    bool end = false;
+    bool empty = false;
+};
+
+// The tag that starts at text[pos] ('<'); nullopt when there is none there.
+std::optional<Tag> TagAt(std::string_view text, std::size_t pos) {
+    if (pos >= text.size() || text[pos] != '<') {
+        return std::nullopt;
+    }
+    char quote = 0;
+    std::size_t close = pos + 1;
+    for (; close < text.size(); ++close) {
+        if (quote != 0) {
+            quote = text[close] == quote ? 0 : quote;
+        } else if (text[close] == '"' || text[close] == '\'') {
+            quote = text[close];
+        } else if (text[close] == '>') {
+            break;
+        }
+    }
+    if (close >= text.size()) {
+        return std::nullopt;
+    }
+    Tag tag;
+    tag.text = text.substr(pos, close - pos + 1);
+    tag.end = tag.text.size() > 1 && tag.text[1] == '/';
+    tag.empty = !tag.end && tag.text.size() > 2 && tag.text[tag.text.size() - 2] == '/';
+    const std::size_t from = tag.end ? 2 : 1;
+    std::size_t to = from;
+    while (to < tag.text.size() && !IsSpace(tag.text[to]) && tag.text[to] != '>' && tag.text[to] != '/') {
+        ++to;
+    }
+    tag.name = tag.text.substr(from, to - from);
+    return tag;
+}
+
+// The value of an attribute of a start tag; nullopt when the tag has none of that name.
+std::optional<std::string_view> AttributeOf(std::string_view tag, std::string_view name) {
+    std::size_t i = 1;
+    while (i < tag.size() && !IsSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
+        ++i;
+    }
+    for (;;) {
+        while (i < tag.size() && IsSpace(tag[i])) {
+            ++i;
+        }
+        const std::size_t nameStart = i;
+        while (i < tag.size() && tag[i] != '=' && !IsSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
+            ++i;
+        }
+        const std::string_view found = tag.substr(nameStart, i - nameStart);
+        while (i < tag.size() && (IsSpace(tag[i]) || tag[i] == '=')) {
+            ++i;
+        }
+        if (found.empty() || i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
+            return std::nullopt;
+        }
+        const std::size_t close = tag.find(tag[i], i + 1);
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        if (found == name) {
+            return tag.substr(i + 1, close - i - 1);
+        }
+        i = close + 1;
+    }
+}
+
+// The blank-separated words of text.
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t end = std::min(text.find(' ', i), text.size());
+        if (end > i) {
+            words.push_back(text.substr(i, end - i));
+        }
+        i = end + 1;
+    }
+    return words;
+}
+
+std::optional<int> Number(std::string_view text) {
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size() ? std::optional<int>(value) : std::nullopt;
+}
+
+std::size_t SkipSpace(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && IsSpace(text[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+} // namespace
+
+PlainRowReader::PlainRowReader(std::string_view text) : text_(text) {
+    const std::optional<Tag> tag = TagAt(text_, SkipSpace(text_, 0));
+    if (!tag || tag->end || tag->empty || LocalOf(tag->name) != "row") {
+        Fail("not a row");
+        return;
+    }
+    rowTag_ = tag->text;
+    pos_ = static_cast<std::size_t>(tag->text.data() - text_.data()) + tag->text.size();
+    const std::string_view r = RowAttribute("r");
+    int number = 0;
+    const auto [ptr, ec] = std::from_chars(r.data(), r.data() + r.size(), number);
+    if (ec != std::errc() || ptr != r.data() + r.size() || number < 1 || number > kMaxXlsxRows) {
+        Fail("bad row number");
+        return;
+    }
+    row_ = number;
+}
+
+std::string_view PlainRowReader::RowAttribute(std::string_view name) const {
+    return AttributeOf(rowTag_, name).value_or(std::string_view());
+}
+
+bool PlainRowReader::Fail(std::string what) {
+    if (error_.empty()) {
+        error_ = std::move(what);
+    }
+    pos_ = text_.size();
+    return false;
+}
+
+bool PlainRowReader::Next(PlainCell& cell) {
+    if (!row_ || pos_ >= text_.size()) {
+        return false;
+    }
+    pos_ = SkipSpace(text_, pos_);
+    if (text_.substr(pos_, 2) == "<?") {
+        return NextRun(cell);
+    }
+    const std::optional<Tag> tag = TagAt(text_, pos_);
+    if (!tag) {
+        return Fail("a row that does not end");
+    }
+    if (tag->end) {
+        pos_ = text_.size();
+        return LocalOf(tag->name) == "row" ? false : Fail("a row that does not end");
+    }
+    if (LocalOf(tag->name) != "c") {
+        return Fail("a row of other elements than cells");
+    }
+    cell = PlainCell{};
+    cell.nameEnd = pos_ + 1 + tag->name.size();
+    cell.type = AttributeOf(tag->text, "t").value_or(std::string_view());
+    cell.style = AttributeOf(tag->text, "s").value_or(std::string_view());
+    const std::optional<std::string_view> r = AttributeOf(tag->text, "r");
+    cell.hasReference = r.has_value();
+    pos_ += tag->text.size();
+    if (!tag->empty) {
+        for (;;) {
+            pos_ = SkipSpace(text_, pos_);
+            const std::optional<Tag> inner = TagAt(text_, pos_);
+            if (!inner) {
+                return Fail("a cell that does not end");
+            }
+            pos_ += inner->text.size();
+            if (inner->end) {
+                break; // the cell's end: the filter lets no other end tag stand here
+            }
+            if (LocalOf(inner->name) != "v") {
+                return Fail("a cell of other elements than a value");
+            }
+            cell.hasValue = true;
+            if (!inner->empty) {
+                const std::size_t lt = text_.find('<', pos_);
+                if (lt == std::string_view::npos) {
+                    return Fail("a value that does not end");
+                }
+                cell.value = text_.substr(pos_, lt - pos_);
+                const std::optional<Tag> close = TagAt(text_, lt);
+                if (!close || !close->end) {
+                    return Fail("a value that does not end");
+                }
+                pos_ = lt + close->text.size();
+            }
+        }
+    }
+    if (r) {
+        const std::optional<CellRef> ref = ParseCellRef(*r);
+        if (!ref || ref->row != *row_) {
+            return Fail("bad cell reference " + std::string(*r));
+        }
+        cell.column = ref->column;
+    } else if (column_ >= kMaxXlsxColumns) {
+        return Fail("too many cells in a row");
+    } else {
+        cell.column = column_ + 1;
+    }
+    if (cell.column <= column_) {
+        return Fail("cells out of order");
+    }
+    column_ = cell.lastColumn = cell.column;
+    return true;
+}
+
+bool PlainRowReader::NextRun(PlainCell& cell) {
+    const std::size_t end = text_.find("?>", pos_);
+    const std::string target = "<?" + std::string(kFormattedRunTarget) + " ";
+    if (end == std::string_view::npos || text_.substr(pos_, target.size()) != target) {
+        return Fail("a row of other elements than cells");
+    }
+    // The run's element, row, first and last column and style (see FormattedRunInstruction).
+    const std::vector<std::string_view> words =
+        Words(text_.substr(pos_ + target.size(), end - pos_ - target.size()));
+    pos_ = end + 2;
+    const std::optional<int> row = words.size() == 5 ? Number(words[1]) : std::nullopt;
+    const std::optional<int> first = words.size() == 5 ? Number(words[2]) : std::nullopt;
+    const std::optional<int> last = words.size() == 5 ? Number(words[3]) : std::nullopt;
+    if (!row || !first || !last || *row != *row_ || *first <= column_ || *last < *first ||
+        *last > kMaxXlsxColumns || !Number(words[4])) {
+        return Fail("a bad run of formatted cells");
+    }
+    cell = PlainCell{};
+    cell.run = true;
+    cell.column = *first;
+    cell.lastColumn = *last;
+    cell.style = words[4];
+    column_ = *last;
+    return true;
+}
+
+std::string ExpandPlainRows(std::string xml) {
+    const std::string head = "<![CDATA[" + std::string(kPlainRowMark);
+    std::size_t at = xml.find(head);
+    if (at == std::string::npos) {
+        return xml;
+    }
+    std::string out;
+    out.reserve(xml.size() + xml.size() / 4);
+    std::size_t done = 0;
+    for (; at != std::string::npos; at = xml.find(head, done)) {
+        const std::size_t end = xml.find("]]>", at);
+        if (end == std::string::npos) {
+            break;
+        }
+        out.append(xml, done, at - done);
+        done = end + 3;
+        const std::string_view row = std::string_view(xml).substr(at + head.size(), end - at - head.size());
+        PlainRowReader reader(row);
+        std::size_t written = 0;
+        PlainCell cell;
+        while (reader.Next(cell)) {
+            if (!cell.run && !cell.hasReference) {
+                out.append(row.substr(written, cell.nameEnd - written))
+                    .append(" r=\"")
+                    .append(FormatCellRef(*reader.Row(), cell.column))
+                    .append("\"");
+                written = cell.nameEnd;
+            }
+        }
+        out.append(row.substr(written));
+    }
+    out.append(xml, done, std::string::npos);
+    return out;
+}
+
+} // namespace sheet::xlsx
