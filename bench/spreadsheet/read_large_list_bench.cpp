@@ -103,4 +103,24 @@ void ReadLargeXlsList(benchmark::State& state) {
 BENCHMARK(ReadLargeXlsxList)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadLargeXlsList)->Unit(benchmark::kMillisecond);
 
+// Writing the class column into every row of the .xlsx list and saving it, as the writers do: each row
+// written is made a tree of its cells.
+void WriteClassColumnAndSaveXlsx(benchmark::State& state) {
+    static bench_list::ScratchFile list;
+    if (list.path.empty()) {
+        list.path = "/tmp/veldris_bench_large_write_" + std::to_string(getpid()) + ".xlsx";
+        WriteList("list.xlsx", 0, list.path);
+    }
+    const std::string copy = list.path + ".copy.xlsx";
+    for (auto _ : state) {
+        auto doc = sheet::OpenWorkbookFile(list.path);
+        doc->SetCellText(0, 1, kColumns + 1, "分班");
+        for (int row = 2; row <= kRows + 1; ++row)
+            doc->SetCellText(0, row, kColumns + 1, std::to_string(row % 12 + 1) + "班");
+        doc->SaveTo(copy);
+    }
+    std::remove(copy.c_str());
+}
+BENCHMARK(WriteClassColumnAndSaveXlsx)->Unit(benchmark::kMillisecond);
+
 } // namespace

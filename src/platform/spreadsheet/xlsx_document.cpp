@@ -853,8 +853,18 @@ FontInfo XlsxDocument::CellFont(int sheet, int row, int column) const {
     if (!stylesModel_) {
         return FontInfo{};
     }
+    int xf = 0;
+    if (const PlainCell* plain = nullptr; entry.ws->PlainCellAt(row, column, plain)) {
+        // Read from the row's text, as its tree would give it: the number the style begins with.
+        if (!plain) {
+            xf = entry.ws->DefaultStyle(row, column);
+        } else if (!plain->style.empty()) {
+            std::from_chars(plain->style.data(), plain->style.data() + plain->style.size(), xf);
+        }
+        return stylesModel_->FontOfFormat(xf);
+    }
     const pugi::xml_node cell = entry.ws->FindCell(row, column);
-    const int xf = cell ? cell.attribute("s").as_int(0) : entry.ws->DefaultStyle(row, column);
+    xf = cell ? cell.attribute("s").as_int(0) : entry.ws->DefaultStyle(row, column);
     return stylesModel_->FontOfFormat(xf);
 }
 

@@ -310,7 +310,8 @@ void PartFilter::EndPlainRow() {
     const std::size_t start = *plainRowStart_;
     plainRowStart_.reset();
     const std::string_view row = std::string_view(out_).substr(start);
-    if (row.find_first_of("&\r") != std::string_view::npos || row.find("]]>") != std::string_view::npos)
+    const auto holds = [&](std::string_view what) { return row.find(what) != std::string_view::npos; };
+    if (holds("&") || holds("\r") || holds("]]>"))
         return;
     out_.insert(start, "<![CDATA[" + std::string(kPlainRowMark));
     out_.append("]]>");
@@ -324,12 +325,12 @@ void PartFilter::Markup(std::string_view tag) {
     if (tag.size() >= 2 && (tag[1] == '/' || tag[1] == '!' || tag[1] == '?'))
         FlushRun(); // a start tag flushes it unless it continues it
     if (tag.size() >= 2 && tag[1] == '?' && worksheet_ &&
-        (sheetDataDepth_ >= 0 || tag.starts_with("<?" + std::string(kFormattedRunTarget))))
+        (sheetDataDepth_ >= 0 || tag.substr(2).starts_with(kFormattedRunTarget)))
         return; // instructions among rows and cells say nothing to a reader; the runs' own are made here
     const std::string_view cdata = "<![CDATA[";
     if (tag.size() >= 2 && tag[1] == '!')
         plainRowStart_.reset(); // a comment or section in a row: the row stays a tree
-    if (worksheet_ && tag.starts_with(std::string(cdata) + kPlainRowMark)) {
+    if (worksheet_ && tag.starts_with(cdata) && tag.substr(cdata.size()).starts_with(kPlainRowMark)) {
         // Character data that begins as a plain row's section does: kept as the same text, escaped, so
         // that only the filter makes plain rows.
         std::string text;

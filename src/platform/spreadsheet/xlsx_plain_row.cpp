@@ -60,8 +60,9 @@ std::optional<Tag> TagAt(std::string_view text, std::size_t pos) {
     return tag;
 }
 
-// The value of an attribute of a start tag; nullopt when the tag has none of that name.
-std::optional<std::string_view> AttributeOf(std::string_view tag, std::string_view name) {
+// Hands each attribute of a start tag to use(name, value), in order, up to the first that is not
+// name="value" or name='value'.
+template <class Use> void EachAttribute(std::string_view tag, Use&& use) {
     std::size_t i = 1;
     while (i < tag.size() && !IsSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
         ++i;
@@ -74,22 +75,31 @@ std::optional<std::string_view> AttributeOf(std::string_view tag, std::string_vi
         while (i < tag.size() && tag[i] != '=' && !IsSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
             ++i;
         }
-        const std::string_view found = tag.substr(nameStart, i - nameStart);
+        const std::string_view name = tag.substr(nameStart, i - nameStart);
         while (i < tag.size() && (IsSpace(tag[i]) || tag[i] == '=')) {
             ++i;
         }
-        if (found.empty() || i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
-            return std::nullopt;
+        if (name.empty() || i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
+            return;
         }
         const std::size_t close = tag.find(tag[i], i + 1);
         if (close == std::string_view::npos) {
-            return std::nullopt;
+            return;
         }
-        if (found == name) {
-            return tag.substr(i + 1, close - i - 1);
-        }
+        use(name, tag.substr(i + 1, close - i - 1));
         i = close + 1;
     }
+}
+
+// The value of an attribute of a start tag; nullopt when the tag has none of that name.
+std::optional<std::string_view> AttributeOf(std::string_view tag, std::string_view name) {
+    std::optional<std::string_view> found;
+    EachAttribute(tag, [&](std::string_view n, std::string_view value) {
+        if (!found && n == name) {
+            found = value;
+        }
+    });
+    return found;
 }
 
 // The blank-separated words of text.
@@ -171,9 +181,19 @@ bool PlainRowReader::Next(PlainCell& cell) {
     }
     cell = PlainCell{};
     cell.nameEnd = pos_ + 1 + tag->name.size();
-    cell.type = AttributeOf(tag->text, "t").value_or(std::string_view());
-    cell.style = AttributeOf(tag->text, "s").value_or(std::string_view());
-    const std::optional<std::string_view> r = AttributeOf(tag->text, "r");
+    // The first of each name counts, as in a tree.
+    std::optional<std::string_view> t, style, r;
+    EachAttribute(tag->text, [&](std::string_view name, std::string_view value) {
+        std::optional<std::string_view>* field = name == "t"   ? &t
+                                                 : name == "s" ? &style
+                                                 : name == "r" ? &r
+                                                               : nullptr;
+        if (field != nullptr && !*field) {
+            *field = value;
+        }
+    });
+    cell.type = t.value_or(std::string_view());
+    cell.style = style.value_or(std::string_view());
     cell.hasReference = r.has_value();
     pos_ += tag->text.size();
     if (!tag->empty) {
@@ -190,13 +210,16 @@ bool PlainRowReader::Next(PlainCell& cell) {
             if (LocalOf(inner->name) != "v") {
                 return Fail("a cell of other elements than a value");
             }
+            const bool first = !cell.hasValue; // a second value is not read, as in a tree
             cell.hasValue = true;
             if (!inner->empty) {
                 const std::size_t lt = text_.find('<', pos_);
                 if (lt == std::string_view::npos) {
                     return Fail("a value that does not end");
                 }
-                cell.value = text_.substr(pos_, lt - pos_);
+                if (first) {
+                    cell.value = text_.substr(pos_, lt - pos_);
+                }
                 const std::optional<Tag> close = TagAt(text_, lt);
                 if (!close || !close->end) {
                     return Fail("a value that does not end");

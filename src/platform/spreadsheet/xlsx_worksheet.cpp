@@ -222,12 +222,11 @@ const std::vector<PlainCell>& Worksheet::PlainCells(int rowNumber, const Row& ro
 }
 
 void Worksheet::MakeTree(int rowNumber, Row& row) const {
-    pugi::xml_document fragment;
-    ParsePart(fragment, std::string(PlainText(row.node)), partName_);
     pugi::xml_node data = sheetData_;
     const pugi::xml_node section = row.node;
+    const pugi::xml_node element = ParseElementBefore(data, PlainText(section), section, partName_);
     row = Row{};
-    row.node = data.insert_copy_before(fragment.document_element(), section);
+    row.node = element;
     data.remove_child(section);
     if (plainRow_ == rowNumber) {
         plainRow_ = 0;

@@ -225,6 +225,22 @@ void ParsePartInPlace(pugi::xml_document& doc, std::string& bytes, const std::st
     CheckParsed(doc, doc.load_buffer_inplace(bytes.data(), bytes.size(), kParseFlags), partName);
 }
 
+pugi::xml_node ParseElementBefore(pugi::xml_node parent, std::string_view xml, const pugi::xml_node& before,
+                                  const std::string& partName) {
+    const pugi::xml_node last = parent.last_child();
+    const pugi::xml_parse_result result = parent.append_buffer(xml.data(), xml.size(), kParseFlags);
+    const pugi::xml_node element = last ? last.next_sibling() : parent.first_child();
+    if (!result || element.type() != pugi::node_element || element != parent.last_child()) {
+        while (parent.last_child() != last) {
+            parent.remove_child(parent.last_child());
+        }
+        throw SpreadsheetError("the workbook package holds a damaged part (" + partName + ": " +
+                                   result.description() + ")",
+                               sheet::SpreadsheetErrorKind::Damaged);
+    }
+    return parent.insert_move_before(element, before);
+}
+
 std::string SerializePart(const pugi::xml_document& doc) {
     pugi::xml_node declaration = doc.first_child();
     if (declaration.type() == pugi::node_declaration) {

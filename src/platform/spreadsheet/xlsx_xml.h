@@ -37,6 +37,10 @@ std::string EncodeXString(std::string_view utf8);
 void ParsePart(pugi::xml_document& doc, const std::string& bytes, const std::string& partName);
 // The same without a copy: the tree is built in bytes, which must stay as they are while doc lives.
 void ParsePartInPlace(pugi::xml_document& doc, std::string& bytes, const std::string& partName);
+// Parses xml, the text of one element, into a child of parent before the node before (a child of parent);
+// throws SpreadsheetError naming the part when it is not one well-formed element.
+pugi::xml_node ParseElementBefore(pugi::xml_node parent, std::string_view xml, const pugi::xml_node& before,
+                                  const std::string& partName);
 std::string SerializePart(const pugi::xml_document& doc);
 
 } // namespace sheet::xlsx

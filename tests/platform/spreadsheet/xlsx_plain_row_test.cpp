@@ -74,7 +74,8 @@ constexpr char kStyles[] =
     "<cellXfs count=\"2\"><xf/><xf fontId=\"1\" applyFont=\"1\"/></cellXfs></styleSheet>";
 
 // Rows of every kind of plain cell: values of each type, with and without references, cells of a
-// format only (bold) among them, a row that is bold as a whole, a cell of the last column.
+// format only (bold) among them, a row that is bold as a whole, a cell of two values, a cell of the last
+// column.
 const std::vector<std::string> kRows = {
     "<row r=\"1\" spans=\"1:8\"><c r=\"A1\" t=\"s\"><v>0</v></c><c t=\"str\"><v>a?>b</v></c>"
     "<c r=\"D1\" t=\"b\"><v>1</v></c><c r=\"E1\" t=\"e\"><v>#N/A</v></c><c r=\"F1\" s=\"1\"/><c r=\"G1\" "
@@ -82,7 +83,8 @@ const std::vector<std::string> kRows = {
     "<c r=\"H1\"><v>2.5</v></c></row>",
     "<row r=\"3\" s=\"1\" customFormat=\"1\"><c r=\"B3\" t=\"d\"><v>2020-01-02T00:00:00</v></c>"
     "<c r=\"C3\" vm=\"1\"/><c s=\"1\"><v>7</v></c></row>",
-    "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>1</v></c><c r=\"B4\" t=\"str\"><v> </v></c></row>",
+    "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>1</v></c><c r=\"B4\" t=\"str\"><v> </v></c>"
+    "<c r=\"C4\"><v>3</v><v>4</v></c></row>",
     "<row r=\"6\"><c r=\"XFD6\"><v>1</v></c></row>",
 };
 
@@ -103,23 +105,27 @@ void WriteRows(const std::string& path, bool trees) {
                                     {"styles", "styles.xml", kStyles}});
 }
 
-// What a document shows of the sheet: every cell's value and font, where the next value lies from it, and
-// the used area.
+// What a document shows of the sheet: every cell's value, where the next value lies from it, the used
+// area, and every cell's font (asked last: asking for a cell's element would make its row a tree).
 std::string Shown(const sheet::WorkbookDocument& doc) {
+    const int columns[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, sheet::kMaxXlsxColumns};
     std::string shown;
-    const sheet::CellArea area = doc.UsedArea(0);
-    shown += "area " + std::to_string(area.firstRow) + " " + std::to_string(area.firstColumn) + " " +
-             std::to_string(area.rowCount) + " " + std::to_string(area.columnCount) + "\n";
     for (int row = 1; row <= 7; ++row) {
-        for (const int column : {1, 2, 3, 4, 5, 6, 7, 8, 9, sheet::kMaxXlsxColumns}) {
+        for (const int column : columns) {
             const CellValue v = doc.Cell(0, row, column);
             const std::optional<sheet::CellPosition> next = doc.NextValueCell(0, row, column);
             shown += sheet::FormatCellRef(row, column) + " " + std::to_string(static_cast<int>(v.type)) +
                      " " + v.text + " " + std::to_string(v.number) + " " + std::to_string(v.boolean) + " " +
-                     std::to_string(v.errorCode) + (doc.CellFont(0, row, column).bold ? " bold" : "") +
-                     " next " + (next ? sheet::FormatCellRef(next->row, next->column) : "none") + "\n";
+                     std::to_string(v.errorCode) + " next " +
+                     (next ? sheet::FormatCellRef(next->row, next->column) : "none") + "\n";
         }
     }
+    const sheet::CellArea area = doc.UsedArea(0);
+    shown += "area " + std::to_string(area.firstRow) + " " + std::to_string(area.firstColumn) + " " +
+             std::to_string(area.rowCount) + " " + std::to_string(area.columnCount) + "\nbold";
+    for (int row = 1; row <= 7; ++row)
+        for (const int column : columns)
+            shown += doc.CellFont(0, row, column).bold ? " " + sheet::FormatCellRef(row, column) : "";
     return shown;
 }
 
@@ -132,7 +138,8 @@ TEST(XlsxPlainRows, ReadAndSaveAsTheSameRowsKeptAsTrees) {
     const std::string shown = Shown(*trees);
     EXPECT_EQ(Shown(*plain), shown);
     EXPECT_NE(shown.find("A1 1 名"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("F1 0  0.000000 0 0 bold next H1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("F1 0  0.000000 0 0 next H1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("bold F1 G1 A3 D3 E3"), std::string::npos) << shown;
 
     // An edit makes its row a tree; the other rows are saved as they were, each cell with its reference.
     for (const auto* doc : {plain.get(), trees.get()}) {
@@ -152,7 +159,7 @@ TEST(XlsxPlainRows, ReadAndSaveAsTheSameRowsKeptAsTrees) {
             "assert 'CDATA' not in xml and 'veldris' not in xml, xml\n"
             "refs = re.findall(r'<c( r=\"([A-Z]+[0-9]+)\")?[ >/]', xml)\n"
             "assert [r[1] for r in refs] == ['A1', 'B1', 'C1', 'D1', 'E1', 'F1', 'G1', 'H1', 'B3', 'C3', "
-            "'D3', 'A4', 'B4', 'XFD6'], refs\n",
+            "'D3', 'A4', 'B4', 'C4', 'XFD6'], refs\n",
             {folder / "plain saved.xlsx"}),
         "");
 }
