@@ -145,6 +145,43 @@ TEST_F(TextListReader, BadInputKeepsThePreviousList) {
     EXPECT_EQ(ui.settingFlows, 1);
 }
 
+// A quoted field without its closing quote would take every row after it into one field: such a list is
+// refused with the row where the quote opens, and the previous list stays. A closed quoted field may hold
+// delimiters, line breaks and doubled quotes.
+TEST_F(TextListReader, AQuoteLeftOpenIsRefusedWithItsRow) {
+    ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
+    const std::string copy = RuntimeValue("ExcelCopy", "", false);
+    const struct {
+        const char* name;
+        const char* text;
+        int openRow; // 0: the list loads
+    } cases[] = {
+        {"remark.csv", "姓名,性别,备注\r\n甲,男,\"好\r\n乙,女,x\r\n丙,男,y\r\n", 2},
+        {"name.txt", "姓名\t性别\r\n甲\t男\r\n\"乙\t女\r\n丙\t男\r\n", 3},
+        {"header.csv", "\"姓名,性别\r\n甲,男\r\n", 1},
+        {"last_byte.csv", "姓名,性别\r\n甲,男\r\n\"", 3},
+        {"closed.csv", "姓名,性别,备注\r\n甲,男,\"好,\r\n\"\"很好\"\"\"\r\n乙,女,x\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->Clear();
+        WriteBytes(Path(c.name), Cp(c.text));
+        if (c.openRow == 0) {
+            ASSERT_EQ(ReadTextList(Path(c.name)), 0);
+            EXPECT_EQ(messages->Count(), 0u);
+            EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
+            EXPECT_EQ(GetResultList().GetItemText(0, 4), Cp("好,\r\n\"很好\""));
+            continue;
+        }
+        EXPECT_EQ(ReadTextList(Path(c.name)), -1);
+        EXPECT_EQ(messages->LastText(), Cp("文件") + Path(c.name) + Cp("的第") + std::to_string(c.openRow) +
+                                            Cp("行有一个以引号开头的字段没有结束的引号,无法读取."));
+        EXPECT_EQ(thePlacementModel.m_nStudentCount, 3);
+        EXPECT_EQ(GetResultList().GetItemText(0, 2), Cp("张三"));
+        EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);
+    }
+}
+
 TEST_F(TextListReader, ListsWithLfLineEndsHaveNoExtraRecord) {
     // Zero bytes after the last line end are the end of a zero-terminated text (as the program's own
     // sample lists end), not a row.
