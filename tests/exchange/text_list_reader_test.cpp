@@ -454,8 +454,8 @@ TEST_F(TextListReader, AZeroByteIsToldWithItsRowAndNoStudentIsLost) {
     }
 }
 
-// A byte-order mark decides the encoding: a byte that is not of that encoding is told with its row, and
-// the other rows read as they stand.
+// A byte-order mark decides the encoding, and without one a first line in UTF-8 does: a byte that is not
+// of that encoding is told with its row, and the other rows read as they stand.
 TEST_F(TextListReader, ABytesThatIsNotOfTheMarkedEncodingIsToldWithItsRow) {
     const auto utf16le = [](std::u16string_view units) {
         std::string out = "\xFF\xFE";
@@ -475,6 +475,9 @@ TEST_F(TextListReader, ABytesThatIsNotOfTheMarkedEncodingIsToldWithItsRow) {
         {"cut_lf.csv", "\xEF\xBB\xBF姓名,性别,备注\n张三,男,好\n李四,女,\xE5\xA5\n", 3},
         // A byte of another code page in the first data row.
         {"latin.txt", "\xEF\xBB\xBF姓名\t性别\t备注\r\n张三\t男\t\xE9t\xE9\r\n李四\t女\t好\r\n", 2},
+        // The same without the mark.
+        {"cut_no_mark.csv", "姓名,性别,备注\r\n张三,男,好\r\n李四,女,\xE5\xA5", 3},
+        {"latin_no_mark.txt", "姓名\t性别\t备注\r\n张三\t男\t\xE9t\xE9\r\n李四\t女\t好\r\n", 2},
         // UTF-16: an unpaired surrogate, and an odd last byte.
         {"surrogate.txt", utf16le(u"姓名\t性别\t备注\r\n张三\t男\t\xD800\r\n李四\t女\t好\r\n"), 2},
         {"odd.txt", utf16le(u"姓名\t性别\t备注\r\n张三\t男\t好\r\n李四\t女\t好") + "x", 3},
