@@ -16,6 +16,7 @@
 //   3  3 million shared strings: 40 students, and 3 million unique shared strings in the workbook
 //   4  a 200 MB shared string: 40 students, the remark of six of them one shared string of 200 MB, which
 //      the read refuses (a cell holds at most 32,767 characters); loaded is 0 then
+//   5  a used range of 1,002 columns by 100,000 rows: 40 students and one value at ALN100000
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -128,7 +129,7 @@ ListXml ShapeOf(int shape) {
         for (int i = list.stringCount; i < 3000000; ++i)
             list.AddString("s" + std::to_string(i));
         break;
-    default: {
+    case 4: {
         list.Students(40);
         const int remark = list.AddString(std::string(200 << 20, 'x'));
         for (int row = 42; row <= 47; ++row) {
@@ -138,6 +139,12 @@ ListXml ShapeOf(int shape) {
         }
         break;
     }
+    default:
+        list.Students(40);
+        list.StartRow(100000);
+        list.Cell(100000, 1002, "<v>1</v>");
+        list.EndRow();
+        break;
     }
     return list;
 }
@@ -189,7 +196,7 @@ void BM_ReadWorkbookShape(benchmark::State& state) {
     state.counters["loaded"] = f.loaded;
 }
 BENCHMARK(BM_ReadWorkbookShape)
-    ->DenseRange(0, 4)
+    ->DenseRange(0, 5)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -108,11 +108,13 @@ template <bool kWrite> CDelimitedScanner::FieldEnd CDelimitedScanner::ScanField(
             put(c);
             ++i;
         }
-        if (!closed)
+        if (!closed) {
             textEnded = true;
-        else
+            m_quoteLeftOpen = true;
+        } else {
             while (i < n && m_data[i] != m_delimiter && m_data[i] != '\r' && m_data[i] != '\n')
                 ++i;
+        }
     } else if (w == i) {
         // Nothing was unquoted yet: the field's bytes already stand where they belong.
         while (i < n && m_data[i] != m_delimiter && m_data[i] != '\r' && m_data[i] != '\n')
@@ -156,5 +158,7 @@ DelimitedShape MeasureDelimitedText(const std::string& text, char delimiter) {
         if (fields > shape.maxFields)
             shape.maxFields = fields;
     }
+    if (scanner.QuoteLeftOpen())
+        shape.openQuoteRecord = shape.records;
     return shape;
 }

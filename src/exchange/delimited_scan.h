@@ -50,6 +50,8 @@ public:
     std::string_view FinalLineEnd() const { return m_finalLineEnd; }
     // How many bytes of the text have been read.
     std::size_t BytesRead() const { return m_read; }
+    // True once a quoted field has run to the end of the text without its closing quote.
+    bool QuoteLeftOpen() const { return m_quoteLeftOpen; }
 
 private:
     enum class FieldEnd { Delimiter, LineEnd, TextEnd };
@@ -64,16 +66,20 @@ private:
     std::size_t m_write = 0;
     bool m_done = false;
     bool m_inRecord = false;
+    bool m_quoteLeftOpen = false;
     std::string_view m_firstLineEnd;
     std::string_view m_finalLineEnd;
 };
 
 // Record count, field count of all records together, largest field count of one record and the bytes of
-// the first record (its line end included) of a delimited text, as CDelimitedScanner reads it.
+// the first record (its line end included) of a delimited text, as CDelimitedScanner reads it; and the
+// record (from 1) whose quoted field runs to the end of the text without its closing quote, 0 when every
+// quoted field is closed.
 struct DelimitedShape {
     std::size_t records = 0;
     std::size_t fields = 0;
     std::size_t maxFields = 0;
     std::size_t firstRecordBytes = 0;
+    std::size_t openQuoteRecord = 0;
 };
 DelimitedShape MeasureDelimitedText(const std::string& text, char delimiter);

@@ -97,10 +97,19 @@ ListTextForm DetectListTextForm(std::string_view bytes) {
     // The mark decides, whatever follows it: a byte that is not UTF-8 after it is a fault of its own row.
     if (bytes.starts_with(kUtf8Mark))
         return ListTextForm::Utf8WithMark;
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii || !platform::IsValidUtf8(bytes))
+    const auto ascii = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    };
+    if (ascii(bytes))
         return ListTextForm::CodePage;
-    return ListTextForm::Utf8;
+    if (platform::IsValidUtf8(bytes))
+        return ListTextForm::Utf8;
+    // A first line (the header) of UTF-8 beyond ASCII decides as the mark does: column names in GBK or
+    // Big5 are never valid UTF-8, so a later byte that is not UTF-8 is a fault of its own row.
+    const std::string_view firstLine = bytes.substr(0, bytes.find_first_of("\r\n"));
+    if (!ascii(firstLine) && platform::IsValidUtf8(firstLine))
+        return ListTextForm::Utf8;
+    return ListTextForm::CodePage;
 }
 
 namespace {
@@ -143,7 +152,7 @@ std::string ListTextToCodePage(std::string bytes) {
         return bytes;
     std::string utf8 = ToUtf8(form, std::move(bytes), '\0');
     // Text from UTF-16 is valid UTF-8 already; its unreadable units are zero bytes.
-    if (form == ListTextForm::Utf8WithMark)
+    if (form == ListTextForm::Utf8WithMark || form == ListTextForm::Utf8)
         MarkInvalidUtf8(utf8);
     // Converted piece by piece, each ending on a whole character: the code-page text is never longer
     // than the UTF-8 text, so it needs no more room than that.

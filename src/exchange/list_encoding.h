@@ -1,8 +1,8 @@
 // The encodings a text list may be saved in. Lists are read into the system code page and written back in
 // their own encoding: a list that starts with a UTF-8 byte-order mark is UTF-8, and so is one without the
-// mark whose bytes are valid UTF-8 and not plain ASCII; a list that starts with a UTF-16 byte-order mark
-// ("Unicode text" of spreadsheet programs) is UTF-16 in that byte order; anything else is taken as the
-// system code page.
+// mark whose bytes, or the bytes of whose first line, are valid UTF-8 and not plain ASCII; a list that
+// starts with a UTF-16 byte-order mark ("Unicode text" of spreadsheet programs) is UTF-16 in that byte
+// order; anything else is taken as the system code page.
 #pragma once
 
 #include <string>

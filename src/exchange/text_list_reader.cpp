@@ -71,6 +71,14 @@ int ReadTextList(const std::string& path) {
         ShowPathMessage(kTextListTooLargeKey, path);
         return -1;
     }
+    // A quote that is never closed would take every row after it into one field.
+    if (shape.openQuoteRecord != 0) {
+        std::string message = TranslateText(kQuoteLeftOpenKey);
+        platform::MbcsReplaceAll(message, "%d", IntToText(static_cast<int>(shape.openQuoteRecord)));
+        platform::MbcsReplaceAll(message, "%s", path);
+        ShowReaderMessage(message);
+        return -1;
+    }
     const int columnCount = static_cast<int>(shape.maxFields);
     const int rowCount = static_cast<int>(shape.records);
 

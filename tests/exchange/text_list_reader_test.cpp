@@ -145,6 +145,43 @@ TEST_F(TextListReader, BadInputKeepsThePreviousList) {
     EXPECT_EQ(ui.settingFlows, 1);
 }
 
+// A quoted field without its closing quote would take every row after it into one field: such a list is
+// refused with the row where the quote opens, and the previous list stays. A closed quoted field may hold
+// delimiters, line breaks and doubled quotes.
+TEST_F(TextListReader, AQuoteLeftOpenIsRefusedWithItsRow) {
+    ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
+    const std::string copy = RuntimeValue("ExcelCopy", "", false);
+    const struct {
+        const char* name;
+        const char* text;
+        int openRow; // 0: the list loads
+    } cases[] = {
+        {"remark.csv", "姓名,性别,备注\r\n甲,男,\"好\r\n乙,女,x\r\n丙,男,y\r\n", 2},
+        {"name.txt", "姓名\t性别\r\n甲\t男\r\n\"乙\t女\r\n丙\t男\r\n", 3},
+        {"header.csv", "\"姓名,性别\r\n甲,男\r\n", 1},
+        {"last_byte.csv", "姓名,性别\r\n甲,男\r\n\"", 3},
+        {"closed.csv", "姓名,性别,备注\r\n甲,男,\"好,\r\n\"\"很好\"\"\"\r\n乙,女,x\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->Clear();
+        WriteBytes(Path(c.name), Cp(c.text));
+        if (c.openRow == 0) {
+            ASSERT_EQ(ReadTextList(Path(c.name)), 0);
+            EXPECT_EQ(messages->Count(), 0u);
+            EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
+            EXPECT_EQ(GetResultList().GetItemText(0, 4), Cp("好,\r\n\"很好\""));
+            continue;
+        }
+        EXPECT_EQ(ReadTextList(Path(c.name)), -1);
+        EXPECT_EQ(messages->LastText(), Cp("文件") + Path(c.name) + Cp("的第") + std::to_string(c.openRow) +
+                                            Cp("行有一个以引号开头的字段没有结束的引号,无法读取."));
+        EXPECT_EQ(thePlacementModel.m_nStudentCount, 3);
+        EXPECT_EQ(GetResultList().GetItemText(0, 2), Cp("张三"));
+        EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);
+    }
+}
+
 TEST_F(TextListReader, ListsWithLfLineEndsHaveNoExtraRecord) {
     // Zero bytes after the last line end are the end of a zero-terminated text (as the program's own
     // sample lists end), not a row.
@@ -417,8 +454,8 @@ TEST_F(TextListReader, AZeroByteIsToldWithItsRowAndNoStudentIsLost) {
     }
 }
 
-// A byte-order mark decides the encoding: a byte that is not of that encoding is told with its row, and
-// the other rows read as they stand.
+// A byte-order mark decides the encoding, and without one a first line in UTF-8 does: a byte that is not
+// of that encoding is told with its row, and the other rows read as they stand.
 TEST_F(TextListReader, ABytesThatIsNotOfTheMarkedEncodingIsToldWithItsRow) {
     const auto utf16le = [](std::u16string_view units) {
         std::string out = "\xFF\xFE";
@@ -438,6 +475,9 @@ TEST_F(TextListReader, ABytesThatIsNotOfTheMarkedEncodingIsToldWithItsRow) {
         {"cut_lf.csv", "\xEF\xBB\xBF姓名,性别,备注\n张三,男,好\n李四,女,\xE5\xA5\n", 3},
         // A byte of another code page in the first data row.
         {"latin.txt", "\xEF\xBB\xBF姓名\t性别\t备注\r\n张三\t男\t\xE9t\xE9\r\n李四\t女\t好\r\n", 2},
+        // The same without the mark.
+        {"cut_no_mark.csv", "姓名,性别,备注\r\n张三,男,好\r\n李四,女,\xE5\xA5", 3},
+        {"latin_no_mark.txt", "姓名\t性别\t备注\r\n张三\t男\t\xE9t\xE9\r\n李四\t女\t好\r\n", 2},
         // UTF-16: an unpaired surrogate, and an odd last byte.
         {"surrogate.txt", utf16le(u"姓名\t性别\t备注\r\n张三\t男\t\xD800\r\n李四\t女\t好\r\n"), 2},
         {"odd.txt", utf16le(u"姓名\t性别\t备注\r\n张三\t男\t好\r\n李四\t女\t好") + "x", 3},

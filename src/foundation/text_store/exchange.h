@@ -58,6 +58,8 @@ inline constexpr char kTempFolder[] = "Temp/";
 inline constexpr char kNoContentKey[] = "WenJian_%s_Zhong_MeiYou_NeiRong";
 // The header line holds a byte that cannot be read as text: the columns cannot be named.
 inline constexpr char kHeaderUnreadableKey[] = "WenJian_%s_Di_1_Xing_HanYou_WuFa_DuZuo_WenZi_De_ZiJie";
+// A quoted field of the row %d runs to the end of the file: the rows after it would be lost in it.
+inline constexpr char kQuoteLeftOpenKey[] = "WenJian_%s_Di_%d_Xing_YinHao_MeiYou_JieShu";
 inline constexpr char kTextListCopyFailedKey[] = "LinShi_FuBen_ChuangJian_ShiBai";
 // The largest text list read: its file size in bytes and the cells the main result list keeps of it (every
 // field of the file and two more a row: its number and marker). A larger one is refused with the message
