@@ -666,6 +666,9 @@ CellValue XlsxDocument::StoredValueOf(const pugi::xml_node& cell, int row, int c
 
 CellValue XlsxDocument::ValueOfText(std::string_view type, std::string_view text, int row, int column) const {
     CellValue value;
+    if (text.empty() && type != "str") {
+        return value; // an empty value, as some writers leave in a cell that holds nothing
+    }
     const auto bad = [&](const char* what) {
         return SpreadsheetError("the workbook holds a damaged cell " + FormatCellRef(row, column) + " (" +
                                     what + ")",

@@ -225,6 +225,30 @@ TEST(XlsxDocument, FormulasWithoutAResultAreComputedAndKeepTheirFormula) {
               "=C2+D2 =SUM(C3:D3) class\nNone None\n");
 }
 
+// Some writers leave an empty value in a cell that holds nothing (<v></v>, <v/>): such a cell is empty, of
+// whatever type it says, but a text; its row reads the same whether it is held as its text or as a tree.
+TEST(XlsxDocument, AnEmptyValueIsAnEmptyCell) {
+    TempFolder folder;
+    const std::string row =
+        "<c r=\"A1\"><v></v></c><c r=\"B1\" t=\"n\"><v/></c><c r=\"C1\" t=\"s\"><v></v></c>"
+        "<c r=\"D1\" t=\"b\"><v></v></c><c r=\"E1\" t=\"e\"><v/></c><c r=\"F1\" t=\"str\"><v></v></c>"
+        "<c r=\"G1\"><v>5</v></c>";
+    for (const char* inside : {"", "<!--a tree-->"}) {
+        SCOPED_TRACE(inside);
+        const std::string part =
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<sheetData><row r=\"1\">" +
+            std::string(inside) + row + "</row></sheetData></worksheet>";
+        sheet_test::WriteSheetsPackage(folder / "empty.xlsx", 1,
+                                       [&](int) -> const std::string& { return part; });
+        const auto doc = sheet::OpenXlsxDocument(folder / "empty.xlsx");
+        for (int column = 1; column <= 5; ++column)
+            EXPECT_EQ(doc->Cell(0, 1, column).type, CellValue::Type::Empty) << column;
+        EXPECT_EQ(doc->Cell(0, 1, 6).type, CellValue::Type::String);
+        EXPECT_EQ(doc->Cell(0, 1, 7).number, 5);
+    }
+}
+
 // The count attribute of the shared strings is the number of cells that refer to one, also after cells
 // holding strings were replaced or emptied. The fixture's count says 11 for its 12 references; after the
 // edits 12 cells refer to a string, so a count left as the file had it fails.
