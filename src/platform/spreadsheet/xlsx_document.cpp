@@ -650,9 +650,12 @@ CellValue XlsxDocument::StoredValueOf(const pugi::xml_node& cell, int row, int c
     CellValue value;
     const std::string_view type = cell.attribute("t").value();
     const pugi::xml_node v = Child(cell, "v");
-    if (type == "inlineStr") {
+    // A cell of an inline string without its string (<c t="inlineStr"></c>, as some writers leave an empty
+    // text) holds nothing: so does the same cell in a plain row's text, and <c t="inlineStr"/>, which the
+    // part filter leaves out.
+    if (const pugi::xml_node item = Child(cell, "is"); type == "inlineStr" && item) {
         value.type = CellValue::Type::String;
-        value.text = ItemText(Child(cell, "is"));
+        value.text = ItemText(item);
         return value;
     }
     const std::string_view text = v.text().get();
