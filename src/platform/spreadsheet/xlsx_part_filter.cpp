@@ -330,9 +330,10 @@ void PartFilter::Markup(std::string_view tag) {
     const std::string_view cdata = "<![CDATA[";
     if (tag.size() >= 2 && tag[1] == '!')
         plainRowStart_.reset(); // a comment or section in a row: the row stays a tree
-    if (worksheet_ && tag.starts_with(cdata) && tag.substr(cdata.size()).starts_with(kPlainRowMark)) {
-        // Character data that begins as a plain row's section does: kept as the same text, escaped, so
-        // that only the filter makes plain rows.
+    if (worksheet_ && tag.starts_with(cdata) && tag.find(std::string(cdata) + kPlainRowMark) != tag.npos) {
+        // Character data that begins as a plain row's section does, or holds that beginning (which a save
+        // looks for in the part's text): kept as the same text, escaped, so that only the filter makes
+        // plain rows.
         std::string text;
         for (const char c : tag.substr(cdata.size(), tag.size() - cdata.size() - 3))
             text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
