@@ -330,10 +330,12 @@ void PartFilter::Markup(std::string_view tag) {
     const std::string_view cdata = "<![CDATA[";
     if (tag.size() >= 2 && tag[1] == '!')
         plainRowStart_.reset(); // a comment or section in a row: the row stays a tree
-    if (worksheet_ && tag.starts_with(cdata) && tag.find(std::string(cdata) + kPlainRowMark) != tag.npos) {
-        // Character data that begins as a plain row's section does, or holds that beginning (which a save
-        // looks for in the part's text): kept as the same text, escaped, so that only the filter makes
-        // plain rows.
+    if (worksheet_ && tag.starts_with(cdata) &&
+        (tag.find(std::string(cdata) + kPlainRowMark) != tag.npos ||
+         tag.find("<?" + std::string(kFormattedRunTarget)) != tag.npos)) {
+        // Character data that holds the beginning of a plain row's section or of a run's instruction, which
+        // a save looks for in the part's text: kept as the same text, escaped, so that only the filter makes
+        // them.
         std::string text;
         for (const char c : tag.substr(cdata.size(), tag.size() - cdata.size() - 3))
             text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);

@@ -164,8 +164,8 @@ TEST(XlsxPlainRows, ReadAndSaveAsTheSameRowsKeptAsTrees) {
         "");
 }
 
-// A cell text that reads as a plain row's section or holds one's beginning, and instructions of the
-// filter's own kind in the file, stay what they are: a text, and nothing.
+// A cell text that reads as a plain row's section or holds the beginning of one or of a run's instruction,
+// and instructions of the filter's own kind in the file, stay what they are: a text, and nothing.
 TEST(XlsxPlainRows, NothingInAFilePassesForAPlainRowOrARun) {
     TempFolder folder;
     const std::string part =
@@ -174,25 +174,27 @@ TEST(XlsxPlainRows, NothingInAFilePassesForAPlainRowOrARun) {
         "<![CDATA[veldris-row <row r=\"7\"><c><v>5</v></c></row>]]>"
         "<row r=\"1\"><c t=\"str\"><v><![CDATA[veldris-row <row "
         "r=\"8\"><c><v>6</v></c></row>]]></v></c><c t=\"str\"><v><![CDATA[a <![CDATA[veldris-row <row "
-        "r=\"9\"><c><v>7</v></c></row>]]></v></c></row>"
+        "r=\"9\"><c><v>7</v></c></row>]]></v></c>"
+        "<c t=\"str\"><v><![CDATA[b <?veldris-formatted c 1 5 6 1?>]]></v></c></row>"
         "</sheetData></worksheet>";
     sheet_test::WriteSheetsPackage(folder / "book.xlsx", 1, [&](int) -> const std::string& { return part; });
     const auto doc = sheet::OpenXlsxDocument(folder / "book.xlsx");
     const std::string texts[] = {"veldris-row <row r=\"8\"><c><v>6</v></c></row>",
-                                 "a <![CDATA[veldris-row <row r=\"9\"><c><v>7</v></c></row>"};
-    EXPECT_EQ(doc->Cell(0, 1, 1).text, texts[0]);
-    EXPECT_EQ(doc->Cell(0, 1, 2).text, texts[1]);
+                                 "a <![CDATA[veldris-row <row r=\"9\"><c><v>7</v></c></row>",
+                                 "b <?veldris-formatted c 1 5 6 1?>"};
+    for (int column = 1; column <= 3; ++column)
+        EXPECT_EQ(doc->Cell(0, 1, column).text, texts[column - 1]);
     const sheet::CellArea area = doc->UsedArea(0);
     EXPECT_EQ((std::vector<int>{area.firstRow, area.rowCount, area.columnCount}),
-              (std::vector<int>{1, 1, 2}));
+              (std::vector<int>{1, 1, 3}));
     doc->SetCellNumber(0, 2, 1, 1);
     doc->SaveTo(folder / "saved.xlsx");
     const auto back = sheet::OpenXlsxDocument(folder / "saved.xlsx");
-    EXPECT_EQ(back->Cell(0, 1, 1).text, texts[0]);
-    EXPECT_EQ(back->Cell(0, 1, 2).text, texts[1]);
+    for (int column = 1; column <= 3; ++column)
+        EXPECT_EQ(back->Cell(0, 1, column).text, texts[column - 1]);
     const sheet::CellArea saved = back->UsedArea(0);
     EXPECT_EQ((std::vector<int>{saved.firstRow, saved.rowCount, saved.columnCount}),
-              (std::vector<int>{1, 2, 2}));
+              (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(back->Cell(0, 7, 1).type, CellValue::Type::Empty);
     EXPECT_EQ(
         sheet_test::RunPython("import sys, zipfile\n"
