@@ -139,6 +139,21 @@ ListXml ShapeOf(int shape) {
         }
         break;
     }
+    case 6:
+        // Every row of the list filled with a number in each column up to the last one of a sheet.
+        list.StartRow(1);
+        list.SharedCell(1, 1, list.AddString(kHeader[0]));
+        list.SharedCell(1, 2, list.AddString(kHeader[1]));
+        list.EndRow();
+        for (int row = 2; row <= 41; ++row) {
+            list.StartRow(row);
+            list.SharedCell(row, 1, list.AddString("学生" + std::to_string(row)));
+            list.SharedCell(row, 2, list.AddString(row % 2 ? "男" : "女"));
+            for (int column = 3; column <= sheet::kMaxXlsxColumns; ++column)
+                list.Cell(row, column, "<v>" + std::to_string(column % 100) + "</v>");
+            list.EndRow();
+        }
+        break;
     default:
         list.Students(40);
         list.StartRow(100000);
@@ -196,7 +211,7 @@ void BM_ReadWorkbookShape(benchmark::State& state) {
     state.counters["loaded"] = f.loaded;
 }
 BENCHMARK(BM_ReadWorkbookShape)
-    ->DenseRange(0, 5)
+    ->DenseRange(0, 6)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

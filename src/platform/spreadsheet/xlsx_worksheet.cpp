@@ -235,6 +235,12 @@ void Worksheet::MakeTree(int rowNumber, Row& row) const {
     const_cast<Worksheet*>(this)->IndexRow(rowNumber, row, nullptr);
 }
 
+std::vector<PlainCell>::const_iterator Worksheet::PlainCellFrom(const std::vector<PlainCell>& cells,
+                                                                int column) {
+    return std::lower_bound(cells.begin(), cells.end(), column,
+                            [](const PlainCell& c, int value) { return c.lastColumn < value; });
+}
+
 bool Worksheet::PlainCellAt(int row, int column, const PlainCell*& cell) const {
     cell = nullptr;
     if (lastRow_ == nullptr || lastRowNumber_ != row) {
@@ -249,8 +255,7 @@ bool Worksheet::PlainCellAt(int row, int column, const PlainCell*& cell) const {
         return false;
     }
     const std::vector<PlainCell>& cells = PlainCells(row, *lastRow_);
-    const auto at = std::lower_bound(cells.begin(), cells.end(), column,
-                                     [](const PlainCell& c, int value) { return c.lastColumn < value; });
+    const auto at = PlainCellFrom(cells, column);
     if (at != cells.end() && !at->run && at->column == column) {
         cell = &*at;
     }
@@ -558,9 +563,10 @@ std::optional<CellPosition> Worksheet::NextValueCell(int row, int column) const 
     for (auto r = rows_.lower_bound(row); r != rows_.end() && !next; ++r) {
         const int from = r->first == row ? column : 1;
         if (r->second.plain) {
-            for (const PlainCell& cell : PlainCells(r->first, r->second)) {
-                if (!cell.run && cell.hasValue && cell.column >= from) {
-                    next = CellPosition{r->first, cell.column};
+            const std::vector<PlainCell>& cells = PlainCells(r->first, r->second);
+            for (auto c = PlainCellFrom(cells, from); c != cells.end(); ++c) {
+                if (!c->run && c->hasValue) {
+                    next = CellPosition{r->first, c->column};
                     break;
                 }
             }

@@ -113,6 +113,9 @@ private:
     void IndexRow(int rowNumber, Row& row, const SharedStrings* strings);
     // The cells and runs of a plain row, read when it is not the last plain row read.
     const std::vector<PlainCell>& PlainCells(int rowNumber, const Row& row) const;
+    // The first cell or run of a plain row's cells that ends at or after column.
+    static std::vector<PlainCell>::const_iterator PlainCellFrom(const std::vector<PlainCell>& cells,
+                                                                int column);
     // Makes a plain row a tree in its place.
     void MakeTree(int rowNumber, Row& row) const;
     SpreadsheetError Damaged(const std::string& what) const;
