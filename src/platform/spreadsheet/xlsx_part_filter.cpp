@@ -295,7 +295,7 @@ void PartFilter::AddToRun(std::string_view element, std::string_view style) {
         return;
     }
     FlushRun();
-    run_ = FormattedRun{std::string(element), row_, column_, column_, std::string(style)};
+    run_ = FormattedRunFields{std::string(element), row_, column_, column_, std::string(style)};
 }
 
 void PartFilter::FlushRun() {

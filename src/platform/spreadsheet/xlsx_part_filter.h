@@ -131,14 +131,7 @@ private:
     bool textHasContent_ = false;
     // The last markup was a start tag (comments and processing instructions aside).
     bool afterStartTag_ = false;
-    struct FormattedRun {
-        std::string element;
-        int row = 0;
-        int first = 0;
-        int last = 0;
-        std::string style;
-    };
-    std::optional<FormattedRun> run_;
+    std::optional<FormattedRunFields> run_; // the run of cells of a format only held so far
     // The row being kept while it may still be written as a plain row (see xlsx_plain_row.h): where its
     // start tag begins in out_, and the qualified names of its open elements.
     std::optional<std::size_t> plainRowStart_;
