@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "platform/spreadsheet/a1_reference.h"
@@ -184,35 +185,41 @@ std::optional<FormattedRunFields> ParseFormattedRunValue(std::string_view value)
     return fields;
 }
 
-std::string ExpandFormattedRuns(std::string xml) {
-    const std::string head = "<?" + std::string(kFormattedRunTarget) + " ";
+std::string ReplaceMarked(std::string xml, std::string_view head, std::string_view tail,
+                          const std::function<void(std::string_view inner, std::string& out)>& write) {
     std::size_t at = xml.find(head);
     if (at == std::string::npos)
         return xml;
     std::string out;
-    out.reserve(xml.size());
+    out.reserve(xml.size() + xml.size() / 4);
     std::size_t done = 0;
     for (; at != std::string::npos; at = xml.find(head, done)) {
-        const std::size_t end = xml.find("?>", at);
+        const std::size_t end = xml.find(tail, at);
         if (end == std::string::npos)
             break;
         out.append(xml, done, at - done);
-        done = end + 2;
-        const std::optional<FormattedRunFields> run =
-            ParseFormattedRunValue(std::string_view(xml).substr(at + head.size(), end - at - head.size()));
-        if (!run)
-            continue;
-        for (int column = run->first; column <= run->last; ++column)
-            out.append("<")
-                .append(run->element)
-                .append(" r=\"")
-                .append(FormatCellRef(run->row, column))
-                .append("\" s=\"")
-                .append(run->style)
-                .append("\"/>");
+        done = end + tail.size();
+        write(std::string_view(xml).substr(at + head.size(), end - at - head.size()), out);
     }
     out.append(xml, done, std::string::npos);
     return out;
+}
+
+std::string ExpandFormattedRuns(std::string xml) {
+    return ReplaceMarked(std::move(xml), "<?" + std::string(kFormattedRunTarget) + " ", "?>",
+                         [](std::string_view value, std::string& out) {
+                             const std::optional<FormattedRunFields> run = ParseFormattedRunValue(value);
+                             if (!run)
+                                 return;
+                             for (int column = run->first; column <= run->last; ++column)
+                                 out.append("<")
+                                     .append(run->element)
+                                     .append(" r=\"")
+                                     .append(FormatCellRef(run->row, column))
+                                     .append("\" s=\"")
+                                     .append(run->style)
+                                     .append("\"/>");
+                         });
 }
 
 PartFilter::PartFilter(std::string partName, bool worksheet, WorkbookBudget& budget,

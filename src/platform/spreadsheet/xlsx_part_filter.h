@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,11 @@ struct FormattedRunFields {
     std::string style;
 };
 std::optional<FormattedRunFields> ParseFormattedRunValue(std::string_view value);
+
+// The XML with every stretch from head to the next tail replaced by what write appends for the text
+// between them (inner); one without its tail, and what follows it, stays as it is.
+std::string ReplaceMarked(std::string xml, std::string_view head, std::string_view tail,
+                          const std::function<void(std::string_view inner, std::string& out)>& write);
 
 // The XML of a part with every run instruction replaced by the cells it stands for.
 std::string ExpandFormattedRuns(std::string xml);

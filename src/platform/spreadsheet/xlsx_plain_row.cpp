@@ -138,10 +138,8 @@ PlainRowReader::PlainRowReader(std::string_view text) : text_(text) {
     }
     rowTag_ = tag->text;
     pos_ = static_cast<std::size_t>(tag->text.data() - text_.data()) + tag->text.size();
-    const std::string_view r = RowAttribute("r");
-    int number = 0;
-    const auto [ptr, ec] = std::from_chars(r.data(), r.data() + r.size(), number);
-    if (ec != std::errc() || ptr != r.data() + r.size() || number < 1 || number > kMaxXlsxRows) {
+    const std::optional<int> number = Number(RowAttribute("r"));
+    if (!number || *number < 1 || *number > kMaxXlsxRows) {
         Fail("bad row number");
         return;
     }
@@ -273,38 +271,21 @@ bool PlainRowReader::NextRun(PlainCell& cell) {
 }
 
 std::string ExpandPlainRows(std::string xml) {
-    const std::string head = "<![CDATA[" + std::string(kPlainRowMark);
-    std::size_t at = xml.find(head);
-    if (at == std::string::npos) {
-        return xml;
-    }
-    std::string out;
-    out.reserve(xml.size() + xml.size() / 4);
-    std::size_t done = 0;
-    for (; at != std::string::npos; at = xml.find(head, done)) {
-        const std::size_t end = xml.find("]]>", at);
-        if (end == std::string::npos) {
-            break;
-        }
-        out.append(xml, done, at - done);
-        done = end + 3;
-        const std::string_view row = std::string_view(xml).substr(at + head.size(), end - at - head.size());
-        PlainRowReader reader(row);
-        std::size_t written = 0;
-        PlainCell cell;
-        while (reader.Next(cell)) {
-            if (!cell.run && !cell.hasReference) {
-                out.append(row.substr(written, cell.nameEnd - written))
-                    .append(" r=\"")
-                    .append(FormatCellRef(*reader.Row(), cell.column))
-                    .append("\"");
-                written = cell.nameEnd;
-            }
-        }
-        out.append(row.substr(written));
-    }
-    out.append(xml, done, std::string::npos);
-    return out;
+    return ReplaceMarked(std::move(xml), "<![CDATA[" + std::string(kPlainRowMark), "]]>",
+                         [](std::string_view row, std::string& out) {
+                             PlainRowReader reader(row);
+                             std::size_t written = 0;
+                             for (PlainCell cell; reader.Next(cell);) {
+                                 if (!cell.run && !cell.hasReference) {
+                                     out.append(row.substr(written, cell.nameEnd - written))
+                                         .append(" r=\"")
+                                         .append(FormatCellRef(*reader.Row(), cell.column))
+                                         .append("\"");
+                                     written = cell.nameEnd;
+                                 }
+                             }
+                             out.append(row.substr(written));
+                         });
 }
 
 } // namespace sheet::xlsx

@@ -21,10 +21,10 @@ constexpr double kDigitWidth = 7.0;
 constexpr double kDefaultCharacters = 8.43;
 constexpr double kMaxCharacters = 255.0;
 
-int ToInt(const char* text, int fallback) {
+int ToInt(std::string_view text, int fallback) {
     int value = 0;
-    const char* end = text + std::strlen(text);
-    const auto [ptr, ec] = std::from_chars(text, end, value);
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return (ec == std::errc() && ptr == end) ? value : fallback;
 }
 
@@ -84,12 +84,6 @@ std::string_view PlainText(const pugi::xml_node& section) {
 
 bool IsPlainRow(const pugi::xml_node& node) {
     return node.type() == pugi::node_cdata && std::string_view(node.value()).starts_with(kPlainRowMark);
-}
-
-int StyleNumber(std::string_view text) {
-    int value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && ptr == text.data() + text.size() ? std::max(0, value) : 0;
 }
 
 } // namespace
@@ -241,17 +235,23 @@ std::vector<PlainCell>::const_iterator Worksheet::PlainCellFrom(const std::vecto
                             [](const PlainCell& c, int value) { return c.lastColumn < value; });
 }
 
-bool Worksheet::PlainCellAt(int row, int column, const PlainCell*& cell) const {
-    cell = nullptr;
+Worksheet::Row* Worksheet::RowAt(int row) const {
+    // Cells are read row by row (and a formula mostly reads its own row): the last row found is kept.
+    // Rows are never removed, so the pointer stays valid.
     if (lastRow_ == nullptr || lastRowNumber_ != row) {
         const auto r = rows_.find(row);
         if (r == rows_.end()) {
-            return false;
+            return nullptr;
         }
         lastRow_ = &r->second;
         lastRowNumber_ = row;
     }
-    if (!lastRow_->plain) {
+    return lastRow_;
+}
+
+bool Worksheet::PlainCellAt(int row, int column, const PlainCell*& cell) const {
+    cell = nullptr;
+    if (RowAt(row) == nullptr || !lastRow_->plain) {
         return false;
     }
     const std::vector<PlainCell>& cells = PlainCells(row, *lastRow_);
@@ -263,21 +263,15 @@ bool Worksheet::PlainCellAt(int row, int column, const PlainCell*& cell) const {
 }
 
 pugi::xml_node Worksheet::FindCell(int row, int column) const {
-    // Cells are read row by row (and a formula mostly reads its own row): the last row found is kept.
-    // Rows are never removed, so the pointer stays valid.
-    if (lastRow_ == nullptr || lastRowNumber_ != row) {
-        const auto r = rows_.find(row);
-        if (r == rows_.end()) {
-            return {};
-        }
-        lastRow_ = &r->second;
-        lastRowNumber_ = row;
+    Row* found = RowAt(row);
+    if (found == nullptr) {
+        return {};
     }
-    if (lastRow_->plain) {
-        MakeTree(row, *lastRow_);
+    if (found->plain) {
+        MakeTree(row, *found);
     }
-    const auto c = CellFrom(lastRow_->cells, column);
-    return c == lastRow_->cells.end() || c->column != column ? pugi::xml_node() : c->node;
+    const auto c = CellFrom(found->cells, column);
+    return c == found->cells.end() || c->column != column ? pugi::xml_node() : c->node;
 }
 
 Worksheet::Cells::const_iterator Worksheet::CellFrom(const Cells& cells, int column) {
@@ -403,15 +397,15 @@ pugi::xml_node Worksheet::TakeFromRun(Row& row, int column) {
 int Worksheet::DefaultStyle(int row, int column) const {
     const auto r = rows_.find(row);
     if (r != rows_.end() && r->second.plain) {
-        for (const PlainCell& cell : PlainCells(row, r->second)) {
-            if (cell.run && cell.column <= column && column <= cell.lastColumn) {
-                return StyleNumber(cell.style);
-            }
+        const std::vector<PlainCell>& cells = PlainCells(row, r->second);
+        if (const auto at = PlainCellFrom(cells, column);
+            at != cells.end() && at->run && at->column <= column) {
+            return std::max(0, ToInt(at->style, 0));
         }
         const PlainRowReader reader(PlainText(r->second.node));
         const std::string_view custom = reader.RowAttribute("customFormat");
         if ((custom == "1" || custom == "true") && !reader.RowAttribute("s").empty()) {
-            return StyleNumber(reader.RowAttribute("s"));
+            return std::max(0, ToInt(reader.RowAttribute("s"), 0));
         }
     } else if (r != rows_.end()) {
         if (const FormattedRun* run = RunAt(r->second, column)) {

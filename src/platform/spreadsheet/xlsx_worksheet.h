@@ -109,6 +109,8 @@ private:
     // that cell goes, if a run follows it.
     pugi::xml_node TakeFromRun(Row& row, int column);
     Row& EnsureRow(int row);
+    // The row of that number, or null; the last one found is kept for the next call.
+    Row* RowAt(int row) const;
     // Indexes the cells and runs of a row's element; throws on a bad or unordered reference.
     void IndexRow(int rowNumber, Row& row, const SharedStrings* strings);
     // The cells and runs of a plain row, read when it is not the last plain row read.

@@ -1,5 +1,6 @@
 #include "spreadsheet_test_support.h"
 
+#include "platform/spreadsheet/xlsx_part_filter.h"
 #include "platform/spreadsheet/zip_package.h"
 
 namespace sheet_test {
@@ -42,6 +43,21 @@ void WriteSheetsPackage(const std::string& path, int sheetCount,
     for (const WorkbookPart& part : parts)
         writer.Add("xl/" + part.name, part.xml, 0);
     writer.Close();
+}
+
+ThinnedPart ThinPart(const std::string& xml, bool worksheet, bool bytewise) {
+    sheet::xlsx::WorkbookBudget budget;
+    ThinnedPart out;
+    sheet::xlsx::PartFilter filter("part.xml", worksheet, budget, out.share);
+    if (bytewise)
+        for (const char c : xml)
+            filter.Feed(std::string_view(&c, 1));
+    else
+        filter.Feed(xml);
+    out.xml = filter.Finish();
+    out.budgetBytes = budget.Bytes();
+    out.budgetNodes = budget.Nodes();
+    return out;
 }
 
 } // namespace sheet_test

@@ -1,12 +1,13 @@
 // Helpers shared by the spreadsheet engine tests (and the spreadsheet benchmarks): temporary folders,
-// fixtures, a package written part by part, and running the independent reader (Debian's python3 with
-// openpyxl) on a saved workbook.
+// fixtures, a package written part by part, a part as the part filter keeps it, and running the independent
+// reader (Debian's python3 with openpyxl) on a saved workbook.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/spreadsheet/xlsx_budget.h"
 #include "test_files.h"
 
 namespace sheet_test {
@@ -34,5 +35,15 @@ struct WorkbookPart {
 void WriteSheetsPackage(const std::string& path, int sheetCount,
                         const std::function<const std::string&(int sheet)>& sheetPart,
                         const std::vector<WorkbookPart>& parts = {});
+
+// A part as the part filter keeps it (as a worksheet, or as another part), fed whole or one byte at a
+// time: its XML, what it was charged, and what the workbook's budget counted.
+struct ThinnedPart {
+    std::string xml;
+    sheet::xlsx::WorkbookBudget::Share share;
+    std::uint64_t budgetBytes = 0;
+    std::uint64_t budgetNodes = 0;
+};
+ThinnedPart ThinPart(const std::string& xml, bool worksheet, bool bytewise);
 
 } // namespace sheet_test

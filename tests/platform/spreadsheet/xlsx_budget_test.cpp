@@ -21,24 +21,11 @@ using sheet::xlsx::PartFilter;
 using sheet::xlsx::WorkbookBudget;
 using sheet_test::TempFolder;
 
-struct Thinned {
-    std::string xml;
-    WorkbookBudget::Share share;
-};
-
-// The part fed whole, or one byte at a time.
-Thinned Thin(const std::string& xml, bool worksheet, bool bytewise) {
-    WorkbookBudget budget;
-    Thinned out;
-    PartFilter filter("part.xml", worksheet, budget, out.share);
-    if (bytewise)
-        for (const char c : xml)
-            filter.Feed(std::string_view(&c, 1));
-    else
-        filter.Feed(xml);
-    out.xml = filter.Finish();
-    EXPECT_EQ(budget.Bytes(), out.share.bytes);
-    EXPECT_EQ(budget.Nodes(), out.share.nodes);
+// The part fed whole, or one byte at a time; the workbook's budget counts what the part was charged.
+sheet_test::ThinnedPart Thin(const std::string& xml, bool worksheet, bool bytewise) {
+    sheet_test::ThinnedPart out = sheet_test::ThinPart(xml, worksheet, bytewise);
+    EXPECT_EQ(out.budgetBytes, out.share.bytes);
+    EXPECT_EQ(out.budgetNodes, out.share.nodes);
     return out;
 }
 
@@ -64,14 +51,14 @@ TEST(XlsxBudget, BlanksBetweenElementsAreChargedButNotKept) {
     for (const auto& c : cases) {
         for (const bool bytewise : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (bytewise ? ", byte by byte" : ""));
-            const Thinned thinned = Thin(c.xml, false, bytewise);
+            const sheet_test::ThinnedPart thinned = Thin(c.xml, false, bytewise);
             EXPECT_EQ(thinned.xml, c.kept);
             EXPECT_EQ(thinned.share.bytes, c.xml.size());
             EXPECT_EQ(thinned.share.nodes, c.nodes);
         }
     }
     // A worksheet's empty cells and rows cost nothing; a reference the filter adds counts.
-    const Thinned sheet =
+    const sheet_test::ThinnedPart sheet =
         Thin("<worksheet><sheetData>\n<row r=\"1\">\n<c r=\"A1\"/>\n<c><v>1</v></c>\n</row>\n"
              "<row r=\"2\"/>\n</sheetData></worksheet>",
              true, false);

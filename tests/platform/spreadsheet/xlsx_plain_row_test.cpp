@@ -8,31 +8,13 @@
 
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/workbook_document.h"
-#include "platform/spreadsheet/xlsx_budget.h"
 #include "platform/spreadsheet/xlsx_document.h"
-#include "platform/spreadsheet/xlsx_part_filter.h"
 #include "spreadsheet_test_support.h"
 
 namespace {
 
 using sheet::CellValue;
-using sheet::xlsx::PartFilter;
-using sheet::xlsx::WorkbookBudget;
 using sheet_test::TempFolder;
-
-// The worksheet part as the filter keeps it, fed whole or one byte at a time.
-std::string Thin(const std::string& sheetData, bool bytewise) {
-    const std::string xml = "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>";
-    WorkbookBudget budget;
-    WorkbookBudget::Share share;
-    PartFilter filter("sheet1.xml", true, budget, share);
-    if (bytewise)
-        for (const char c : xml)
-            filter.Feed(std::string_view(&c, 1));
-    else
-        filter.Feed(xml);
-    return filter.Finish();
-}
 
 TEST(XlsxPlainRows, RowsOfPlainCellsAreKeptAsTextAndOthersAsTrees) {
     const struct {
@@ -60,7 +42,10 @@ TEST(XlsxPlainRows, RowsOfPlainCellsAreKeptAsTextAndOthersAsTrees) {
     for (const auto& c : cases) {
         for (const bool bytewise : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (bytewise ? ", byte by byte" : ""));
-            const std::string kept = Thin(c.row, bytewise);
+            const std::string kept = sheet_test::ThinPart("<worksheet><sheetData>" + std::string(c.row) +
+                                                              "</sheetData></worksheet>",
+                                                          true, bytewise)
+                                         .xml;
             EXPECT_EQ(kept.find("<![CDATA[veldris-row <") != std::string::npos, c.plain) << kept;
         }
     }
