@@ -1,5 +1,7 @@
 #include "foundation/ini_utils.h"
 
+#include <algorithm>
+
 #include "foundation/file_utils.h"
 #include "foundation/text_store/foundation_files.h"
 #include "foundation/text_utils.h"
@@ -37,11 +39,14 @@ int GetIniSectionKeys(const std::string& file, const std::string& section, CText
     // them exactly, also after a lone lead byte at the end of a key or value.
     bool inSection = false;
     std::size_t start = 0;
+    // Lines end at LF, a CR before it dropped, as the ini reader cuts them: Linux editors end lines in LF.
     while (start < text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        std::string_view line =
-            std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
-        start = end == std::string::npos ? text.size() : end + 2;
+        const std::size_t lf = std::min(text.find('\n', start), text.size());
+        std::size_t end = lf;
+        if (lf < text.size() && end > start && text[end - 1] == '\r')
+            --end;
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        start = lf + 1;
         if (!inSection) {
             inSection = platform::MbcsToUpper(line) == header;
             continue;

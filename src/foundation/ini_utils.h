@@ -21,7 +21,8 @@ int WriteIniString(const std::string& file, const std::string& section, const st
                    const std::string& value);
 
 // Empties keys and fills it with the key names of the section in file order; returns their number. The
-// file is read as text and cut at CR LF; the section starts at the first line equal to "[section]" (letter
+// file is read as text and cut into lines at LF, a CR before it dropped (CR LF and LF line ends alike, as
+// the ini reader reads them); the section starts at the first line equal to "[section]" (letter
 // case ignored, nothing else on the line) and ends at the next line starting with "["; lines starting with
 // ";" are skipped, and every line with "=" after its first character gives the text before its first "=",
 // untrimmed.

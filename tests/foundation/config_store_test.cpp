@@ -102,20 +102,26 @@ TEST_F(ConfigStoreTest, WritesGoToTheFileAtOnce) {
     EXPECT_EQ(FileValue(UserFile(), "Flag", m_section), "N");
 }
 
+// The local file may end its lines in CR LF or, written on Linux, in LF alone.
 TEST_F(ConfigStoreTest, MigratesOnlyThisUsersSectionFromTheLocalFile) {
-    const std::string local = m_dir + "veldris_Local.ini";
-    WriteFile(local, "[other.PC]\r\nExcelLoadPath=/elsewhere/\r\n"
-                     "[" +
-                         m_section +
-                         "]\r\nExcelLoadPath=/lists/\r\n;Comment=1\r\nEmpty=\r\n"
-                         "[next]\r\nNotMine=1\r\n");
-    EXPECT_EQ(ConfigValue("ExcelLoadPath", "/default/", false), "/lists/");
-    EXPECT_EQ(FileValue(UserFile(), "ExcelLoadPath", m_section), "/lists/");
-    EXPECT_EQ(FileValue(UserFile(), "Empty", m_section), "");
-    EXPECT_EQ(FileValue(UserFile(), "Comment", m_section), "<missing>");
-    EXPECT_EQ(FileValue(UserFile(), "ExcelLoadPath", "other.PC"), "<missing>");
-    EXPECT_EQ(FileValue(UserFile(), "NotMine", m_section), "<missing>");
-    EXPECT_EQ(FileValue(local, "ExcelLoadPath", m_section), "/lists/");
+    for (const std::string lineEnd : {"\r\n", "\n"}) {
+        SCOPED_TRACE(testing::PrintToString(lineEnd));
+        const std::string local = m_dir + "veldris_Local.ini";
+        std::filesystem::remove(UserFile());
+        UseProgram("veldris");
+        WriteFile(local, "[other.PC]" + lineEnd + "ExcelLoadPath=/elsewhere/" + lineEnd + "[" + m_section + "]" +
+                             lineEnd + "ExcelLoadPath=/lists/" + lineEnd + ";Comment=1" + lineEnd + "Empty=" +
+                             lineEnd + "HttpServer=10.0.0.1" + lineEnd + "[next]" + lineEnd + "NotMine=1" +
+                             lineEnd);
+        EXPECT_EQ(ConfigValue("ExcelLoadPath", "/default/", false), "/lists/");
+        EXPECT_EQ(FileValue(UserFile(), "ExcelLoadPath", m_section), "/lists/");
+        EXPECT_EQ(FileValue(UserFile(), "HttpServer", m_section), "10.0.0.1");
+        EXPECT_EQ(FileValue(UserFile(), "Empty", m_section), "");
+        EXPECT_EQ(FileValue(UserFile(), "Comment", m_section), "<missing>");
+        EXPECT_EQ(FileValue(UserFile(), "ExcelLoadPath", "other.PC"), "<missing>");
+        EXPECT_EQ(FileValue(UserFile(), "NotMine", m_section), "<missing>");
+        EXPECT_EQ(FileValue(local, "ExcelLoadPath", m_section), "/lists/");
+    }
 }
 
 TEST_F(ConfigStoreTest, NoMigrationOnceThePerUserFileExists) {

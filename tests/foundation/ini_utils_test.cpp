@@ -67,7 +67,13 @@ TEST_F(IniUtilsTest, GetIniSectionKeysNeedsAnExactHeaderLine) {
         {"[ S ]\r\nk=1\r\n", 0},
         {"[S] ;note\r\nk=1\r\n", 0},
         {" [S]\r\nk=1\r\n", 0},
-        {"[S]\nk=1\nj=2\n", 0},   // line feeds alone: one single line
+        // Line ends of either kind, mixed too, as Linux editors and the ini reader take them; a CR alone
+        // ends no line.
+        {"[S]\nk=1\nj=2\n", 2},
+        {"[S]\r\nk=1\nj=2\r\n[T]\nt=3\n", 2},
+        {"[S]\nk=1\r\r\nj=2", 2},
+        {"[S]\rk=1\r", 0},
+        {"[S]\nk=1\rj=2\n", 1},
         {"[S]\r\nk=1\r\nk=2", 2}, // a key twice is listed twice; a last line without CR LF counts
         {"", 0},
     };

@@ -63,15 +63,19 @@ TEST(ServerAddressCheck, RecommendCutsALabelAnywhereAndAddsTheScheme) {
         EXPECT_EQ(RecommendAddress(c.item), c.address) << c.item;
 }
 
+// The ini file's lines may end in CR LF or, as Linux editors write them, in LF alone.
 TEST_F(ServerAddressTest, OfferedServersComeFromTheProgramIniThenTheCurrentAddress) {
     EXPECT_EQ(OfferedServers("http://current/"), std::vector<std::string>{"http://current/"});
-    Write(IniPath(),
-          "[HttpServer]\r\na=  http://one/  \r\nb=\r\nc=(Two)http://two/\r\nd=http://one/\r\n[Other]\r\n"
-          "e=http://other/\r\n");
-    EXPECT_EQ(OfferedServers("(Two)http://two/"),
-              (std::vector<std::string>{"http://one/", "(Two)http://two/", "http://one/"}));
-    EXPECT_EQ(OfferedServers("http://ONE/"),
-              (std::vector<std::string>{"http://one/", "(Two)http://two/", "http://one/", "http://ONE/"}));
+    for (const std::string lineEnd : {"\r\n", "\n"}) {
+        SCOPED_TRACE(testing::PrintToString(lineEnd));
+        Write(IniPath(), "[HttpServer]" + lineEnd + "a=  http://one/  " + lineEnd + "b=" + lineEnd +
+                             "c=(Two)http://two/" + lineEnd + "d=http://one/" + lineEnd + "[Other]" + lineEnd +
+                             "e=http://other/" + lineEnd);
+        EXPECT_EQ(OfferedServers("(Two)http://two/"),
+                  (std::vector<std::string>{"http://one/", "(Two)http://two/", "http://one/"}));
+        EXPECT_EQ(OfferedServers("http://ONE/"),
+                  (std::vector<std::string>{"http://one/", "(Two)http://two/", "http://one/", "http://ONE/"}));
+    }
 }
 
 TEST_F(ServerAddressTest, TestShowsWhatTheServerAnswered) {
