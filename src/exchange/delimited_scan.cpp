@@ -93,11 +93,15 @@ template <bool kWrite> CDelimitedScanner::FieldEnd CDelimitedScanner::ScanField(
     if (i < n && m_data[i] == kQuote) {
         ++i;
         bool closed = false;
+        // Whether the field took in a line end, and text after one: what an open field swallows.
+        bool lineEnd = false;
+        bool textAfterLineEnd = false;
         while (i < n) {
             const char c = m_data[i];
             if (c == kQuote) {
                 if (i + 1 < n && m_data[i + 1] == kQuote) {
                     put(kQuote);
+                    textAfterLineEnd = textAfterLineEnd || lineEnd;
                     i += 2;
                     continue;
                 }
@@ -105,12 +109,16 @@ template <bool kWrite> CDelimitedScanner::FieldEnd CDelimitedScanner::ScanField(
                 closed = true;
                 break;
             }
+            if (c == '\r' || c == '\n')
+                lineEnd = true;
+            else
+                textAfterLineEnd = textAfterLineEnd || lineEnd;
             put(c);
             ++i;
         }
         if (!closed) {
             textEnded = true;
-            m_quoteLeftOpen = true;
+            m_openQuoteTookLines = textAfterLineEnd;
         } else {
             while (i < n && m_data[i] != m_delimiter && m_data[i] != '\r' && m_data[i] != '\n')
                 ++i;
@@ -158,7 +166,7 @@ DelimitedShape MeasureDelimitedText(const std::string& text, char delimiter) {
         if (fields > shape.maxFields)
             shape.maxFields = fields;
     }
-    if (scanner.QuoteLeftOpen())
+    if (scanner.OpenQuoteTookLines())
         shape.openQuoteRecord = shape.records;
     return shape;
 }

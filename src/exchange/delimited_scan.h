@@ -50,8 +50,10 @@ public:
     std::string_view FinalLineEnd() const { return m_finalLineEnd; }
     // How many bytes of the text have been read.
     std::size_t BytesRead() const { return m_read; }
-    // True once a quoted field has run to the end of the text without its closing quote.
-    bool QuoteLeftOpen() const { return m_quoteLeftOpen; }
+    // True once a quoted field has run to the end of the text without its closing quote and taken in a
+    // line end with more text after it: lines that would have been records of their own. A field left
+    // open on the last line takes no line (the final line end is not part of it).
+    bool OpenQuoteTookLines() const { return m_openQuoteTookLines; }
 
 private:
     enum class FieldEnd { Delimiter, LineEnd, TextEnd };
@@ -66,15 +68,15 @@ private:
     std::size_t m_write = 0;
     bool m_done = false;
     bool m_inRecord = false;
-    bool m_quoteLeftOpen = false;
+    bool m_openQuoteTookLines = false;
     std::string_view m_firstLineEnd;
     std::string_view m_finalLineEnd;
 };
 
 // Record count, field count of all records together, largest field count of one record and the bytes of
 // the first record (its line end included) of a delimited text, as CDelimitedScanner reads it; and the
-// record (from 1) whose quoted field runs to the end of the text without its closing quote, 0 when every
-// quoted field is closed.
+// record (from 1) whose quoted field runs to the end of the text without its closing quote after taking in
+// a line end and more text (OpenQuoteTookLines), 0 when there is none.
 struct DelimitedShape {
     std::size_t records = 0;
     std::size_t fields = 0;

@@ -71,7 +71,8 @@ int ReadTextList(const std::string& path) {
         ShowPathMessage(kTextListTooLargeKey, path);
         return -1;
     }
-    // A quote that is never closed would take every row after it into one field.
+    // A quote that is never closed runs to the end of the text. Where it took in lines after its own, their
+    // rows would be lost in one field: refused. Left open on the last line, it loses nothing and is read.
     if (shape.openQuoteRecord != 0) {
         std::string message = TranslateText(kQuoteLeftOpenKey);
         platform::MbcsReplaceAll(message, "%d", IntToText(static_cast<int>(shape.openQuoteRecord)));

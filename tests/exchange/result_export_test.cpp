@@ -116,18 +116,6 @@ TEST_F(ResultExportFlow, TextListsGetTheColumnAndKeepEveryOtherByte) {
     }
 }
 
-std::string Utf16(const std::string& utf8, bool bigEndian) {
-    const std::u16string units = platform::CodePageToUtf16(platform::Utf8ToCodePage(utf8));
-    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t u : units) {
-        const char high = static_cast<char>(u >> 8);
-        const char low = static_cast<char>(u & 0xFF);
-        out += bigEndian ? high : low;
-        out += bigEndian ? low : high;
-    }
-    return out;
-}
-
 TEST_F(ResultExportFlow, TextListsKeepTheirLineEndsAndEncoding) {
     const std::string h = "Veldris.Net_编班结果";
     const struct {
@@ -141,10 +129,12 @@ TEST_F(ResultExportFlow, TextListsKeepTheirLineEndsAndEncoding) {
         {"crlf.csv", Cp("姓名,性别\r\n张三,男\r\n"), Cp(("姓名,性别," + h + "\r\n张三,男,3\r\n").c_str())},
         {"cr.txt", Cp("姓名\t性别\r张三\t男\r"), Cp(("姓名\t性别\t" + h + "\r张三\t男\t3\r").c_str())},
         {"utf8_lf.csv", "姓名,性别\n张三,男\n", "姓名,性别," + h + "\n张三,男,3\n"},
-        {"utf16le.txt", Utf16("姓名\t性别\r\n张三\t男\r\n", false),
-         Utf16("姓名\t性别\t" + h + "\r\n张三\t男\t3\r\n", false)},
-        {"utf16be.txt", Utf16("姓名\t性别\n张三\t男", true),
-         Utf16("姓名\t性别\t" + h + "\n张三\t男\t3", true)},
+        // A quote left open on the last line: the field ran to the end of the text and is written whole.
+        {"open_quote.csv", Cp("姓名,性别,备注\n张三,男,\"未写完\n"), Cp(("姓名,性别,备注," + h + "\n张三,男,未写完,3\n").c_str())},
+        {"utf16le.txt", test_files::Utf16WithMark("姓名\t性别\r\n张三\t男\r\n", false),
+         test_files::Utf16WithMark("姓名\t性别\t" + h + "\r\n张三\t男\t3\r\n", false)},
+        {"utf16be.txt", test_files::Utf16WithMark("姓名\t性别\n张三\t男", true),
+         test_files::Utf16WithMark("姓名\t性别\t" + h + "\n张三\t男\t3", true)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

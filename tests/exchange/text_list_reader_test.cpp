@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "exchange/list_file.h"
 #include "exchange/list_readers.h"
@@ -145,41 +147,95 @@ TEST_F(TextListReader, BadInputKeepsThePreviousList) {
     EXPECT_EQ(ui.settingFlows, 1);
 }
 
-// A quoted field without its closing quote would take every row after it into one field: such a list is
-// refused with the row where the quote opens, and the previous list stays. A closed quoted field may hold
-// delimiters, line breaks and doubled quotes.
-TEST_F(TextListReader, AQuoteLeftOpenIsRefusedWithItsRow) {
+// A quoted field without its closing quote runs to the end of the text, the final line end left out. Left
+// open on the last line it takes nothing more, and every student loads. Where it took in a line end with
+// more text after it, the rows there would be lost in one field: such a list is refused with the row where
+// the quote opens, and the previous list stays. Each in every encoding, line end and delimiter.
+TEST_F(TextListReader, AQuoteLeftOpenLoadsUnlessItTookInRows) {
     ASSERT_EQ(ReadTextList(CopyFixture("students_gbk.csv")), 0);
-    const std::string copy = RuntimeValue("ExcelCopy", "", false);
+    enum class Form { Gbk, Utf8, Utf16 };
     const struct {
         const char* name;
-        const char* text;
-        int openRow; // 0: the list loads
-    } cases[] = {
-        {"remark.csv", "姓名,性别,备注\r\n甲,男,\"好\r\n乙,女,x\r\n丙,男,y\r\n", 2},
-        {"name.txt", "姓名\t性别\r\n甲\t男\r\n\"乙\t女\r\n丙\t男\r\n", 3},
-        {"header.csv", "\"姓名,性别\r\n甲,男\r\n", 1},
-        {"last_byte.csv", "姓名,性别\r\n甲,男\r\n\"", 3},
-        {"closed.csv", "姓名,性别,备注\r\n甲,男,\"好,\r\n\"\"很好\"\"\"\r\n乙,女,x\r\n", 0},
+        std::vector<std::string> lines; // "," stands for the delimiter
+        bool finalLineEnd;
+        int openRow;              // 0: the list loads
+        const char* lastRemark;   // the last student's remark when it loads
+    } lists[] = {
+        {"last", {"姓名,性别,总分,备注", "张三,男,90,好", "陈十三,男,503,\"未写完的备注"}, true, 0, "未写完的备注"},
+        {"last_no_end", {"姓名,性别,总分,备注", "张三,男,90,好", "陈十三,男,503,\"未写完的备注"}, false, 0,
+         "未写完的备注"},
+        // Doubled quotes are one quote; an empty line after the last one is taken in, and holds nothing.
+        {"last_quotes", {"姓名,性别,总分,备注", "张三,男,90,好", "陈十三,男,503,\"说\"\"好\"\"", ""}, true, 0,
+         "说\"好\"\n"},
+        {"remark", {"姓名,性别,总分,备注", "张三,男,90,\"好", "陈十三,男,503,x"}, true, 2, nullptr},
+        {"remark_no_end", {"姓名,性别,总分,备注", "张三,男,90,\"好", "陈十三,男,503,x"}, false, 2, nullptr},
+        {"name", {"姓名,性别", "甲,男", "\"乙,女", "丙,男"}, true, 3, nullptr},
+        {"header", {"\"姓名,性别", "甲,男"}, true, 1, nullptr},
+        {"quotes_after", {"姓名,性别,备注", "甲,男,\"好", "\"\""}, false, 2, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        messages->Clear();
-        WriteBytes(Path(c.name), Cp(c.text));
-        if (c.openRow == 0) {
-            ASSERT_EQ(ReadTextList(Path(c.name)), 0);
-            EXPECT_EQ(messages->Count(), 0u);
-            EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
-            EXPECT_EQ(GetResultList().GetItemText(0, 4), Cp("好,\r\n\"很好\""));
-            continue;
-        }
-        EXPECT_EQ(ReadTextList(Path(c.name)), -1);
-        EXPECT_EQ(messages->LastText(), Cp("文件") + Path(c.name) + Cp("的第") + std::to_string(c.openRow) +
-                                            Cp("行有一个以引号开头的字段没有结束的引号,无法读取."));
-        EXPECT_EQ(thePlacementModel.m_nStudentCount, 3);
-        EXPECT_EQ(GetResultList().GetItemText(0, 2), Cp("张三"));
-        EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);
-    }
+    for (const Form form : {Form::Gbk, Form::Utf8, Form::Utf16})
+        for (const char* lineEnd : {"\r\n", "\n"})
+            for (const char delimiter : {',', '\t'})
+                for (const auto& list : lists) {
+                    std::string utf8;
+                    for (std::size_t i = 0; i < list.lines.size(); ++i) {
+                        std::string line = list.lines[i];
+                        std::replace(line.begin(), line.end(), ',', delimiter);
+                        utf8 += line + (i + 1 < list.lines.size() || list.finalLineEnd ? lineEnd : "");
+                    }
+                    // "\n" in the remark stands for the list's own line end.
+                    std::string remark = list.lastRemark ? list.lastRemark : "";
+                    if (const std::size_t at = remark.find('\n'); at != std::string::npos)
+                        remark.replace(at, 1, lineEnd);
+                    const std::string name = std::string(list.name) + "_" + std::to_string(static_cast<int>(form)) +
+                                             (lineEnd[0] == '\r' ? "_crlf" : "_lf") +
+                                             (delimiter == ',' ? ".csv" : ".txt");
+                    SCOPED_TRACE(name);
+                    WriteBytes(Path(name), form == Form::Gbk    ? Cp(utf8.c_str())
+                                           : form == Form::Utf8 ? utf8
+                                                                : test_files::Utf16WithMark(utf8, false));
+                    messages->Clear();
+                    ui = {};
+                    if (list.openRow == 0) {
+                        ASSERT_EQ(ReadTextList(Path(name)), 0);
+                        EXPECT_EQ(messages->Count(), 0u);
+                        EXPECT_EQ(ui.skippedRows.GetSize(), 0);
+                        EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
+                        ASSERT_EQ(GetResultList().GetItemCount(), 2);
+                        EXPECT_EQ(GetResultList().GetItemText(1, 2), Cp("陈十三"));
+                        EXPECT_EQ(GetResultList().GetItemText(1, 5), Cp(remark.c_str()));
+                        continue;
+                    }
+                    const int students = thePlacementModel.m_nStudentCount;
+                    const std::string copy = RuntimeValue("ExcelCopy", "", false);
+                    EXPECT_EQ(ReadTextList(Path(name)), -1);
+                    EXPECT_EQ(messages->LastText(), Cp("文件") + Path(name) + Cp("的第") +
+                                                        std::to_string(list.openRow) +
+                                                        Cp("行有一个以引号开头的字段没有结束的引号,无法读取."));
+                    EXPECT_EQ(thePlacementModel.m_nStudentCount, students);
+                    EXPECT_EQ(GetResultList().GetItemText(0, 2), Cp("张三"));
+                    EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);
+                    EXPECT_TRUE(FileExists(copy));
+                }
+}
+
+// A closed quoted field may hold delimiters, line breaks and doubled quotes; a quote that opens the last
+// field and is the file's last byte gives an empty field.
+TEST_F(TextListReader, QuotedFieldsReadAsTheDescribedReaderReadsThem) {
+    WriteBytes(Path("closed.csv"), Cp("姓名,性别,备注\r\n甲,男,\"好,\r\n\"\"很好\"\"\"\r\n乙,女,x\r\n"));
+    ASSERT_EQ(ReadTextList(Path("closed.csv")), 0);
+    EXPECT_EQ(messages->Count(), 0u);
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
+    EXPECT_EQ(GetResultList().GetItemText(0, 4), Cp("好,\r\n\"很好\""));
+
+    WriteBytes(Path("last_byte.csv"), Cp("姓名,性别\r\n甲,男\r\n\""));
+    ASSERT_EQ(ReadTextList(Path("last_byte.csv")), 0);
+    EXPECT_EQ(messages->Count(), 0u);
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 1);
+    ASSERT_EQ(GetResultList().GetItemCount(), 2);
+    EXPECT_EQ(GetResultList().GetItemText(1, 2), "");
+    ASSERT_EQ(ui.skippedRows.GetSize(), 1);
+    EXPECT_EQ(ui.skippedRows.GetAt(0), 3);
 }
 
 TEST_F(TextListReader, ListsWithLfLineEndsHaveNoExtraRecord) {

@@ -19,6 +19,18 @@ std::string Cp(const char* utf8) {
     return platform::Utf8ToCodePage(utf8);
 }
 
+std::string Utf16WithMark(const std::string& utf8, bool bigEndian) {
+    const std::u16string units = platform::CodePageToUtf16(platform::Utf8ToCodePage(utf8));
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t u : units) {
+        const char high = static_cast<char>(u >> 8);
+        const char low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;

@@ -10,6 +10,8 @@ namespace test_files {
 
 // A UTF-8 literal as the program's code-page text.
 std::string Cp(const char* utf8);
+// A UTF-8 literal as a UTF-16 text with its byte-order mark, little- or big-endian.
+std::string Utf16WithMark(const std::string& utf8, bool bigEndian);
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 // Runs a shell command; returns what it writes to its standard output.
