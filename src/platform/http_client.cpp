@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace platform {
 
@@ -20,6 +21,8 @@ struct Transfer {
     curl_off_t lastUp = 0;
     Clock::time_point lastActivity = Clock::now();
     bool idleExpired = false;
+    bool sawStatusLine = false; // a status line has come
+    bool headerOpen = false;    // the header block of the last status line has not ended with its empty line
 };
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -31,6 +34,21 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
         return 0; // stops the transfer
     }
     body.append(data, bytes);
+    return bytes;
+}
+
+// Follows the header blocks of the answer (one for each interim answer and redirect): an answer whose last
+// header block never reached its empty line broke off, however the connection ended.
+std::size_t WatchHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/")) {
+        transfer->sawStatusLine = true;
+        transfer->headerOpen = true;
+    } else if (line == "\r\n" || line == "\n") {
+        transfer->headerOpen = false;
+    }
     return bytes;
 }
 
@@ -124,6 +142,8 @@ void PerformHttpRequest(const HttpRequest& request, HttpResponse& response) {
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, WatchHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, WatchProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
@@ -136,10 +156,12 @@ void PerformHttpRequest(const HttpRequest& request, HttpResponse& response) {
     }
 
     CURLcode code = curl_easy_perform(c);
+    const bool headersWhole = transfer.sawStatusLine && !transfer.headerOpen;
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    response.status = static_cast<int>(status);
-    if (code == CURLE_OK && !transfer.tooLarge) {
+    // A status counts only with its whole header block: headers cut off after it are no answer.
+    response.status = headersWhole ? static_cast<int>(status) : 0;
+    if (code == CURLE_OK && !transfer.tooLarge && headersWhole) {
         response.outcome = HttpOutcome::Complete;
         return;
     }
@@ -150,13 +172,13 @@ void PerformHttpRequest(const HttpRequest& request, HttpResponse& response) {
         response.outcome = HttpOutcome::NotConnected;
         return;
     }
-    if (status == 0 && code != CURLE_UNSUPPORTED_PROTOCOL && code != CURLE_WEIRD_SERVER_REPLY) {
-        // No answer header: the request did not get through, or the server hung up without answering.
+    if (!transfer.sawStatusLine && code != CURLE_UNSUPPORTED_PROTOCOL && code != CURLE_WEIRD_SERVER_REPLY) {
+        // No status line: the request did not get through, or the server hung up without answering.
         response.outcome = HttpOutcome::NotSent;
         return;
     }
-    // An answer came, but it was not valid HTTP, broke off or was too large; or a redirect led where it
-    // may not be followed.
+    // An answer came, but it was not valid HTTP (libcurl refused it, or its headers were cut off where the
+    // connection ended), broke off or was too large; or a redirect led where it may not be followed.
     response.outcome = HttpOutcome::ReadFailed;
 }
 

@@ -28,12 +28,13 @@ enum class HttpOutcome {
     Complete,     // the whole answer arrived
     NotConnected, // the address is unusable, the name does not resolve or no connection was made
     NotSent,      // connected, but the request went out incomplete or no answer header came back
-    ReadFailed,   // the answer was not valid HTTP, broke off, took too long or was larger than the limit
+    ReadFailed,   // the answer was not valid HTTP, its headers or body broke off, it took too long or was
+                  // larger than the limit
 };
 
 struct HttpResponse {
     HttpOutcome outcome = HttpOutcome::NotConnected;
-    int status = 0;   // the HTTP status code, 0 when none arrived
+    int status = 0;   // the HTTP status code, 0 when no header block arrived whole
     std::string body; // the answer's bytes (what arrived before a failure)
 };
 

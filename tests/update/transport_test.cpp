@@ -254,7 +254,14 @@ TEST_F(TransportTest, AnAnswerThatIsNotHttpIsABadAnswerNotAMissingConnection) {
         "HTTP/1.1 abc\r\n\r\n",
         "HTTP/9.9 200 OK\r\nContent-Length: 2\r\n\r\nok",
         "HTTP/1.1 2000 OK\r\nContent-Length: 2\r\n\r\nok",
+        // libcurl reports these two as a weird server reply, before their header block has ended.
         "HTTP/1.1 200 OK\r\nno header line\r\nContent-Length: 2\r\n\r\nok",
+        "HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\nok",
+        // Headers cut off where the connection ends: no answer, although libcurl finds nothing wrong.
+        "HTTP/1.1 200 OK\r\nContent-Le",
+        "HTTP/1.1 200 OK\r\n",
+        "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n",
+        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Le",
     };
     CByteBuffer body = Body("x");
     for (const std::string& answer : answers) {
@@ -263,7 +270,8 @@ TEST_F(TransportTest, AnAnswerThatIsNotHttpIsABadAnswerNotAMissingConnection) {
             reply.raw = answer;
             return reply;
         });
-        // The server request's "the answer could not be read", not "no connection was made" (-2).
+        // The server request's "the answer could not be read", not "no connection was made" (-2) nor "the
+        // request did not get through" (0).
         std::string reply = "old";
         EXPECT_EQ(HttpPostBuffer(server.Base(), body, reply, "Veldris"), -4) << answer;
         EXPECT_EQ(reply, "") << answer;
@@ -274,9 +282,29 @@ TEST_F(TransportTest, AnAnswerThatIsNotHttpIsABadAnswerNotAMissingConnection) {
             platform::HttpResponse response;
             platform::PerformHttpRequest(request, response);
             EXPECT_EQ(response.outcome, platform::HttpOutcome::ReadFailed) << method << " " << answer;
+            EXPECT_EQ(response.status, 0) << method << " " << answer;
         }
         std::string text = "old";
         EXPECT_EQ(HttpGetText(server.Base(), text, "Veldris", ""), -1) << answer;
         EXPECT_EQ(text, "old") << answer;
+        CByteBuffer buffer;
+        EXPECT_EQ(HttpGetBinary(server.Base(), buffer, "", "", 60000), -1) << answer;
+    }
+}
+
+TEST_F(TransportTest, AServerThatHangsUpWithoutAWholeStatusLineLetsNoRequestThrough) {
+    for (const std::string answer : {"", "HTTP/1.1 200 OK", "HTT"}) {
+        TestHttpServer server([&](const RecordedRequest&) {
+            CannedReply reply;
+            if (answer.empty())
+                reply.closeWithoutAnswer = true;
+            else
+                reply.raw = answer;
+            return reply;
+        });
+        std::string reply = "old";
+        CByteBuffer body = Body("x");
+        EXPECT_EQ(HttpPostBuffer(server.Base(), body, reply, "Veldris"), 0) << answer;
+        EXPECT_EQ(reply, "old") << answer;
     }
 }
