@@ -288,11 +288,23 @@ FileWriteResult SyncFolder(const std::string& folder) {
 // Whether the finished file replaces what stands at the target or is placed only where nothing does.
 enum class Placement { Replace, New };
 
+// Gives the open file the owner and group as far as this process may: the superuser sets both, an owner
+// keeps its own user and may set a group it belongs to. What cannot be set stays the process's own, as for
+// any new file; the write goes on. Runs before the mode is set, since a change of owner clears the
+// set-user-ID and set-group-ID bits.
+void KeepOwner(int fd, const FileOwner& owner) {
+    if (fchown(fd, owner.user, owner.group) != 0)
+        (void)fchown(fd, static_cast<uid_t>(-1), owner.group);
+}
+
 FileWriteResult WriteThroughTemporary(const Target& target, const FileContentWriter& write,
-                                      Placement placement, mode_t mode) {
+                                      Placement placement, mode_t mode,
+                                      const std::optional<FileOwner>& owner) {
     TemporaryFile temp;
     if (const int error = temp.Create(target.path))
         return Failure(Step::Create, error);
+    if (owner)
+        KeepOwner(temp.Descriptor(), *owner);
     if (fchmod(temp.Descriptor(), mode) != 0)
         return Failure(Step::Create, errno);
     if (const int error = write(temp.Descriptor()))
@@ -329,6 +341,13 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view content
 // The mode a write gives: an existing file's own, else what the process's mask allows a new file.
 mode_t ModeFor(const Target& target) {
     return target.exists ? target.status.st_mode & 07777 : 0666 & ~CurrentUmask();
+}
+
+// The owner a write keeps: an existing file's; a new file gets the process's.
+std::optional<FileOwner> OwnerFor(const Target& target) {
+    if (!target.exists)
+        return std::nullopt;
+    return FileOwner{target.status.st_uid, target.status.st_gid};
 }
 
 FileContentWriter ContentWriter(std::string_view content) {
@@ -368,14 +387,14 @@ FileWriteResult ReplaceFile(const std::string& fileSystemPath, const FileContent
     Target target;
     if (FileWriteResult refused = Resolve(fileSystemPath, target); !refused)
         return refused;
-    return WriteThroughTemporary(target, write, Placement::Replace, ModeFor(target));
+    return WriteThroughTemporary(target, write, Placement::Replace, ModeFor(target), OwnerFor(target));
 }
 
 FileWriteResult CreateNewFile(const std::string& fileSystemPath, const FileContentWriter& write,
-                              unsigned mode) {
+                              unsigned mode, std::optional<FileOwner> owner) {
     Target target;
     target.path = fileSystemPath;
-    return WriteThroughTemporary(target, write, Placement::New, static_cast<mode_t>(mode & 07777));
+    return WriteThroughTemporary(target, write, Placement::New, static_cast<mode_t>(mode & 07777), owner);
 }
 
 FileWriteResult ResolveWriteTarget(const std::string& path, WriteTarget& target) {
@@ -408,7 +427,8 @@ FileWriteResult RewriteFileContent(const std::string& path, std::string_view con
         stat(folder.c_str(), &folderStatus) == 0 && MayWriteEntry(folder, folderStatus, X_OK);
     if (!folderWritable)
         return target.exists ? WriteInPlace(target.path, content) : Failure(Step::Create, EACCES);
-    return WriteThroughTemporary(target, ContentWriter(content), Placement::Replace, ModeFor(target));
+    return WriteThroughTemporary(target, ContentWriter(content), Placement::Replace, ModeFor(target),
+                                 OwnerFor(target));
 }
 
 } // namespace platform

@@ -7,7 +7,10 @@
 // file behind. A symbolic link is written through: its target gets the content in the target's folder
 // and the link stays a link (a link whose target is missing creates it where it points, when that folder
 // exists; links that lead in a circle fail with ELOOP). The permissions of an existing file are kept; a
-// new file gets those the process's mask allows. Only a regular file is replaced.
+// new file gets those the process's mask allows. The owner and group of an existing file are kept as far
+// as the process may set them (the superuser both; an owner a group it belongs to); what it may not set
+// becomes the process's own, as for a new file, and the write goes on. Other hard-linked names of a
+// replaced file keep its old content: the new content is a new file. Only a regular file is replaced.
 //
 // A process that dies while writing (killed, a crash, SIGXFSZ, a power cut) leaves no partial file the
 // user sees: where the file system makes unnamed files (O_TMPFILE: ext4, xfs, btrfs, tmpfs, ...) the
@@ -20,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -56,11 +60,18 @@ int WriteAll(int fd, std::string_view content);
 FileWriteResult ReplaceFile(const std::string& fileSystemPath, const FileContentWriter& write);
 FileWriteResult ReplaceFile(const std::string& fileSystemPath, std::string_view content);
 
-// Writes a new file at the path (file-system path, no link followed) with the permission bits `mode`,
-// through a temporary file as above; it takes the name only while nothing stands there, else the result
-// is EEXIST at the Replace step and the existing entry is untouched.
+// The owner and group of a file.
+struct FileOwner {
+    uid_t user = 0;
+    gid_t group = 0;
+};
+
+// Writes a new file at the path (file-system path, no link followed) with the permission bits `mode` and,
+// as far as the process may set them, the owner and group `owner` (else the process's own), through a
+// temporary file as above; it takes the name only while nothing stands there, else the result is EEXIST
+// at the Replace step and the existing entry is untouched.
 FileWriteResult CreateNewFile(const std::string& fileSystemPath, const FileContentWriter& write,
-                              unsigned mode);
+                              unsigned mode, std::optional<FileOwner> owner = std::nullopt);
 
 // Where a write to a code-page path lands: the path with every symbolic link of its last part followed
 // (code page), and whether a file stands there. Fails as the writer would for the name itself: ELOOP for

@@ -65,8 +65,10 @@ FileWriteResult FileBackup::Make(const std::string& file, const std::string& bac
     const int from = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0)
         return Failure(FileWriteError::Step::Target, errno);
+    // The copy may take the file's name back (Restore), so it carries the file's owner as well as its mode.
     FileWriteResult copied = CreateNewFile(
-        backup_, [from](int to) { return CopyContent(from, to); }, status.st_mode & 07777);
+        backup_, [from](int to) { return CopyContent(from, to); }, status.st_mode & 07777,
+        FileOwner{status.st_uid, status.st_gid});
     close(from);
     made_ = static_cast<bool>(copied);
     return copied;

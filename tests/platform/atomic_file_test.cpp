@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <grp.h>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@ using platform::FileWriteError;
 using test_files::FileSizeLimit;
 using test_files::FolderEntries;
 using test_files::ReadBytes;
+using test_files::RunInChildProcess;
 using test_files::RunWithFileSizeLimit;
 using test_files::TempFolder;
 using test_files::WriteBytes;
@@ -282,6 +284,80 @@ TEST(CreateNewFile, WritesOnlyWhereNothingStands) {
         }
         if (c.content) {
             EXPECT_EQ(ReadBytes(folder / "made"), c.content);
+        }
+    }
+}
+
+// A new file gets the owner it is given, where the writer may set it: a backup copy that may take the
+// file's name back carries the file's owner.
+TEST(CreateNewFile, GivesTheOwnerItIsGiven) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file another user";
+    TempFolder folder;
+    ASSERT_TRUE(platform::CreateNewFile(
+        folder / "made", [](int fd) { return platform::WriteAll(fd, "new"); }, 0640,
+        platform::FileOwner{1000, 2000}));
+    struct stat status {};
+    ASSERT_EQ(stat((folder / "made").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 1000u);
+    EXPECT_EQ(status.st_gid, 2000u);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A file that is replaced keeps its owner and group as far as the writer may set them, and its mode
+// always; what the writer may not set becomes its own, and the file is written all the same. Each writer
+// runs in a child process with the user and groups of the case.
+TEST(ReplaceFile, KeepsTheOwnerAsFarAsTheWriterMaySetIt) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give files and processes other users";
+    const struct Case {
+        const char* name;
+        uid_t writer;
+        std::vector<gid_t> groups; // the writer's; the first is its own
+        uid_t fileUser;
+        gid_t fileGroup;
+        mode_t mode;
+        uid_t user; // afterwards
+        gid_t group;
+    } cases[] = {
+        {"the superuser keeps another user's owner and group", 0, {0}, 1000, 1000, 0640, 1000, 1000},
+        {"an owner keeps a group it belongs to", 1000, {1000, 2000}, 1000, 2000, 0664, 1000, 2000},
+        {"another's file keeps a group of the writer", 1000, {1000, 2000}, 3000, 2000, 0666, 1000, 2000},
+        {"a writer that may set neither saves on with the mode", 1000, {1000}, 3000, 3000, 0666, 1000, 1000},
+    };
+    const struct {
+        const char* name;
+        std::function<platform::FileWriteResult(const std::string& path)> write;
+    } writers[] = {
+        {"ReplaceFile", [](const std::string& path) { return platform::ReplaceFile(path, "new"); }},
+        {"RewriteFileContent",
+         [](const std::string& path) { return platform::RewriteFileContent(path, "new"); }},
+    };
+    for (const auto& writer : writers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + ": " + c.name);
+            TempFolder folder;
+            fs::permissions(folder.path(), fs::perms::all);
+            const std::string path = folder / "saved";
+            WriteBytes(path, "old");
+            ASSERT_EQ(chown(path.c_str(), c.fileUser, c.fileGroup), 0);
+            ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+
+            const int written = RunInChildProcess([&] {
+                if (setgroups(c.groups.size(), c.groups.data()) != 0 || setgid(c.groups.front()) != 0 ||
+                    setuid(c.writer) != 0)
+                    return 2;
+                return writer.write(path) ? 0 : 1;
+            });
+
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(ReadBytes(path), "new");
+            struct stat status {};
+            ASSERT_EQ(stat(path.c_str(), &status), 0);
+            EXPECT_EQ(status.st_uid, c.user);
+            EXPECT_EQ(status.st_gid, c.group);
+            EXPECT_EQ(status.st_mode & 07777, c.mode);
+            EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"saved"});
         }
     }
 }

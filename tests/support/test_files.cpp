@@ -85,22 +85,28 @@ FileSizeLimit::~FileSizeLimit() {
     std::signal(SIGXFSZ, savedHandler_);
 }
 
-int RunWithFileSizeLimit(unsigned long bytes, const std::function<void()>& work) {
+int RunInChildProcess(const std::function<int()>& work) {
     std::fflush(nullptr);
     const pid_t child = fork();
-    if (child == 0) {
+    if (child == 0)
+        _exit(work());
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+int RunWithFileSizeLimit(unsigned long bytes, const std::function<void()>& work) {
+    const int ended = RunInChildProcess([&] {
         std::signal(SIGXFSZ, SIG_DFL);
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
         work();
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        return 0;
+    });
+    return ended > 128 ? ended - 128 : ended;
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {

@@ -37,6 +37,10 @@ private:
     void (*savedHandler_)(int) = nullptr;
 };
 
+// Runs `work` in a child process; returns what `work` returned (0 to 127), or 128 + the signal that ended
+// the child, or -1 when no child could be started.
+int RunInChildProcess(const std::function<int()>& work);
+
 // Runs `work` in a child process whose files may grow to `bytes` only and in which SIGXFSZ has its
 // default action, which ends the process as it ends any program that does not ignore the signal (`work`
 // may change that). Returns the signal that ended the child, 0 when `work` returned.
