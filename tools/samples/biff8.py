@@ -9,6 +9,7 @@ MAX_RECORD_DATA = 8224
 BOF, EOF_, INDEX, DBCELL, ROW, LABELSST, RK, MULRK = 0x0809, 0x000A, 0x020B, 0x00D7, 0x0208, 0x00FD, 0x027E, 0x00BD
 SST, EXTSST, CONTINUE, DEFCOLWIDTH = 0x00FC, 0x00FF, 0x003C, 0x0055
 FORMULA, SHRFMLA, SUPBOOK, EXTERNSHEET, NAME, RECALCID = 0x0006, 0x04BC, 0x01AE, 0x0017, 0x0018, 0x01C1
+NUMBER = 0x0203
 
 WORKBOOK_GLOBALS, WORKSHEET = 0x0005, 0x0010
 DEFAULT_CELL_XF = 15
@@ -44,6 +45,11 @@ def long_string(text):
 
 def bof(kind):
     return record(BOF, u16(0x0600, kind, 0x0DBB, 0x07CC) + u32(0x00008009, 0x00000206))
+
+
+def rk_fits(value):
+    """Whether an RK value in its floating-point form holds the number exactly."""
+    return struct.unpack("<Q", struct.pack("<d", float(value)))[0] & 0x3FFFFFFFF == 0
 
 
 def rk_integer(value):
@@ -265,7 +271,8 @@ class Sheet:
 
     def _row_cells(self, row):
         """Cell records of one row: numbers in consecutive columns with the default format share one
-        MulRk record; a lone number is an RK record; texts are LabelSst records."""
+        MulRk record; a lone number is an RK record, or a Number record when an RK value cannot hold it;
+        texts are LabelSst records."""
         cells = sorted(self.rows[row])
         out = b""
         i = 0
@@ -273,6 +280,10 @@ class Sheet:
             column, kind, value, xf_index = cells[i]
             if kind == "text":
                 out += record(LABELSST, u16(row, column, xf_index) + u32(value))
+                i += 1
+                continue
+            if kind == "number" and not rk_fits(value):
+                out += record(NUMBER, u16(row, column, xf_index) + struct.pack("<d", value))
                 i += 1
                 continue
             if kind == "formula":
@@ -285,7 +296,7 @@ class Sheet:
                 continue
             run = [cells[i]]
             while (i + len(run) < len(cells) and cells[i + len(run)][1] == "number"
-                   and cells[i + len(run)][0] == column + len(run)):
+                   and rk_fits(cells[i + len(run)][2]) and cells[i + len(run)][0] == column + len(run)):
                 run.append(cells[i + len(run)])
             if len(run) == 1:
                 out += record(RK, u16(row, column, xf_index) + u32(rk_integer(value)))

@@ -64,7 +64,10 @@ public:
     // Formulas (biff8_workbook_formulas.cpp). The cell's formula when its value must be computed, or
     // nullopt when the value the file holds is the cell's value.
     std::optional<FormulaCell> FormulaToCompute(int sheet, int row, int column) const;
-    // Whether any cell of the workbook has a formula to compute.
+    // The cell's formula, whether or not its value is computed; nullopt for a cell without one.
+    std::optional<FormulaCell> Formula(int sheet, int row, int column) const;
+    // Whether any cell of the workbook has a formula to compute as the file stands (a formula that a
+    // changed cell reaches is the document's to compute).
     bool HasFormulasToCompute() const;
     // Cell(), or nullopt for a cell whose formula is to be computed.
     std::optional<CellValue> ValueUnlessComputed(int sheet, int row, int column) const;

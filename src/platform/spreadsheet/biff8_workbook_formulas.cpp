@@ -6,9 +6,10 @@
 //    workbook, and the program recalculates every formula on load when that engine is older than its own;
 //    0 is older than every engine (writers set it to ask for a full calculation), and a workbook without
 //    the record was never calculated by a program that keeps it: the spreadsheet program and the other
-//    calculating programs write it with every save, script writers such as xlwt do not. The same holds
-//    once the program has written a cell's value: a saved copy then carries engine 0, or no RecalcId
-//    record when it leaves a formula without its result (Serialize; XlsDocument's RefreshedResults);
+//    calculating programs write it with every save, script writers such as xlwt do not. Once the program
+//    has written a cell's value, a saved copy carries engine 0, or no RecalcId record when it leaves a
+//    formula without its result (Serialize; XlsDocument's RefreshedResults). The formulas that a written
+//    cell reaches are computed too, but that is the document's to say (XlsDocument), not the file's;
 // 2. the formula's fAlwaysCalc flag is set: the formula is calculated at every calculation, the one on
 //    load included (the flag's neighbour, once called "calculate on load", is reserved and ignored);
 // 3. the writer left the result empty: the result is the blank string (type 3, no STRING record) in a
@@ -100,7 +101,7 @@ std::span<const std::uint8_t> Tokens(const Record& r, std::size_t at) {
 } // namespace
 
 bool Biff8Workbook::AsksFullCalculation() const {
-    return !recalcEngine_ || *recalcEngine_ == 0 || valuesChanged_;
+    return !recalcEngine_ || *recalcEngine_ == 0;
 }
 
 bool Biff8Workbook::ResultLeftEmpty(const Record& formula) const {
@@ -143,9 +144,17 @@ void Biff8Workbook::NoteValuesChanged() {
 }
 
 std::optional<FormulaCell> Biff8Workbook::FormulaToCompute(int sheet, int row, int column) const {
+    const CellEntry* cell = Worksheet(sheet).FindCell(row, column);
+    if (!cell || !IsToCompute(cell->records.front()))
+        return std::nullopt;
+    return Formula(sheet, row, column);
+}
+
+std::optional<FormulaCell> Biff8Workbook::Formula(int sheet, int row, int column) const {
     const Biff8Sheet& s = Worksheet(sheet);
     const CellEntry* cell = s.FindCell(row, column);
-    if (!cell || !IsToCompute(cell->records.front()))
+    if (older_ || !cell || cell->records.front().type != rt::kFormula ||
+        cell->records.front().data.size() < kFormulaTokensAt + 2)
         return std::nullopt;
     const Record& formula = cell->records.front();
     FormulaCell out;

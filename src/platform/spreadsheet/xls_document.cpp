@@ -14,6 +14,7 @@
 #include "platform/spreadsheet/formula_calculator.h"
 #include "platform/spreadsheet/formula_dependencies.h"
 #include "platform/spreadsheet/formula_parser.h"
+#include "platform/spreadsheet/stored_result.h"
 #include "platform/spreadsheet/workbook_document.h"
 #include "platform/spreadsheet/workbook_save.h"
 
@@ -60,10 +61,12 @@ public:
     CellValue Cell(int sheet, int row, int column) const override {
         if (row < 1 || column < 1)
             throw SpreadsheetError("Rows and columns are numbered from 1");
-        if (!book_.HasFormulasToCompute())
+        const bool reached = Reached(sheet, row, column);
+        if (!reached && !book_.HasFormulasToCompute())
             return book_.Cell(sheet, row - 1, column - 1);
-        if (auto value = book_.ValueUnlessComputed(sheet, row - 1, column - 1))
-            return *value;
+        if (!reached)
+            if (auto value = book_.ValueUnlessComputed(sheet, row - 1, column - 1))
+                return *value;
         if (!calculator_)
             calculator_ = std::make_unique<FormulaCalculator>(static_cast<const FormulaWorkbook&>(*this));
         return calculator_->Value(sheet, row, column);
@@ -116,11 +119,13 @@ public:
 
 private:
     std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const override {
-        const std::optional<biff::FormulaCell> formula = book_.FormulaToCompute(sheet, row - 1, column - 1);
+        const bool reached = Reached(sheet, row, column);
+        const std::optional<biff::FormulaCell> formula =
+            reached ? book_.Formula(sheet, row - 1, column - 1)
+                    : book_.FormulaToCompute(sheet, row - 1, column - 1);
         if (!formula || formula->computable)
             return formula ? std::optional(formula->text) : std::nullopt;
-        if (formula->hasResult &&
-            !(book_.ValuesWereChanged() && ReachedByChanges().count({sheet, row, column})))
+        if (formula->hasResult && !reached)
             return std::nullopt; // the result the file holds stands
         const std::string name = SheetName(sheet);
         const std::string where = FormatCellRef(row, column);
@@ -129,7 +134,7 @@ private:
                                FormulaCellInfo{name, where, formula->text});
     }
     CellValue StoredValue(int sheet, int row, int column) const override {
-        if (book_.ValuesWereChanged() && ReachedByChanges().count({sheet, row, column}))
+        if (Reached(sheet, row, column))
             return {}; // a result a changed cell may have made out of date is no result
         return book_.StoredValue(sheet, row - 1, column - 1);
     }
@@ -139,6 +144,10 @@ private:
         if (calculator_)
             calculator_->Clear();
     }
+    // Whether the cell (rows and columns from 1) holds a formula that may read a changed cell.
+    bool Reached(int sheet, int row, int column) const {
+        return book_.ValuesWereChanged() && ReachedByChanges().count({sheet, row, column}) != 0;
+    }
     // The formulas (sheet, row, column; rows and columns from 1) that may read a changed cell, directly or
     // through other formulas; worked out once after cells last changed.
     const std::set<std::tuple<int, int, int>>& ReachedByChanges() const {
@@ -147,7 +156,7 @@ private:
                 formula::SheetsByName(SheetCount(), [this](int sheet) { return SheetName(sheet); });
             std::vector<formula::FormulaReads> reads;
             for (const auto& [sheet, row, column] : book_.FormulaCellsWithResults(true)) {
-                const std::optional<biff::FormulaCell> formula = book_.FormulaToCompute(sheet, row, column);
+                const std::optional<biff::FormulaCell> formula = book_.Formula(sheet, row, column);
                 reads.push_back(
                     {sheet, row + 1, column + 1,
                      formula ? formula::FormulaReferences(formula->text, sheet, sheets) : std::nullopt});
@@ -160,22 +169,28 @@ private:
         }
         return *reached_;
     }
-    // After cells changed, every formula that holds a result gets the one it gives now, so that the saved
-    // copy holds none out of date; the copy also asks to be calculated when it is opened
-    // (Biff8Workbook::Serialize). A formula that cannot be computed keeps its result unless it may read a
-    // changed cell, directly or through other formulas: that result is set aside, and the copy holds the
-    // formula without one.
+    // After cells changed, the copy keeps, byte for byte, the result of every formula that no changed cell
+    // reaches: it is neither computed nor compared. A formula that may read a changed cell, directly or
+    // through other formulas, gets the result it gives now, or none when it cannot be computed; the copy
+    // also asks to be calculated when it is opened (Biff8Workbook::Serialize). The results the read had to
+    // compute (by the file's own rules: biff8_workbook_formulas.cpp) are written as the read computes them,
+    // unless the stored one is the same; one that cannot be computed stays as it was.
     std::vector<biff::FormulaResult> RefreshedResults() const {
         std::vector<biff::FormulaResult> results;
         if (!book_.ValuesWereChanged())
             return results;
-        for (const auto& [sheet, row, column] : book_.FormulaCellsWithResults()) {
+        for (const auto& [sheet, row, column] : book_.FormulaCellsWithResults(true)) {
+            const bool reached = Reached(sheet, row + 1, column + 1);
+            if (!reached && !book_.FormulaToCompute(sheet, row, column))
+                continue; // its result stands
             try {
-                results.push_back({sheet, row, column, Cell(sheet, row + 1, column + 1)});
+                CellValue value = Cell(sheet, row + 1, column + 1);
+                if (reached || !SameResult(value, book_.StoredValue(sheet, row, column)))
+                    results.push_back({sheet, row, column, std::move(value)});
             } catch (const SpreadsheetError& e) {
                 if (e.Kind() != SpreadsheetErrorKind::FormulaNotComputed)
                     throw;
-                if (ReachedByChanges().count({sheet, row + 1, column + 1}))
+                if (reached)
                     results.push_back({sheet, row, column, CellValue{}}); // left without a result
             }
         }

@@ -22,6 +22,7 @@
 #include "platform/spreadsheet/formula_evaluator.h"
 #include "platform/spreadsheet/formula_parser.h"
 #include "platform/spreadsheet/formula_value.h"
+#include "platform/spreadsheet/stored_result.h"
 #include "platform/spreadsheet/workbook_document.h"
 #include "platform/spreadsheet/workbook_save.h"
 #include "platform/spreadsheet/xlsx_budget.h"
@@ -220,26 +221,6 @@ bool HasStoredResult(const pugi::xml_node& cell) {
     return v.text().get()[0] != '\0' || std::strcmp(cell.attribute("t").value(), "str") == 0;
 }
 
-// Whether a computed result is the one a formula's cell holds (numbers to 15 significant digits).
-bool SameResult(const CellValue& computed, const CellValue& stored) {
-    if (computed.type != stored.type) {
-        return false;
-    }
-    switch (computed.type) {
-    case CellValue::Type::Number:
-        return formula::Significant15(computed.number) == formula::Significant15(stored.number);
-    case CellValue::Type::String:
-        return computed.text == stored.text;
-    case CellValue::Type::Bool:
-        return computed.boolean == stored.boolean;
-    case CellValue::Type::Error:
-        return computed.errorCode == stored.errorCode;
-    case CellValue::Type::Empty:
-        break;
-    }
-    return true;
-}
-
 // Puts a computed result into a formula's cell as its stored result.
 void StoreResult(pugi::xml_node cell, const CellValue& value) {
     pugi::xml_node v = Child(cell, "v");
@@ -322,8 +303,11 @@ private:
     // The formulas (sheet, row, column) that may read a cell the program changed, directly or through
     // other formulas; worked out once after cells last changed. Their stored results are no results.
     const std::set<std::tuple<int, int, int>>& ReachedByChanges() const;
-    bool MustCompute(const pugi::xml_node& cell) const {
-        return Child(cell, "f") && (fullCalc_ || !HasStoredResult(cell));
+    // A formula is computed when the workbook asks for it, when it holds no result, and when a changed cell
+    // may have made its result out of date; every other formula's stored result stands.
+    bool MustCompute(const pugi::xml_node& cell, int sheet, int row, int column) const {
+        return Child(cell, "f") && (fullCalc_ || !HasStoredResult(cell) ||
+                                    (valuesChanged_ && ReachedByChanges().count({sheet, row, column}) != 0));
     }
     // After cells changed: asks the spreadsheet program to calculate the workbook on load (calcId="0").
     void MarkForCalculation();
@@ -376,7 +360,7 @@ private:
     bool plainIndexed_ = false;
     bool date1904_ = false;
     bool stringRefsChanged_ = false; // a cell started or stopped referring to a shared string
-    bool fullCalc_ = false;          // every formula is computed: calculation on load, or cells changed
+    bool fullCalc_ = false;          // every formula is computed: the workbook asks for calculation on load
     bool resultsStale_ = false;      // the workbook says its formulas' results are out of date
     bool valuesChanged_ = false;     // a cell's value was changed or emptied
     formula::ChangedCells changed_;  // the cells whose values the program set
@@ -583,7 +567,7 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
         }
     }
     const pugi::xml_node cell = entry.ws->FindCell(row, column);
-    if (cell && !MustCompute(cell)) {
+    if (cell && !MustCompute(cell, sheet, row, column)) {
         CellValue value = StoredValueOf(cell, row, column);
         // A cell of an array formula's range holds a result: one out of date when the workbook says so.
         if ((value.type != CellValue::Type::Empty && !resultsStale_) || Child(cell, "f") ||
@@ -616,7 +600,8 @@ std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, in
     }
     const pugi::xml_node cell = FormulaCell(sheet, row, column);
     if (cell && Child(cell, "f")) {
-        return MustCompute(cell) ? At(sheet).ws->FormulaAt(cell, row, column) : std::nullopt;
+        return MustCompute(cell, sheet, row, column) ? At(sheet).ws->FormulaAt(cell, row, column)
+                                                     : std::nullopt;
     }
     std::optional<std::string> array = At(sheet).ws->ArrayFormulaOver(row, column);
     if (array && cell && HasStoredResult(cell) && !resultsStale_) {
@@ -739,9 +724,8 @@ pugi::xml_node XlsxDocument::ClearValue(SheetEntry& entry, pugi::xml_node cell) 
             }
         }
     }
-    // Values changed: formulas are computed here too when they are read, and the program is asked to
+    // Values changed: the formulas they reach are computed when they are read, and the program is asked to
     // calculate them when it opens the copy.
-    fullCalc_ = true;
     valuesChanged_ = true;
     MarkForCalculation();
     return cell;
@@ -999,28 +983,32 @@ const std::set<std::tuple<int, int, int>>& XlsxDocument::ReachedByChanges() cons
     return *reached_;
 }
 
-// A stored result kept in a saved copy must be valid, also for a formula the calculator cannot compute
-// (which keeps the result it came with). So the results of formulas that may read a changed cell,
-// directly or through other formulas, are set aside and computed again; one that cannot be computed then
-// has no result, and the copy asks to be calculated on load. Every other result that differs from what
-// its formula gives is replaced.
+// A saved copy keeps, byte for byte, the stored result of every formula that no changed cell reaches: it
+// is neither computed nor compared. A formula that may read a changed cell, directly or through other
+// formulas, has its result set aside and computed again; one that cannot be computed then has no result,
+// and the copy asks to be calculated on load. The results the read had to compute (the formula holds none,
+// or the workbook says they are out of date) are written as the read computes them, unless the stored one
+// is the same; one that cannot be computed stays as it was.
 void XlsxDocument::RefreshStoredResults() const {
     struct Formula {
         int sheet;
         Worksheet::FormulaCell at;
-        bool reachesChange;
-        bool hasResult;
+        bool compare; // a result the read computed over one the workbook says is out of date
     };
     std::vector<Formula> formulas;
     for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
         for (const Worksheet::FormulaCell& at : sheets_[static_cast<std::size_t>(sheet)].ws->FormulaCells()) {
+            if (std::strcmp(at.cell.attribute("t").value(), "s") == 0) {
+                continue; // a formula cell that refers to a shared string is no result this program writes
+            }
             const bool reachesChange = ReachedByChanges().count({sheet, at.row, at.column}) != 0;
-            const bool hasResult =
-                HasStoredResult(at.cell) && std::strcmp(at.cell.attribute("t").value(), "s") != 0;
+            const bool hasResult = HasStoredResult(at.cell);
             if (reachesChange && hasResult) {
                 SetAsideResult(sheet, at.cell);
+            } else if (!reachesChange && hasResult && !resultsStale_) {
+                continue; // its result stands
             }
-            formulas.push_back({sheet, at, reachesChange, hasResult});
+            formulas.push_back({sheet, at, !reachesChange && hasResult});
         }
     }
     if (calculator_) {
@@ -1028,19 +1016,15 @@ void XlsxDocument::RefreshStoredResults() const {
     }
     lastCell_ = LastCell{};
     for (const Formula& f : formulas) {
-        if (!f.hasResult) {
-            continue; // a formula without a result stays so: the program computes it on load
-        }
         CellValue value;
         try {
             value = Cell(f.sheet, f.at.row, f.at.column);
         } catch (const SpreadsheetError&) {
-            // It cannot be computed: a result set aside stays out, any other stands.
-            continue;
+            continue; // it cannot be computed: a result set aside stays out, any other stands
         }
         bool same = false;
         try {
-            same = !f.reachesChange && SameResult(value, StoredValueOf(f.at.cell, f.at.row, f.at.column));
+            same = f.compare && SameResult(value, StoredValueOf(f.at.cell, f.at.row, f.at.column));
         } catch (const SpreadsheetError&) {
             // A damaged stored result: the computed one takes its place.
         }

@@ -285,15 +285,17 @@ TEST(XlsFormulas, AfterAnEditFormulasAreComputedAndTheSavedCopyHoldsNoOutOfDateR
     }
 }
 
-// The program's own copy of the list, with a class column written beside it: the lookups read no changed
-// cell and reopen with the results the list held.
+// The program's own copy of the list, with a class column written beside it: no formula reads a changed
+// cell, so the copy holds the results the list held (D1's 99 too, which the file does not ask to be
+// calculated), except the one the read had to compute (E1, always calculated). The copy asks to be
+// calculated on load, so that D1 reopens as what its formula gives and the lookups with their results.
 TEST(XlsFormulas, TheProgramsOwnCopyReopensWithTheResultsItKept) {
     const TempFolder folder;
     const auto doc = OpenXlsDocument(Fixture("formulas_stored.xls"));
     doc->SetCellText(0, 1, 11, "班级");
     doc->SetCellNumber(0, 2, 11, 3);
     doc->SaveTo(folder / "copy.xls");
-    EXPECT_EQ(RunPython(kRowOne, {folder / "copy.xls"}), "[1.0, 2.0, 3.0, 3.0, 10.0, '', '', 20.0, 10.0]\n");
+    EXPECT_EQ(RunPython(kRowOne, {folder / "copy.xls"}), "[1.0, 2.0, 3.0, 99.0, 10.0, '', '', 20.0, 10.0]\n");
     const auto copy = OpenXlsDocument(folder / "copy.xls");
     ExpectValue(*copy, 0, 1, 4, N(3));
     ExpectValue(*copy, 0, 1, 8, N(20));

@@ -198,7 +198,7 @@ TEST(XlsxDocument, ColumnWidthSplitsAColumnGroup) {
 }
 
 // Scripts write formulas without a calculated result: <f>C2+D2</f><v></v>, or no <v> at all. Reading
-// computes them; saving keeps the formulas and writes no result of its own.
+// computes them; saving keeps the formulas and writes the results the read computed.
 TEST(XlsxDocument, FormulasWithoutAResultAreComputedAndKeepTheirFormula) {
     TempFolder folder;
     const std::string path = folder / "script.xlsx";
@@ -222,7 +222,7 @@ TEST(XlsxDocument, FormulasWithoutAResultAreComputedAndKeepTheirFormula) {
                                     "ws = openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
                                     "print(ws['E2'].value, ws['E3'].value)\n",
                                     {path}),
-              "=C2+D2 =SUM(C3:D3) class\nNone None\n");
+              "=C2+D2 =SUM(C3:D3) class\n3 7\n");
 }
 
 // Some writers leave an empty value in a cell that holds nothing (<v></v>, <v/>): such a cell is empty, of

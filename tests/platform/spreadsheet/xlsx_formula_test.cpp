@@ -354,7 +354,9 @@ TEST(XlsxFormulas, ArrayFormulasWithoutResultsAreSaidFromEveryCellOfTheirRange) 
 }
 
 // A save keeps every formula. A formula's stored result that a changed cell made out of date is
-// replaced by what the formula now gives; a formula without a result stays without one.
+// replaced by what the formula now gives, and one that no changed cell reaches stays as it was, even out of
+// date (F2's 999: the workbook does not ask to be calculated); a formula without a result gets the one the
+// read computes.
 TEST(XlsxFormulas, SavingKeepsFormulasAndWritesNoStaleResult) {
     TempFolder folder;
     const std::string path = MakeList(folder, "stored.xlsx", "shared", "stored");
@@ -372,11 +374,11 @@ for c in ('F2', 'F3', 'F4', 'G3', 'H2'):
     print(c, f[c].value if not hasattr(f[c].value, 'text') else f[c].value.text, v[c].value)
 )py";
     EXPECT_EQ(sheet_test::RunPython(kDump, {saved}),
-              "F2 =SUM(C2:E2) 175\n"  // the out-of-date 999 replaced
-              "F3 =SUM(C3:E3) 273\n"  // 90 + 88 + 95 after the change
-              "F4 =SUM(C4:E4) None\n" // no result before, none written
-              "G3 =ROUND(AVERAGE(C3:E3),1) None\n"
-              "H2 =IF(F2>=250,\"优\",\"良\") 良\n"); // the empty text result was out of date too
+              "F2 =SUM(C2:E2) 999\n"                   // no changed cell reaches it
+              "F3 =SUM(C3:E3) 273\n"                   // 90 + 88 + 95 after the change
+              "F4 =SUM(C4:E4) 138\n"                   // no result before: the one the read computes
+              "G3 =ROUND(AVERAGE(C3:E3),1) 91\n"       // reached, and had no result: (90 + 88 + 95) / 3
+              "H2 =IF(F2>=250,\"优\",\"良\") None\n"); // its empty text result stands
     ExpectCells(*sheet::OpenXlsxDocument(saved), {{0, "F3", N(273)}, {0, "G3", N(91)}, {1, "B3", N(7)}});
 }
 
