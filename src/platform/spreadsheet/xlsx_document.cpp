@@ -489,6 +489,7 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         // Reading needs the texts only: they are read as the part is inflated, without a tree of it. The
         // part is loaded when a change needs it, and its charge stays reserved for that.
         sharedStringsName_ = zip_->Entries()[zip_->Find(sharedStringsName_)].name;
+        strings_ = SharedStrings(sharedStringsName_);
         zip_->ReadChunks(zip_->Find(sharedStringsName_), [this](std::string_view bytes) {
             budget_.ChargeBytes(sharedStringsShare_, bytes.size(), sharedStringsName_);
             strings_.Feed(bytes);

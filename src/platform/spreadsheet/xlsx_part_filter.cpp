@@ -120,47 +120,6 @@ std::size_t AttributeCount(std::string_view tag) {
 
 } // namespace
 
-std::size_t XmlMarkupEnd(std::string_view text, std::size_t at) {
-    auto startsWith = [&](std::string_view head) { return text.substr(at, head.size()) == head; };
-    auto after = [&](std::string_view close) {
-        const std::size_t found = text.find(close, at);
-        return found == std::string_view::npos ? found : found + close.size() - 1;
-    };
-    if (text.size() - at < 9 && (std::string_view("<![CDATA[").starts_with(text.substr(at)) ||
-                                 std::string_view("<!--").starts_with(text.substr(at))))
-        return std::string_view::npos; // too little seen to tell
-    if (startsWith("<!--"))
-        return after("-->");
-    if (startsWith("<![CDATA["))
-        return after("]]>");
-    if (startsWith("<?"))
-        return after("?>");
-    if (startsWith("<!")) {
-        int brackets = 0;
-        for (std::size_t i = at + 2; i < text.size(); ++i) {
-            if (text[i] == '[')
-                ++brackets;
-            else if (text[i] == ']')
-                --brackets;
-            else if (text[i] == '>' && brackets <= 0)
-                return i;
-        }
-        return std::string_view::npos;
-    }
-    char quote = 0;
-    for (std::size_t i = at + 1; i < text.size(); ++i) {
-        if (quote != 0) {
-            if (text[i] == quote)
-                quote = 0;
-        } else if (text[i] == '"' || text[i] == '\'') {
-            quote = text[i];
-        } else if (text[i] == '>') {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
 std::string FormattedRunValue(std::string_view element, int row, int first, int last,
                               std::string_view style) {
     return std::string(element) + " " + std::to_string(row) + " " + std::to_string(first) + " " +
@@ -224,26 +183,24 @@ std::string ExpandFormattedRuns(std::string xml) {
 
 PartFilter::PartFilter(std::string partName, bool worksheet, WorkbookBudget& budget,
                        WorkbookBudget::Share& share)
-    : partName_(std::move(partName)), worksheet_(worksheet), budget_(budget), share_(share) {}
+    : partName_(std::move(partName)), worksheet_(worksheet), scanner_(partName_), budget_(budget),
+      share_(share) {}
 
 void PartFilter::Feed(std::string_view bytes) {
     budget_.ChargeBytes(share_, bytes.size(), partName_);
-    pending_.append(bytes);
-    const std::size_t taken = ScanXml(
-        pending_,
+    scanner_.Feed(
+        bytes,
         [this](std::string_view text, bool) {
             Text(text);
             return text.size();
         },
         [this](std::string_view tag) { Markup(tag); });
-    pending_.erase(0, taken);
 }
 
 std::string PartFilter::Finish() {
     // What follows the last markup is kept as it is, so that the parse says what is wrong with it.
     EndText(false);
-    Keep(pending_);
-    std::string().swap(pending_);
+    Keep(scanner_.TakeRest());
     // The text grew by doubling and is held as long as the part: up to twice its size. The copy made here
     // comes before the part's tree, which takes several times the text.
     out_.shrink_to_fit();

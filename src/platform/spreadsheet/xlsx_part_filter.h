@@ -30,39 +30,9 @@
 #include <vector>
 
 #include "platform/spreadsheet/xlsx_budget.h"
+#include "platform/spreadsheet/xlsx_xml_scanner.h"
 
 namespace sheet::xlsx {
-
-// Where the markup that starts at text[at] ("<...>", a comment, character data, a processing
-// instruction or a document type) ends: the offset of its last character; npos while it is incomplete.
-std::size_t XmlMarkupEnd(std::string_view text, std::size_t at);
-
-// Hands the character data and the complete markups of text to onText and onMarkup, in order, and stops
-// before a markup that is not complete yet. onText(piece, atEnd) gets character data that runs up to a
-// markup, or (atEnd) to the end of text, and returns how much of it it took: what it leaves waits for
-// more. Returns how much of text was taken.
-template <class OnText, class OnMarkup>
-std::size_t ScanXml(std::string_view text, OnText&& onText, OnMarkup&& onMarkup) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] != '<') {
-            const std::size_t lt = text.find('<', pos);
-            const bool atEnd = lt == std::string_view::npos;
-            const std::size_t piece = (atEnd ? text.size() : lt) - pos;
-            const std::size_t taken = onText(text.substr(pos, piece), atEnd);
-            pos += taken;
-            if (taken < piece)
-                break;
-            continue;
-        }
-        const std::size_t end = XmlMarkupEnd(text, pos);
-        if (end == std::string_view::npos)
-            break;
-        onMarkup(text.substr(pos, end - pos + 1));
-        pos = end + 1;
-    }
-    return pos;
-}
 
 // The target of the instruction that stands for a run of cells of a format only, and the instruction for
 // the cells of row from column first to last, each an element of that (qualified) name with that style.
@@ -121,7 +91,7 @@ private:
     std::string partName_;
     bool worksheet_ = false;
     std::string out_;
-    std::string pending_;           // bytes of markup not complete yet
+    XmlScanner scanner_;
     std::vector<std::string> open_; // local names of the open elements inside sheetData
     int sheetDataDepth_ = -1;       // depth of sheetData, -1 outside it
     int depth_ = 0;

@@ -5,7 +5,6 @@
 
 #include "platform/codepage.h"
 #include "platform/spreadsheet/workbook_document.h"
-#include "platform/spreadsheet/xlsx_part_filter.h"
 #include "platform/spreadsheet/xlsx_xml.h"
 
 namespace sheet::xlsx {
@@ -70,9 +69,8 @@ std::size_t SharedStrings::Add(std::string_view utf8) {
 }
 
 void SharedStrings::Feed(std::string_view bytes) {
-    pending_.append(bytes);
-    const std::size_t taken = ScanXml(
-        pending_,
+    scanner_.Feed(
+        bytes,
         [this](std::string_view text, bool atEnd) {
             // A reference cut off at the end of the piece waits for the rest of it.
             std::size_t take = text.size();
@@ -84,13 +82,12 @@ void SharedStrings::Feed(std::string_view bytes) {
             return take;
         },
         [this](std::string_view tag) { Markup(tag); });
-    pending_.erase(0, taken);
 }
 
 void SharedStrings::Finish() {
     if (inItem_)
         EndItem();
-    std::string().swap(pending_);
+    scanner_.TakeRest();
 }
 
 void SharedStrings::Markup(std::string_view tag) {

@@ -13,11 +13,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/spreadsheet/xlsx_xml_scanner.h"
+
 namespace sheet::xlsx {
 
 class SharedStrings {
 public:
-    // Takes the next piece of the part's XML.
+    // partName: the part's name, for a message about it.
+    explicit SharedStrings(std::string partName = {}) : scanner_(std::move(partName)) {}
+
+    // Takes the next piece of the part's XML; throws SpreadsheetError for a markup too long to read.
     void Feed(std::string_view bytes);
     // Ends the part: an item left open is taken as it stands.
     void Finish();
@@ -40,7 +45,7 @@ private:
     std::vector<std::uint32_t> ends_;    // item i ends at ends_[i] in store_; begins where item i - 1 ends
     std::vector<std::uint32_t> tooLong_; // indices of the items that are too long, ascending
 
-    std::string pending_;           // bytes not taken yet: an incomplete markup or entity
+    XmlScanner scanner_;            // holds the bytes not taken yet: an incomplete markup or entity
     std::vector<std::string> open_; // local names of the elements open inside the current item
     bool inItem_ = false;
     int depth_ = 0;
