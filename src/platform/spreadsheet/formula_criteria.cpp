@@ -139,11 +139,11 @@ bool Criterion::Equals(const CellValue& cell) const {
     switch (kind_) {
     case Kind::Number:
         if (cell.type == CellValue::Type::Number) {
-            return Significant15(cell.number) == Significant15(number_);
+            return CompareNumbers(cell.number, number_) == 0;
         }
         if (cell.type == CellValue::Type::String) {
             const std::optional<double> number = TextToNumber(cell.text);
-            return number && Significant15(*number) == Significant15(number_);
+            return number && CompareNumbers(*number, number_) == 0;
         }
         return false;
     case Kind::Text:

@@ -129,9 +129,7 @@ CellValue Percented(const CellValue& value) {
     return number.error ? *number.error : Number(number.number / 100);
 }
 
-// An operation of single values applied item by item over arrays; an array of one row or one column
-// stretches over the other's size, and items beyond an array's size are #N/A.
-// Counts the items of the arrays a formula builds against kMaxArrayCells.
+// Counts the items of the arrays a formula holds against kMaxArrayCells.
 void Spend(long long& spent, long long items) {
     spent += items;
     if (spent > kMaxArrayCells) {
@@ -139,6 +137,52 @@ void Spend(long long& spent, long long items) {
     }
 }
 
+// The rectangle of an item-wise result whose items depend on where they stand: the held parts of the
+// arrays, and where an array is smaller than the result (those items are #N/A). Every item outside it is
+// the operation applied to the arrays' fills.
+Area ItemwisePart(const std::vector<const Operand*>& operands, int rows, int columns) {
+    int top = rows, bottom = 0, left = columns, right = 0;
+    const auto widen = [&](int r0, int r1, int c0, int c1) {
+        if (r0 < r1 && c0 < c1) {
+            top = std::min(top, r0);
+            bottom = std::max(bottom, r1);
+            left = std::min(left, c0);
+            right = std::max(right, c1);
+        }
+    };
+    for (const Operand* operand : operands) {
+        // An array of one item is the same everywhere, as a single value is.
+        if (operand->kind != Operand::Kind::Array || operand->ItemCount() == 1) {
+            continue;
+        }
+        // An array of one row or column stretches: its part covers the result's whole length there.
+        const bool oneRow = operand->rows == 1;
+        const bool oneColumn = operand->columns == 1;
+        widen(oneRow ? 0 : operand->partRow,
+              oneRow ? rows * operand->partRows : operand->partRow + operand->partRows,
+              oneColumn ? 0 : operand->partColumn,
+              oneColumn ? columns * operand->partColumns : operand->partColumn + operand->partColumns);
+        if (!oneRow && operand->rows < rows) {
+            widen(operand->rows, rows, 0, columns);
+        }
+        if (!oneColumn && operand->columns < columns) {
+            widen(0, rows, operand->columns, columns);
+        }
+    }
+    Area part;
+    part.row = top;
+    part.column = left;
+    part.rows = std::max(0, bottom - top);
+    part.columns = std::max(0, right - left);
+    if (part.rows == 0 || part.columns == 0) {
+        part.rows = 0;
+        part.columns = 0;
+    }
+    return part;
+}
+
+// An operation of single values applied item by item over arrays; an array of one row or one column
+// stretches over the other's size, and items beyond an array's size are #N/A.
 template <class Apply>
 Operand Itemwise(const std::vector<const Operand*>& operands, long long& spent, Apply apply) {
     int rows = 1;
@@ -149,12 +193,13 @@ Operand Itemwise(const std::vector<const Operand*>& operands, long long& spent, 
             columns = std::max(columns, operand->columns);
         }
     }
-    Spend(spent, static_cast<long long>(rows) * columns);
+    const Area part = ItemwisePart(operands, rows, columns);
+    Spend(spent, part.CellCount());
     std::vector<CellValue> items;
-    items.reserve(static_cast<std::size_t>(rows) * columns);
+    items.reserve(static_cast<std::size_t>(part.CellCount()));
     std::vector<CellValue> values(operands.size());
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
+    for (int r = part.row; r < part.row + part.rows; ++r) {
+        for (int c = part.column; c < part.column + part.columns; ++c) {
             bool outside = false;
             for (std::size_t i = 0; i < operands.size(); ++i) {
                 const Operand& operand = *operands[i];
@@ -168,12 +213,22 @@ Operand Itemwise(const std::vector<const Operand*>& operands, long long& spent, 
                     outside = true;
                     break;
                 }
-                values[i] = operand.items[static_cast<std::size_t>(rr) * operand.columns + cc];
+                values[i] = operand.Item(rr, cc);
             }
             items.push_back(outside ? Error(kErrorNotAvailable) : apply(values));
         }
     }
-    return Operand::Array(rows, columns, std::move(items));
+    CellValue fill;
+    if (part.CellCount() < static_cast<long long>(rows) * columns) {
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            const Operand& operand = *operands[i];
+            values[i] = operand.kind != Operand::Kind::Array ? operand.value
+                        : operand.ItemCount() == 1           ? operand.Item(0, 0)
+                                                             : operand.fill;
+        }
+        fill = apply(values);
+    }
+    return Operand::Sparse(rows, columns, part, std::move(items), std::move(fill));
 }
 
 CellValue Evaluator::Single(const Operand& operand) {
@@ -181,7 +236,7 @@ CellValue Evaluator::Single(const Operand& operand) {
     case Operand::Kind::Value:
         return operand.value;
     case Operand::Kind::Array:
-        return operand.items.empty() ? Error(kErrorValue) : operand.items.front();
+        return operand.ItemCount() == 0 ? Error(kErrorValue) : operand.Item(0, 0);
     case Operand::Kind::Area:
         break;
     }
@@ -207,17 +262,15 @@ Operand Evaluator::AsArray(const Operand& operand) {
         return operand;
     }
     const Area& area = operand.area;
-    Spend(arrayItems_, area.CellCount());
-    std::vector<CellValue> items(static_cast<std::size_t>(area.CellCount()));
+    // Only the cells within the sheet's used area are held; the others are empty.
     const AreaValues values = cells_.Values(area);
-    for (int r = 0; r < values.part.rows; ++r) {
-        for (int c = 0; c < values.part.columns; ++c) {
-            const std::size_t at = static_cast<std::size_t>(values.part.row - area.row + r) * area.columns +
-                                   (values.part.column - area.column + c);
-            items[at] = values.At(r, c);
-        }
-    }
-    return Operand::Array(area.rows, area.columns, std::move(items));
+    Spend(arrayItems_, values.part.CellCount());
+    Area part;
+    part.row = values.part.row - area.row;
+    part.column = values.part.column - area.column;
+    part.rows = values.part.rows;
+    part.columns = values.part.columns;
+    return Operand::Sparse(area.rows, area.columns, part, *values.values, CellValue{});
 }
 
 Operand Evaluator::ArrayOf(int index) {

@@ -45,8 +45,9 @@ public:
     virtual AreaValues Values(const Area& area) = 0;
 };
 
-// The most array items one formula builds, all its arrays together (two whole columns of an .xlsx
-// sheet): some 120 MB at most, whatever a hostile formula asks for.
+// The most array items one formula holds, all its arrays together (the items of an array that lie
+// beyond the sheet's used area are one fill value and do not count): some 120 MB at most, whatever a
+// hostile formula asks for.
 inline constexpr long long kMaxArrayCells = 2 << 20;
 
 // The value of a formula that stands in (row, column) of some sheet (its references name their sheets): a

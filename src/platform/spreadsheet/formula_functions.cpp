@@ -32,9 +32,16 @@ template <class Visit> std::optional<CellValue> VisitValues(Arguments& arguments
                 return stop;
             }
         } else if (operand.kind == Operand::Kind::Array) {
-            for (const CellValue& item : operand.items) {
-                if (std::optional<CellValue> stop = visit(item, true)) {
-                    return stop;
+            // An empty item counts for none of these functions, so an empty fill is skipped.
+            const bool fillCounts = operand.fill.type != CellValue::Type::Empty && operand.FillCount() > 0;
+            for (int r = 0; r < operand.rows; ++r) {
+                if (!fillCounts && (r < operand.partRow || r >= operand.partRow + operand.partRows)) {
+                    continue;
+                }
+                for (int c = 0; c < operand.columns; ++c) {
+                    if (std::optional<CellValue> stop = visit(operand.Item(r, c), true)) {
+                        return stop;
+                    }
                 }
             }
         } else {
@@ -130,7 +137,7 @@ Operand CountA(Arguments& arguments) {
         if (operand.kind == Operand::Kind::Value) {
             ++count;
         } else if (operand.kind == Operand::Kind::Array) {
-            count += static_cast<long long>(operand.items.size());
+            count += operand.ItemCount();
         } else {
             const AreaValues values = arguments.Values(operand.area);
             for (const CellValue& cell : *values.values) {
@@ -333,18 +340,49 @@ Operand SumProduct(Arguments& arguments) {
         }
         arrays.push_back(std::move(array));
     }
-    double sum = 0;
-    const std::size_t size = arrays.front().items.size();
-    for (std::size_t k = 0; k < size; ++k) {
-        double product = 1;
-        for (const Operand& array : arrays) {
-            const CellValue& item = array.items[k];
-            if (IsError(item)) {
-                return Operand::Of(item);
-            }
-            product *= item.type == CellValue::Type::Number ? item.number : 0.0;
+    // Outside the rectangle that holds every array's part, each item is its array's fill. When their
+    // product is 0 and none is an error (a whole column compared beyond its used rows), those items add
+    // nothing and are not visited.
+    const Operand& first = arrays.front();
+    int top = first.rows, bottom = 0, left = first.columns, right = 0;
+    bool fillsAddNothing = true;
+    for (const Operand& array : arrays) {
+        if (array.partRows > 0) {
+            top = std::min(top, array.partRow);
+            bottom = std::max(bottom, array.partRow + array.partRows);
+            left = std::min(left, array.partColumn);
+            right = std::max(right, array.partColumn + array.partColumns);
         }
-        sum += product;
+    }
+    bool zero = false;
+    for (const Operand& array : arrays) {
+        if (IsError(array.fill)) {
+            fillsAddNothing = false;
+        }
+        zero = zero || array.fill.type != CellValue::Type::Number || array.fill.number == 0;
+    }
+    fillsAddNothing = fillsAddNothing && zero;
+    if (!fillsAddNothing || top >= bottom) {
+        top = left = 0;
+        bottom = first.rows;
+        right = first.columns;
+        if (fillsAddNothing) {
+            bottom = 0; // nothing is held: every item is fill
+        }
+    }
+    double sum = 0;
+    for (int r = top; r < bottom; ++r) {
+        for (int c = left; c < right; ++c) {
+            double product = 1;
+            for (const Operand& array : arrays) {
+                const CellValue& item = array.Item(r, c);
+                if (IsError(item)) {
+                    return Operand::Of(item);
+                }
+                product *= item.type == CellValue::Type::Number ? item.number : 0.0;
+            }
+            sum += product;
+        }
     }
     return Operand::Of(NumberResult(sum));
 }

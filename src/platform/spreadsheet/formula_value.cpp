@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/formula_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -25,7 +26,26 @@ Operand Operand::Array(int rows, int columns, std::vector<CellValue> items) {
     operand.kind = Kind::Array;
     operand.rows = rows;
     operand.columns = columns;
+    operand.partRows = rows;
+    operand.partColumns = columns;
     operand.items = std::move(items);
+    return operand;
+}
+
+Operand Operand::Sparse(int rows, int columns, const Area& part, std::vector<CellValue> items,
+                        CellValue fill) {
+    Operand operand;
+    operand.kind = Kind::Array;
+    operand.rows = rows;
+    operand.columns = columns;
+    if (part.rows > 0 && part.columns > 0) {
+        operand.partRow = part.row;
+        operand.partColumn = part.column;
+        operand.partRows = part.rows;
+        operand.partColumns = part.columns;
+    }
+    operand.items = std::move(items);
+    operand.fill = std::move(fill);
     return operand;
 }
 
@@ -283,34 +303,42 @@ int Sign(double difference) {
 
 } // namespace
 
+int CompareNumbers(double left, double right) {
+    if (left == right) {
+        return 0;
+    }
+    // Numbers that round to one value at 15 digits lie within 1e-14 of each other, relatively; farther
+    // apart, rounding (which keeps their order) cannot make them equal, so the costly rounding is skipped.
+    if (std::fabs(left - right) > 1e-13 * std::max(std::fabs(left), std::fabs(right))) {
+        return left < right ? -1 : 1;
+    }
+    return Sign(Significant15(left) - Significant15(right));
+}
+
 int CompareValues(const CellValue& left, const CellValue& right) {
     using Type = CellValue::Type;
-    Type leftType = left.type;
-    Type rightType = right.type;
-    if (leftType == Type::Empty && rightType == Type::Empty) {
+    if (left.type == Type::Empty && right.type == Type::Empty) {
         return 0;
     }
     // An empty value takes the other side's kind: 0, "" or FALSE.
-    CellValue leftValue = left;
-    CellValue rightValue = right;
-    if (leftType == Type::Empty) {
-        leftValue.type = leftType = rightType;
-    }
-    if (rightType == Type::Empty) {
-        rightValue.type = rightType = leftType;
-    }
+    const Type leftType = left.type == Type::Empty ? right.type : left.type;
+    const Type rightType = right.type == Type::Empty ? left.type : right.type;
     if (leftType != rightType) {
         return TypeRank(leftType) < TypeRank(rightType) ? -1 : 1;
     }
+    const bool leftEmpty = left.type == Type::Empty;
+    const bool rightEmpty = right.type == Type::Empty;
     switch (leftType) {
     case Type::Number:
-        return Sign(Significant15(leftValue.number) - Significant15(rightValue.number));
+        return CompareNumbers(leftEmpty ? 0.0 : left.number, rightEmpty ? 0.0 : right.number);
     case Type::String: {
-        const int order = FoldCase(leftValue.text).compare(FoldCase(rightValue.text));
+        const int order =
+            FoldCase(leftEmpty ? std::string_view() : std::string_view(left.text))
+                .compare(FoldCase(rightEmpty ? std::string_view() : std::string_view(right.text)));
         return order < 0 ? -1 : (order > 0 ? 1 : 0);
     }
     case Type::Bool:
-        return static_cast<int>(leftValue.boolean) - static_cast<int>(rightValue.boolean);
+        return static_cast<int>(!leftEmpty && left.boolean) - static_cast<int>(!rightEmpty && right.boolean);
     default:
         return 0;
     }

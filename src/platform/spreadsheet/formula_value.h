@@ -47,7 +47,10 @@ struct Area {
     long long CellCount() const { return static_cast<long long>(rows) * columns; }
 };
 
-// What an expression gives: one value, a reference to cells, or an array of values (row by row).
+// What an expression gives: one value, a reference to cells, or an array of values.
+// An array of rows x columns holds its items row by row over one rectangle of it (partRow, partColumn:
+// offsets within the array); every item outside that rectangle is `fill`. An array made from a whole
+// column thus holds the cells the sheet uses, and the empty rest is one value.
 struct Operand {
     enum class Kind { Value, Area, Array };
     Kind kind = Kind::Value;
@@ -55,11 +58,34 @@ struct Operand {
     Area area;
     int rows = 0;
     int columns = 0;
+    int partRow = 0;
+    int partColumn = 0;
+    int partRows = 0;
+    int partColumns = 0;
     std::vector<CellValue> items;
+    CellValue fill;
 
     static Operand Of(CellValue value);
     static Operand Of(const Area& area);
+    // An array whose every item is held.
     static Operand Array(int rows, int columns, std::vector<CellValue> items);
+    // An array that holds the items of `part` (offsets within it), all others being fill.
+    static Operand Sparse(int rows, int columns, const Area& part, std::vector<CellValue> items,
+                          CellValue fill);
+
+    long long ItemCount() const { return static_cast<long long>(rows) * columns; }
+    // How many items are fill.
+    long long FillCount() const { return ItemCount() - static_cast<long long>(partRows) * partColumns; }
+    bool InPart(int row, int column) const {
+        return row >= partRow && row < partRow + partRows && column >= partColumn &&
+               column < partColumn + partColumns;
+    }
+    // The item at (row, column), 0-based, within the array.
+    const CellValue& Item(int row, int column) const {
+        return InPart(row, column) ? items[static_cast<std::size_t>(row - partRow) * partColumns +
+                                           static_cast<std::size_t>(column - partColumn)]
+                                   : fill;
+    }
 };
 
 CellValue Number(double value);
@@ -98,6 +124,9 @@ std::string NumberToText(double value);
 
 // The number rounded to 15 significant digits, as the program compares and rounds.
 double Significant15(double value);
+
+// The comparison of two numbers as = < > compare them, to 15 significant digits: negative, 0 or positive.
+int CompareNumbers(double left, double right);
 
 // The comparison of two values as = < > compare them: negative, 0 or positive. Numbers sort before texts,
 // texts before TRUE and FALSE; an empty value counts as 0, "" or FALSE beside the other; texts compare

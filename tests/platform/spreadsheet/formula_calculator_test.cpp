@@ -35,20 +35,11 @@ public:
     int SheetCount() const override { return static_cast<int>(names_.size()); }
     std::string SheetName(int sheet) const override { return names_.at(static_cast<std::size_t>(sheet)); }
     sheet::CellArea UsedArea(int sheet) const override {
-        int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
-        for (const auto& [key, entry] : cells_) {
-            const auto [s, row, column] = key;
-            if (s != sheet) {
-                continue;
-            }
-            firstRow = firstRow == 0 ? row : std::min(firstRow, row);
-            lastRow = std::max(lastRow, row);
-            firstColumn = firstColumn == 0 ? column : std::min(firstColumn, column);
-            lastColumn = std::max(lastColumn, column);
-        }
-        if (firstRow == 0) {
+        const auto found = boxes_.find(sheet);
+        if (found == boxes_.end()) {
             return sheet::CellArea{};
         }
+        const auto [firstRow, lastRow, firstColumn, lastColumn] = found->second;
         return sheet::CellArea{firstRow, firstColumn, lastRow - firstRow + 1, lastColumn - firstColumn + 1};
     }
     std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const override {
@@ -68,13 +59,23 @@ private:
         CellValue stored;
         std::optional<std::string> formula;
     };
-    static std::tuple<int, int, int> Key(int sheet, const char* cell) {
+    // The key of a cell, which widens its sheet's used area.
+    std::tuple<int, int, int> Key(int sheet, const char* cell) {
         const std::optional<sheet::CellRef> ref = sheet::ParseCellRef(cell);
+        const auto [box, added] = boxes_.try_emplace(sheet, ref->row, ref->row, ref->column, ref->column);
+        if (!added) {
+            auto& [firstRow, lastRow, firstColumn, lastColumn] = box->second;
+            firstRow = std::min(firstRow, ref->row);
+            lastRow = std::max(lastRow, ref->row);
+            firstColumn = std::min(firstColumn, ref->column);
+            lastColumn = std::max(lastColumn, ref->column);
+        }
         return {sheet, ref->row, ref->column};
     }
 
     std::vector<std::string> names_;
     std::map<std::tuple<int, int, int>, Entry> cells_;
+    std::map<int, std::tuple<int, int, int, int>> boxes_; // first and last row, first and last column
 };
 
 // Sheet 0 "成绩": names, two subjects (one score typed as text), sex, a flag column and an error.
@@ -166,6 +167,24 @@ const std::vector<Case>& Cases() {
         {"SUM($B:$C)", N(85 + 92 + 78 + 60 + 90 + 88 + 59.5)},
         {"SUM(3:3)", N(92 + 88)},
         {"B:B*2", N(92 * 2), "H3"},
+        // Whole columns and rows over arrays: the empty cells beyond the used rows count as empty.
+        {"SUMPRODUCT((B:B<80)*1)", N(1048576 - 4 + 2)},
+        {"SUMPRODUCT((B:B>80)*1)", N(2)},
+        {"SUMPRODUCT((B:B=0)*1)", N(1048576 - 4)},
+        {"SUMPRODUCT(--(B:B<>\"\"))", N(4)},
+        {"SUMPRODUCT((B:B>B4)*(D:D=\"男\"))", N(1)},
+        {"SUMPRODUCT(A:A,B:B,C:C)", N(0)},
+        {"SUMPRODUCT(B:B,C:C)", N(85 * 90 + 92 * 88 + 60 * 59.5)},
+        {"SUMPRODUCT((3:3>0)*1)", N(4)},
+        {"SUMPRODUCT((B:B+1)*1)", N(85 + 92 + 78 + 60 + 1048576)},
+        {"SUMPRODUCT((B:B>0)/(B:B>0))", E(kDiv0)},
+        {"SUMPRODUCT(B:B*F:F)", E(kNA)},
+        {"SUMPRODUCT(B:B,B1:B9)", E(kValue)},
+        {"COUNTIF(B:B,\"\")", N(1048576 - 4)},
+        {"COUNTIF(B:B,\">\"&B4)", N(2)},
+        {"SUMPRODUCT((B:B>B4)*1)+1", N(3)},
+        {"AND(B:B>0)", B(true), "H3"},
+        {"SUM(B:B)", N(85 + 92 + 78 + 60)},
         {"B2:B5", N(78), "H4"},
         {"B2:B5", E(kValue), "H9"},
         {"B2:C2", N(90), "C20"},
@@ -329,7 +348,7 @@ TEST(FormulaCalculator, FormulasItCannotComputeAreSaid) {
         "SUM(1",                      // not a formula
         "TEXT(B2,\"yyyy-mm-dd\")",    // a date format
         "ROUND(1)",                   // too few arguments
-        "SUMPRODUCT(A:A,B:B,C:C)",    // arrays of three whole columns: more memory than a formula may take
+        "SUMPRODUCT(A:A*2:2)",        // a whole column times a whole row: 17 billion items
         "",                           // nothing
     };
     for (const char* formula : formulas) {
@@ -514,6 +533,27 @@ TEST(FormulaCalculator, EveryRowRankingAColumnStaysLinear) {
         ASSERT_TRUE(Same(calculator.Value(0, row, 2), N((99 - row % 100) * 30 + 1))) << row;
     }
     EXPECT_LT(book.formulaReads, 10LL * kRows); // read cell by cell it would be kRows * kRows
+}
+
+// Ranks over a whole column, as lists rank their students: every formula costs the rows in use, not the
+// column's million rows, and empty cells below the list rank as empty.
+TEST(FormulaCalculator, WholeColumnRanksCostTheRowsInUse) {
+    MemoryWorkbook book({"S"});
+    constexpr int kRows = 3000;
+    book.Value(0, "A1", T("分数"));
+    for (int row = 2; row <= kRows + 1; ++row) {
+        const std::string r = std::to_string(row);
+        book.Value(0, ("A" + r).c_str(), N(row % 100));
+        book.Formula(0, ("B" + r).c_str(), "SUMPRODUCT((A:A>A" + r + ")*1)+1");
+        book.Formula(0, ("C" + r).c_str(), "COUNTIF(A:A,\">\"&A" + r + ")+1");
+    }
+    sheet::FormulaCalculator calculator(book);
+    for (int row = 2; row <= kRows + 1; ++row) {
+        // Values 0..99 appear 30 times each; the header text ranks above every number for SUMPRODUCT.
+        const double rank = (99 - row % 100) * 30 + 1;
+        ASSERT_TRUE(Same(calculator.Value(0, row, 2), N(rank + 1))) << row;
+        ASSERT_TRUE(Same(calculator.Value(0, row, 3), N(rank))) << row;
+    }
 }
 
 } // namespace
