@@ -153,11 +153,12 @@ TEST_F(GbkCustomPinyinFile, BlankBeforeEqualsBelongsToTheWordAndEmptyValuesGiveN
     EXPECT_EQ(converter.Convert(Gbk("李王")), "LiWang");
 }
 
-TEST_F(GbkCustomPinyinFile, FileWithLfLineEndsYieldsNoEntries) {
+// A file saved by a Linux editor (LF line ends) gives its words as one with CR LF does.
+TEST_F(GbkCustomPinyinFile, FileWithLfLineEndsGivesItsWords) {
     WriteCustomFile("[自定义拼音]\n曾=Zeng\n");
     const CGbkPinyinConverter converter(folder.Dir(), 1);
-    EXPECT_EQ(converter.GetCustomWords().GetCount(), 0);
-    EXPECT_EQ(converter.Convert(Gbk("曾")), "Ceng");
+    EXPECT_EQ(converter.GetCustomWords().GetCount(), 1);
+    EXPECT_EQ(converter.Convert(Gbk("曾")), "Zeng");
 }
 
 } // namespace
