@@ -1,14 +1,15 @@
 #include "exchange/list_file.h"
 
+#include <cerrno>
 #include <climits>
-#include <sys/stat.h>
 
 #include "exchange/list_encoding.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_store/foundation.h"
 #include "foundation/text_store/foundation_files.h"
 #include "foundation/text_utils.h"
-#include "platform/files.h"
+#include "platform/file_read_open.h"
+#include "platform/fs_path.h"
 
 namespace {
 
@@ -27,21 +28,14 @@ void DropZeroTail(std::string& bytes) {
 
 } // namespace
 
-int ReadListFile(const std::string& path, std::string& bytes) {
-    platform::FileHandle file = platform::OpenFile(path, "rb");
-    if (!file)
-        return -1;
-    struct stat st;
-    if (fstat(fileno(file.get()), &st) != 0)
-        return -1;
-    if (static_cast<unsigned long long>(st.st_size) > textstore::kMaxTextListBytes)
-        return kListFileTooLarge;
+int ReadListFile(const std::string& path, std::string& bytes, int& error) {
     std::string content;
-    content.resize(static_cast<std::size_t>(st.st_size));
-    const std::size_t n = std::fread(content.data(), 1, content.size(), file.get());
-    if (std::ferror(file.get()))
+    error =
+        platform::ReadRegularFile(platform::ToFileSystemPath(path), textstore::kMaxTextListBytes, content);
+    if (error == EFBIG)
+        return kListFileTooLarge;
+    if (error != 0)
         return -1;
-    content.resize(n);
     DropZeroTail(content);
     bytes = std::move(content);
     return 0;

@@ -7,11 +7,13 @@
 
 inline constexpr int kListFileTooLarge = -2;
 
-// Replaces bytes with the file's content. Returns 0; -1 when the file cannot be opened or read;
-// kListFileTooLarge, before anything is read, when the file is larger than the text-list limit. Every
+// Replaces bytes with the file's content. Returns 0; -1 when the file cannot be opened or read, with the
+// system's error number in error (EISDIR for a folder, ENXIO for a FIFO, socket or device, which are never
+// waited on: file_read_open.h); kListFileTooLarge, before anything is read, when the file is larger than
+// the text-list limit. Every
 // byte is kept, zero bytes included (the reader tells the rows that hold one), except the zero bytes that
 // end the file right after a line end or make up the whole file: the end of a zero-terminated text.
-int ReadListFile(const std::string& path, std::string& bytes);
+int ReadListFile(const std::string& path, std::string& bytes, int& error);
 
 // The field delimiter of a text list, by the ending of its path or file name in any letter case: TAB for
 // ".txt", "," for ".csv"; 0 for a file that is not a text list. The one test of whether a file is one.

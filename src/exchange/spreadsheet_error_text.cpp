@@ -1,7 +1,9 @@
 #include "exchange/spreadsheet_error_text.h"
 
+#include <cerrno>
 #include <new>
 
+#include "exchange/file_read_error_text.h"
 #include "exchange/file_write_error_text.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/translation.h"
@@ -86,6 +88,10 @@ std::string SpreadsheetErrorText(const std::exception& error) {
                                    : textstore::kFormulaNotComputedKey,
                                *engine->FormulaCell());
         kind = engine->Kind();
+        // A workbook that is there but cannot be read says why: no permission, a folder, a FIFO or device.
+        if (kind == sheet::SpreadsheetErrorKind::CannotOpen && engine->SystemError() != 0 &&
+            engine->SystemError() != ENOENT)
+            return TranslateText(SpreadsheetErrorKey(kind)) + FileReadErrorText(engine->SystemError());
     } else if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         kind = sheet::SpreadsheetErrorKind::OutOfMemory;
     }

@@ -3,10 +3,12 @@
 #include "exchange/list_readers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 #include "exchange/delimited_scan.h"
 #include "exchange/exchange_ui.h"
+#include "exchange/file_read_error_text.h"
 #include "exchange/list_copy.h"
 #include "exchange/list_encoding.h"
 #include "exchange/list_file.h"
@@ -50,15 +52,22 @@ int ReadTextList(const std::string& path) {
     std::string text;
     {
         std::string bytes;
-        const int read = ReadListFile(path, bytes);
+        int error = 0;
+        const int read = ReadListFile(path, bytes, error);
         if (read == kListFileTooLarge) {
             ShowPathMessage(kTextListTooLargeKey, path);
+            return -1;
+        }
+        // A path that is there but cannot be read (no permission, a folder, a FIFO or device) is told by
+        // its cause; a missing file has no content.
+        if (read != 0 && error != ENOENT) {
+            ShowReaderMessage(TranslateText(kReadFailedKey) + path + "\r\n" + FileReadErrorText(error));
             return -1;
         }
         if (read == 0)
             text = ListTextToCodePage(std::move(bytes));
     }
-    // A file that cannot be opened, is empty, or holds a byte-order mark alone.
+    // A file that does not exist, is empty, or holds a byte-order mark alone.
     if (text.empty()) {
         ShowPathMessage(kNoContentKey, path);
         return -1;

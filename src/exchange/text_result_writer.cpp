@@ -25,7 +25,8 @@ int WriteTextList(void* owner, const std::string& target, const CTextList& value
     const std::string copy = RuntimeValue(kRuntimeExcelCopy, "", false);
 
     std::string bytes;
-    if (copy.empty() || ReadListFile(copy, bytes) != 0 || bytes.empty()) {
+    int readError = 0;
+    if (copy.empty() || ReadListFile(copy, bytes, readError) != 0 || bytes.empty()) {
         // Without the list's copy only the class column could be written: refuse instead.
         platform::PlatformMessageBox(TranslateText(kCopyUnreadableKey), "", platform::MB_OK, owner);
         return -1;

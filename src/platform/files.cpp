@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/file_read_open.h"
 #include "platform/fs_path.h"
 #include "platform/write_access.h"
 
@@ -51,6 +52,19 @@ bool WildcardMatch(const std::string& pattern, std::size_t p, const std::string&
 } // namespace
 
 FileHandle OpenFile(const std::string& path, const char* mode) {
+    if (mode[0] == 'r' && std::strchr(mode, '+') == nullptr) {
+        // A read never waits on a FIFO or device, and reads regular files only.
+        const int fd = OpenRegularFileForReading(ToFileSystemPath(path));
+        if (fd < 0)
+            return nullptr;
+        FileHandle file(fdopen(fd, mode));
+        if (!file) {
+            const int error = errno;
+            close(fd);
+            errno = error;
+        }
+        return file;
+    }
     FileHandle file(std::fopen(ToFileSystemPath(path).c_str(), mode));
     struct stat st;
     if (file && fstat(fileno(file.get()), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -168,11 +182,11 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) {
     std::string src = ToFileSystemPath(from);
     std::string dst = ToFileSystemPath(to);
-    int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = OpenRegularFileForReading(src);
     if (in < 0)
         return false;
     struct stat st;
-    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(in, &st) != 0) {
         close(in);
         return false;
     }

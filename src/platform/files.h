@@ -19,7 +19,9 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// fopen with a byte mode ("rb", "wb", "ab+", ...); null when the file cannot be opened or is a folder.
+// fopen with a byte mode ("rb", "wb", "ab+", ...); null, with errno, when the file cannot be opened or
+// is a folder (EISDIR). A mode that only reads ("rb") opens a regular file only and never waits on the
+// open (file_read_open.h): a FIFO, socket or device gives null with ENXIO at once.
 FileHandle OpenFile(const std::string& path, const char* mode);
 
 // True when at least one entry (file or folder) answers the path. "*" and "?" in the last component are
@@ -52,9 +54,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 // Renames `from` to `to`, replacing a file at `to` in one step; false otherwise.
 bool RenameReplace(const std::string& from, const std::string& to);
 
-// Copies the bytes and permissions of file `from` to `to` through a temporary file beside `to` that is then
-// renamed into place, so a reader (or a running program) of the old `to` keeps its old file. With
-// failIfExists nothing is done when `to` exists. False when anything fails; `to` is then unchanged.
+// Copies the bytes and permissions of the regular file `from` (opened as OpenFile reads) to `to` through a
+// temporary file beside `to` that is then renamed into place, so a reader (or a running program) of the old
+// `to` keeps its old file. With failIfExists nothing is done when `to` exists. False when anything fails;
+// `to` is then unchanged.
 bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists);
 
 // Deletes a file (not a folder); true on success.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "exchange/file_read_error_text.h"
 #include "exchange/spreadsheet_error_text.h"
 #include "language_scope.h"
 #include "platform/codepage.h"
@@ -52,6 +53,23 @@ TEST(FileWriteErrorText, EachCauseIsToldInBothCodePages) {
     }
     // A cause without a text of its own is said in the system's words.
     EXPECT_EQ(FileWriteErrorText({Step::Write, EXFULL}), Cp("系统报告的错误:") + std::strerror(EXFULL));
+}
+
+// A file that cannot be opened for reading is told with the writers' texts: a FIFO, socket or device as
+// not a regular file.
+TEST(FileWriteErrorText, ReadFailuresAreToldWithTheSameCauses) {
+    const struct {
+        int number;
+        const char* text;
+    } cases[] = {
+        {EACCES, "没有访问这个文件的权限."},
+        {EISDIR, "这是一个文件夹."},
+        {ENXIO, "这不是普通文件."},
+        {ENODEV, "这不是普通文件."},
+        {ELOOP, "文件的链接形成了循环,找不到真正的文件."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileReadErrorText(c.number), Cp(c.text)) << c.number;
 }
 
 // The engine's save error carries the cause to the message, however the engine wraps it.

@@ -130,7 +130,8 @@ TEST_F(ResultExportFlow, TextListsKeepTheirLineEndsAndEncoding) {
         {"cr.txt", Cp("姓名\t性别\r张三\t男\r"), Cp(("姓名\t性别\t" + h + "\r张三\t男\t3\r").c_str())},
         {"utf8_lf.csv", "姓名,性别\n张三,男\n", "姓名,性别," + h + "\n张三,男,3\n"},
         // A quote left open on the last line: the field ran to the end of the text and is written whole.
-        {"open_quote.csv", Cp("姓名,性别,备注\n张三,男,\"未写完\n"), Cp(("姓名,性别,备注," + h + "\n张三,男,未写完,3\n").c_str())},
+        {"open_quote.csv", Cp("姓名,性别,备注\n张三,男,\"未写完\n"),
+         Cp(("姓名,性别,备注," + h + "\n张三,男,未写完,3\n").c_str())},
         {"utf16le.txt", test_files::Utf16WithMark("姓名\t性别\r\n张三\t男\r\n", false),
          test_files::Utf16WithMark("姓名\t性别\t" + h + "\r\n张三\t男\t3\r\n", false)},
         {"utf16be.txt", test_files::Utf16WithMark("姓名\t性别\n张三\t男", true),

@@ -158,14 +158,24 @@ TEST_F(TextListReader, AQuoteLeftOpenLoadsUnlessItTookInRows) {
         const char* name;
         std::vector<std::string> lines; // "," stands for the delimiter
         bool finalLineEnd;
-        int openRow;              // 0: the list loads
-        const char* lastRemark;   // the last student's remark when it loads
+        int openRow;            // 0: the list loads
+        const char* lastRemark; // the last student's remark when it loads
     } lists[] = {
-        {"last", {"姓名,性别,总分,备注", "张三,男,90,好", "陈十三,男,503,\"未写完的备注"}, true, 0, "未写完的备注"},
-        {"last_no_end", {"姓名,性别,总分,备注", "张三,男,90,好", "陈十三,男,503,\"未写完的备注"}, false, 0,
+        {"last",
+         {"姓名,性别,总分,备注", "张三,男,90,好", "陈十三,男,503,\"未写完的备注"},
+         true,
+         0,
+         "未写完的备注"},
+        {"last_no_end",
+         {"姓名,性别,总分,备注", "张三,男,90,好", "陈十三,男,503,\"未写完的备注"},
+         false,
+         0,
          "未写完的备注"},
         // Doubled quotes are one quote; an empty line after the last one is taken in, and holds nothing.
-        {"last_quotes", {"姓名,性别,总分,备注", "张三,男,90,好", "陈十三,男,503,\"说\"\"好\"\"", ""}, true, 0,
+        {"last_quotes",
+         {"姓名,性别,总分,备注", "张三,男,90,好", "陈十三,男,503,\"说\"\"好\"\"", ""},
+         true,
+         0,
          "说\"好\"\n"},
         {"remark", {"姓名,性别,总分,备注", "张三,男,90,\"好", "陈十三,男,503,x"}, true, 2, nullptr},
         {"remark_no_end", {"姓名,性别,总分,备注", "张三,男,90,\"好", "陈十三,男,503,x"}, false, 2, nullptr},
@@ -187,9 +197,9 @@ TEST_F(TextListReader, AQuoteLeftOpenLoadsUnlessItTookInRows) {
                     std::string remark = list.lastRemark ? list.lastRemark : "";
                     if (const std::size_t at = remark.find('\n'); at != std::string::npos)
                         remark.replace(at, 1, lineEnd);
-                    const std::string name = std::string(list.name) + "_" + std::to_string(static_cast<int>(form)) +
-                                             (lineEnd[0] == '\r' ? "_crlf" : "_lf") +
-                                             (delimiter == ',' ? ".csv" : ".txt");
+                    const std::string name =
+                        std::string(list.name) + "_" + std::to_string(static_cast<int>(form)) +
+                        (lineEnd[0] == '\r' ? "_crlf" : "_lf") + (delimiter == ',' ? ".csv" : ".txt");
                     SCOPED_TRACE(name);
                     WriteBytes(Path(name), form == Form::Gbk    ? Cp(utf8.c_str())
                                            : form == Form::Utf8 ? utf8
@@ -209,9 +219,9 @@ TEST_F(TextListReader, AQuoteLeftOpenLoadsUnlessItTookInRows) {
                     const int students = thePlacementModel.m_nStudentCount;
                     const std::string copy = RuntimeValue("ExcelCopy", "", false);
                     EXPECT_EQ(ReadTextList(Path(name)), -1);
-                    EXPECT_EQ(messages->LastText(), Cp("文件") + Path(name) + Cp("的第") +
-                                                        std::to_string(list.openRow) +
-                                                        Cp("行有一个以引号开头的字段没有结束的引号,无法读取."));
+                    EXPECT_EQ(messages->LastText(),
+                              Cp("文件") + Path(name) + Cp("的第") + std::to_string(list.openRow) +
+                                  Cp("行有一个以引号开头的字段没有结束的引号,无法读取."));
                     EXPECT_EQ(thePlacementModel.m_nStudentCount, students);
                     EXPECT_EQ(GetResultList().GetItemText(0, 2), Cp("张三"));
                     EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);

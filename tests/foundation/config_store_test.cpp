@@ -109,10 +109,10 @@ TEST_F(ConfigStoreTest, MigratesOnlyThisUsersSectionFromTheLocalFile) {
         const std::string local = m_dir + "veldris_Local.ini";
         std::filesystem::remove(UserFile());
         UseProgram("veldris");
-        WriteFile(local, "[other.PC]" + lineEnd + "ExcelLoadPath=/elsewhere/" + lineEnd + "[" + m_section + "]" +
-                             lineEnd + "ExcelLoadPath=/lists/" + lineEnd + ";Comment=1" + lineEnd + "Empty=" +
-                             lineEnd + "HttpServer=10.0.0.1" + lineEnd + "[next]" + lineEnd + "NotMine=1" +
-                             lineEnd);
+        WriteFile(local, "[other.PC]" + lineEnd + "ExcelLoadPath=/elsewhere/" + lineEnd + "[" + m_section +
+                             "]" + lineEnd + "ExcelLoadPath=/lists/" + lineEnd + ";Comment=1" + lineEnd +
+                             "Empty=" + lineEnd + "HttpServer=10.0.0.1" + lineEnd + "[next]" + lineEnd +
+                             "NotMine=1" + lineEnd);
         EXPECT_EQ(ConfigValue("ExcelLoadPath", "/default/", false), "/lists/");
         EXPECT_EQ(FileValue(UserFile(), "ExcelLoadPath", m_section), "/lists/");
         EXPECT_EQ(FileValue(UserFile(), "HttpServer", m_section), "10.0.0.1");

@@ -1,10 +1,14 @@
 #include "foundation/file_utils.h"
 
+#include "foundation/ini_utils.h"
+
 #include "../platform/temp_folder.h"
+#include "unreadable_files.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +38,28 @@ TEST(FileUtilsTest, ReadTextFileAppendsEveryByte) {
     text.clear();
     EXPECT_EQ(ReadTextFile(temp.Path("big"), text), 32772);
     EXPECT_EQ(text, big + "tail");
+}
+
+// A FIFO or folder named like a file is no file to read: the reads say so at once and never wait for a
+// writer, and an ini file that is a FIFO has no keys.
+TEST(FileUtilsTest, ReadsOfAFifoOrFolderEndAtOnce) {
+    TempFolder temp;
+    ASSERT_EQ(mkfifo(temp.Path("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(temp.Path("folder").c_str(), 0755), 0);
+    const bool ended = test_files::EndsWithoutAWriter(temp.Path("fifo"), [&] {
+        for (const std::string name : {"fifo", "folder"}) {
+            SCOPED_TRACE(name);
+            std::string text = "xy";
+            EXPECT_EQ(ReadTextFile(temp.Path(name), text), -1);
+            EXPECT_EQ(text, "xy");
+            CByteBuffer buffer = BufferOf("old");
+            EXPECT_EQ(ReadFileToBuffer(temp.Path(name), buffer), -1);
+            EXPECT_EQ(buffer.GetLength(), 3);
+            CTextList keys;
+            EXPECT_EQ(GetIniSectionKeys(temp.Path(name), "S", keys), 0);
+        }
+    });
+    EXPECT_TRUE(ended) << "a read waited for a writer";
 }
 
 TEST(FileUtilsTest, WriteTextFileOverwritesOrAppends) {

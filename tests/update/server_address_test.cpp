@@ -69,12 +69,12 @@ TEST_F(ServerAddressTest, OfferedServersComeFromTheProgramIniThenTheCurrentAddre
     for (const std::string lineEnd : {"\r\n", "\n"}) {
         SCOPED_TRACE(testing::PrintToString(lineEnd));
         Write(IniPath(), "[HttpServer]" + lineEnd + "a=  http://one/  " + lineEnd + "b=" + lineEnd +
-                             "c=(Two)http://two/" + lineEnd + "d=http://one/" + lineEnd + "[Other]" + lineEnd +
-                             "e=http://other/" + lineEnd);
+                             "c=(Two)http://two/" + lineEnd + "d=http://one/" + lineEnd + "[Other]" +
+                             lineEnd + "e=http://other/" + lineEnd);
         EXPECT_EQ(OfferedServers("(Two)http://two/"),
                   (std::vector<std::string>{"http://one/", "(Two)http://two/", "http://one/"}));
-        EXPECT_EQ(OfferedServers("http://ONE/"),
-                  (std::vector<std::string>{"http://one/", "(Two)http://two/", "http://one/", "http://ONE/"}));
+        EXPECT_EQ(OfferedServers("http://ONE/"), (std::vector<std::string>{"http://one/", "(Two)http://two/",
+                                                                           "http://one/", "http://ONE/"}));
     }
 }
 

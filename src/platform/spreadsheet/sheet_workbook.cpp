@@ -124,7 +124,7 @@ Workbook* Workbooks::Open(const std::string& filename) {
         if (e.FormulaCell() != nullptr) {
             throw SpreadsheetError(detail, e.Kind(), *e.FormulaCell()); // the cell it names stays with it
         }
-        throw SpreadsheetError(detail, e.Kind());
+        throw SpreadsheetError(detail, e.Kind(), e.SystemError());
     }
     state->path = path;
     const bool xls = state->document->FormatName() != "xlsx";

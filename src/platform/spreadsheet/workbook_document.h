@@ -60,12 +60,18 @@ public:
     SpreadsheetError(const std::string& detail, SpreadsheetErrorKind kind, FormulaCellInfo where)
         : std::runtime_error(detail), kind_(kind),
           formulaCell_(std::make_shared<const FormulaCellInfo>(std::move(where))) {}
+    // A file that could not be opened for reading (kind CannotOpen): the system's error number.
+    SpreadsheetError(const std::string& detail, SpreadsheetErrorKind kind, int systemError)
+        : std::runtime_error(detail), kind_(kind), systemError_(systemError) {}
     SpreadsheetErrorKind Kind() const { return kind_; }
+    // The system's error number of a file that could not be opened; 0 for every other error.
+    int SystemError() const { return systemError_; }
     // The cell of a FormulaNotComputed or TextTooLong error; null for every other error.
     const FormulaCellInfo* FormulaCell() const { return formulaCell_.get(); }
 
 private:
     SpreadsheetErrorKind kind_;
+    int systemError_ = 0;
     std::shared_ptr<const FormulaCellInfo> formulaCell_; // shared: copying an exception must not throw
 };
 

@@ -1,13 +1,14 @@
 // The .xls workbook document: a BIFF8 workbook stream inside an OLE2 compound file. Saving writes the
 // edited workbook stream back into the container beside every other stream and storage it held.
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <iterator>
 #include <new>
 #include <optional>
 #include <set>
 #include <tuple>
 
+#include "platform/file_read_open.h"
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/biff8_workbook.h"
 #include "platform/spreadsheet/compound_file.h"
@@ -26,23 +27,14 @@ constexpr std::size_t kMinimumWorkbookStream = 4096; // keeps the workbook out o
 constexpr char kNotAWorkbook[] = "not a workbook this program can read";
 
 bin::Bytes ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw SpreadsheetError("Cannot open the workbook file " + path,
-                               sheet::SpreadsheetErrorKind::CannotOpen);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        throw SpreadsheetError("Cannot read the workbook file " + path,
-                               sheet::SpreadsheetErrorKind::CannotOpen);
-    if (static_cast<std::uintmax_t>(size) > kMaxFileSize)
+    bin::Bytes data;
+    const int error = platform::ReadRegularFile(path, kMaxFileSize, data);
+    if (error == EFBIG)
         throw SpreadsheetError("The workbook file is too large: " + path,
                                sheet::SpreadsheetErrorKind::TooLarge);
-    in.seekg(0, std::ios::beg);
-    bin::Bytes data(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(data.data()), size))
+    if (error != 0)
         throw SpreadsheetError("Cannot read the workbook file " + path,
-                               sheet::SpreadsheetErrorKind::CannotOpen);
+                               sheet::SpreadsheetErrorKind::CannotOpen, error);
     return data;
 }
 

@@ -2,11 +2,11 @@
 // and a save rewrites only the parts that changed and copies every other entry of the zip raw.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <new>
 #include <optional>
@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_read_open.h"
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/cell_entry.h"
 #include "platform/spreadsheet/formula_calculator.h"
@@ -59,23 +60,15 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw SpreadsheetError("the workbook cannot be opened (the file cannot be read)",
-                               sheet::SpreadsheetErrorKind::CannotOpen);
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileBytes) {
+    std::string bytes;
+    const int error = platform::ReadRegularFile(path, kMaxFileBytes, bytes);
+    if (error == EFBIG) {
         throw SpreadsheetError("the workbook cannot be opened (the file is too large)",
                                sheet::SpreadsheetErrorKind::TooLarge);
     }
-    in.seekg(0);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), size);
-    if (!in) {
+    if (error != 0) {
         throw SpreadsheetError("the workbook cannot be opened (the file cannot be read)",
-                               sheet::SpreadsheetErrorKind::CannotOpen);
+                               sheet::SpreadsheetErrorKind::CannotOpen, error);
     }
     return bytes;
 }
