@@ -8,6 +8,8 @@
 #include "test_http_server.h"
 #include "update_archive_fixture.h"
 
+#include "counting_heap.h"
+
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -383,4 +385,31 @@ TEST_F(UpdateDownloadTest, AFileThatCannotBeWrittenIsToldWithItsCause) {
         EXPECT_TRUE(std::filesystem::is_empty(UpdateDir())) << c.name;
     }
     EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(UpdateDownloadTest, TheArchiveIsNeverHeldInMemory) {
+    // An archive of 24 MiB, stored without compression; the server sends it from where it lies, so that
+    // what the count sees is the update's own memory.
+    std::string data(24 << 20, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>((i * 2654435761u) >> 13);
+    auto archive =
+        std::make_shared<const std::string>(MakeZip({{"veldris", kProgram}, {"data.bin", data, true}}));
+    data = std::string();
+    const std::string signature = m_key.Sign(*archive);
+    TestHttpServer server([&](const RecordedRequest& r) {
+        CannedReply reply;
+        if (r.requestLine.starts_with("GET /u.zip.sig "))
+            reply.body = signature;
+        else
+            reply.sharedBody = archive;
+        return reply;
+    });
+    const std::size_t before = counting_heap::LiveBytes();
+    counting_heap::ResetPeak();
+    EXPECT_EQ(Run(server), kUpdateStarted);
+    // Held whole even once, the archive would add its size; the update may stay far within 1.2 times the
+    // limit of the archive's size only without such a copy.
+    EXPECT_LT(counting_heap::PeakBytes() - before, archive->size() / 5);
+    EXPECT_EQ(std::filesystem::file_size(UpdateDir() + "data.bin"), 24u << 20);
 }
