@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,6 +234,16 @@ bool RemoveFile(const std::string& path) {
 
 bool RemoveFolder(const std::string& path) {
     return rmdir(ToFileSystemPath(path).c_str()) == 0;
+}
+
+bool RemoveFolderContents(const std::string& folder, int* errorNumber) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(ToFileSystemPath(folder), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error))
+        std::filesystem::remove_all(entries->path(), error);
+    if (errorNumber)
+        *errorNumber = error.value();
+    return !error;
 }
 
 bool IsFolder(const std::string& path) {

@@ -64,6 +64,9 @@ bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExist
 bool RemoveFile(const std::string& path);
 // Deletes an empty folder; true on success.
 bool RemoveFolder(const std::string& path);
+// Deletes everything inside a folder, sub-folders with their contents; links are removed, never followed.
+// True when the folder is empty afterwards; errorNumber (when given) gets the errno of a failure.
+bool RemoveFolderContents(const std::string& folder, int* errorNumber = nullptr);
 
 bool IsFolder(const std::string& path);
 

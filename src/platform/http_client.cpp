@@ -17,6 +17,7 @@ struct Transfer {
     const HttpRequest* request = nullptr;
     HttpResponse* response = nullptr;
     bool tooLarge = false;
+    std::size_t received = 0; // body bytes
     curl_off_t lastDown = 0;
     curl_off_t lastUp = 0;
     Clock::time_point lastActivity = Clock::now();
@@ -28,12 +29,14 @@ struct Transfer {
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     std::size_t bytes = size * count;
-    std::string& body = transfer->response->body;
-    if (body.size() + bytes > transfer->request->maxBytes) {
+    if (transfer->received + bytes > transfer->request->maxBytes) {
         transfer->tooLarge = true;
         return 0; // stops the transfer
     }
-    body.append(data, bytes);
+    transfer->received += bytes;
+    if (transfer->request->receiveBody)
+        return transfer->request->receiveBody(data, bytes) ? bytes : 0;
+    transfer->response->body.append(data, bytes);
     return bytes;
 }
 

@@ -2,6 +2,7 @@
 // One HTTP exchange over libcurl, synchronous and bounded in time and size.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -22,6 +23,9 @@ struct HttpRequest {
     std::size_t maxBytes = 1 << 20;
     // Redirects are followed only to the address's own scheme or from http up to https.
     bool followRedirects = false;
+    // Set: the answer's body goes to this function piece by piece, and not into the response; it returns
+    // false to end the exchange, which then fails.
+    std::function<bool(const char* data, std::size_t size)> receiveBody;
 };
 
 enum class HttpOutcome {
@@ -35,7 +39,7 @@ enum class HttpOutcome {
 struct HttpResponse {
     HttpOutcome outcome = HttpOutcome::NotConnected;
     int status = 0;   // the HTTP status code, 0 when no header block arrived whole
-    std::string body; // the answer's bytes (what arrived before a failure)
+    std::string body; // the answer's bytes (what arrived before a failure), unless the request takes them
 };
 
 // True when url begins with "http://" or "https://" (letter case ignored).

@@ -1,10 +1,16 @@
 #include "update/archive_signature.h"
 
 #include "foundation/text_utils.h"
+#include "platform/fs_path.h"
 
 #include <sodium.h>
 
 #include <array>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,4 +41,26 @@ bool VerifyArchiveSignature(const unsigned char* data, std::size_t size, const s
         return false;
     }
     return crypto_sign_verify_detached(sig.data(), data, size, key.data()) == 0;
+}
+
+bool VerifyArchiveFileSignature(const std::string& path, const std::string& signature,
+                                const std::string& publicKeyBase64) {
+    const int fd = open(platform::ToFileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* bytes = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    close(fd);
+    if (bytes == MAP_FAILED)
+        return false;
+    const bool valid =
+        VerifyArchiveSignature(static_cast<const unsigned char*>(bytes), size, signature, publicKeyBase64);
+    if (bytes)
+        munmap(bytes, size);
+    return valid;
 }

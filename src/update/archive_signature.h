@@ -9,3 +9,8 @@
 // never valid.
 bool VerifyArchiveSignature(const unsigned char* data, std::size_t size, const std::string& signature,
                             const std::string& publicKeyBase64);
+
+// The same check for the bytes of the file at path (a code-page path), read through a mapping of the file
+// rather than a copy in memory. False also when the file cannot be read.
+bool VerifyArchiveFileSignature(const std::string& path, const std::string& signature,
+                                const std::string& publicKeyBase64);

@@ -1,16 +1,20 @@
 #include "update/archive_unpack.h"
 
 #include "foundation/text_store/update.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/fs_path.h"
 #include "platform/mbcs.h"
 
 #include <minizip/unzip.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include <climits>
@@ -105,14 +109,17 @@ void SetEntryTime(int fd, const unz_file_info64& info) {
     futimens(fd, times);
 }
 
-// Writes the open entry to a temporary file beside target and renames it over target.
+// Writes the open entry to a temporary file beside target and renames it over target. A failed write
+// leaves its errno in errorNumber.
 UnpackResult ExtractCurrent(void* zip, const unz_file_info64& info, const std::string& target, bool isProgram,
-                            unsigned long long& total) {
+                            unsigned long long& total, int& errorNumber) {
     std::string path = platform::ToFileSystemPath(target);
     std::string temp = path + textstore::kPartSuffix + ".XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        errorNumber = errno;
         return UnpackResult::WriteError;
+    }
     auto fail = [&](UnpackResult result) {
         close(fd);
         unlink(temp.c_str());
@@ -135,16 +142,11 @@ UnpackResult ExtractCurrent(void* zip, const unz_file_info64& info, const std::s
             result = UnpackResult::TooLarge;
             break;
         }
-        for (int done = 0; done < n;) {
-            ssize_t w = write(fd, piece.data() + done, static_cast<std::size_t>(n - done));
-            if (w <= 0) {
-                result = UnpackResult::WriteError;
-                break;
-            }
-            done += static_cast<int>(w);
-        }
-        if (result != UnpackResult::Ok)
+        errorNumber = platform::WriteAll(fd, std::string_view(piece.data(), static_cast<std::size_t>(n)));
+        if (errorNumber != 0) {
+            result = UnpackResult::WriteError;
             break;
+        }
     }
     // Closing the entry tests its CRC-32 once it has been read whole.
     int closed = unzCloseCurrentFile(zip);
@@ -152,10 +154,13 @@ UnpackResult ExtractCurrent(void* zip, const unz_file_info64& info, const std::s
         result = UnpackResult::ReadError;
     if (result != UnpackResult::Ok)
         return fail(result);
-    if (fchmod(fd, EntryMode(isProgram)) != 0 || fsync(fd) != 0)
+    if (fchmod(fd, EntryMode(isProgram)) != 0 || fsync(fd) != 0) {
+        errorNumber = errno;
         return fail(UnpackResult::WriteError);
+    }
     SetEntryTime(fd, info);
     if (close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
+        errorNumber = errno;
         unlink(temp.c_str());
         return UnpackResult::WriteError;
     }
@@ -177,6 +182,7 @@ UnpackReport UnpackUpdateArchive(const std::string& archivePath, const std::stri
     }
     // Every name is checked, and the sizes added up, before the first file is written.
     unsigned long long announced = 0;
+    std::set<std::string> names;
     int status = unzGoToFirstFile(zip.get());
     while (status == UNZ_OK) {
         unz_file_info64 info{};
@@ -187,6 +193,11 @@ UnpackReport UnpackUpdateArchive(const std::string& archivePath, const std::stri
         }
         if (!IsAllowedEntryName(name) || !IsPlainFileEntry(info)) {
             report.result = UnpackResult::BadEntryName;
+            report.entry = name;
+            return report;
+        }
+        if (!names.insert(name).second) {
+            report.result = UnpackResult::DuplicateName;
             report.entry = name;
             return report;
         }
@@ -210,7 +221,8 @@ UnpackReport UnpackUpdateArchive(const std::string& archivePath, const std::stri
             report.result = UnpackResult::ReadError;
             return report;
         }
-        report.result = ExtractCurrent(zip.get(), info, folder + name, name == programName, total);
+        report.result =
+            ExtractCurrent(zip.get(), info, folder + name, name == programName, total, report.errorNumber);
         if (report.result != UnpackResult::Ok) {
             report.entry = name;
             return report;

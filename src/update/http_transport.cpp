@@ -1,10 +1,17 @@
 #include "update/http_transport.h"
 
 #include "foundation/text_store/update.h"
+#include "platform/atomic_file.h"
+#include "platform/fs_path.h"
 #include "platform/http_client.h"
 #include "platform/mbcs.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,9 +123,11 @@ int HttpGetText(const std::string& url, std::string& text, const std::string& ag
     return -1;
 }
 
-int HttpGetBinary(const std::string& url, CByteBuffer& buffer, const std::string& agent,
-                  const std::string& proxy, int receiveTimeoutMs, long totalTimeoutMs) {
-    buffer.SetLength(0);
+namespace {
+
+// The GET of the update's files: no redirect down from https, bounded by the archive's size limit.
+platform::HttpRequest DownloadRequest(const std::string& url, const std::string& agent,
+                                      const std::string& proxy, int receiveTimeoutMs, long totalTimeoutMs) {
     platform::HttpRequest request;
     request.url = url;
     request.userAgent = agent;
@@ -128,6 +137,15 @@ int HttpGetBinary(const std::string& url, CByteBuffer& buffer, const std::string
     request.totalTimeoutMs = totalTimeoutMs;
     request.maxBytes = textstore::kMaxArchiveBytes;
     request.followRedirects = true;
+    return request;
+}
+
+} // namespace
+
+int HttpGetBinary(const std::string& url, CByteBuffer& buffer, const std::string& agent,
+                  const std::string& proxy, int receiveTimeoutMs, long totalTimeoutMs) {
+    buffer.SetLength(0);
+    platform::HttpRequest request = DownloadRequest(url, agent, proxy, receiveTimeoutMs, totalTimeoutMs);
     platform::HttpResponse response;
     platform::PerformHttpRequest(request, response);
     if (response.status != 0 && response.status != 200)
@@ -138,4 +156,29 @@ int HttpGetBinary(const std::string& url, CByteBuffer& buffer, const std::string
     if (count > 0)
         std::memcpy(buffer.m_pData, response.body.data(), response.body.size());
     return response.outcome == platform::HttpOutcome::Complete ? count : -1;
+}
+
+long long HttpGetFile(const std::string& url, const std::string& path, const std::string& agent,
+                      const std::string& proxy, int receiveTimeoutMs, long totalTimeoutMs, int& writeError) {
+    writeError = 0;
+    const std::string target = platform::ToFileSystemPath(path);
+    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        writeError = errno;
+        return -1;
+    }
+    long long count = 0;
+    platform::HttpRequest request = DownloadRequest(url, agent, proxy, receiveTimeoutMs, totalTimeoutMs);
+    request.receiveBody = [&](const char* data, std::size_t size) {
+        writeError = platform::WriteAll(fd, std::string_view(data, size));
+        count += static_cast<long long>(size);
+        return writeError == 0;
+    };
+    platform::HttpResponse response;
+    platform::PerformHttpRequest(request, response);
+    if (close(fd) != 0 && writeError == 0)
+        writeError = errno;
+    if (response.status != 0 && response.status != 200)
+        return -response.status;
+    return response.outcome == platform::HttpOutcome::Complete && writeError == 0 ? count : -1;
 }

@@ -1,4 +1,4 @@
-// The program's three HTTP operations: the POST of server requests and the GETs of the server test and
+// The program's HTTP operations: the POST of server requests and the GETs of the server test and
 // the update download. Each call is bounded in time and size and shows nothing. The POST follows no
 // redirect; the GETs follow one only to their address's scheme or from http up to https.
 #pragma once
@@ -29,3 +29,11 @@ int HttpGetText(const std::string& url, std::string& text, const std::string& ag
 int HttpGetBinary(const std::string& url, CByteBuffer& buffer, const std::string& agent,
                   const std::string& proxy, int receiveTimeoutMs,
                   long totalTimeoutMs = textstore::kDownloadTotalTimeoutMs);
+
+// Fetches url's bytes into the file at path (created with mode 0644 or emptied; a link there is not
+// followed) as HttpGetBinary does, without holding them in memory. Status 200: the byte count. Another
+// status s: -s. No connection, a broken or too large answer, or the limit reached: -1. A failed write
+// (the file cannot be made, a full disk): -1 with writeError set to its errno, else writeError is 0. The
+// file holds what came.
+long long HttpGetFile(const std::string& url, const std::string& path, const std::string& agent,
+                      const std::string& proxy, int receiveTimeoutMs, long totalTimeoutMs, int& writeError);

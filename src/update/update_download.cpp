@@ -1,5 +1,6 @@
 #include "update/update_download.h"
 
+#include "exchange/file_write_error_text.h"
 #include "foundation/byte_buffer.h"
 #include "foundation/file_utils.h"
 #include "foundation/ini_utils.h"
@@ -7,37 +8,51 @@
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/update.h"
 #include "foundation/translation.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "update/archive_signature.h"
 #include "update/archive_unpack.h"
 #include "update/http_transport.h"
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
-int Fail(const UpdateActions& actions, const char* messageKey, int code) {
+int Fail(const UpdateActions& actions, const std::string& text, int code) {
     RuntimeValue(textstore::kRuntimeDownLoading, textstore::kDownLoadingFalse, true);
     if (actions.showMessage)
-        actions.showMessage(TranslateText(messageKey));
+        actions.showMessage(text);
     return code;
+}
+
+int Fail(const UpdateActions& actions, const char* messageKey, int code) {
+    return Fail(actions, TranslateText(messageKey), code);
+}
+
+// A file of the update folder that could not be written, with the cause the system gave.
+int FailToWrite(const UpdateActions& actions, const std::string& path, platform::FileWriteError::Step step,
+                int errorNumber, int code) {
+    const std::string text = TranslateText(textstore::kTextCannotWriteUpdateFile) + "\n" + path + "\n" +
+                             FileWriteErrorText({step, errorNumber}) + "\n" +
+                             TranslateText(textstore::kTextUpdateByHand);
+    return Fail(actions, text, code);
 }
 
 using Clock = std::chrono::steady_clock;
 
-// Fetches url into buffer: up to three attempts, none begun once the deadline has passed and each ending
-// by it. False when no attempt succeeded.
-bool Download(const std::string& url, CByteBuffer& buffer, Clock::time_point deadline) {
-    for (int attempt = 0; attempt < textstore::kDownloadAttempts; ++attempt) {
+// Up to three attempts of one download, none begun once the deadline has passed; each is handed the
+// milliseconds left and says whether to stop (it succeeded, or trying again cannot help).
+void Attempt(Clock::time_point deadline, const std::function<bool(long leftMs)>& attempt) {
+    for (int i = 0; i < textstore::kDownloadAttempts; ++i) {
         const long left = static_cast<long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-        if (left <= 0)
-            return false;
-        if (HttpGetBinary(url, buffer, "", "", static_cast<int>(textstore::kDownloadTimeoutMs), left) >= 0)
-            return true;
+        if (left <= 0 || attempt(left))
+            return;
     }
-    return false;
 }
+
+constexpr int kReceiveTimeoutMs = static_cast<int>(textstore::kDownloadTimeoutMs);
 
 } // namespace
 
@@ -58,30 +73,59 @@ int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions,
     if (publicKey.find_first_not_of(" \t") == std::string::npos)
         return Fail(actions, textstore::kTextNoSigningKey, kUpdateNotTrusted);
 
-    // The archive and its signature share one limit, however many attempts they take.
+    // The update folder holds only this update: whatever an earlier one left there would be installed with
+    // it.
+    int errorNumber = 0;
+    if (!platform::RemoveFolderContents(dir, &errorNumber))
+        return FailToWrite(actions, dir, platform::FileWriteError::Step::Target, errorNumber,
+                           kUpdateDownloadFailed);
+
+    // The archive goes straight into its file, never whole into memory. The archive and its signature
+    // share one limit, however many attempts they take.
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(downloadLimitMs);
-    CByteBuffer archive;
-    if (!Download(url, archive, deadline))
+    const std::string archivePath = dir + textstore::kArchiveName;
+    bool downloaded = false;
+    int writeError = 0;
+    Attempt(deadline, [&](long leftMs) {
+        downloaded = HttpGetFile(url, archivePath, "", "", kReceiveTimeoutMs, leftMs, writeError) >= 0;
+        return downloaded || writeError != 0;
+    });
+    if (!downloaded) {
+        platform::RemoveFile(archivePath);
+        if (writeError != 0)
+            return FailToWrite(actions, archivePath, platform::FileWriteError::Step::Write, writeError,
+                               kUpdateDownloadFailed);
         return Fail(actions, textstore::kTextDownloadFailed, kUpdateDownloadFailed);
+    }
     CByteBuffer signature;
-    if (!Download(url + textstore::kSignatureSuffix, signature, deadline))
-        return Fail(actions, textstore::kTextBadSignature, kUpdateNotTrusted);
+    bool signatureFetched = false;
+    Attempt(deadline, [&](long leftMs) {
+        signatureFetched = HttpGetBinary(url + textstore::kSignatureSuffix, signature, "", "",
+                                         kReceiveTimeoutMs, leftMs) >= 0;
+        return signatureFetched;
+    });
+    if (!signatureFetched) {
+        platform::RemoveFile(archivePath);
+        return Fail(actions, textstore::kTextSignatureNotFetched, kUpdateNotTrusted);
+    }
     std::string signatureText(reinterpret_cast<const char*>(signature.m_pData),
                               static_cast<std::size_t>(signature.GetLength()));
-    if (!VerifyArchiveSignature(archive.m_pData, static_cast<std::size_t>(archive.GetLength()), signatureText,
-                                publicKey))
-        return Fail(actions, textstore::kTextBadSignature, kUpdateNotTrusted);
-
-    std::string archivePath = dir + textstore::kArchiveName;
-    if (SaveBufferToFile(archivePath, archive, 2) != 0) {
+    if (!VerifyArchiveFileSignature(archivePath, signatureText, publicKey)) {
         platform::RemoveFile(archivePath);
-        return Fail(actions, textstore::kTextBadArchive, kUpdateBadArchive);
+        return Fail(actions, textstore::kTextBadSignature, kUpdateNotTrusted);
     }
+
     const std::string programName = GetProgramFileName();
     UnpackReport report = UnpackUpdateArchive(archivePath, dir, programName);
     platform::RemoveFile(archivePath);
-    if (report.result != UnpackResult::Ok)
+    if (report.result != UnpackResult::Ok) {
+        // Nothing of a failed archive may stay to be installed with a later one.
+        platform::RemoveFolderContents(dir);
+        if (report.result == UnpackResult::WriteError)
+            return FailToWrite(actions, dir + report.entry, platform::FileWriteError::Step::Write,
+                               report.errorNumber, kUpdateBadArchive);
         return Fail(actions, textstore::kTextBadArchive, kUpdateBadArchive);
+    }
 
     std::string program = dir + programName;
     if (!FileExists(program))

@@ -26,12 +26,14 @@ inline constexpr int kUpdateStartFailed = -5;
 // The update folder beside the program: program folder + "Update/".
 std::string UpdateFolder();
 
-// Downloads the archive at url and its detached signature at url + ".sig" (up to three attempts each, all
-// of them together within downloadLimitMs; no attempt begins after that), checks the
-// signature with the program ini's key (section "Update", key "PublicKey"), saves the archive as
-// "Update/Veldris.zip", unpacks it there with every entry checked, deletes it and starts the unpacked
-// program file of the running program's name. Returns kUpdateStarted when the new program was started
-// (the caller then ends the process); otherwise sets the run-time value "DownLoading" to "False", shows
-// one message and returns a negative code. Nothing is unpacked or started unless the signature is valid.
+// Empties the update folder, downloads the archive at url straight into "Update/Veldris.zip" and its
+// detached signature at url + ".sig" (up to three attempts each, all of them together within
+// downloadLimitMs; no attempt begins after that), checks the signature with the program ini's key (section
+// "Update", key "PublicKey"), unpacks the archive there with every entry checked, deletes it and starts the
+// unpacked program file of the running program's name. Returns kUpdateStarted when the new program was
+// started (the caller then ends the process); otherwise sets the run-time value "DownLoading" to "False",
+// shows one message and returns a negative code. Nothing is unpacked or started unless the signature is
+// valid, and a failed unpacking leaves the update folder empty. A file that cannot be written is told with
+// its cause (a full disk, ...); a signature that cannot be fetched is told apart from one that is wrong.
 int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions,
                            long downloadLimitMs = textstore::kDownloadTotalTimeoutMs);

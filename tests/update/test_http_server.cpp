@@ -62,6 +62,12 @@ const char* Reason(int status) {
     return status == 200 ? "OK" : status == 404 ? "Not Found" : "Status";
 }
 
+// The status line and headers of a plain answer with a body of the given length.
+std::string Head(int status, std::size_t length) {
+    return "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
+           "\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+}
+
 bool SendAll(int fd, const std::string& data) {
     std::size_t sent = 0;
     while (sent < data.size()) {
@@ -195,9 +201,12 @@ void TestHttpServer::Answer(int connection) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return;
     }
-    std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) +
-                         "\r\nContent-Length: " + std::to_string(reply.body.size()) +
-                         "\r\nConnection: close\r\n\r\n" + reply.body;
+    if (reply.sharedBody) {
+        SendAll(connection, Head(reply.status, reply.sharedBody->size())) &&
+            SendAll(connection, *reply.sharedBody);
+        return;
+    }
+    std::string answer = Head(reply.status, reply.body.size()) + reply.body;
     std::size_t sent = 0;
     while (sent < answer.size() && !stop_ && std::chrono::steady_clock::now() < deadline_) {
         std::size_t piece = answer.size() - sent;

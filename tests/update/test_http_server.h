@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +38,8 @@ struct CannedReply {
     std::function<void(const HeldExchange&)> hold{};
     char filler = '\0';
     std::string raw{}; // not empty: these bytes go out as the whole answer, status line and headers included
+    // Set: the body, sent from where it is without a copy (for answers too large to copy in a memory test).
+    std::shared_ptr<const std::string> sharedBody{};
 };
 
 // An answer that the test holds back until it has seen what it waits for. Meanwhile the exchange stays

@@ -1,5 +1,6 @@
 #include "update/update_download.h"
 
+#include "exchange/file_write_error_text.h"
 #include "foundation/process_utils.h"
 #include "foundation/runtime_store.h"
 #include "foundation/translation.h"
@@ -7,12 +8,40 @@
 #include "test_http_server.h"
 #include "update_archive_fixture.h"
 
+#include "counting_heap.h"
+
 #include <chrono>
+#include <csignal>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
 const std::string kProgram = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started.txt\"\n";
+
+// While it lives, no file of this process may grow past the given size: a write beyond it fails with
+// EFBIG, as a write to a full disk fails with ENOSPC (the signal the system would send is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 // A program folder whose ini names the signing key, and a server that hands out /u.zip and /u.zip.sig.
 class UpdateDownloadTest : public ProgramFolderTest {
@@ -60,8 +89,11 @@ protected:
 
 TEST_F(UpdateDownloadTest, ASignedArchiveIsUnpackedAndItsProgramStarted) {
     PublishSigned({{"veldris", kProgram}, {"readme.txt", "new notes"}});
+    // What an earlier update left in the folder would be installed with this one: it goes first.
     Write(UpdateDir() + "readme.txt", "old notes");
-    Write(UpdateDir() + "keep.txt", "kept");
+    Write(UpdateDir() + "left.txt", "from an earlier archive");
+    Write(UpdateDir() + "data.txt.part.Ab12Cd", "half an entry");
+    Write(UpdateDir() + "sub/deeper.txt", "x");
     m_actions.startProgram = [this](const std::vector<std::string>& arguments) {
         m_started.push_back(arguments);
         return RunCommandLine(arguments, false);
@@ -73,8 +105,9 @@ TEST_F(UpdateDownloadTest, ASignedArchiveIsUnpackedAndItsProgramStarted) {
     ASSERT_EQ(m_started.size(), 1u);
     EXPECT_EQ(m_started[0], std::vector<std::string>{UpdateDir() + "veldris"});
     EXPECT_EQ(Read(UpdateDir() + "readme.txt"), "new notes");
-    EXPECT_EQ(Read(UpdateDir() + "keep.txt"), "kept");
     EXPECT_FALSE(Exists(UpdateDir() + "Veldris.zip"));
+    for (const char* left : {"left.txt", "data.txt.part.Ab12Cd", "sub"})
+        EXPECT_FALSE(Exists(UpdateDir() + left)) << left;
     // The unpacked program really runs.
     // A loaded machine may take a while to start a shell: wait up to two minutes for its whole line.
     for (int i = 0; i < 6000 && Read(UpdateDir() + "started.txt") != "started\n"; ++i)
@@ -136,40 +169,36 @@ TEST_F(UpdateDownloadTest, BadArchivesAreRefusedBeforeAnythingIsWritten) {
     struct Case {
         std::string name;
         std::string archive;
-        bool programMayExist;
     };
     const Case cases[] = {
-        {"zip-slip entry", MakeZip({{"veldris", kProgram}, {"../evil.txt", "x"}}), false},
-        {"absolute entry", MakeZip({{"veldris", kProgram}, {"/tmp/evil.txt", "x"}}), false},
-        {"entry in a folder", MakeZip({{"veldris", kProgram}, {"sub/evil.txt", "x"}}), false},
-        {"backslash folder", MakeZip({{"veldris", kProgram}, {"sub\\evil.txt", "x"}}), false},
-        {"the archive's own name", MakeZip({{"veldris", kProgram}, {"VELDRIS.ZIP", "x"}}), false},
-        {"symbolic link", MakeZip({{"veldris", kProgram}, {"data.txt", "/etc/passwd", false, 0120777}}),
-         false},
+        {"zip-slip entry", MakeZip({{"veldris", kProgram}, {"../evil.txt", "x"}})},
+        {"absolute entry", MakeZip({{"veldris", kProgram}, {"/tmp/evil.txt", "x"}})},
+        {"entry in a folder", MakeZip({{"veldris", kProgram}, {"sub/evil.txt", "x"}})},
+        {"backslash folder", MakeZip({{"veldris", kProgram}, {"sub\\evil.txt", "x"}})},
+        {"the archive's own name", MakeZip({{"veldris", kProgram}, {"VELDRIS.ZIP", "x"}})},
+        {"symbolic link", MakeZip({{"veldris", kProgram}, {"data.txt", "/etc/passwd", false, 0120777}})},
         // With the temporary suffix the name would pass the file system's 255-byte limit.
-        {"name too long to unpack", MakeZip({{"veldris", kProgram}, {std::string(246, 'n'), "x"}}), false},
-        {"truncated archive", truncated, false},
-        {"not an archive", "just some bytes", false},
-        {"CRC error", damaged, true},
+        {"name too long to unpack", MakeZip({{"veldris", kProgram}, {std::string(246, 'n'), "x"}})},
+        {"two entries of one name",
+         MakeZip({{"veldris", kProgram}, {"data.txt", "first"}, {"data.txt", "second"}})},
+        {"truncated archive", truncated},
+        {"not an archive", "just some bytes"},
+        {"CRC error", damaged},
     };
     for (const Case& c : cases) {
         ResetRuntimeValuesForTesting();
         m_messages.clear();
-        std::filesystem::remove_all(UpdateDir());
+        Write(UpdateDir() + "left.txt", "from an earlier archive");
         Publish(c.archive, m_key.Sign(c.archive));
         TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
         EXPECT_EQ(Run(server), kUpdateBadArchive) << c.name;
         EXPECT_TRUE(Failed()) << c.name;
-        EXPECT_EQ(m_messages.size(), 1u) << c.name;
-        if (!c.programMayExist) {
-            EXPECT_FALSE(Exists(UpdateDir() + "veldris")) << c.name;
-        }
-        EXPECT_FALSE(Exists(UpdateDir() + "data.txt")) << c.name;
-        EXPECT_FALSE(Exists(UpdateDir() + "Veldris.zip")) << c.name;
+        EXPECT_EQ(m_messages, std::vector<std::string>{TranslateText(
+                                  "ZiDong_GengXin_ShiBai_,_GengXin_Bao_SunHuai_,_Qing_Shou_Dong_GengXin_.")})
+            << c.name;
+        // Nothing of the refused archive, nor of an earlier one, stays to be installed with a later one.
+        EXPECT_TRUE(std::filesystem::is_empty(UpdateDir())) << c.name;
         EXPECT_FALSE(Exists(m_dir + "evil.txt")) << c.name;
-        EXPECT_FALSE(Exists(UpdateDir() + "sub")) << c.name;
-        for (const auto& entry : std::filesystem::directory_iterator(UpdateDir()))
-            EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << c.name;
     }
     EXPECT_FALSE(Exists("/tmp/evil.txt"));
     EXPECT_TRUE(m_started.empty());
@@ -262,12 +291,15 @@ TEST_F(UpdateDownloadTest, TheArchiveAndItsSignatureShareOneTimeLimit) {
         int result;
         std::size_t archiveRequests;
         std::size_t maxSignatureRequests;
+        std::string message;
     };
     const Case cases[] = {
-        {"archive trickles", "GET /u.zip ", 2000, kUpdateDownloadFailed, 1, 0},
+        {"archive trickles", "GET /u.zip ", 2000, kUpdateDownloadFailed, 1, 0,
+         "ZiDong_Xia_Zai_ShiBai_,_Qing_Shou_Dong_GengXin_."},
         // The archive comes at once (the limit leaves it ample time on a busy machine); its signature gets
         // what is left of the limit, in one attempt at most.
-        {"signature trickles", "GET /u.zip.sig ", 8000, kUpdateNotTrusted, 1, 1},
+        {"signature trickles", "GET /u.zip.sig ", 8000, kUpdateNotTrusted, 1, 1,
+         "ZiDong_GengXin_ShiBai_,_WuFa_Xia_Zai_GengXin_Bao_De_QianMing_,_Qing_Shou_Dong_GengXin_."},
     };
     PublishSigned({{"veldris", kProgram}});
     for (const Case& c : cases) {
@@ -291,8 +323,93 @@ TEST_F(UpdateDownloadTest, TheArchiveAndItsSignatureShareOneTimeLimit) {
         EXPECT_EQ(archiveRequests, c.archiveRequests) << c.name;
         EXPECT_LE(signatureRequests, c.maxSignatureRequests) << c.name;
         EXPECT_TRUE(Failed()) << c.name;
-        EXPECT_EQ(m_messages.size(), 1u) << c.name;
+        EXPECT_EQ(m_messages, std::vector<std::string>{TranslateText(c.message.c_str())}) << c.name;
         EXPECT_FALSE(Exists(UpdateDir() + "veldris")) << c.name;
     }
     EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(UpdateDownloadTest, ASignatureThatCannotBeFetchedIsToldSo) {
+    PublishSigned({{"veldris", kProgram}});
+    for (int status : {404, 503}) {
+        ResetRuntimeValuesForTesting();
+        m_messages.clear();
+        TestHttpServer server([&](const RecordedRequest& r) {
+            CannedReply reply = Serve(r);
+            if (r.requestLine.starts_with("GET /u.zip.sig "))
+                reply.status = status;
+            return reply;
+        });
+        EXPECT_EQ(Run(server), kUpdateNotTrusted) << status;
+        EXPECT_TRUE(Failed()) << status;
+        EXPECT_EQ(m_messages, std::vector<std::string>{TranslateText(
+                                  "ZiDong_GengXin_ShiBai_,_WuFa_Xia_Zai_GengXin_Bao_De_QianMing_,_Qing_Shou_"
+                                  "Dong_GengXin_.")})
+            << status;
+        EXPECT_TRUE(std::filesystem::is_empty(UpdateDir())) << status;
+    }
+    EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(UpdateDownloadTest, AFileThatCannotBeWrittenIsToldWithItsCause) {
+    // The archive compresses 256 KiB of data into a few hundred bytes; a stored archive keeps its size.
+    const std::string data(256 * 1024, 'd');
+    struct Case {
+        std::string name;
+        std::string archive;
+        std::string file; // the file that cannot be written
+        int result;
+    };
+    const Case cases[] = {
+        {"unpacking", MakeZip({{"veldris", kProgram}, {"data.bin", data}}), "data.bin", kUpdateBadArchive},
+        {"downloading", MakeZip({{"veldris", kProgram}, {"data.bin", data, true}}), "Veldris.zip",
+         kUpdateDownloadFailed},
+    };
+    for (const Case& c : cases) {
+        ResetRuntimeValuesForTesting();
+        m_messages.clear();
+        Publish(c.archive, m_key.Sign(c.archive));
+        TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
+        {
+            FileSizeLimit limit(64 * 1024);
+            EXPECT_EQ(Run(server), c.result) << c.name;
+        }
+        EXPECT_TRUE(Failed()) << c.name;
+        const platform::FileWriteError tooLarge{platform::FileWriteError::Step::Write, EFBIG};
+        EXPECT_EQ(
+            m_messages,
+            std::vector<std::string>{TranslateText("ZiDong_GengXin_ShiBai_,_WuFa_XieRu_GengXin_WenJian_:") +
+                                     "\n" + UpdateDir() + c.file + "\n" + FileWriteErrorText(tooLarge) +
+                                     "\n" + TranslateText("Qing_Shou_Dong_GengXin_.")})
+            << c.name;
+        EXPECT_TRUE(std::filesystem::is_empty(UpdateDir())) << c.name;
+    }
+    EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(UpdateDownloadTest, TheArchiveIsNeverHeldInMemory) {
+    // An archive of 24 MiB, stored without compression; the server sends it from where it lies, so that
+    // what the count sees is the update's own memory.
+    std::string data(24 << 20, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>((i * 2654435761u) >> 13);
+    auto archive =
+        std::make_shared<const std::string>(MakeZip({{"veldris", kProgram}, {"data.bin", data, true}}));
+    data = std::string();
+    const std::string signature = m_key.Sign(*archive);
+    TestHttpServer server([&](const RecordedRequest& r) {
+        CannedReply reply;
+        if (r.requestLine.starts_with("GET /u.zip.sig "))
+            reply.body = signature;
+        else
+            reply.sharedBody = archive;
+        return reply;
+    });
+    const std::size_t before = counting_heap::LiveBytes();
+    counting_heap::ResetPeak();
+    EXPECT_EQ(Run(server), kUpdateStarted);
+    // Held whole even once, the archive would add its size; the update may stay far within 1.2 times the
+    // limit of the archive's size only without such a copy.
+    EXPECT_LT(counting_heap::PeakBytes() - before, archive->size() / 5);
+    EXPECT_EQ(std::filesystem::file_size(UpdateDir() + "data.bin"), 24u << 20);
 }

@@ -116,6 +116,14 @@ inline constexpr char kTextNoSigningKey[] =
     "ZiDong_GengXin_ShiBai_,_Wei_SheZhi_QianMing_GongYao_,_Qing_Shou_Dong_GengXin_.";
 inline constexpr char kTextBadSignature[] =
     "ZiDong_GengXin_ShiBai_,_GengXin_Bao_QianMing_WuXiao_,_Qing_Shou_Dong_GengXin_.";
+inline constexpr char kTextSignatureNotFetched[] =
+    "ZiDong_GengXin_ShiBai_,_WuFa_Xia_Zai_GengXin_Bao_De_QianMing_,_Qing_Shou_Dong_GengXin_.";
+// A file of the update that cannot be written: this text, the file, the cause, then kTextUpdateByHand.
+inline constexpr char kTextCannotWriteUpdateFile[] = "ZiDong_GengXin_ShiBai_,_WuFa_XieRu_GengXin_WenJian_:";
+// A new file that cannot be copied beside the installed one: this text, the target, the cause, then
+// kTextUpdateByHand.
+inline constexpr char kTextCannotCopyNewFile[] = "ZiDong_GengXin_ShiBai_,_WuFa_FuZhi_Xin_WenJian_:";
+inline constexpr char kTextUpdateByHand[] = "Qing_Shou_Dong_GengXin_.";
 inline constexpr char kTextBadArchive[] =
     "ZiDong_GengXin_ShiBai_,_GengXin_Bao_SunHuai_,_Qing_Shou_Dong_GengXin_.";
 inline constexpr char kTextCannotStartNew[] =
