@@ -15,7 +15,7 @@
 
 namespace {
 
-int Dispatch(void* owner, const std::string& path) {
+int Dispatch(void* owner, const std::string& path, const ResultWritten& written) {
     using namespace textstore;
     const CTextList values = BuildResultValues(thePlacementModel);
 
@@ -41,18 +41,18 @@ int Dispatch(void* owner, const std::string& path) {
     }
     const std::string name = LowerText(RuntimeValue(kRuntimeExcelName, "", false));
     if (TextListDelimiter(name) != 0)
-        return WriteResultToText(owner, path, values);
+        return WriteResultToText(owner, path, values, written);
     if (name.ends_with(kWpsListEnding))
-        return WriteResultToWps(owner, path, values);
+        return WriteResultToWps(owner, path, values, written);
     if (RuntimeValue(kRuntimeExcelInstalled, "", false) == kYes)
-        return WriteResultToExcel(owner, path, values);
-    return WriteResultToWps(owner, path, values);
+        return WriteResultToExcel(owner, path, values, written);
+    return WriteResultToWps(owner, path, values, written);
 }
 
 } // namespace
 
-int DispatchResultExport(void* owner, const std::string& path) {
+int DispatchResultExport(void* owner, const std::string& path, const ResultWritten& written) {
     if (owner == nullptr)
         owner = ExchangeMainWindow();
-    return RunExportTellingFailure(owner, [&] { return Dispatch(owner, path); });
+    return RunExportTellingFailure(owner, [&] { return Dispatch(owner, path, written); });
 }

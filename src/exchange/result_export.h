@@ -5,6 +5,7 @@
 // exception out (export_failure.h).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "foundation/text_list.h"
@@ -15,13 +16,19 @@ class PlacementModel;
 // a row without a student; the list ends with the last row that shows one.
 CTextList BuildResultValues(const PlacementModel& model);
 
+// Called by a writer the moment the target file holds the new content, before it says so.
+using ResultWritten = std::function<void()>;
+
 // An empty path means the clipboard; otherwise path is the target file. Without an owner the main
 // window owns the messages.
-int DispatchResultExport(void* owner, const std::string& path);
+int DispatchResultExport(void* owner, const std::string& path, const ResultWritten& written = {});
 
-int WriteResultToExcel(void* owner, const std::string& target, const CTextList& values);
-int WriteResultToWps(void* owner, const std::string& target, const CTextList& values);
-int WriteResultToText(void* owner, const std::string& target, const CTextList& values);
+int WriteResultToExcel(void* owner, const std::string& target, const CTextList& values,
+                       const ResultWritten& written = {});
+int WriteResultToWps(void* owner, const std::string& target, const CTextList& values,
+                     const ResultWritten& written = {});
+int WriteResultToText(void* owner, const std::string& target, const CTextList& values,
+                      const ResultWritten& written = {});
 
 // The A1 letters of a 1-based column that a workbook can hold (1 A, 26 Z, 27 AA, 16384 XFD); empty outside
 // 1 .. 16384 (sheet::ColumnLetters spells any column).

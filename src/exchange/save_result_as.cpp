@@ -1,7 +1,9 @@
 #include "exchange/save_result_as.h"
 
 #include <cerrno>
+#include <optional>
 
+#include "exchange/backup_before_messages.h"
 #include "exchange/exchange_ui.h"
 #include "exchange/file_write_error_text.h"
 #include "exchange/result_export.h"
@@ -29,8 +31,8 @@ int Message(const std::string& text, const std::string& caption, unsigned style,
 
 } // namespace
 
-int ExportResult(void* owner, const std::string& path) {
-    return DispatchResultExport(owner, path);
+int ExportResult(void* owner, const std::string& path, const ResultWritten& written) {
+    return DispatchResultExport(owner, path, written);
 }
 
 std::string SaveFilterFor(const std::string& proposedName, std::string& pattern) {
@@ -107,7 +109,8 @@ int SaveResultAs(void* owner) {
         return -4;
     }
     // The existing file stays under its own name while the export runs (the writers replace it in one
-    // step); the backup is a second name of it, or a copy, dropped once the export is over.
+    // step); the backup is a second name of it, or a copy. It lives only while the writer works: it goes,
+    // or gives the old content back, before the export shows any message.
     platform::FileBackup backup;
     if (target.exists) {
         const int answer =
@@ -129,18 +132,25 @@ int SaveResultAs(void* owner) {
         }
     }
 
-    const int result = ExportResult(owner, path);
-
-    if (backup.Made()) {
-        if (result >= 0) {
-            backup.Drop();
-        } else if (backup.Restore()) {
-            // The old file is under its own name again, or never left it.
-            Message(TranslateText(kBackupRestoredKey) + "\r\n" + path, "", platform::MB_OK, mainWindow);
-        } else {
-            Message(TranslateText(kBackupKeptKey) + "\r\n" + target.path + kBackupEnding, "", platform::MB_OK,
-                    mainWindow);
-        }
+    using Outcome = BackupSettledBeforeMessages::Outcome;
+    Outcome outcome = Outcome::Dropped;
+    {
+        std::optional<BackupSettledBeforeMessages> settled;
+        if (backup.Made())
+            settled.emplace(backup);
+        const int result = ExportResult(owner, path, [&] {
+            if (settled)
+                settled->Written();
+        });
+        if (settled)
+            outcome = settled->Finish(result >= 0);
+    }
+    if (outcome == Outcome::Restored) {
+        // The old file is under its own name again, or never left it.
+        Message(TranslateText(kBackupRestoredKey) + "\r\n" + path, "", platform::MB_OK, mainWindow);
+    } else if (outcome == Outcome::Kept) {
+        Message(TranslateText(kBackupKeptKey) + "\r\n" + target.path + kBackupEnding, "", platform::MB_OK,
+                mainWindow);
     }
     return 0;
 }

@@ -18,7 +18,8 @@
 
 namespace {
 
-int WriteTextList(void* owner, const std::string& target, const CTextList& values) {
+int WriteTextList(void* owner, const std::string& target, const CTextList& values,
+                  const ResultWritten& written) {
     using namespace textstore;
     const unsigned kDone = platform::MB_OK | platform::MB_TASKMODAL | platform::MB_TOPMOST;
     const std::string fileName = RuntimeValue(kRuntimeExcelName, "", false);
@@ -82,18 +83,21 @@ int WriteTextList(void* owner, const std::string& target, const CTextList& value
         out = Utf8ToListText(form, out);
     // Written beside the target and renamed over it when complete: a full disk leaves no cut-off file.
     // A failure names its cause, as the workbook writers do.
-    if (const platform::FileWriteResult written = platform::ReplaceFileContent(target, out); !written) {
+    if (const platform::FileWriteResult replaced = platform::ReplaceFileContent(target, out); !replaced) {
         platform::PlatformMessageBox(TranslateText(kTargetUnwritableKey) + target + "\r\n" +
-                                         FileWriteErrorText(*written.error),
+                                         FileWriteErrorText(*replaced.error),
                                      "", platform::MB_OK, owner);
         return -1;
     }
+    if (written)
+        written();
     platform::PlatformMessageBox(target, TranslateText(kSavedCaptionKey), kDone, owner);
     return 0;
 }
 
 } // namespace
 
-int WriteResultToText(void* owner, const std::string& target, const CTextList& values) {
-    return RunExportTellingFailure(owner, [&] { return WriteTextList(owner, target, values); });
+int WriteResultToText(void* owner, const std::string& target, const CTextList& values,
+                      const ResultWritten& written) {
+    return RunExportTellingFailure(owner, [&] { return WriteTextList(owner, target, values, written); });
 }

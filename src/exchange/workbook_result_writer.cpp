@@ -25,7 +25,7 @@ std::string ColumnMessage(int column, const std::string& letters) {
 
 template <class Family>
 int WriteResultToWorkbook(void* owner, const std::string& target, const CTextList& values,
-                          const char* cannotStartKey) {
+                          const ResultWritten& written, const char* cannotStartKey) {
     using namespace textstore;
     const std::string copy = RuntimeValue(kRuntimeExcelCopy, "", false);
     if (copy.empty()) {
@@ -93,6 +93,8 @@ int WriteResultToWorkbook(void* owner, const std::string& target, const CTextLis
     sheet.Activate();
     const VARIANT o = VariantOmitted();
     book.SaveAs(VariantText(target), o, o, o, o, o, 0, o, o, o, o);
+    if (written)
+        written();
 
     platform::PlatformMessageBox(TranslateText(kSavedToKey) + " " + target + "\r\n\r\n" +
                                      ColumnMessage(column, letters),
@@ -103,16 +105,20 @@ int WriteResultToWorkbook(void* owner, const std::string& target, const CTextLis
 
 } // namespace
 
-int WriteResultToExcel(void* owner, const std::string& target, const CTextList& values) {
+int WriteResultToExcel(void* owner, const std::string& target, const CTextList& values,
+                       const ResultWritten& written) {
     return RunExportTellingFailure(owner, [&] {
-        return WriteResultToWorkbook<ExcelFamily>(owner, target, values, textstore::kCannotStartExcelKey);
+        return WriteResultToWorkbook<ExcelFamily>(owner, target, values, written,
+                                                  textstore::kCannotStartExcelKey);
     });
 }
 
-int WriteResultToWps(void* owner, const std::string& target, const CTextList& values) {
+int WriteResultToWps(void* owner, const std::string& target, const CTextList& values,
+                     const ResultWritten& written) {
     // The processes started meanwhile are ended before a failure is told.
     return RunExportTellingFailure(owner, [&] {
         CProcessBracket<WpsFamily> processes;
-        return WriteResultToWorkbook<WpsFamily>(owner, target, values, textstore::kCannotStartWpsKey);
+        return WriteResultToWorkbook<WpsFamily>(owner, target, values, written,
+                                                textstore::kCannotStartWpsKey);
     });
 }

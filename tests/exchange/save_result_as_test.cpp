@@ -3,7 +3,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "exchange/list_readers.h"
 #include "exchange_test_env.h"
@@ -28,7 +32,9 @@ using exchange_test::Cp;
 using exchange_test::ExchangeTest;
 using exchange_test::ReadBytes;
 using exchange_test::WriteBytes;
+using test_files::FileSizeLimit;
 using test_files::FolderEntries;
+using test_files::RunInChildProcess;
 using test_files::RunWithFileSizeLimit;
 
 TEST(SaveResultAs, FilterByTheProposedName) {
@@ -153,6 +159,143 @@ TEST_F(SaveResultAsFlow, BackupIsDroppedAfterSuccessAndRestoredAfterFailure) {
     EXPECT_EQ(ReadBytes(target), "mine");
     EXPECT_FALSE(FileExists(target + ".old"));
     EXPECT_EQ(messages->LastText(), Cp("保存失败,原来的文件已恢复:") + "\r\n" + target);
+}
+
+// While it lives, every message box is first shown to `look` (which sees the files as they are while the
+// box is open), then to the handler before it.
+class LookAtEachMessage {
+public:
+    explicit LookAtEachMessage(std::function<void(const platform::MessageBoxRequest&)> look)
+        : look_(std::move(look)) {
+        previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
+            look_(request);
+            return previous_(request);
+        });
+    }
+    ~LookAtEachMessage() { platform::SetMessageBoxHandler(std::move(previous_)); }
+    LookAtEachMessage(const LookAtEachMessage&) = delete;
+    LookAtEachMessage& operator=(const LookAtEachMessage&) = delete;
+
+private:
+    std::function<void(const platform::MessageBoxRequest&)> look_;
+    platform::MessageBoxHandler previous_;
+};
+
+// Save As of a text list and of a workbook over an existing file.
+class SaveResultAsOverAFile : public ExchangeTest {
+protected:
+    // Loads the fixture (a workbook's first sheet, or a text list), places its first student and makes
+    // `target` a file of the list's kind holding "mine", chosen in the save dialog.
+    void Load(const std::string& fixture) {
+        ui.sheetAnswer = 0;
+        const std::string list = CopyFixture(fixture);
+        ASSERT_EQ(fixture.ends_with(".xlsx") ? ReadExcelList(list) : ReadTextList(list), 0);
+        PlaceFirstStudentInClass2();
+        target = Path("out" + fixture.substr(fixture.rfind('.')));
+        WriteBytes(target, "mine");
+        ui.saveAnswer = target;
+        messages->Clear();
+    }
+    // The names in the program folder that end in ".old".
+    std::vector<std::string> Backups() const {
+        std::vector<std::string> found;
+        for (const std::string& name : FolderEntries(m_folder))
+            if (name.ends_with(".old"))
+                found.push_back(name);
+        return found;
+    }
+    std::string target;
+};
+
+constexpr const char* kListKinds[] = {"students_gbk.csv", "students.xlsx"};
+
+// The backup of the file that a save replaces has gone, or has given the old file back, before any
+// message of the export shows: a message stays open for as long as the user likes, and a program that
+// ends meanwhile must leave nothing behind that stops the next save.
+TEST_F(SaveResultAsOverAFile, NoBackupStandsWhileAMessageOfTheExportIsOpen) {
+    for (const char* fixture : kListKinds) {
+        for (const bool fails : {false, true}) {
+            SCOPED_TRACE(std::string(fixture) + (fails ? ", failing" : ", succeeding"));
+            Load(fixture);
+            // What each message after the replace question saw: the backups, and whether the target
+            // held its old content.
+            std::vector<std::string> seen;
+            bool asked = false;
+            LookAtEachMessage look([&](const platform::MessageBoxRequest&) {
+                if (!asked) {
+                    asked = true; // the question comes before the backup is made
+                    return;
+                }
+                std::string state = ReadBytes(target) == "mine" ? "old" : "new";
+                for (const std::string& backup : Backups())
+                    state += " " + backup;
+                seen.push_back(state);
+            });
+            messages->AddAnswer(platform::IDYES);
+            {
+                // A text list without its copy, and a workbook on a full disk, fail.
+                if (fails && !std::string(fixture).ends_with(".xlsx"))
+                    std::remove(RuntimeValue("ExcelCopy", "", false).c_str());
+                std::optional<FileSizeLimit> full;
+                if (fails && std::string(fixture).ends_with(".xlsx"))
+                    full.emplace(1024);
+                EXPECT_EQ(SaveResultAs(nullptr), 0);
+            }
+            ASSERT_FALSE(seen.empty()) << "the export says how it ended";
+            for (const std::string& state : seen)
+                EXPECT_EQ(state, fails ? "old" : "new") << ::testing::PrintToString(MessageTexts());
+            EXPECT_EQ(Backups(), std::vector<std::string>{});
+        }
+    }
+}
+
+// A program killed while the saved message is open leaves the new file and nothing else, and the next
+// Save As under that name goes through.
+TEST_F(SaveResultAsOverAFile, AProgramKilledWhileTheSavedMessageIsOpenLeavesNoBackup) {
+    for (const char* fixture : kListKinds) {
+        SCOPED_TRACE(fixture);
+        Load(fixture);
+        const std::string saved = TranslateText(textstore::kSavedCaptionKey);
+        const int ended = RunInChildProcess([&] {
+            LookAtEachMessage look([&](const platform::MessageBoxRequest& request) {
+                if (request.caption == saved)
+                    raise(SIGKILL);
+            });
+            messages->AddAnswer(platform::IDYES);
+            SaveResultAs(nullptr);
+            return 0;
+        });
+        ASSERT_EQ(ended, 128 + SIGKILL);
+        EXPECT_NE(ReadBytes(target), "mine");
+        EXPECT_EQ(Backups(), std::vector<std::string>{});
+
+        WriteBytes(target, "mine");
+        messages->AddAnswer(platform::IDYES);
+        EXPECT_EQ(SaveResultAs(nullptr), 0);
+        EXPECT_NE(ReadBytes(target), "mine") << ::testing::PrintToString(MessageTexts());
+        EXPECT_EQ(Backups(), std::vector<std::string>{});
+    }
+}
+
+// A save keeps the owner and group of the file it replaces (the tests run as the superuser, who may
+// set them), and its mode.
+TEST_F(SaveResultAsOverAFile, KeepsTheOwnerOfTheFileItReplaces) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file another user";
+    for (const char* fixture : kListKinds) {
+        SCOPED_TRACE(fixture);
+        Load(fixture);
+        ASSERT_EQ(chown(target.c_str(), 1000, 1000), 0);
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        messages->AddAnswer(platform::IDYES);
+        EXPECT_EQ(SaveResultAs(nullptr), 0);
+        EXPECT_NE(ReadBytes(target), "mine");
+        struct stat status {};
+        ASSERT_EQ(stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 1000u);
+        EXPECT_EQ(status.st_gid, 1000u);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+    }
 }
 
 // A list of about 200 KB, loaded, with its first student placed: its copy does not fit under a file-size
@@ -280,6 +423,35 @@ TEST_F(SaveResultAsFlow, ALinkIsSavedThrough) {
         for (const std::string& name : FolderEntries(m_folder))
             EXPECT_EQ(name.find(".old"), std::string::npos) << name;
     }
+}
+
+// Save As onto a link in a folder that cannot be written, leading into one that can, saves the file the
+// link leads to: the folder that is tested and that holds the backup is the file's, not the link's (a
+// file beside the link under the backup's name stays as it is). The link's folder has no write bits,
+// which count for the superuser too, so the test decides alike as root.
+TEST_F(SaveResultAsFlow, ALinkInAFolderThatCannotBeWrittenSavesWhereItLeads) {
+    namespace fs = std::filesystem;
+    fs::create_directory(Path("locked"));
+    fs::create_directory(Path("open"));
+    WriteBytes(Path("open/real.csv"), "mine");
+    const std::string link = Path("locked/out.csv");
+    fs::create_symlink("../open/real.csv", link);
+    WriteBytes(link + ".old", "not a backup");
+    SetFolderWritable(Path("locked"), false);
+    ui.saveAnswer = link;
+    messages->AddAnswer(platform::IDYES);
+
+    const int result = SaveResultAs(nullptr);
+    const std::vector<std::string> texts = MessageTexts();
+    SetFolderWritable(Path("locked"), true);
+
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(texts.size(), 2u) << "the question, then saved";
+    EXPECT_EQ(texts.back(), link);
+    EXPECT_NE(ReadBytes(Path("open/real.csv")).find('2'), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(link + ".old"), "not a backup");
+    EXPECT_EQ(FolderEntries(Path("open")), std::vector<std::string>{"real.csv"});
 }
 
 // A folder chosen as the target, through Save As or handed to the export directly, is refused with a
