@@ -46,6 +46,18 @@ std::string CellMessage(const char* key, const sheet::FormulaCellInfo& where) {
     return text;
 }
 
+// The text of a failure that names a cell.
+const char* CellMessageKey(sheet::SpreadsheetErrorKind kind) {
+    switch (kind) {
+    case sheet::SpreadsheetErrorKind::TextTooLong:
+        return textstore::kCellTextTooLongKey;
+    case sheet::SpreadsheetErrorKind::Damaged:
+        return textstore::kCellDamagedKey;
+    default:
+        return textstore::kFormulaNotComputedKey;
+    }
+}
+
 } // namespace
 
 const char* SpreadsheetErrorKey(sheet::SpreadsheetErrorKind kind) {
@@ -81,10 +93,7 @@ std::string SpreadsheetErrorText(const std::exception& error) {
         return FileWriteErrorText(save->FileError());
     if (const auto* engine = dynamic_cast<const sheet::SpreadsheetError*>(&error)) {
         if (engine->FormulaCell() != nullptr)
-            return CellMessage(engine->Kind() == sheet::SpreadsheetErrorKind::TextTooLong
-                                   ? textstore::kCellTextTooLongKey
-                                   : textstore::kFormulaNotComputedKey,
-                               *engine->FormulaCell());
+            return CellMessage(CellMessageKey(engine->Kind()), *engine->FormulaCell());
         kind = engine->Kind();
     } else if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         kind = sheet::SpreadsheetErrorKind::OutOfMemory;

@@ -10,6 +10,7 @@
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/formula_shift.h"
 #include "platform/spreadsheet/xlsx_part_filter.h"
+#include "platform/spreadsheet/xlsx_value_text.h"
 #include "platform/spreadsheet/xlsx_xml.h"
 
 namespace sheet::xlsx {
@@ -62,9 +63,8 @@ bool LongerThanACell(const pugi::xml_node& item) {
 // Whether a cell's value of that type is a text longer than a cell may hold: a shared string or its own.
 bool OverlongValue(std::string_view type, std::string_view text, const SharedStrings* strings) {
     if (type == "s") {
-        std::size_t index = 0;
-        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-        return strings != nullptr && ec == std::errc() && strings->TooLong(index);
+        const std::optional<std::size_t> index = SharedStringIndex(text);
+        return strings != nullptr && index && strings->TooLong(*index);
     }
     return type == "str" && text.size() > kMaxCellTextUnits &&
            Utf16Units(DecodeXString(text)) > kMaxCellTextUnits;
