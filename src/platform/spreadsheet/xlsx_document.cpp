@@ -453,7 +453,7 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
     workbook_ = &LoadPart(workbookName);
     const pugi::xml_node root = workbook_->doc.document_element();
     if (!Is(root, "workbook")) {
-        Damaged("the workbook part is not a workbook");
+        Damaged(workbookName + ": the workbook part is not a workbook");
     }
     date1904_ = IsTrue(Child(root, "workbookPr").attribute("date1904"));
     const pugi::xml_node calc = Child(root, "calcPr");
@@ -483,7 +483,7 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         strings_.Finish();
     }
     if (styles_ != nullptr) {
-        stylesModel_ = std::make_unique<Styles>(styles_->doc);
+        stylesModel_ = std::make_unique<Styles>(styles_->doc, styles_->name);
     }
 
     int tab = 0;
@@ -491,7 +491,8 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         const pugi::xml_attribute rid = Attr(s, "id", true);
         const auto target = byId.find(rid.value());
         if (target == byId.end()) {
-            Damaged(std::string("sheet ") + s.attribute("name").value() + " has no part");
+            Damaged(std::string("sheet ") + s.attribute("name").value() + " of " + workbookName +
+                    " has no part: no relationship of " + workbookRels_ + " is " + rid.value());
         }
         if (!EndsWith(typeOfTarget[target->second], "/worksheet")) {
             continue; // chart and dialog sheets are not worksheets
@@ -501,7 +502,8 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         entry.part = &LoadPart(target->second, true);
         for (const SheetEntry& other : sheets_) {
             if (other.part == entry.part) {
-                Damaged("two sheets share the part " + entry.part->name);
+                Damaged("sheets " + other.name + " and " + entry.name + " share the part " +
+                        entry.part->name);
             }
         }
         entry.ws = std::make_unique<Worksheet>(entry.part->doc, entry.part->name, &strings_);
@@ -515,7 +517,7 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         sheets_.push_back(std::move(entry));
     }
     if (sheets_.empty()) {
-        throw SpreadsheetError("the workbook has no worksheet", sheet::SpreadsheetErrorKind::Damaged);
+        Damaged(workbookName + " lists no worksheet");
     }
 }
 
@@ -864,7 +866,7 @@ FontInfo XlsxDocument::CellFont(int sheet, int row, int column) const {
 Styles& XlsxDocument::EnsureStyles() {
     if (styles_ == nullptr) {
         styles_ = &CreatePart("xl/styles.xml", Styles::EmptyPart(), kTypeStyles, kRelStyles);
-        stylesModel_ = std::make_unique<Styles>(styles_->doc);
+        stylesModel_ = std::make_unique<Styles>(styles_->doc, styles_->name);
     }
     return *stylesModel_;
 }

@@ -128,8 +128,12 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
         } else {
             rowNode.append_attribute("r").set_value(rowNumber);
         }
-        if (rowNumber <= lastRow || rowNumber > kMaxXlsxRows) {
-            throw Damaged("bad row number");
+        if (rowNumber < 1 || rowNumber > kMaxXlsxRows) {
+            throw Damaged("the row after row " + std::to_string(lastRow) +
+                          " has no row number a sheet can hold");
+        }
+        if (rowNumber <= lastRow) {
+            throw Damaged("row " + std::to_string(rowNumber) + " comes after row " + std::to_string(lastRow));
         }
         lastRow = rowNumber;
         Row& row = rows_.emplace_hint(rows_.end(), rowNumber, Row{})->second;
@@ -181,16 +185,18 @@ void Worksheet::IndexRow(int rowNumber, Row& row, const SharedStrings* strings) 
         if (pugi::xml_attribute r = Attr(cell, "r")) {
             const std::optional<CellRef> ref = ParseCellRef(r.value());
             if (!ref || ref->row != rowNumber) {
-                throw Damaged(std::string("bad cell reference ") + r.value());
+                throw Damaged(std::string("bad cell reference ") + r.value() + " in row " +
+                              std::to_string(rowNumber));
             }
             column = ref->column;
         } else if (column > kMaxXlsxColumns) {
-            throw Damaged("too many cells in a row");
+            throw Damaged("row " + std::to_string(rowNumber) + " holds more cells than a row can");
         }
         // A cell without a reference stays so until the sheet is saved (RestoreReferences): its place
         // in the index says where it is.
         if (column <= lastColumn) {
-            throw Damaged("cells out of order");
+            throw Damaged("cell " + FormatCellRef(rowNumber, column) + " comes after cell " +
+                          FormatCellRef(rowNumber, lastColumn));
         }
         lastColumn = column;
         row.cells.push_back(CellAt{column, cell});
