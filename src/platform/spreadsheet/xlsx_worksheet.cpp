@@ -149,7 +149,7 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
             }
         }
         if (!reader->Error().empty()) {
-            throw Damaged(reader->Error());
+            throw Damaged(reader->Error() + " in row " + std::to_string(rowNumber));
         }
     }
 }

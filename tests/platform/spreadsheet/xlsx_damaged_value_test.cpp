@@ -4,6 +4,7 @@
 // as a tree (a formula in it).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "cell_values.h"
@@ -30,6 +31,15 @@ std::string Sheet(const char* type, const char* value, bool tree) {
            "</row></sheetData></worksheet>";
 }
 
+std::unique_ptr<sheet::WorkbookDocument> OpenList(const TempFolder& folder, const char* type,
+                                                  const char* value, bool tree) {
+    const std::string path = folder / "list.xlsx";
+    const std::string xml = Sheet(type, value, tree);
+    sheet_test::WriteSheetsPackage(path, 1, [&xml](int) -> const std::string& { return xml; },
+                                   {{"sharedStrings", "sharedStrings.xml", kSharedStrings}});
+    return sheet::OpenXlsxDocument(path);
+}
+
 TEST(XlsxDamagedValues, AValueThatCannotBeReadIsRefusedWithItsPartSheetCellAndCause) {
     const struct {
         const char* type;
@@ -50,11 +60,7 @@ TEST(XlsxDamagedValues, AValueThatCannotBeReadIsRefusedWithItsPartSheetCellAndCa
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.value) + (tree ? " in a tree" : " in a row held as its text"));
             TempFolder folder;
-            const std::string path = folder / "list.xlsx";
-            const std::string xml = Sheet(c.type, c.value, tree);
-            sheet_test::WriteSheetsPackage(path, 1, [&xml](int) -> const std::string& { return xml; },
-                                           {{"sharedStrings", "sharedStrings.xml", kSharedStrings}});
-            const auto doc = sheet::OpenXlsxDocument(path);
+            const auto doc = OpenList(folder, c.type, c.value, tree);
             EXPECT_EQ(doc->Cell(0, 2, 1).text, "李四"); // the rest of the row reads
             try {
                 const CellValue value = doc->Cell(0, 2, 2);
@@ -88,11 +94,7 @@ TEST(XlsxDamagedValues, ValuesThatOnlyLookOddAreRead) {
             SCOPED_TRACE(std::string("\"") + c.value +
                          (tree ? "\" in a tree" : "\" in a row held as its text"));
             TempFolder folder;
-            const std::string path = folder / "list.xlsx";
-            const std::string xml = Sheet(c.type, c.value, tree);
-            sheet_test::WriteSheetsPackage(path, 1, [&xml](int) -> const std::string& { return xml; },
-                                           {{"sharedStrings", "sharedStrings.xml", kSharedStrings}});
-            const CellValue value = sheet::OpenXlsxDocument(path)->Cell(0, 2, 2);
+            const CellValue value = OpenList(folder, c.type, c.value, tree)->Cell(0, 2, 2);
             EXPECT_EQ(value.type, c.expected.type);
             EXPECT_EQ(value.text, c.expected.text);
             EXPECT_EQ(value.number, c.expected.number);
