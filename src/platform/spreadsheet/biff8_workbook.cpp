@@ -292,6 +292,8 @@ CellValue Biff8Workbook::EntryValue(const CellEntry* cell, int column) const {
         v.text = Utf16ToUtf8(s);
     };
     auto number = [&](double d) {
+        if (!std::isfinite(d))
+            bin::Damaged("the value is no number a cell can hold");
         v.type = CellValue::Type::Number;
         v.number = d;
     };

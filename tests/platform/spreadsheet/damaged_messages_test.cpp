@@ -4,13 +4,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "platform/spreadsheet/compound_file.h"
 #include "platform/spreadsheet/workbook_document.h"
 #include "spreadsheet_test_support.h"
+#include "xls_stream_edit.h"
 
 namespace {
 
@@ -105,38 +104,19 @@ TEST(DamagedMessages, AnXlsxEntryThatCannotBeInflatedIsNamedWithItsCause) {
     EXPECT_NE(said.find("entry " + name + ": its "), std::string::npos) << said;
 }
 
-// formulas_tie.xls (sheet 成绩, 甲 in A2 as a shared string) with its workbook stream changed by edit.
-std::string DamagedXls(const TempFolder& folder,
-                       const std::function<void(std::vector<std::uint8_t>&)>& edit) {
-    const std::string bytes = sheet_test::ReadBytes(sheet_test::Fixture("formulas_tie.xls"));
-    auto file = sheet::cfb::CompoundFile::Parse(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    const std::size_t stream = *file.FindRootStream(u"Workbook");
-    std::vector<std::uint8_t> data = file.StreamData(stream);
-    edit(data);
-    file.SetStreamData(stream, data);
-    const auto out = file.Serialize();
-    const std::string path = folder / "damaged.xls";
-    sheet_test::WriteBytes(path, std::string(out.begin(), out.end()));
-    return path;
-}
-
-// The data of the first record of a type in the workbook stream.
-std::uint8_t* RecordData(std::vector<std::uint8_t>& stream, unsigned type,
-                         const std::function<bool(const std::uint8_t*)>& wanted) {
-    for (std::size_t at = 0; at + 4 <= stream.size();) {
-        const unsigned t = stream[at] | stream[at + 1] << 8;
-        const std::size_t size = stream[at + 2] | stream[at + 3] << 8;
-        if (t == type && wanted(&stream[at + 4])) {
-            return &stream[at + 4];
-        }
-        at += 4 + size;
+// The data of a record of formulas_tie.xls's workbook stream that the test changes.
+std::uint8_t* Record(std::vector<std::uint8_t>& stream, unsigned type,
+                     const std::function<bool(const std::uint8_t*)>& wanted) {
+    std::uint8_t* data = sheet_test::FindRecord(stream, type, wanted);
+    if (data == nullptr) {
+        ADD_FAILURE() << "no record of type " << type;
+        static std::uint8_t none[16];
+        return none;
     }
-    ADD_FAILURE() << "no record of type " << type;
-    static std::uint8_t none[16];
-    return none;
+    return data;
 }
 
+// formulas_tie.xls: sheet 成绩, 甲 in A2 as a shared string, 65.6 in C2 as a number.
 TEST(DamagedMessages, AnXlsWorkbookIsRefusedWithTheSheetTheCauseAndTheCell) {
     const struct {
         const char* what;
@@ -147,21 +127,31 @@ TEST(DamagedMessages, AnXlsWorkbookIsRefusedWithTheSheetTheCauseAndTheCell) {
          [](std::vector<std::uint8_t>& s) {
              // LABELSST of A2 (row 1, column 0 from 0): its string index becomes 9999.
              std::uint8_t* d =
-                 RecordData(s, 0x00FD, [](const std::uint8_t* d) { return d[0] == 1 && d[2] == 0; });
+                 Record(s, 0x00FD, [](const std::uint8_t* d) { return d[0] == 1 && d[2] == 0; });
              d[6] = 0x0F, d[7] = 0x27, d[8] = 0, d[9] = 0;
          },
          {"shared string 9999", "成绩!A2"}},
         {"a sheet listed where none starts",
          [](std::vector<std::uint8_t>& s) {
-             std::uint8_t* d = RecordData(s, 0x0085, [](const std::uint8_t*) { return true; });
+             std::uint8_t* d = Record(s, 0x0085, [](const std::uint8_t*) { return true; });
              d[0] = 0x01, d[1] = 0x01, d[2] = 0, d[3] = 0;
          },
          {"sheet 成绩 at byte 257", "where no sheet starts"}},
+        {"a number that is no number",
+         [](std::vector<std::uint8_t>& s) {
+             // NUMBER of C2: a NaN.
+             std::uint8_t* d =
+                 Record(s, 0x0203, [](const std::uint8_t* d) { return d[0] == 1 && d[2] == 2; });
+             for (int i = 6; i < 14; ++i)
+                 d[i] = 0xFF;
+         },
+         {"no number a cell can hold", "成绩!C2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
-        const std::string path = DamagedXls(folder, c.edit);
+        const std::string path = folder / "damaged.xls";
+        sheet_test::WriteEditedXls(sheet_test::Fixture("formulas_tie.xls"), path, c.edit);
         const std::string said = DamageSaid([&path] { return sheet::OpenXlsDocument(path); });
         for (const std::string& part : c.said) {
             EXPECT_NE(said.find(part), std::string::npos) << said;
