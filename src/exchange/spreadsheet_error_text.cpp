@@ -48,6 +48,18 @@ std::string CellMessage(const char* key, const sheet::FormulaCellInfo& where) {
     return text;
 }
 
+// The text of a failure that names a cell.
+const char* CellMessageKey(sheet::SpreadsheetErrorKind kind) {
+    switch (kind) {
+    case sheet::SpreadsheetErrorKind::TextTooLong:
+        return textstore::kCellTextTooLongKey;
+    case sheet::SpreadsheetErrorKind::Damaged:
+        return textstore::kCellDamagedKey;
+    default:
+        return textstore::kFormulaNotComputedKey;
+    }
+}
+
 } // namespace
 
 const char* SpreadsheetErrorKey(sheet::SpreadsheetErrorKind kind) {
@@ -83,10 +95,7 @@ std::string SpreadsheetErrorText(const std::exception& error) {
         return FileWriteErrorText(save->FileError());
     if (const auto* engine = dynamic_cast<const sheet::SpreadsheetError*>(&error)) {
         if (engine->FormulaCell() != nullptr)
-            return CellMessage(engine->Kind() == sheet::SpreadsheetErrorKind::TextTooLong
-                                   ? textstore::kCellTextTooLongKey
-                                   : textstore::kFormulaNotComputedKey,
-                               *engine->FormulaCell());
+            return CellMessage(CellMessageKey(engine->Kind()), *engine->FormulaCell());
         kind = engine->Kind();
         // A workbook that is there but cannot be read says why: no permission, a folder, a FIFO or device.
         if (kind == sheet::SpreadsheetErrorKind::CannotOpen && engine->SystemError() != 0 &&

@@ -114,6 +114,10 @@ inline constexpr char kFormulaNotComputedKey[] =
 inline constexpr char kCellTextTooLongKey[] =
     "GongZuo_Biao_%s_De_DanYuanGe_%s_Zhong_De_WenZi_ChaoGuo_32767_Ge_ZiFu";
 
+// A cell whose stored value cannot be read (the workbook is damaged there): the sheet and the cell take the
+// two "%s" in that order.
+inline constexpr char kCellDamagedKey[] = "GongZuo_Biao_%s_De_DanYuanGe_%s_Yi_SunHuai";
+
 // Result export: the WPS list ending, messages and captions.
 inline constexpr char kWpsListEnding[] = ".et";
 inline constexpr char kClipboardDoneKey[] = "Bian_Ban_JieGuo_Yi_FuZhi_Dao_JianTie_Ban";

@@ -2,6 +2,7 @@
 #include "platform/spreadsheet/biff8_records.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/codepage.h"
 
@@ -18,7 +19,8 @@ Record ReadRecord(std::span<const std::uint8_t> stream, std::size_t& offset) {
     r.type = bin::U16(stream, offset);
     const std::uint16_t size = bin::U16(stream, offset + 2);
     if (stream.size() - offset - 4 < size)
-        bin::Damaged("a record runs past the end of the workbook stream");
+        bin::Damaged("the record of type " + std::to_string(r.type) + " at byte " + std::to_string(offset) +
+                     " runs past the end of the workbook stream");
     r.data.assign(stream.begin() + offset + 4, stream.begin() + offset + 4 + size);
     offset += 4 + size;
     return r;

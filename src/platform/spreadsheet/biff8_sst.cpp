@@ -2,6 +2,7 @@
 #include "platform/spreadsheet/biff8_sst.h"
 
 #include <algorithm>
+#include <string>
 
 namespace sheet::biff {
 
@@ -18,7 +19,8 @@ SharedStringTable SharedStringTable::Parse(const std::vector<const Bytes*>& segm
     for (const Bytes* s : segments)
         available += s->size();
     if (unique > available / 3)
-        bin::Damaged("the shared-string table counts more strings than it holds");
+        bin::Damaged("the shared-string table counts " + std::to_string(unique) + " strings, more than its " +
+                     std::to_string(available) + " bytes hold");
     table.strings_.reserve(unique);
     for (std::uint32_t i = 0; i < unique; ++i) {
         SharedString s;
@@ -27,7 +29,7 @@ SharedStringTable SharedStringTable::Parse(const std::vector<const Bytes*>& segm
         const std::uint16_t runs = (flags & 0x08) ? in.U16() : 0;
         const std::uint32_t phonetic = (flags & 0x04) ? in.U32() : 0;
         if (phonetic > available)
-            bin::Damaged("a shared string is longer than the table");
+            bin::Damaged("shared string " + std::to_string(i) + " is longer than the table");
         s.text = in.Chars(count, (flags & 0x01) != 0);
         s.runs = in.Take(static_cast<std::size_t>(runs) * 4);
         s.phonetic = in.Take(phonetic);
@@ -38,7 +40,8 @@ SharedStringTable SharedStringTable::Parse(const std::vector<const Bytes*>& segm
 
 const SharedString& SharedStringTable::At(std::size_t index) const {
     if (index >= strings_.size())
-        bin::Damaged("a cell refers to a shared string that does not exist");
+        bin::Damaged("a cell refers to shared string " + std::to_string(index) + ", but the table holds " +
+                     std::to_string(strings_.size()));
     return strings_[index];
 }
 

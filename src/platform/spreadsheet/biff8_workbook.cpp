@@ -132,14 +132,29 @@ Biff8Workbook Biff8Workbook::Parse(std::span<const std::uint8_t> stream) {
 
     while (offset + 4 <= stream.size() && bin::U16(stream, offset) == rt::kBof) {
         const std::size_t start = offset;
-        std::vector<Record> records = ReadSubstream(stream, offset);
-        book.substreams_.push_back({start, Biff8Sheet::Parse(std::move(records))});
+        // A damaged sheet is named: by the sheet list, or by where it starts.
+        const auto listed = std::find(positions.begin(), positions.end(), start);
+        const std::string where =
+            listed != positions.end() && std::size_t(listed - positions.begin()) < book.names_.size()
+                ? "sheet " + Utf16ToUtf8(book.names_[std::size_t(listed - positions.begin())])
+                : "the sheet at byte " + std::to_string(start) + " of the workbook stream";
+        try {
+            std::vector<Record> records = ReadSubstream(stream, offset);
+            book.substreams_.push_back({start, Biff8Sheet::Parse(std::move(records))});
+        } catch (const SpreadsheetError& e) {
+            if (e.Kind() != SpreadsheetErrorKind::Damaged)
+                throw;
+            throw SpreadsheetError(std::string(e.what()) + " (in " + where + ")",
+                                   SpreadsheetErrorKind::Damaged);
+        }
     }
-    for (std::uint32_t p : positions) {
+    for (std::size_t b = 0; b < positions.size(); ++b) {
+        const std::uint32_t p = positions[b];
         auto it = std::find_if(book.substreams_.begin(), book.substreams_.end(),
                                [&](const Substream& s) { return s.offset == p; });
         if (it == book.substreams_.end())
-            bin::Damaged("the workbook lists a sheet that is not where it says");
+            bin::Damaged("the workbook lists sheet " + Utf16ToUtf8(book.names_.at(b)) + " at byte " +
+                         std::to_string(p) + " of the workbook stream, where no sheet starts");
         book.sheetOf_.push_back(static_cast<std::size_t>(it - book.substreams_.begin()));
     }
     std::erase_if(book.worksheets_,
@@ -251,7 +266,20 @@ CellArea Biff8Workbook::UsedArea(int sheet) const {
 }
 
 CellValue Biff8Workbook::Cell(int sheet, int row, int column) const {
-    return EntryValue(Worksheet(sheet).FindCell(row, column), column);
+    return EntryValue(sheet, row, column, Worksheet(sheet).FindCell(row, column));
+}
+
+CellValue Biff8Workbook::EntryValue(int sheet, int row, int column, const CellEntry* cell) const {
+    try {
+        return EntryValue(cell, column);
+    } catch (const SpreadsheetError& e) {
+        if (e.Kind() != SpreadsheetErrorKind::Damaged)
+            throw;
+        const std::string name = SheetName(sheet);
+        const std::string where = FormatCellRef(row + 1, column + 1);
+        throw SpreadsheetError(std::string(e.what()) + " (cell " + name + "!" + where + ")",
+                               SpreadsheetErrorKind::Damaged, FormulaCellInfo{name, where, {}});
+    }
 }
 
 CellValue Biff8Workbook::EntryValue(const CellEntry* cell, int column) const {
@@ -264,6 +292,8 @@ CellValue Biff8Workbook::EntryValue(const CellEntry* cell, int column) const {
         v.text = Utf16ToUtf8(s);
     };
     auto number = [&](double d) {
+        if (!std::isfinite(d))
+            bin::Damaged("the value is no number a cell can hold");
         v.type = CellValue::Type::Number;
         v.number = d;
     };
@@ -579,7 +609,8 @@ void Biff8Workbook::SetCellFont(int sheet, int row, int column, const FontChange
     } else {
         const std::size_t x = Nth(rt::kXf, xf);
         if (x == kNone || globals_[x].data.size() < 20)
-            bin::Damaged("a cell refers to a cell format that does not exist");
+            bin::Damaged("cell " + SheetName(sheet) + "!" + FormatCellRef(row + 1, column + 1) +
+                         " refers to cell format " + std::to_string(xf) + ", which does not exist");
         Record font = FontOfXf(xf);
         if (change.bold) {
             // Weight, and the old bold flag that some readers still go by.

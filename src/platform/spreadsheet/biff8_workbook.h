@@ -91,6 +91,8 @@ private:
     void RefuseOverlongTexts() const;
     // The value of a cell entry (null for an empty cell) at that column.
     CellValue EntryValue(const CellEntry* cell, int column) const;
+    // The same, with a damaged entry refused by its sheet and cell (rows and columns from 0).
+    CellValue EntryValue(int sheet, int row, int column, const CellEntry* cell) const;
     Biff8Sheet& Worksheet(int sheet);
     void CheckCell(int row, int column) const;
     // Whether XF number xf exists and is a cell format (not a style format).

@@ -209,7 +209,7 @@ std::optional<CellValue> Biff8Workbook::ValueUnlessComputed(int sheet, int row, 
     const CellEntry* cell = Worksheet(sheet).FindCell(row, column);
     if (cell && IsToCompute(cell->records.front()))
         return std::nullopt;
-    return EntryValue(cell, column);
+    return EntryValue(sheet, row, column, cell);
 }
 
 CellValue Biff8Workbook::StoredValue(int sheet, int row, int column) const {
@@ -217,7 +217,7 @@ CellValue Biff8Workbook::StoredValue(int sheet, int row, int column) const {
     if (cell && !older_ && cell->records.front().type == rt::kFormula &&
         ResultLeftEmpty(cell->records.front()))
         return {};
-    return EntryValue(cell, column);
+    return EntryValue(sheet, row, column, cell);
 }
 
 } // namespace sheet::biff

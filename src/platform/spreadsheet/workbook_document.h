@@ -56,7 +56,7 @@ public:
     SpreadsheetError(const std::string& detail, FormulaCellInfo where)
         : std::runtime_error(detail), kind_(SpreadsheetErrorKind::FormulaNotComputed),
           formulaCell_(std::make_shared<const FormulaCellInfo>(std::move(where))) {}
-    // A cell that a failure of the given kind names (TextTooLong: the formula text stays empty).
+    // A cell that a failure of the given kind names (TextTooLong, Damaged: the formula text stays empty).
     SpreadsheetError(const std::string& detail, SpreadsheetErrorKind kind, FormulaCellInfo where)
         : std::runtime_error(detail), kind_(kind),
           formulaCell_(std::make_shared<const FormulaCellInfo>(std::move(where))) {}
@@ -66,7 +66,8 @@ public:
     SpreadsheetErrorKind Kind() const { return kind_; }
     // The system's error number of a file that could not be opened; 0 for every other error.
     int SystemError() const { return systemError_; }
-    // The cell of a FormulaNotComputed or TextTooLong error; null for every other error.
+    // The cell of a FormulaNotComputed or TextTooLong error, and of a Damaged one that a cell's value
+    // caused; null for every other error.
     const FormulaCellInfo* FormulaCell() const { return formulaCell_.get(); }
 
 private:

@@ -175,16 +175,24 @@ private:
             const bool reached = Reached(sheet, row + 1, column + 1);
             if (!reached && !book_.FormulaToCompute(sheet, row, column))
                 continue; // its result stands
+            CellValue value;
             try {
-                CellValue value = Cell(sheet, row + 1, column + 1);
-                if (reached || !SameResult(value, book_.StoredValue(sheet, row, column)))
-                    results.push_back({sheet, row, column, std::move(value)});
+                value = Cell(sheet, row + 1, column + 1);
             } catch (const SpreadsheetError& e) {
                 if (e.Kind() != SpreadsheetErrorKind::FormulaNotComputed)
                     throw;
                 if (reached)
                     results.push_back({sheet, row, column, CellValue{}}); // left without a result
+                continue;
             }
+            bool same = false;
+            try {
+                same = !reached && SameResult(value, book_.StoredValue(sheet, row, column));
+            } catch (const SpreadsheetError&) {
+                // A damaged stored result: the computed one takes its place.
+            }
+            if (!same)
+                results.push_back({sheet, row, column, std::move(value)});
         }
         return results;
     }

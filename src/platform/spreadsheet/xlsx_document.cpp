@@ -31,6 +31,7 @@
 #include "platform/spreadsheet/xlsx_part_filter.h"
 #include "platform/spreadsheet/xlsx_shared_strings.h"
 #include "platform/spreadsheet/xlsx_styles.h"
+#include "platform/spreadsheet/xlsx_value_text.h"
 #include "platform/spreadsheet/xlsx_worksheet.h"
 #include "platform/spreadsheet/xlsx_xml.h"
 #include "platform/spreadsheet/zip_package.h"
@@ -131,22 +132,6 @@ std::string LowerAscii(std::string text) {
         }
     }
     return text;
-}
-
-bool ParseNumber(std::string_view text, double& value) {
-    while (!text.empty() &&
-           (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && ptr == text.data() + text.size() && !text.empty() && std::isfinite(value);
 }
 
 std::string NumberText(double value) {
@@ -284,9 +269,11 @@ public:
 private:
     std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const override;
     CellValue StoredValue(int sheet, int row, int column) const override;
-    CellValue StoredValueOf(const pugi::xml_node& cell, int row, int column) const;
+    CellValue StoredValueOf(const pugi::xml_node& cell, int sheet, int row, int column) const;
     // The value a cell's <v> text gives as a value of its type (the t attribute).
-    CellValue ValueOfText(std::string_view type, std::string_view text, int row, int column) const;
+    CellValue ValueOfText(std::string_view type, std::string_view text, int sheet, int row, int column) const;
+    // A cell whose stored value cannot be read: the error names the part, the sheet, the cell and the cause.
+    SpreadsheetError DamagedCell(int sheet, int row, int column, const std::string& cause) const;
     // The cell as the calculator reads it: first whether it holds a formula to compute, then (for most
     // cells) its stored value; the last cell looked up is kept for the second question.
     pugi::xml_node FormulaCell(int sheet, int row, int column) const;
@@ -459,7 +446,7 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
     workbook_ = &LoadPart(workbookName);
     const pugi::xml_node root = workbook_->doc.document_element();
     if (!Is(root, "workbook")) {
-        Damaged("the workbook part is not a workbook");
+        Damaged(workbookName + ": the workbook part is not a workbook");
     }
     date1904_ = IsTrue(Child(root, "workbookPr").attribute("date1904"));
     const pugi::xml_node calc = Child(root, "calcPr");
@@ -490,7 +477,7 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         strings_.Finish();
     }
     if (styles_ != nullptr) {
-        stylesModel_ = std::make_unique<Styles>(styles_->doc);
+        stylesModel_ = std::make_unique<Styles>(styles_->doc, styles_->name);
     }
 
     int tab = 0;
@@ -498,7 +485,8 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         const pugi::xml_attribute rid = Attr(s, "id", true);
         const auto target = byId.find(rid.value());
         if (target == byId.end()) {
-            Damaged(std::string("sheet ") + s.attribute("name").value() + " has no part");
+            Damaged(std::string("sheet ") + s.attribute("name").value() + " of " + workbookName +
+                    " has no part: no relationship of " + workbookRels_ + " is " + rid.value());
         }
         if (!EndsWith(typeOfTarget[target->second], "/worksheet")) {
             continue; // chart and dialog sheets are not worksheets
@@ -508,7 +496,8 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         entry.part = &LoadPart(target->second, true);
         for (const SheetEntry& other : sheets_) {
             if (other.part == entry.part) {
-                Damaged("two sheets share the part " + entry.part->name);
+                Damaged("sheets " + other.name + " and " + entry.name + " share the part " +
+                        entry.part->name);
             }
         }
         entry.ws = std::make_unique<Worksheet>(entry.part->doc, entry.part->name, &strings_);
@@ -522,7 +511,7 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         sheets_.push_back(std::move(entry));
     }
     if (sheets_.empty()) {
-        throw SpreadsheetError("the workbook has no worksheet", sheet::SpreadsheetErrorKind::Damaged);
+        Damaged(workbookName + " lists no worksheet");
     }
 }
 
@@ -553,8 +542,9 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
     const SheetEntry& entry = At(sheet);
     // A cell of a plain row holds no formula: its value is read from the row's text.
     if (const PlainCell* plain = nullptr; entry.ws->PlainCellAt(row, column, plain)) {
-        CellValue value =
-            plain && plain->hasValue ? ValueOfText(plain->type, plain->value, row, column) : CellValue{};
+        CellValue value = plain && plain->hasValue
+                              ? ValueOfText(plain->type, plain->value, sheet, row, column)
+                              : CellValue{};
         if ((value.type != CellValue::Type::Empty && !resultsStale_) ||
             !entry.ws->ArrayFormulaOver(row, column)) {
             return value;
@@ -562,7 +552,7 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
     }
     const pugi::xml_node cell = entry.ws->FindCell(row, column);
     if (cell && !MustCompute(cell, sheet, row, column)) {
-        CellValue value = StoredValueOf(cell, row, column);
+        CellValue value = StoredValueOf(cell, sheet, row, column);
         // A cell of an array formula's range holds a result: one out of date when the workbook says so.
         if ((value.type != CellValue::Type::Empty && !resultsStale_) || Child(cell, "f") ||
             !entry.ws->ArrayFormulaOver(row, column)) {
@@ -609,7 +599,7 @@ CellValue XlsxDocument::StoredValue(int sheet, int row, int column) const {
         if (!plain || !plain->hasValue || (resultsStale_ && At(sheet).ws->ArrayFormulaOver(row, column))) {
             return CellValue{};
         }
-        return ValueOfText(plain->type, plain->value, row, column);
+        return ValueOfText(plain->type, plain->value, sheet, row, column);
     }
     const pugi::xml_node cell = FormulaCell(sheet, row, column);
     if (!cell) {
@@ -622,10 +612,10 @@ CellValue XlsxDocument::StoredValue(int sheet, int row, int column) const {
     if (valuesChanged_ && Child(cell, "f") && ReachedByChanges().count({sheet, row, column}) != 0) {
         return CellValue{};
     }
-    return StoredValueOf(cell, row, column);
+    return StoredValueOf(cell, sheet, row, column);
 }
 
-CellValue XlsxDocument::StoredValueOf(const pugi::xml_node& cell, int row, int column) const {
+CellValue XlsxDocument::StoredValueOf(const pugi::xml_node& cell, int sheet, int row, int column) const {
     CellValue value;
     const std::string_view type = cell.attribute("t").value();
     const pugi::xml_node v = Child(cell, "v");
@@ -643,27 +633,40 @@ CellValue XlsxDocument::StoredValueOf(const pugi::xml_node& cell, int row, int c
     if (!v || (text.empty() && type != "str" && Child(cell, "f"))) {
         return value;
     }
-    return ValueOfText(type, text, row, column);
+    return ValueOfText(type, text, sheet, row, column);
 }
 
-CellValue XlsxDocument::ValueOfText(std::string_view type, std::string_view text, int row, int column) const {
+SpreadsheetError XlsxDocument::DamagedCell(int sheet, int row, int column, const std::string& cause) const {
+    const SheetEntry& entry = At(sheet);
+    const std::string where = FormatCellRef(row, column);
+    return SpreadsheetError("the workbook package holds a damaged part (" + entry.part->name + ": cell " +
+                                entry.name + "!" + where + ": " + cause + ")",
+                            SpreadsheetErrorKind::Damaged, FormulaCellInfo{entry.name, where, {}});
+}
+
+CellValue XlsxDocument::ValueOfText(std::string_view type, std::string_view text, int sheet, int row,
+                                    int column) const {
     CellValue value;
     if (text.empty() && type != "str") {
         return value; // an empty value, as some writers leave in a cell that holds nothing
     }
-    const auto bad = [&](const char* what) {
-        return SpreadsheetError("the workbook holds a damaged cell " + FormatCellRef(row, column) + " (" +
-                                    what + ")",
-                                sheet::SpreadsheetErrorKind::Damaged);
+    // The value as the cause shows it: a damaged one may be of any length.
+    const auto shown = [&text] {
+        return "\"" + std::string(text.substr(0, 40)) + (text.size() > 40 ? "...\"" : "\"");
     };
     if (type == "s") {
-        int index = -1;
-        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-        if (ec != std::errc() || index < 0 || static_cast<std::size_t>(index) >= strings_.Count()) {
-            throw bad("no such shared string");
+        const std::optional<std::size_t> index = xlsx::SharedStringIndex(text);
+        if (!index) {
+            throw DamagedCell(sheet, row, column,
+                              "the shared-string index " + shown() + " is not a whole number");
+        }
+        if (*index >= strings_.Count()) {
+            throw DamagedCell(sheet, row, column,
+                              "there is no shared string " + std::to_string(*index) + " (the part holds " +
+                                  std::to_string(strings_.Count()) + ")");
         }
         value.type = CellValue::Type::String;
-        value.text = strings_.At(static_cast<std::size_t>(index));
+        value.text = strings_.At(*index);
     } else if (type == "str") {
         value.type = CellValue::Type::String;
         value.text = DecodeXString(text);
@@ -676,13 +679,15 @@ CellValue XlsxDocument::ValueOfText(std::string_view type, std::string_view text
     } else if (type == "d") {
         value.type = CellValue::Type::Number;
         if (!ParseIsoDate(std::string(text), date1904_, value.number)) {
-            throw bad("invalid date");
+            throw DamagedCell(sheet, row, column, "the date " + shown() + " is no date");
         }
     } else {
         value.type = CellValue::Type::Number;
-        if (!ParseNumber(text, value.number)) {
-            throw bad("invalid number");
+        const std::optional<double> number = StoredNumber(text);
+        if (!number) {
+            throw DamagedCell(sheet, row, column, "the value " + shown() + " is no number a cell can hold");
         }
+        value.number = *number;
     }
     return value;
 }
@@ -855,7 +860,7 @@ FontInfo XlsxDocument::CellFont(int sheet, int row, int column) const {
 Styles& XlsxDocument::EnsureStyles() {
     if (styles_ == nullptr) {
         styles_ = &CreatePart("xl/styles.xml", Styles::EmptyPart(), kTypeStyles, kRelStyles);
-        stylesModel_ = std::make_unique<Styles>(styles_->doc);
+        stylesModel_ = std::make_unique<Styles>(styles_->doc, styles_->name);
     }
     return *stylesModel_;
 }
@@ -1018,7 +1023,7 @@ void XlsxDocument::RefreshStoredResults() const {
         }
         bool same = false;
         try {
-            same = f.compare && SameResult(value, StoredValueOf(f.at.cell, f.at.row, f.at.column));
+            same = f.compare && SameResult(value, StoredValueOf(f.at.cell, f.sheet, f.at.row, f.at.column));
         } catch (const SpreadsheetError&) {
             // A damaged stored result: the computed one takes its place.
         }

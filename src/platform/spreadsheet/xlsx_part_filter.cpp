@@ -364,8 +364,8 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
         if (parent == "sheetData" && local == "row") {
             const Attribute* r = Find(*parts, "r");
             const std::optional<int> number = r ? RowNumber(r->value) : std::optional<int>(row_ + 1);
-            if (number && *number <= row_)
-                Damaged("bad row number"); // also after a row that is left out
+            if (number && *number <= row_) // also after a row that is left out
+                Damaged("row " + std::to_string(*number) + " comes after row " + std::to_string(row_));
             row_ = number.value_or(row_ + 1);
             column_ = 0;
             keptColumn_ = 0;
@@ -376,8 +376,9 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
         } else if (parent == "row" && local == "c") {
             const Attribute* r = Find(*parts, "r");
             const std::optional<CellRef> ref = r ? ParseCellRef(r->value) : std::nullopt;
-            if (ref && ref->row == row_ && ref->column <= column_)
-                Damaged("cells out of order"); // also after a cell that is left out
+            if (ref && ref->row == row_ && ref->column <= column_) // also after a cell that is left out
+                Damaged("cell " + std::string(r->value) + " comes after cell " +
+                        FormatCellRef(row_, column_));
             column_ = ref ? ref->column : column_ + 1;
             const Attribute* s = Find(*parts, "s");
             if (empty && ref && ref->row == row_ && OnlyAttributes(*parts, {"r", "s", "t"})) {

@@ -51,9 +51,10 @@ const char* Styles::EmptyPart() {
            "</styleSheet>";
 }
 
-Styles::Styles(pugi::xml_document& doc) : root_(doc.document_element()) {
+Styles::Styles(pugi::xml_document& doc, const std::string& partName) : root_(doc.document_element()) {
     if (!Is(root_, "styleSheet")) {
-        throw SpreadsheetError("the workbook package holds a damaged part (styles)",
+        throw SpreadsheetError("the workbook package holds a damaged part (" + partName +
+                                   ": the styles part is not a style sheet)",
                                sheet::SpreadsheetErrorKind::Damaged);
     }
 }

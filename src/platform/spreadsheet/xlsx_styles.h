@@ -14,7 +14,8 @@ namespace sheet::xlsx {
 
 class Styles {
 public:
-    explicit Styles(pugi::xml_document& doc);
+    // partName: the part's name, which an error names.
+    Styles(pugi::xml_document& doc, const std::string& partName);
 
     FontInfo FontOfFormat(int xf) const;
     // The index of a cell format equal to xf but with the font changed; adds a font and a format to the

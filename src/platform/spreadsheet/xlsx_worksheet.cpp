@@ -10,6 +10,7 @@
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/formula_shift.h"
 #include "platform/spreadsheet/xlsx_part_filter.h"
+#include "platform/spreadsheet/xlsx_value_text.h"
 #include "platform/spreadsheet/xlsx_xml.h"
 
 namespace sheet::xlsx {
@@ -62,9 +63,8 @@ bool LongerThanACell(const pugi::xml_node& item) {
 // Whether a cell's value of that type is a text longer than a cell may hold: a shared string or its own.
 bool OverlongValue(std::string_view type, std::string_view text, const SharedStrings* strings) {
     if (type == "s") {
-        std::size_t index = 0;
-        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-        return strings != nullptr && ec == std::errc() && strings->TooLong(index);
+        const std::optional<std::size_t> index = SharedStringIndex(text);
+        return strings != nullptr && index && strings->TooLong(*index);
     }
     return type == "str" && text.size() > kMaxCellTextUnits &&
            Utf16Units(DecodeXString(text)) > kMaxCellTextUnits;
@@ -128,8 +128,12 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
         } else {
             rowNode.append_attribute("r").set_value(rowNumber);
         }
-        if (rowNumber <= lastRow || rowNumber > kMaxXlsxRows) {
-            throw Damaged("bad row number");
+        if (rowNumber < 1 || rowNumber > kMaxXlsxRows) {
+            throw Damaged("the row after row " + std::to_string(lastRow) +
+                          " has no row number a sheet can hold");
+        }
+        if (rowNumber <= lastRow) {
+            throw Damaged("row " + std::to_string(rowNumber) + " comes after row " + std::to_string(lastRow));
         }
         lastRow = rowNumber;
         Row& row = rows_.emplace_hint(rows_.end(), rowNumber, Row{})->second;
@@ -145,7 +149,7 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
             }
         }
         if (!reader->Error().empty()) {
-            throw Damaged(reader->Error());
+            throw Damaged(reader->Error() + " in row " + std::to_string(rowNumber));
         }
     }
 }
@@ -181,16 +185,18 @@ void Worksheet::IndexRow(int rowNumber, Row& row, const SharedStrings* strings) 
         if (pugi::xml_attribute r = Attr(cell, "r")) {
             const std::optional<CellRef> ref = ParseCellRef(r.value());
             if (!ref || ref->row != rowNumber) {
-                throw Damaged(std::string("bad cell reference ") + r.value());
+                throw Damaged(std::string("bad cell reference ") + r.value() + " in row " +
+                              std::to_string(rowNumber));
             }
             column = ref->column;
         } else if (column > kMaxXlsxColumns) {
-            throw Damaged("too many cells in a row");
+            throw Damaged("row " + std::to_string(rowNumber) + " holds more cells than a row can");
         }
         // A cell without a reference stays so until the sheet is saved (RestoreReferences): its place
         // in the index says where it is.
         if (column <= lastColumn) {
-            throw Damaged("cells out of order");
+            throw Damaged("cell " + FormatCellRef(rowNumber, column) + " comes after cell " +
+                          FormatCellRef(rowNumber, lastColumn));
         }
         lastColumn = column;
         row.cells.push_back(CellAt{column, cell});

@@ -107,15 +107,16 @@ ZipReader::ZipReader(std::string bytes) : bytes_(std::move(bytes)) {
         int rc = unzGoToFirstFile(unz_);
         while (rc == UNZ_OK) {
             if (entries_.size() >= kMaxEntries) {
-                Damaged("too many entries");
+                Damaged("more than " + std::to_string(kMaxEntries) + " entries");
             }
             unz_file_info64 info{};
             char name[1024];
             if (unzGetCurrentFileInfo64(unz_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
-                Damaged("unreadable directory entry");
+                Damaged("directory entry " + std::to_string(entries_.size() + 1) + " cannot be read");
             }
             if (info.size_filename >= sizeof name) {
-                Damaged("entry name too long");
+                Damaged("the name of directory entry " + std::to_string(entries_.size() + 1) +
+                        " is longer than " + std::to_string(sizeof name - 1) + " bytes");
             }
             ZipEntryInfo entry;
             entry.name.assign(name, std::strlen(name));
@@ -141,7 +142,7 @@ ZipReader::ZipReader(std::string bytes) : bytes_(std::move(bytes)) {
             rc = unzGoToNextFile(unz_);
         }
         if (rc != UNZ_END_OF_LIST_OF_FILE) {
-            Damaged("unreadable directory");
+            Damaged("the directory breaks off after entry " + std::to_string(entries_.size()));
         }
     } catch (...) {
         unzClose(unz_);
@@ -165,10 +166,31 @@ int ZipReader::Find(const std::string& name) const {
     return -1;
 }
 
+namespace {
+
+// Why an entry could not be read, from the error minizip gives.
+std::string EntryFailure(const std::string& name, int error) {
+    switch (error) {
+    case UNZ_CRCERROR:
+        return "entry " + name + ": its data does not match its checksum";
+    case UNZ_BADZIPFILE:
+        return "entry " + name + ": its header is broken";
+    case Z_DATA_ERROR:
+        return "entry " + name + ": its compressed data is broken";
+    case UNZ_EOF:
+    case Z_BUF_ERROR:
+        return "entry " + name + ": its data is cut short";
+    default:
+        return "entry " + name + ": it cannot be read (error " + std::to_string(error) + ")";
+    }
+}
+
+} // namespace
+
 void ZipReader::GoTo(int index) const {
     unz64_file_pos pos{offsets_[2 * index], offsets_[2 * index + 1]};
-    if (unzGoToFilePos64(unz_, &pos) != UNZ_OK) {
-        Damaged("entry " + entries_[index].name);
+    if (const int error = unzGoToFilePos64(unz_, &pos); error != UNZ_OK) {
+        Damaged(EntryFailure(entries_[index].name, error));
     }
 }
 
@@ -184,8 +206,8 @@ void ZipReader::ReadChunks(int index, const std::function<void(std::string_view)
         Damaged("unsupported compression in " + entry.name);
     }
     GoTo(index);
-    if (unzOpenCurrentFile(unz_) != UNZ_OK) {
-        Damaged("entry " + entry.name);
+    if (const int error = unzOpenCurrentFile(unz_); error != UNZ_OK) {
+        Damaged(EntryFailure(entry.name, error));
     }
     std::uint64_t size = 0;
     char buffer[65536];
@@ -205,8 +227,12 @@ void ZipReader::ReadChunks(int index, const std::function<void(std::string_view)
         throw;
     }
     const int closed = unzCloseCurrentFile(unz_);
-    if (n < 0 || closed != UNZ_OK || size != entry.uncompressedSize) {
-        Damaged("entry " + entry.name);
+    if (n < 0 || closed != UNZ_OK) {
+        Damaged(EntryFailure(entry.name, n < 0 ? n : closed));
+    }
+    if (size != entry.uncompressedSize) {
+        Damaged("entry " + entry.name + ": it holds " + std::to_string(size) +
+                " bytes, its directory entry says " + std::to_string(entry.uncompressedSize));
     }
 }
 
@@ -217,15 +243,16 @@ ZipRawEntry ZipReader::ReadRaw(int index) const {
     unz_file_info64 info{};
     char name[1024];
     std::string central(65536, '\0');
-    if (unzGetCurrentFileInfo64(unz_, &info, name, sizeof name, central.data(),
-                                static_cast<uLong>(central.size()), nullptr, 0) != UNZ_OK) {
-        Damaged("entry " + raw.info.name);
+    if (const int error = unzGetCurrentFileInfo64(unz_, &info, name, sizeof name, central.data(),
+                                                  static_cast<uLong>(central.size()), nullptr, 0);
+        error != UNZ_OK) {
+        Damaged(EntryFailure(raw.info.name, error));
     }
     central.resize(std::min<std::size_t>(info.size_file_extra, central.size()));
     raw.centralExtra = WithoutZip64Block(std::move(central));
     int method = 0;
-    if (unzOpenCurrentFile2(unz_, &method, &raw.level, 1) != UNZ_OK) {
-        Damaged("entry " + raw.info.name);
+    if (const int error = unzOpenCurrentFile2(unz_, &method, &raw.level, 1); error != UNZ_OK) {
+        Damaged(EntryFailure(raw.info.name, error));
     }
     const int localSize = unzGetLocalExtrafield(unz_, nullptr, 0);
     if (localSize > 0) {
@@ -235,7 +262,7 @@ ZipRawEntry ZipReader::ReadRaw(int index) const {
     }
     if (raw.info.compressedSize > bytes_.size()) {
         unzCloseCurrentFile(unz_);
-        Damaged("entry " + raw.info.name);
+        Damaged("entry " + raw.info.name + ": its directory entry says it is larger than the file");
     }
     raw.compressed.reserve(static_cast<std::size_t>(raw.info.compressedSize));
     char buffer[65536];
@@ -244,8 +271,11 @@ ZipRawEntry ZipReader::ReadRaw(int index) const {
         raw.compressed.append(buffer, static_cast<std::size_t>(n));
     }
     unzCloseCurrentFile(unz_);
-    if (n < 0 || raw.compressed.size() != raw.info.compressedSize) {
-        Damaged("entry " + raw.info.name);
+    if (n < 0) {
+        Damaged(EntryFailure(raw.info.name, n));
+    }
+    if (raw.compressed.size() != raw.info.compressedSize) {
+        Damaged("entry " + raw.info.name + ": its data is cut short");
     }
     return raw;
 }

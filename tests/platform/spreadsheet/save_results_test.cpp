@@ -20,6 +20,7 @@
 #include "platform/spreadsheet/workbook_document.h"
 #include "platform/spreadsheet/zip_package.h"
 #include "spreadsheet_test_support.h"
+#include "xls_stream_edit.h"
 
 namespace {
 
@@ -180,6 +181,23 @@ TEST(SaveResults, AnXlsCopyKeepsTheResultsNoChangeReachesByteForByte) {
             EXPECT_EQ(stored.at(e.cell), Bytes(e.stored.value_or(read.at(e.cell)))) << e.cell;
         }
     }
+}
+
+// A result the read computes over a stored one that cannot be read (J2's result of a type the format does
+// not have): the save writes the computed one in its place.
+TEST(SaveResults, AnXlsResultTheReadComputesReplacesADamagedOne) {
+    TempFolder folder;
+    const std::string list = folder / "list.xls";
+    sheet_test::WriteEditedXls(
+        sheet_test::Fixture("formulas_tie.xls"), list, [](std::vector<std::uint8_t>& s) {
+            // FORMULA of J2 (row 1, column 9 from 0): the result's type byte 7, marked by FF FF.
+            std::uint8_t* d = sheet_test::FindRecord(
+                s, 0x0006, [](const std::uint8_t* d) { return d[0] == 1 && d[2] == 9; });
+            ASSERT_NE(d, nullptr);
+            d[6] = 7, d[12] = 0xFF, d[13] = 0xFF;
+        });
+    SaveWithClasses(list, folder / "copy.xls");
+    EXPECT_EQ(XlsStoredResults(folder / "copy.xls").at("J2"), Bytes(131.2));
 }
 
 } // namespace
