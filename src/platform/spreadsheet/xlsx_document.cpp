@@ -335,6 +335,7 @@ private:
         pugi::xml_document doc;
         bool dirty = false;
         bool created = false;
+        bool worksheet = false; // read as a worksheet
     };
     struct SheetEntry {
         std::string name;
@@ -394,6 +395,10 @@ private:
 XlsxDocument::Part& XlsxDocument::LoadPart(const std::string& name, bool worksheet) {
     const std::string key = LowerAscii(name);
     if (const auto found = parts_.find(key); found != parts_.end()) {
+        if (found->second->worksheet != worksheet) {
+            // A worksheet's part is read differently from any other (see PartFilter).
+            Damaged("the part " + found->second->name + " is a worksheet and another part");
+        }
         return *found->second;
     }
     const int index = zip_->Find(name);
@@ -402,6 +407,7 @@ XlsxDocument::Part& XlsxDocument::LoadPart(const std::string& name, bool workshe
     }
     auto part = std::make_unique<Part>();
     part->name = zip_->Entries()[index].name;
+    part->worksheet = worksheet;
     try {
         PartFilter filter(part->name, worksheet, budget_, part->share);
         zip_->ReadChunks(index, [&filter](std::string_view bytes) { filter.Feed(bytes); });
@@ -1124,15 +1130,14 @@ void XlsxDocument::SaveTo(const std::string& path) const {
                 }
                 const auto part = parts_.find(key);
                 if (part != parts_.end() && part->second->dirty) {
-                    std::string xml = SerializePart(part->second->doc);
-                    // A worksheet's runs of cells of a format only go back as those cells.
-                    const bool sheetPart =
-                        std::any_of(sheets_.begin(), sheets_.end(), [&](const SheetEntry& entry) {
+                    // A worksheet writes its rows itself.
+                    const auto sheet =
+                        std::find_if(sheets_.begin(), sheets_.end(), [&](const SheetEntry& entry) {
                             return entry.part == part->second.get();
                         });
                     writer.Add(info.name,
-                               sheetPart ? ExpandFormattedRuns(ExpandPlainRows(std::move(xml)))
-                                         : std::move(xml),
+                               sheet != sheets_.end() ? sheet->ws->SavedXml()
+                                                      : SerializePart(part->second->doc),
                                info.dosDate);
                 } else {
                     writer.AddRaw(zip_->ReadRaw(i));

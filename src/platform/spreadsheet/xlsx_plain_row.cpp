@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/spreadsheet/a1_reference.h"
-#include "platform/spreadsheet/xlsx_part_filter.h"
+#include "platform/spreadsheet/xlsx_formatted_run.h"
 
 namespace sheet::xlsx {
 
@@ -102,19 +102,6 @@ std::optional<std::string_view> AttributeOf(std::string_view tag, std::string_vi
     return found;
 }
 
-// The blank-separated words of text.
-std::vector<std::string_view> Words(std::string_view text) {
-    std::vector<std::string_view> words;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t end = std::min(text.find(' ', i), text.size());
-        if (end > i) {
-            words.push_back(text.substr(i, end - i));
-        }
-        i = end + 1;
-    }
-    return words;
-}
-
 std::optional<int> Number(std::string_view text) {
     int value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -178,6 +165,8 @@ bool PlainRowReader::Next(PlainCell& cell) {
         return Fail("a row of other elements than cells");
     }
     cell = PlainCell{};
+    cell.start = pos_;
+    cell.element = tag->name;
     cell.nameEnd = pos_ + 1 + tag->name.size();
     // The first of each name counts, as in a tree.
     std::optional<std::string_view> t, style, r;
@@ -241,51 +230,52 @@ bool PlainRowReader::Next(PlainCell& cell) {
         return Fail("cells out of order");
     }
     column_ = cell.lastColumn = cell.column;
+    cell.stop = pos_;
     return true;
 }
 
 bool PlainRowReader::NextRun(PlainCell& cell) {
+    const std::size_t start = pos_;
     const std::size_t end = text_.find("?>", pos_);
     const std::string target = "<?" + std::string(kFormattedRunTarget) + " ";
     if (end == std::string_view::npos || text_.substr(pos_, target.size()) != target) {
         return Fail("a row of other elements than cells");
     }
-    // The run's element, row, first and last column and style (see FormattedRunInstruction).
-    const std::vector<std::string_view> words =
-        Words(text_.substr(pos_ + target.size(), end - pos_ - target.size()));
+    const std::string_view value = text_.substr(pos_ + target.size(), end - pos_ - target.size());
+    const std::optional<FormattedRunFields> run = ParseFormattedRunValue(value);
     pos_ = end + 2;
-    const std::optional<int> row = words.size() == 5 ? Number(words[1]) : std::nullopt;
-    const std::optional<int> first = words.size() == 5 ? Number(words[2]) : std::nullopt;
-    const std::optional<int> last = words.size() == 5 ? Number(words[3]) : std::nullopt;
-    if (!row || !first || !last || *row != *row_ || *first <= column_ || *last < *first ||
-        *last > kMaxXlsxColumns || !Number(words[4])) {
+    if (!run || run->row != *row_ || run->first <= column_) {
         return Fail("a bad run of formatted cells");
     }
     cell = PlainCell{};
     cell.run = true;
-    cell.column = *first;
-    cell.lastColumn = *last;
-    cell.style = words[4];
-    column_ = *last;
+    cell.column = run->first;
+    cell.lastColumn = run->last;
+    cell.element = value.substr(0, run->element.size());
+    cell.style = value.substr(value.size() - run->style.size());
+    cell.start = start;
+    cell.stop = pos_;
+    column_ = run->last;
     return true;
 }
 
-std::string ExpandPlainRows(std::string xml) {
-    return ReplaceMarked(std::move(xml), "<![CDATA[" + std::string(kPlainRowMark), "]]>",
-                         [](std::string_view row, std::string& out) {
-                             PlainRowReader reader(row);
-                             std::size_t written = 0;
-                             for (PlainCell cell; reader.Next(cell);) {
-                                 if (!cell.run && !cell.hasReference) {
-                                     out.append(row.substr(written, cell.nameEnd - written))
-                                         .append(" r=\"")
-                                         .append(FormatCellRef(*reader.Row(), cell.column))
-                                         .append("\"");
-                                     written = cell.nameEnd;
-                                 }
-                             }
-                             out.append(row.substr(written));
-                         });
+void AppendPlainRow(std::string_view row, std::string& out) {
+    PlainRowReader reader(row);
+    std::size_t written = 0;
+    for (PlainCell cell; reader.Next(cell);) {
+        if (cell.run) {
+            out.append(row.substr(written, cell.start - written));
+            AppendRunCells(cell.element, *reader.Row(), cell.column, cell.lastColumn, cell.style, out);
+            written = cell.stop;
+        } else if (!cell.hasReference) {
+            out.append(row.substr(written, cell.nameEnd - written))
+                .append(" r=\"")
+                .append(FormatCellRef(*reader.Row(), cell.column))
+                .append("\"");
+            written = cell.nameEnd;
+        }
+    }
+    out.append(row.substr(written));
 }
 
 } // namespace sheet::xlsx

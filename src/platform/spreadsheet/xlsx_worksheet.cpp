@@ -79,11 +79,12 @@ bool OverlongCell(const pugi::xml_node& cell, const SharedStrings* strings) {
 }
 
 std::string_view PlainText(const pugi::xml_node& section) {
-    return std::string_view(section.value()).substr(std::strlen(kPlainRowMark));
+    return section.value();
 }
 
+// A character data section among the rows is a plain row: the part filter leaves none of the file's there.
 bool IsPlainRow(const pugi::xml_node& node) {
-    return node.type() == pugi::node_cdata && std::string_view(node.value()).starts_with(kPlainRowMark);
+    return node.type() == pugi::node_cdata;
 }
 
 } // namespace
@@ -105,6 +106,10 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
         throw Damaged("not a worksheet");
     }
     sheetData_ = Child(root_, "sheetData");
+    if (NextSibling(sheetData_, "sheetData")) {
+        // A reader of the format takes the rows of one: rather than lose the others, the sheet is refused.
+        throw Damaged("more than one sheetData element, each with rows of its own");
+    }
     if (!sheetData_) {
         pugi::xml_node after = Child(root_, "cols");
         if (!after) {
@@ -158,20 +163,16 @@ SpreadsheetError Worksheet::Damaged(const std::string& what) const {
 void Worksheet::IndexRow(int rowNumber, Row& row, const SharedStrings* strings) {
     int lastColumn = 0;
     for (pugi::xml_node cell = row.node.first_child(); cell; cell = cell.next_sibling()) {
-        if (cell.type() == pugi::node_pi && std::strcmp(cell.name(), kFormattedRunTarget) == 0) {
+        if (cell.type() == pugi::node_pi) {
+            // An instruction in a row is a run: the part filter leaves none of the file's there.
             const std::optional<FormattedRunFields> fields = ParseFormattedRunValue(cell.value());
-            FormattedRun run;
-            if (fields) {
-                run.first = fields->first;
-                run.last = fields->last;
-                run.style = std::atoi(fields->style.c_str());
+            if (std::strcmp(cell.name(), kFormattedRunTarget) != 0 || !fields || fields->row != rowNumber ||
+                fields->first <= lastColumn) {
+                throw Damaged("a bad run of formatted cells");
             }
-            if (fields && fields->row == rowNumber && run.first > lastColumn && run.last >= run.first &&
-                run.last <= kMaxXlsxColumns) {
-                run.instruction = cell;
-                row.runs.push_back(run);
-                lastColumn = run.last;
-            }
+            row.runs.push_back(
+                FormattedRun{fields->first, fields->last, std::atoi(fields->style.c_str()), cell});
+            lastColumn = fields->last;
             continue;
         }
         if (!Is(cell, "c")) {
@@ -361,10 +362,11 @@ pugi::xml_node Worksheet::TakeFromRun(Row& row, int column) {
     const auto run = std::prev(next);
     const auto rewrite = [&](FormattedRun& r) {
         const std::optional<FormattedRunFields> fields = ParseFormattedRunValue(r.instruction.value());
-        r.instruction.set_value(FormattedRunValue(fields ? fields->element : std::string(),
-                                                  row.node.attribute("r").as_int(), r.first, r.last,
-                                                  std::to_string(r.style))
-                                    .c_str());
+        r.instruction.set_value(
+            FormattedRunValue(FormattedRunFields{fields ? fields->element : std::string(),
+                                                 row.node.attribute("r").as_int(), r.first, r.last,
+                                                 std::to_string(r.style)})
+                .c_str());
     };
     FormattedRun right = *run;
     right.first = column + 1;

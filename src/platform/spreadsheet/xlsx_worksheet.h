@@ -1,7 +1,7 @@
 // One worksheet part of an .xlsx package: an index over its rows and cells, and the edits the
 // automation objects make, all done in the part's own XML tree so that everything else in it stays.
 // Plain rows are kept as their text (see xlsx_plain_row.h): PlainCellAt reads them as they are, and
-// FindCell and EnsureCell make such a row a tree first.
+// FindCell and EnsureCell make such a row a tree first. A part with more than one sheetData is refused.
 #pragma once
 
 #include <pugixml.hpp>
@@ -79,6 +79,9 @@ public:
     void RestoreReferences();
     // Writes the used area into the dimension element.
     void UpdateDimension();
+    // The part's XML as it is saved: what it holds outside its rows as it stands, and each row from the
+    // worksheet, a plain row from its text and each run of cells of a format only as those cells.
+    std::string SavedXml() const;
 
 private:
     // Cells of a format only, first .. last, held as one instruction of the part (see PartFilter).

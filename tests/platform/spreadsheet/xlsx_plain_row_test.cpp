@@ -34,7 +34,8 @@ TEST(XlsxPlainRows, RowsOfPlainCellsAreKeptAsTextAndOthersAsTrees) {
         {"the end of a section in a text", "<row r=\"1\"><c t=\"str\"><v>a]]>b</v></c></row>", false},
         {"a carriage return", "<row r=\"1\"><c t=\"str\"><v>a\rb</v></c></row>", false},
         {"a comment", "<row r=\"1\"><!--c--><c><v>1</v></c></row>", false},
-        {"character data", "<row r=\"1\"><c t=\"str\"><v><![CDATA[a]]></v></c></row>", false},
+        {"character data of plain text", "<row r=\"1\"><c t=\"str\"><v><![CDATA[a]]></v></c></row>", true},
+        {"character data of markup", "<row r=\"1\"><c t=\"str\"><v><![CDATA[<a>]]></v></c></row>", false},
         {"an element after the value", "<row r=\"1\"><c><v>1</v><extLst/></c></row>", false},
         {"a text of the cell itself", "<row r=\"1\"><c>1</c></row>", false},
         {"an end tag of another element", "<row r=\"1\"><c><v>1</c></v></row>", false},
@@ -46,7 +47,7 @@ TEST(XlsxPlainRows, RowsOfPlainCellsAreKeptAsTextAndOthersAsTrees) {
                                                               "</sheetData></worksheet>",
                                                           true, bytewise)
                                          .xml;
-            EXPECT_EQ(kept.find("<![CDATA[veldris-row <") != std::string::npos, c.plain) << kept;
+            EXPECT_EQ(kept.find("<![CDATA[<") != std::string::npos, c.plain) << kept;
         }
     }
 }
@@ -187,6 +188,68 @@ TEST(XlsxPlainRows, NothingInAFilePassesForAPlainRowOrARun) {
                               "assert '<c r=\"A5\"' not in xml, xml\n",
                               {folder / "saved.xlsx"}),
         "");
+}
+
+} // namespace
+
+namespace {
+
+// Instructions, sections and comments of a file that spell the filter's runs and rows, where a save once
+// searched its written XML for them: a copy of an edited sheet keeps each as it was, reads as the original
+// does in this program and in an independent reader, and is written in time that grows with the file.
+TEST(XlsxPlainRows, TextThatSpellsARunOrARowIsWrittenBackAsItWas) {
+    const std::string run = "<?veldris-formatted c 1 1 3 1?>";
+    const struct {
+        const char* what;
+        std::string before; // what stands before sheetData
+        std::string sheetData;
+    } cases[] = {
+        {"a run in another instruction", "<?foo " + run, "<sheetData>"},
+        {"a run of two billion cells in another instruction",
+         "<?foo <?veldris-formatted c 1 1 2000000000 1?>", "<sheetData>"},
+        {"a section's beginning in another instruction", "<?foo <![CDATA[<row r=\"1\"> ?>", "<sheetData>"},
+        {"a section's beginning in a comment", "<!-- <![CDATA[<row r=\"5\"><c><v>9</v></c></row>]]> -->",
+         "<sheetData>"},
+        {"a run of the file's own", run, "<sheetData>"},
+        {"a run in a sheetData whose attribute holds an entity", "",
+         "<sheetData x=\"&amp;\">" + run + "<![CDATA[<row r=\"5\"><c><v>9</v></c></row>]]>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string part =
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + c.before +
+            "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>" + c.sheetData +
+            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c><v>2</v></c></row>"
+            "<row r=\"2\">" +
+            run + "<c r=\"B2\" t=\"str\"><v>" + run.substr(2, run.size() - 4) +
+            "</v></c></row></sheetData></worksheet>";
+        sheet_test::WriteSheetsPackage(folder / "book.xlsx", 1,
+                                       [&](int) -> const std::string& { return part; });
+        const auto check = [&](const sheet::WorkbookDocument& doc, int rows) {
+            EXPECT_EQ(doc.Cell(0, 1, 1).number, 1);
+            EXPECT_EQ(doc.Cell(0, 1, 2).number, 2);
+            EXPECT_EQ(doc.Cell(0, 2, 2).text, run.substr(2, run.size() - 4));
+            EXPECT_EQ(doc.Cell(0, 5, 1).type, CellValue::Type::Empty);
+            const sheet::CellArea area = doc.UsedArea(0);
+            EXPECT_EQ((std::vector<int>{area.firstRow, area.firstColumn, area.rowCount, area.columnCount}),
+                      (std::vector<int>{1, 1, rows, 2}));
+        };
+        const auto doc = sheet::OpenXlsxDocument(folder / "book.xlsx");
+        check(*doc, 2);
+        doc->SetCellNumber(0, 3, 1, 3);
+        doc->SaveTo(folder / "saved.xlsx");
+        check(*sheet::OpenXlsxDocument(folder / "saved.xlsx"), 3);
+        EXPECT_EQ(sheet_test::RunPython(
+                      "import sys, zipfile, openpyxl\n"
+                      "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                      "assert sys.argv[2] in xml, xml\n"
+                      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                      "cells = [(c.coordinate, c.value) for row in ws.iter_rows() for c in row if c.value]\n"
+                      "assert cells == [('A1', 1), ('B1', 2), ('B2', sys.argv[3]), ('A3', 3)], cells\n",
+                      {folder / "saved.xlsx", c.before, run.substr(2, run.size() - 4)}),
+                  "");
+    }
 }
 
 } // namespace
