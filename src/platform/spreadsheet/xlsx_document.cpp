@@ -357,6 +357,11 @@ private:
     const SheetEntry& At(int sheet) const;
     SheetEntry& Edit(int sheet, int row, int column);
     pugi::xml_node ClearValue(SheetEntry& entry, pugi::xml_node cell);
+    // After a cell's value changed: heldSharedString, the cell referred to a shared string before.
+    void ValueChanged(bool heldSharedString);
+    // Writes a value into a cell of a row held as its text, as that text; false when the row is no such
+    // row (see Worksheet::SetPlainValue).
+    bool SetPlainValue(SheetEntry& entry, int row, int column, std::string_view type, std::string_view value);
     int SharedStringIndex(const std::string& utf8);
     Styles& EnsureStyles();
 
@@ -719,10 +724,7 @@ CellValue XlsxDocument::ValueOfText(std::string_view type, std::string_view text
 // calculation chain part, which the program rebuilds when it is missing.
 pugi::xml_node XlsxDocument::ClearValue(SheetEntry& entry, pugi::xml_node cell) {
     entry.ws->HandOnSharedFormula(cell);
-    if (std::strcmp(cell.attribute("t").value(), "s") == 0) {
-        SharedStringsPart(); // its reference count changes
-        stringRefsChanged_ = true;
-    }
+    const bool heldSharedString = std::strcmp(cell.attribute("t").value(), "s") == 0;
     bool hadFormula = false;
     for (pugi::xml_node child = cell.first_child(); child;) {
         const pugi::xml_node next = child.next_sibling();
@@ -746,12 +748,29 @@ pugi::xml_node XlsxDocument::ClearValue(SheetEntry& entry, pugi::xml_node cell) 
             }
         }
     }
+    ValueChanged(heldSharedString);
+    return cell;
+}
+
+void XlsxDocument::ValueChanged(bool heldSharedString) {
+    if (heldSharedString) {
+        SharedStringsPart(); // its reference count changes
+        stringRefsChanged_ = true;
+    }
     // Values changed: formulas are computed here too when they are read, and the program is asked to
     // calculate them when it opens the copy.
     fullCalc_ = true;
     valuesChanged_ = true;
     MarkForCalculation();
-    return cell;
+}
+
+bool XlsxDocument::SetPlainValue(SheetEntry& entry, int row, int column, std::string_view type,
+                                 std::string_view value) {
+    const std::optional<std::string> oldType = entry.ws->SetPlainValue(row, column, type, value);
+    if (oldType) {
+        ValueChanged(*oldType == "s");
+    }
+    return oldType.has_value();
 }
 
 void XlsxDocument::MarkForCalculation() {
@@ -842,6 +861,9 @@ void XlsxDocument::SetCellText(int sheet, int row, int column, const std::string
         throw SpreadsheetError("The text is too long for a worksheet cell");
     }
     const int index = SharedStringIndex(utf8);
+    if (SetPlainValue(entry, row, column, "s", std::to_string(index))) {
+        return;
+    }
     pugi::xml_node cell = ClearValue(entry, entry.ws->EnsureCell(row, column));
     cell.append_attribute("t").set_value("s");
     pugi::xml_node ext = Child(cell, "extLst");
@@ -855,6 +877,9 @@ void XlsxDocument::SetCellNumber(int sheet, int row, int column, double value) {
     }
     SheetEntry& entry = Edit(sheet, row, column);
     changed_.Add(sheet, row, column);
+    if (SetPlainValue(entry, row, column, "", NumberText(value))) {
+        return;
+    }
     pugi::xml_node cell = ClearValue(entry, entry.ws->EnsureCell(row, column));
     pugi::xml_node ext = Child(cell, "extLst");
     pugi::xml_node v = ext ? NewChildBefore(cell, "v", ext) : NewChild(cell, "v");
@@ -1135,10 +1160,12 @@ void XlsxDocument::SaveTo(const std::string& path) const {
                         std::find_if(sheets_.begin(), sheets_.end(), [&](const SheetEntry& entry) {
                             return entry.part == part->second.get();
                         });
-                    writer.Add(info.name,
-                               sheet != sheets_.end() ? sheet->ws->SavedXml()
-                                                      : SerializePart(part->second->doc),
-                               info.dosDate);
+                    if (sheet != sheets_.end()) {
+                        writer.AddWritten(info.name, info.dosDate,
+                                          [&](const ZipWriter::Sink& sink) { sheet->ws->WriteXml(sink); });
+                    } else {
+                        writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
+                    }
                 } else {
                     writer.AddRaw(zip_->ReadRaw(i));
                 }

@@ -259,6 +259,67 @@ bool PlainRowReader::NextRun(PlainCell& cell) {
     return true;
 }
 
+std::optional<std::string> PlainRowWithValue(std::string_view row, int column, std::string_view type,
+                                             std::string_view value, int style, std::string& oldType) {
+    PlainRowReader reader(row);
+    PlainCell cell;
+    bool found = false;
+    std::size_t at = std::string_view::npos; // where a new cell goes
+    while (reader.Next(cell)) {
+        if (cell.lastColumn < column) {
+            continue;
+        }
+        if (cell.column > column) {
+            at = cell.start;
+        } else if (cell.run) {
+            return std::nullopt;
+        } else {
+            found = true;
+        }
+        break;
+    }
+    if (!reader.Row() || !reader.Error().empty()) {
+        return std::nullopt;
+    }
+    std::string attributes;
+    std::string element;
+    if (found) {
+        oldType.assign(cell.type);
+        element.assign(cell.element);
+        // Its other attributes stay; those of a value go with the value, as in a tree.
+        EachAttribute(TagAt(row, cell.start)->text, [&](std::string_view name, std::string_view text) {
+            if (name != "r" && name != "t" && name != "cm" && name != "vm") {
+                attributes.append(" ").append(name).append("=\"").append(text).append("\"");
+            }
+        });
+    } else {
+        oldType.clear();
+        const std::string_view rowName = TagAt(row, SkipSpace(row, 0))->name;
+        const std::size_t colon = rowName.find(':');
+        element.assign(colon == std::string_view::npos ? std::string_view() : rowName.substr(0, colon + 1));
+        element.append("c");
+        if (style != 0) {
+            attributes.append(" s=\"").append(std::to_string(style)).append("\"");
+        }
+        if (at == std::string_view::npos) {
+            at = row.rfind('<'); // the row's end tag
+        }
+    }
+    std::string text(row.substr(0, found ? cell.start : at));
+    text.append("<")
+        .append(element)
+        .append(" r=\"")
+        .append(FormatCellRef(*reader.Row(), column))
+        .append("\"");
+    text.append(attributes);
+    if (!type.empty()) {
+        text.append(" t=\"").append(type).append("\"");
+    }
+    text.append("><v>").append(value).append("</v></").append(element).append(">");
+    text.append(row.substr(found ? cell.stop : at));
+    return text;
+}
+
 void AppendPlainRow(std::string_view row, std::string& out) {
     PlainRowReader reader(row);
     std::size_t written = 0;

@@ -62,6 +62,12 @@ private:
     std::string error_;
 };
 
+// The plain row's text with the cell at column holding value, of type type (the t attribute; empty for a
+// number), in place of what it held (its other attributes kept, those of a value gone, as in a tree) or in
+// a new cell of that style (0: none); value must read as it stands (no '&', '<' or "]]>"). oldType is the
+// type the cell held. Nullopt when column lies in a run of cells of a format only or the text is no row.
+std::optional<std::string> PlainRowWithValue(std::string_view row, int column, std::string_view type,
+                                             std::string_view value, int style, std::string& oldType);
 // Appends a plain row's text as the row it stands for: each cell with its reference, and each run of cells
 // of a format only as those cells.
 void AppendPlainRow(std::string_view row, std::string& out);

@@ -263,6 +263,25 @@ bool Worksheet::PlainCellAt(int row, int column, const PlainCell*& cell) const {
     return true;
 }
 
+std::optional<std::string> Worksheet::SetPlainValue(int row, int column, std::string_view type,
+                                                    std::string_view value) {
+    Row* found = RowAt(row);
+    if (found == nullptr || !found->plain) {
+        return std::nullopt;
+    }
+    const int style = DefaultStyle(row, column);
+    std::string oldType;
+    const std::optional<std::string> text =
+        PlainRowWithValue(PlainText(found->node), column, type, value, style, oldType);
+    if (!text) {
+        return std::nullopt;
+    }
+    found->node.set_value(text->c_str());
+    plainRow_ = 0; // its cells are read again
+    areaValid_ = false;
+    return oldType;
+}
+
 pugi::xml_node Worksheet::FindCell(int row, int column) const {
     Row* found = RowAt(row);
     if (found == nullptr) {

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,12 @@ public:
     bool PlainCellAt(int row, int column, const PlainCell*& cell) const;
     // The cell at (row, column), made (with its row) when it does not exist yet.
     pugi::xml_node EnsureCell(int row, int column);
+    // When row is a plain row: writes value (of type type, the t attribute, empty for a number; text that
+    // reads as it stands) into the cell at column in the row's text, made when it does not exist, and gives
+    // the type the cell held. Nullopt, and nothing written, when the row is a tree or missing or column lies
+    // in a run of cells of a format only: EnsureCell serves those.
+    std::optional<std::string> SetPlainValue(int row, int column, std::string_view type,
+                                             std::string_view value);
     // The style a new cell at (row, column) takes: the row's style, else the column's; 0 when none.
     int DefaultStyle(int row, int column) const;
     // When the cell holds the first cell of a shared formula, hands the formula on to the next cell that
@@ -79,9 +86,10 @@ public:
     void RestoreReferences();
     // Writes the used area into the dimension element.
     void UpdateDimension();
-    // The part's XML as it is saved: what it holds outside its rows as it stands, and each row from the
-    // worksheet, a plain row from its text and each run of cells of a format only as those cells.
-    std::string SavedXml() const;
+    // Hands the part's XML as it is saved to sink, piece by piece: what it holds outside its rows as it
+    // stands, and each row from the worksheet, a plain row from its text and each run of cells of a format
+    // only as those cells.
+    void WriteXml(const std::function<void(std::string_view)>& sink) const;
 
 private:
     // Cells of a format only, first .. last, held as one instruction of the part (see PartFilter).

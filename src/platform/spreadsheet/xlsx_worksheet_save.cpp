@@ -35,8 +35,16 @@ void AppendTreeRow(const pugi::xml_node& row, std::string& out) {
 
 } // namespace
 
-std::string Worksheet::SavedXml() const {
+void Worksheet::WriteXml(const std::function<void(std::string_view)>& sink) const {
+    // Handed on whenever this much is held, so that the part is never held whole.
+    constexpr std::size_t kPiece = 64 << 10;
     std::string out;
+    const auto flush = [&](std::size_t least) {
+        if (out.size() >= least) {
+            sink(out);
+            out.clear();
+        }
+    };
     for (pugi::xml_node node = root_.root().first_child(); node; node = node.next_sibling()) {
         if (node != root_) {
             AppendNode(node, out);
@@ -46,6 +54,7 @@ std::string Worksheet::SavedXml() const {
         for (pugi::xml_node child = root_.first_child(); child; child = child.next_sibling()) {
             if (child != sheetData_) {
                 AppendNode(child, out);
+                flush(kPiece);
                 continue;
             }
             AppendStartTag(sheetData_, out);
@@ -57,12 +66,13 @@ std::string Worksheet::SavedXml() const {
                 } else {
                     AppendNode(row, out);
                 }
+                flush(kPiece);
             }
             AppendEndTag(sheetData_, out);
         }
         AppendEndTag(root_, out);
     }
-    return out;
+    flush(0);
 }
 
 } // namespace sheet::xlsx

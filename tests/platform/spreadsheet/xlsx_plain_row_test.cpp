@@ -127,10 +127,18 @@ TEST(XlsxPlainRows, ReadAndSaveAsTheSameRowsKeptAsTrees) {
     EXPECT_NE(shown.find("F1 0  0.000000 0 0 next H1"), std::string::npos) << shown;
     EXPECT_NE(shown.find("bold F1 G1 A3 D3 E3"), std::string::npos) << shown;
 
-    // An edit makes its row a tree; the other rows are saved as they were, each cell with its reference.
+    // Values written into a row held as its text are written into the text: a new cell between others, at
+    // the row's end (with the row's style) and before its last cell, and an existing cell of a style. Other
+    // edits make the row a tree (emptying a cell, writing into a run of cells of a format only). Either way
+    // the rows read and save as the same rows kept as trees, each cell with its reference.
     for (const auto* doc : {plain.get(), trees.get()}) {
-        const_cast<sheet::WorkbookDocument*>(doc)->SetCellNumber(0, 1, 3, 9);
-        const_cast<sheet::WorkbookDocument*>(doc)->SetCellText(0, 4, 1, "");
+        auto* edited = const_cast<sheet::WorkbookDocument*>(doc);
+        edited->SetCellNumber(0, 1, 3, 9);
+        edited->SetCellText(0, 4, 1, "");
+        edited->SetCellText(0, 3, 4, "x");
+        edited->SetCellNumber(0, 3, 9, 1);
+        edited->SetCellNumber(0, 6, 2, 1.5);
+        edited->SetCellNumber(0, 1, 6, 5);
     }
     plain->SaveTo(folder / "plain saved.xlsx");
     trees->SaveTo(folder / "trees saved.xlsx");
@@ -145,7 +153,7 @@ TEST(XlsxPlainRows, ReadAndSaveAsTheSameRowsKeptAsTrees) {
             "assert 'CDATA' not in xml and 'veldris' not in xml, xml\n"
             "refs = re.findall(r'<c( r=\"([A-Z]+[0-9]+)\")?[ >/]', xml)\n"
             "assert [r[1] for r in refs] == ['A1', 'B1', 'C1', 'D1', 'E1', 'F1', 'G1', 'H1', 'B3', 'C3', "
-            "'D3', 'A4', 'B4', 'C4', 'D4', 'XFD6'], refs\n",
+            "'D3', 'I3', 'A4', 'B4', 'C4', 'D4', 'B6', 'XFD6'], refs\n",
             {folder / "plain saved.xlsx"}),
         "");
 }
