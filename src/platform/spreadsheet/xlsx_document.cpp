@@ -31,6 +31,7 @@
 #include "platform/spreadsheet/xlsx_styles.h"
 #include "platform/spreadsheet/xlsx_worksheet.h"
 #include "platform/spreadsheet/xlsx_xml.h"
+#include "platform/spreadsheet/xlsx_xml_scanner.h"
 #include "platform/spreadsheet/zip_package.h"
 
 namespace sheet {
@@ -140,12 +141,10 @@ std::string LowerAscii(std::string text) {
 }
 
 bool ParseNumber(std::string_view text, double& value) {
-    while (!text.empty() &&
-           (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r')) {
+    while (!text.empty() && IsXmlSpace(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
+    while (!text.empty() && IsXmlSpace(text.back())) {
         text.remove_suffix(1);
     }
     if (!text.empty() && text.front() == '+') {
@@ -211,13 +210,9 @@ bool IsTrue(const pugi::xml_attribute& a) {
     return std::strcmp(a.value(), "1") == 0 || std::strcmp(a.value(), "true") == 0;
 }
 
-// A formula's stored result: a <v> that holds something, or an empty one of a text result.
+// A formula's stored result (see CellView::HasStoredResult).
 bool HasStoredResult(const pugi::xml_node& cell) {
-    const pugi::xml_node v = Child(cell, "v");
-    if (!v) {
-        return Child(cell, "is") != nullptr;
-    }
-    return v.text().get()[0] != '\0' || std::strcmp(cell.attribute("t").value(), "str") == 0;
+    return TreeCellView(cell, 0).HasStoredResult();
 }
 
 // Whether a computed result is the one a formula's cell holds (numbers to 15 significant digits).
@@ -310,20 +305,23 @@ public:
 private:
     std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const override;
     CellValue StoredValue(int sheet, int row, int column) const override;
-    CellValue StoredValueOf(const pugi::xml_node& cell, int row, int column) const;
+    CellValue StoredValueOf(const CellView& cell, int row, int column) const;
+    CellValue StoredValueOf(const pugi::xml_node& cell, int row, int column) const {
+        return StoredValueOf(TreeCellView(cell, column), row, column);
+    }
     // The value a cell's <v> text gives as a value of its type (the t attribute).
     CellValue ValueOfText(std::string_view type, std::string_view text, int row, int column) const;
     // The cell as the calculator reads it: first whether it holds a formula to compute, then (for most
     // cells) its stored value; the last cell looked up is kept for the second question.
-    pugi::xml_node FormulaCell(int sheet, int row, int column) const;
+    std::optional<CellView> FormulaCell(int sheet, int row, int column) const;
     // After values changed, replaces each stored formula result that is no longer what its formula gives.
     void RefreshStoredResults() const;
     void SetAsideResult(int sheet, pugi::xml_node cell) const;
     // The formulas (sheet, row, column) that may read a cell the program changed, directly or through
     // other formulas; worked out once after cells last changed. Their stored results are no results.
     const std::set<std::tuple<int, int, int>>& ReachedByChanges() const;
-    bool MustCompute(const pugi::xml_node& cell) const {
-        return Child(cell, "f") && (fullCalc_ || !HasStoredResult(cell));
+    bool MustCompute(const CellView& cell) const {
+        return cell.formula && (fullCalc_ || !cell.HasStoredResult());
     }
     // After cells changed: asks the spreadsheet program to calculate the workbook on load (calcId="0").
     void MarkForCalculation();
@@ -392,7 +390,7 @@ private:
         int sheet = -1;
         int row = 0;
         int column = 0;
-        pugi::xml_node node;
+        std::optional<CellView> cell;
     };
     mutable LastCell lastCell_;
 };
@@ -585,20 +583,11 @@ XlsxDocument::SheetEntry& XlsxDocument::Edit(int sheet, int row, int column) {
 
 CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
     const SheetEntry& entry = At(sheet);
-    // A cell of a plain row holds no formula: its value is read from the row's text.
-    if (const PlainCell* plain = nullptr; entry.ws->PlainCellAt(row, column, plain)) {
-        CellValue value =
-            plain && plain->hasValue ? ValueOfText(plain->type, plain->value, row, column) : CellValue{};
-        if ((value.type != CellValue::Type::Empty && !resultsStale_) ||
-            !entry.ws->ArrayFormulaOver(row, column)) {
-            return value;
-        }
-    }
-    const pugi::xml_node cell = entry.ws->FindCell(row, column);
-    if (cell && !MustCompute(cell)) {
-        CellValue value = StoredValueOf(cell, row, column);
+    const std::optional<CellView> cell = entry.ws->CellAt(row, column);
+    if (cell && !MustCompute(*cell)) {
+        CellValue value = StoredValueOf(*cell, row, column);
         // A cell of an array formula's range holds a result: one out of date when the workbook says so.
-        if ((value.type != CellValue::Type::Empty && !resultsStale_) || Child(cell, "f") ||
+        if ((value.type != CellValue::Type::Empty && !resultsStale_) || cell->formula ||
             !entry.ws->ArrayFormulaOver(row, column)) {
             return value;
         }
@@ -613,70 +602,56 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
     return calculator_->Value(sheet, row, column);
 }
 
-pugi::xml_node XlsxDocument::FormulaCell(int sheet, int row, int column) const {
+std::optional<CellView> XlsxDocument::FormulaCell(int sheet, int row, int column) const {
     if (sheet != lastCell_.sheet || row != lastCell_.row || column != lastCell_.column) {
-        lastCell_ = LastCell{sheet, row, column, At(sheet).ws->FindCell(row, column)};
+        lastCell_ = LastCell{sheet, row, column, At(sheet).ws->CellAt(row, column)};
     }
-    return lastCell_.node;
+    return lastCell_.cell;
 }
 
 std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, int column) const {
-    if (const PlainCell* plain = nullptr; At(sheet).ws->PlainCellAt(row, column, plain)) {
-        std::optional<std::string> array = At(sheet).ws->ArrayFormulaOver(row, column);
-        const bool result = plain && plain->hasValue && (!plain->value.empty() || plain->type == "str");
-        return array && result && !resultsStale_ ? std::nullopt : array;
-    }
-    const pugi::xml_node cell = FormulaCell(sheet, row, column);
-    if (cell && Child(cell, "f")) {
-        return MustCompute(cell) ? At(sheet).ws->FormulaAt(cell, row, column) : std::nullopt;
+    const std::optional<CellView> cell = FormulaCell(sheet, row, column);
+    if (cell && cell->formula) {
+        return MustCompute(*cell) ? At(sheet).ws->FormulaAt(cell->node, row, column) : std::nullopt;
     }
     std::optional<std::string> array = At(sheet).ws->ArrayFormulaOver(row, column);
-    if (array && cell && HasStoredResult(cell) && !resultsStale_) {
+    if (array && cell && cell->HasStoredResult() && !resultsStale_) {
         return std::nullopt;
     }
     return array;
 }
 
 CellValue XlsxDocument::StoredValue(int sheet, int row, int column) const {
-    if (const PlainCell* plain = nullptr; At(sheet).ws->PlainCellAt(row, column, plain)) {
-        if (!plain || !plain->hasValue || (resultsStale_ && At(sheet).ws->ArrayFormulaOver(row, column))) {
-            return CellValue{};
-        }
-        return ValueOfText(plain->type, plain->value, row, column);
-    }
-    const pugi::xml_node cell = FormulaCell(sheet, row, column);
+    const std::optional<CellView> cell = FormulaCell(sheet, row, column);
     if (!cell) {
         return CellValue{};
     }
     // A result the workbook says is out of date is no result, nor one that a changed cell may have made so.
-    if (resultsStale_ && (Child(cell, "f") || At(sheet).ws->ArrayFormulaOver(row, column))) {
+    if (resultsStale_ && (cell->formula || At(sheet).ws->ArrayFormulaOver(row, column))) {
         return CellValue{};
     }
-    if (valuesChanged_ && Child(cell, "f") && ReachedByChanges().count({sheet, row, column}) != 0) {
+    if (valuesChanged_ && cell->formula && ReachedByChanges().count({sheet, row, column}) != 0) {
         return CellValue{};
     }
-    return StoredValueOf(cell, row, column);
+    return StoredValueOf(*cell, row, column);
 }
 
-CellValue XlsxDocument::StoredValueOf(const pugi::xml_node& cell, int row, int column) const {
+CellValue XlsxDocument::StoredValueOf(const CellView& cell, int row, int column) const {
     CellValue value;
-    const std::string_view type = cell.attribute("t").value();
-    const pugi::xml_node v = Child(cell, "v");
     // A cell of an inline string without its string (<c t="inlineStr"></c>, as some writers leave an empty
     // text) holds nothing: so does the same cell in a plain row's text, and <c t="inlineStr"/>, which the
     // part filter leaves out.
-    if (const pugi::xml_node item = Child(cell, "is"); type == "inlineStr" && item) {
+    if (cell.type == "inlineStr" && cell.inlineString) {
         value.type = CellValue::Type::String;
-        value.text = ItemText(item);
+        value.text = ItemText(Child(cell.node, "is"));
         return value;
     }
-    const std::string_view text = v.text().get();
     // A formula whose result was never calculated (as scripts write them) holds no stored value; reading
     // the cell computes it.
-    if (!v || (text.empty() && type != "str" && Child(cell, "f"))) {
+    if (!cell.hasValue || (cell.value.empty() && cell.type != "str" && cell.formula)) {
         return value;
     }
-    return ValueOfText(type, text, row, column);
+    return ValueOfText(cell.type, cell.value, row, column);
 }
 
 CellValue XlsxDocument::ValueOfText(std::string_view type, std::string_view text, int row, int column) const {
@@ -891,19 +866,8 @@ FontInfo XlsxDocument::CellFont(int sheet, int row, int column) const {
     if (!stylesModel_) {
         return FontInfo{};
     }
-    int xf = 0;
-    if (const PlainCell* plain = nullptr; entry.ws->PlainCellAt(row, column, plain)) {
-        // Read from the row's text, as its tree would give it: the number the style begins with.
-        if (!plain) {
-            xf = entry.ws->DefaultStyle(row, column);
-        } else if (!plain->style.empty()) {
-            std::from_chars(plain->style.data(), plain->style.data() + plain->style.size(), xf);
-        }
-        return stylesModel_->FontOfFormat(xf);
-    }
-    const pugi::xml_node cell = entry.ws->FindCell(row, column);
-    xf = cell ? cell.attribute("s").as_int(0) : entry.ws->DefaultStyle(row, column);
-    return stylesModel_->FontOfFormat(xf);
+    const std::optional<CellView> cell = entry.ws->CellAt(row, column);
+    return stylesModel_->FontOfFormat(cell ? StyleNumber(cell->style) : entry.ws->DefaultStyle(row, column));
 }
 
 Styles& XlsxDocument::EnsureStyles() {

@@ -13,10 +13,6 @@ namespace sheet::xlsx {
 
 namespace {
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 std::string_view Local(std::string_view qualified) {
     const std::size_t colon = qualified.find(':');
     return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
@@ -39,25 +35,25 @@ std::optional<StartTagParts> ParseStartTag(std::string_view tag, bool empty) {
     StartTagParts parts;
     std::size_t i = 1;
     const std::size_t end = tag.size() - (empty ? 2 : 1);
-    while (i < end && !IsSpace(tag[i]))
+    while (i < end && !IsXmlSpace(tag[i]))
         ++i;
     parts.name = tag.substr(1, i - 1);
     parts.nameEnd = i;
     for (;;) {
-        while (i < end && IsSpace(tag[i]))
+        while (i < end && IsXmlSpace(tag[i]))
             ++i;
         if (i >= end)
             return parts;
         const std::size_t nameStart = i;
-        while (i < end && tag[i] != '=' && !IsSpace(tag[i]))
+        while (i < end && tag[i] != '=' && !IsXmlSpace(tag[i]))
             ++i;
         const std::string_view name = tag.substr(nameStart, i - nameStart);
-        while (i < end && IsSpace(tag[i]))
+        while (i < end && IsXmlSpace(tag[i]))
             ++i;
         if (i >= end || tag[i] != '=' || name.empty())
             return std::nullopt;
         ++i;
-        while (i < end && IsSpace(tag[i]))
+        while (i < end && IsXmlSpace(tag[i]))
             ++i;
         if (i >= end || (tag[i] != '"' && tag[i] != '\''))
             return std::nullopt;
@@ -329,7 +325,7 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
             keptColumn_ = column_;
             if (!r && !implied && column_ <= kMaxXlsxColumns)
                 injected = " r=\"" + FormatCellRef(row_, column_) + "\"";
-            if (r && ref.value_or(CellRef{}).row == row_ && implied && IsSpace(*(r->name.data() - 1)))
+            if (r && ref.value_or(CellRef{}).row == row_ && implied && IsXmlSpace(*(r->name.data() - 1)))
                 dropped = r;
         } else if (empty && (parent == "sheetData" || parent == "row")) {
             return; // an empty element that has no place among rows and cells

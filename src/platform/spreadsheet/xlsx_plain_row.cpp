@@ -6,14 +6,11 @@
 
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/xlsx_formatted_run.h"
+#include "platform/spreadsheet/xlsx_xml_scanner.h"
 
 namespace sheet::xlsx {
 
 namespace {
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
-}
 
 std::string_view LocalOf(std::string_view qualified) {
     const std::size_t colon = qualified.find(':');
@@ -53,7 +50,7 @@ std::optional<Tag> TagAt(std::string_view text, std::size_t pos) {
     tag.empty = !tag.end && tag.text.size() > 2 && tag.text[tag.text.size() - 2] == '/';
     const std::size_t from = tag.end ? 2 : 1;
     std::size_t to = from;
-    while (to < tag.text.size() && !IsSpace(tag.text[to]) && tag.text[to] != '>' && tag.text[to] != '/') {
+    while (to < tag.text.size() && !IsXmlSpace(tag.text[to]) && tag.text[to] != '>' && tag.text[to] != '/') {
         ++to;
     }
     tag.name = tag.text.substr(from, to - from);
@@ -64,19 +61,19 @@ std::optional<Tag> TagAt(std::string_view text, std::size_t pos) {
 // name="value" or name='value'.
 template <class Use> void EachAttribute(std::string_view tag, Use&& use) {
     std::size_t i = 1;
-    while (i < tag.size() && !IsSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
+    while (i < tag.size() && !IsXmlSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
         ++i;
     }
     for (;;) {
-        while (i < tag.size() && IsSpace(tag[i])) {
+        while (i < tag.size() && IsXmlSpace(tag[i])) {
             ++i;
         }
         const std::size_t nameStart = i;
-        while (i < tag.size() && tag[i] != '=' && !IsSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
+        while (i < tag.size() && tag[i] != '=' && !IsXmlSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
             ++i;
         }
         const std::string_view name = tag.substr(nameStart, i - nameStart);
-        while (i < tag.size() && (IsSpace(tag[i]) || tag[i] == '=')) {
+        while (i < tag.size() && (IsXmlSpace(tag[i]) || tag[i] == '=')) {
             ++i;
         }
         if (name.empty() || i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
@@ -109,7 +106,7 @@ std::optional<int> Number(std::string_view text) {
 }
 
 std::size_t SkipSpace(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && IsSpace(text[pos])) {
+    while (pos < text.size() && IsXmlSpace(text[pos])) {
         ++pos;
     }
     return pos;

@@ -13,6 +13,11 @@
 
 namespace sheet::xlsx {
 
+// The blanks of XML: space, tab, carriage return and line feed.
+inline bool IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 class XmlScanner {
 public:
     static constexpr std::size_t kMaxMarkupBytes = 16u << 20;

@@ -61,7 +61,7 @@ constexpr char kStyles[] =
 
 // Rows of every kind of plain cell: values of each type, with and without references, cells of a
 // format only (bold) among them, a row that is bold as a whole, a cell of two values, an inline string's
-// cell without its string, a cell of the last column.
+// cell without its string, a style number with a blank before it, a cell of the last column.
 const std::vector<std::string> kRows = {
     "<row r=\"1\" spans=\"1:8\"><c r=\"A1\" t=\"s\"><v>0</v></c><c t=\"str\"><v>a?>b</v></c>"
     "<c r=\"D1\" t=\"b\"><v>1</v></c><c r=\"E1\" t=\"e\"><v>#N/A</v></c><c r=\"F1\" s=\"1\"/><c r=\"G1\" "
@@ -70,7 +70,7 @@ const std::vector<std::string> kRows = {
     "<row r=\"3\" s=\"1\" customFormat=\"1\"><c r=\"B3\" t=\"d\"><v>2020-01-02T00:00:00</v></c>"
     "<c r=\"C3\" vm=\"1\"/><c s=\"1\"><v>7</v></c></row>",
     "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>1</v></c><c r=\"B4\" t=\"str\"><v> </v></c>"
-    "<c r=\"C4\"><v>3</v><v>4</v></c><c r=\"D4\" t=\"inlineStr\"></c></row>",
+    "<c r=\"C4\"><v>3</v><v>4</v></c><c r=\"D4\" t=\"inlineStr\"></c><c r=\"E4\" s=\" 1\"><v>5</v></c></row>",
     "<row r=\"6\"><c r=\"XFD6\"><v>1</v></c></row>",
 };
 
@@ -126,6 +126,7 @@ TEST(XlsxPlainRows, ReadAndSaveAsTheSameRowsKeptAsTrees) {
     EXPECT_NE(shown.find("A1 1 名"), std::string::npos) << shown;
     EXPECT_NE(shown.find("F1 0  0.000000 0 0 next H1"), std::string::npos) << shown;
     EXPECT_NE(shown.find("bold F1 G1 A3 D3 E3"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" E4"), std::string::npos) << shown;
 
     // Values written into a row held as its text are written into the text: a new cell between others, at
     // the row's end (with the row's style) and before its last cell, and an existing cell of a style. Other
@@ -153,7 +154,7 @@ TEST(XlsxPlainRows, ReadAndSaveAsTheSameRowsKeptAsTrees) {
             "assert 'CDATA' not in xml and 'veldris' not in xml, xml\n"
             "refs = re.findall(r'<c( r=\"([A-Z]+[0-9]+)\")?[ >/]', xml)\n"
             "assert [r[1] for r in refs] == ['A1', 'B1', 'C1', 'D1', 'E1', 'F1', 'G1', 'H1', 'B3', 'C3', "
-            "'D3', 'I3', 'A4', 'B4', 'C4', 'D4', 'B6', 'XFD6'], refs\n",
+            "'D3', 'I3', 'A4', 'B4', 'C4', 'D4', 'E4', 'B6', 'XFD6'], refs\n",
             {folder / "plain saved.xlsx"}),
         "");
 }
