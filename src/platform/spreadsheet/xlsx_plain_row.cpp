@@ -30,22 +30,12 @@ std::optional<Tag> TagAt(std::string_view text, std::size_t pos) {
     if (pos >= text.size() || text[pos] != '<') {
         return std::nullopt;
     }
-    char quote = 0;
-    std::size_t close = pos + 1;
-    for (; close < text.size(); ++close) {
-        if (quote != 0) {
-            quote = text[close] == quote ? 0 : quote;
-        } else if (text[close] == '"' || text[close] == '\'') {
-            quote = text[close];
-        } else if (text[close] == '>') {
-            break;
-        }
-    }
-    if (close >= text.size()) {
+    const std::size_t end = MarkupSearch().End(text.substr(pos));
+    if (end == std::string_view::npos) {
         return std::nullopt;
     }
     Tag tag;
-    tag.text = text.substr(pos, close - pos + 1);
+    tag.text = text.substr(pos, end + 1);
     tag.end = tag.text.size() > 1 && tag.text[1] == '/';
     tag.empty = !tag.end && tag.text.size() > 2 && tag.text[tag.text.size() - 2] == '/';
     const std::size_t from = tag.end ? 2 : 1;
@@ -233,14 +223,14 @@ bool PlainRowReader::Next(PlainCell& cell) {
 
 bool PlainRowReader::NextRun(PlainCell& cell) {
     const std::size_t start = pos_;
-    const std::size_t end = text_.find("?>", pos_);
+    const std::size_t last = MarkupSearch().End(text_.substr(pos_)); // the instruction's '>'
     const std::string target = "<?" + std::string(kFormattedRunTarget) + " ";
-    if (end == std::string_view::npos || text_.substr(pos_, target.size()) != target) {
+    if (last == std::string_view::npos || text_.substr(pos_, target.size()) != target) {
         return Fail("a row of other elements than cells");
     }
-    const std::string_view value = text_.substr(pos_ + target.size(), end - pos_ - target.size());
+    const std::string_view value = text_.substr(pos_ + target.size(), last - 1 - target.size());
     const std::optional<FormattedRunFields> run = ParseFormattedRunValue(value);
-    pos_ = end + 2;
+    pos_ += last + 1;
     if (!run || run->row != *row_ || run->first <= column_) {
         return Fail("a bad run of formatted cells");
     }
