@@ -34,6 +34,7 @@
 #include "platform/spreadsheet/xlsx_value_text.h"
 #include "platform/spreadsheet/xlsx_worksheet.h"
 #include "platform/spreadsheet/xlsx_xml.h"
+#include "platform/spreadsheet/xlsx_xml_scanner.h"
 #include "platform/spreadsheet/zip_package.h"
 
 namespace sheet {
@@ -190,13 +191,9 @@ bool IsTrue(const pugi::xml_attribute& a) {
     return std::strcmp(a.value(), "1") == 0 || std::strcmp(a.value(), "true") == 0;
 }
 
-// A formula's stored result: a <v> that holds something, or an empty one of a text result.
+// A formula's stored result (see CellView::HasStoredResult).
 bool HasStoredResult(const pugi::xml_node& cell) {
-    const pugi::xml_node v = Child(cell, "v");
-    if (!v) {
-        return Child(cell, "is") != nullptr;
-    }
-    return v.text().get()[0] != '\0' || std::strcmp(cell.attribute("t").value(), "str") == 0;
+    return TreeCellView(cell, 0).HasStoredResult();
 }
 
 // Puts a computed result into a formula's cell as its stored result.
@@ -269,14 +266,17 @@ public:
 private:
     std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const override;
     CellValue StoredValue(int sheet, int row, int column) const override;
-    CellValue StoredValueOf(const pugi::xml_node& cell, int sheet, int row, int column) const;
+    CellValue StoredValueOf(const CellView& cell, int sheet, int row, int column) const;
+    CellValue StoredValueOf(const pugi::xml_node& cell, int sheet, int row, int column) const {
+        return StoredValueOf(TreeCellView(cell, column), sheet, row, column);
+    }
     // The value a cell's <v> text gives as a value of its type (the t attribute).
     CellValue ValueOfText(std::string_view type, std::string_view text, int sheet, int row, int column) const;
     // A cell whose stored value cannot be read: the error names the part, the sheet, the cell and the cause.
     SpreadsheetError DamagedCell(int sheet, int row, int column, const std::string& cause) const;
     // The cell as the calculator reads it: first whether it holds a formula to compute, then (for most
     // cells) its stored value; the last cell looked up is kept for the second question.
-    pugi::xml_node FormulaCell(int sheet, int row, int column) const;
+    std::optional<CellView> FormulaCell(int sheet, int row, int column) const;
     // After values changed, replaces each stored formula result that is no longer what its formula gives.
     void RefreshStoredResults() const;
     void SetAsideResult(int sheet, pugi::xml_node cell) const;
@@ -285,9 +285,9 @@ private:
     const std::set<std::tuple<int, int, int>>& ReachedByChanges() const;
     // A formula is computed when the workbook asks for it, when it holds no result, and when a changed cell
     // may have made its result out of date; every other formula's stored result stands.
-    bool MustCompute(const pugi::xml_node& cell, int sheet, int row, int column) const {
-        return Child(cell, "f") && (fullCalc_ || !HasStoredResult(cell) ||
-                                    (valuesChanged_ && ReachedByChanges().count({sheet, row, column}) != 0));
+    bool MustCompute(const CellView& cell, int sheet, int row, int column) const {
+        return cell.formula && (fullCalc_ || !cell.HasStoredResult() ||
+                                (valuesChanged_ && ReachedByChanges().count({sheet, row, column}) != 0));
     }
     // After cells changed: asks the spreadsheet program to calculate the workbook on load (calcId="0").
     void MarkForCalculation();
@@ -299,6 +299,7 @@ private:
         pugi::xml_document doc;
         bool dirty = false;
         bool created = false;
+        bool worksheet = false; // read as a worksheet
     };
     struct SheetEntry {
         std::string name;
@@ -320,6 +321,11 @@ private:
     const SheetEntry& At(int sheet) const;
     SheetEntry& Edit(int sheet, int row, int column);
     pugi::xml_node ClearValue(SheetEntry& entry, pugi::xml_node cell);
+    // After a cell's value changed: heldSharedString, the cell referred to a shared string before.
+    void ValueChanged(bool heldSharedString);
+    // Writes a value into a cell of a row held as its text, as that text; false when the row is no such
+    // row (see Worksheet::SetPlainValue).
+    bool SetPlainValue(SheetEntry& entry, int row, int column, std::string_view type, std::string_view value);
     int SharedStringIndex(const std::string& utf8);
     Styles& EnsureStyles();
 
@@ -350,7 +356,7 @@ private:
         int sheet = -1;
         int row = 0;
         int column = 0;
-        pugi::xml_node node;
+        std::optional<CellView> cell;
     };
     mutable LastCell lastCell_;
 };
@@ -358,6 +364,10 @@ private:
 XlsxDocument::Part& XlsxDocument::LoadPart(const std::string& name, bool worksheet) {
     const std::string key = LowerAscii(name);
     if (const auto found = parts_.find(key); found != parts_.end()) {
+        if (found->second->worksheet != worksheet) {
+            // A worksheet's part is read differently from any other (see PartFilter).
+            Damaged("the part " + found->second->name + " is a worksheet and another part");
+        }
         return *found->second;
     }
     const int index = zip_->Find(name);
@@ -366,6 +376,7 @@ XlsxDocument::Part& XlsxDocument::LoadPart(const std::string& name, bool workshe
     }
     auto part = std::make_unique<Part>();
     part->name = zip_->Entries()[index].name;
+    part->worksheet = worksheet;
     try {
         PartFilter filter(part->name, worksheet, budget_, part->share);
         zip_->ReadChunks(index, [&filter](std::string_view bytes) { filter.Feed(bytes); });
@@ -540,21 +551,11 @@ XlsxDocument::SheetEntry& XlsxDocument::Edit(int sheet, int row, int column) {
 
 CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
     const SheetEntry& entry = At(sheet);
-    // A cell of a plain row holds no formula: its value is read from the row's text.
-    if (const PlainCell* plain = nullptr; entry.ws->PlainCellAt(row, column, plain)) {
-        CellValue value = plain && plain->hasValue
-                              ? ValueOfText(plain->type, plain->value, sheet, row, column)
-                              : CellValue{};
-        if ((value.type != CellValue::Type::Empty && !resultsStale_) ||
-            !entry.ws->ArrayFormulaOver(row, column)) {
-            return value;
-        }
-    }
-    const pugi::xml_node cell = entry.ws->FindCell(row, column);
-    if (cell && !MustCompute(cell, sheet, row, column)) {
-        CellValue value = StoredValueOf(cell, sheet, row, column);
+    const std::optional<CellView> cell = entry.ws->CellAt(row, column);
+    if (cell && !MustCompute(*cell, sheet, row, column)) {
+        CellValue value = StoredValueOf(*cell, sheet, row, column);
         // A cell of an array formula's range holds a result: one out of date when the workbook says so.
-        if ((value.type != CellValue::Type::Empty && !resultsStale_) || Child(cell, "f") ||
+        if ((value.type != CellValue::Type::Empty && !resultsStale_) || cell->formula ||
             !entry.ws->ArrayFormulaOver(row, column)) {
             return value;
         }
@@ -569,71 +570,56 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
     return calculator_->Value(sheet, row, column);
 }
 
-pugi::xml_node XlsxDocument::FormulaCell(int sheet, int row, int column) const {
+std::optional<CellView> XlsxDocument::FormulaCell(int sheet, int row, int column) const {
     if (sheet != lastCell_.sheet || row != lastCell_.row || column != lastCell_.column) {
-        lastCell_ = LastCell{sheet, row, column, At(sheet).ws->FindCell(row, column)};
+        lastCell_ = LastCell{sheet, row, column, At(sheet).ws->CellAt(row, column)};
     }
-    return lastCell_.node;
+    return lastCell_.cell;
 }
 
 std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, int column) const {
-    if (const PlainCell* plain = nullptr; At(sheet).ws->PlainCellAt(row, column, plain)) {
-        std::optional<std::string> array = At(sheet).ws->ArrayFormulaOver(row, column);
-        const bool result = plain && plain->hasValue && (!plain->value.empty() || plain->type == "str");
-        return array && result && !resultsStale_ ? std::nullopt : array;
-    }
-    const pugi::xml_node cell = FormulaCell(sheet, row, column);
-    if (cell && Child(cell, "f")) {
-        return MustCompute(cell, sheet, row, column) ? At(sheet).ws->FormulaAt(cell, row, column)
-                                                     : std::nullopt;
+    const std::optional<CellView> cell = FormulaCell(sheet, row, column);
+    if (cell && cell->formula) {
+        return MustCompute(*cell, sheet, row, column) ? At(sheet).ws->FormulaAt(cell->node, row, column) : std::nullopt;
     }
     std::optional<std::string> array = At(sheet).ws->ArrayFormulaOver(row, column);
-    if (array && cell && HasStoredResult(cell) && !resultsStale_) {
+    if (array && cell && cell->HasStoredResult() && !resultsStale_) {
         return std::nullopt;
     }
     return array;
 }
 
 CellValue XlsxDocument::StoredValue(int sheet, int row, int column) const {
-    if (const PlainCell* plain = nullptr; At(sheet).ws->PlainCellAt(row, column, plain)) {
-        if (!plain || !plain->hasValue || (resultsStale_ && At(sheet).ws->ArrayFormulaOver(row, column))) {
-            return CellValue{};
-        }
-        return ValueOfText(plain->type, plain->value, sheet, row, column);
-    }
-    const pugi::xml_node cell = FormulaCell(sheet, row, column);
+    const std::optional<CellView> cell = FormulaCell(sheet, row, column);
     if (!cell) {
         return CellValue{};
     }
     // A result the workbook says is out of date is no result, nor one that a changed cell may have made so.
-    if (resultsStale_ && (Child(cell, "f") || At(sheet).ws->ArrayFormulaOver(row, column))) {
+    if (resultsStale_ && (cell->formula || At(sheet).ws->ArrayFormulaOver(row, column))) {
         return CellValue{};
     }
-    if (valuesChanged_ && Child(cell, "f") && ReachedByChanges().count({sheet, row, column}) != 0) {
+    if (valuesChanged_ && cell->formula && ReachedByChanges().count({sheet, row, column}) != 0) {
         return CellValue{};
     }
-    return StoredValueOf(cell, sheet, row, column);
+    return StoredValueOf(*cell, sheet, row, column);
 }
 
-CellValue XlsxDocument::StoredValueOf(const pugi::xml_node& cell, int sheet, int row, int column) const {
+CellValue XlsxDocument::StoredValueOf(const CellView& cell, int sheet, int row, int column) const {
     CellValue value;
-    const std::string_view type = cell.attribute("t").value();
-    const pugi::xml_node v = Child(cell, "v");
     // A cell of an inline string without its string (<c t="inlineStr"></c>, as some writers leave an empty
     // text) holds nothing: so does the same cell in a plain row's text, and <c t="inlineStr"/>, which the
     // part filter leaves out.
-    if (const pugi::xml_node item = Child(cell, "is"); type == "inlineStr" && item) {
+    if (cell.type == "inlineStr" && cell.inlineString) {
         value.type = CellValue::Type::String;
-        value.text = ItemText(item);
+        value.text = ItemText(Child(cell.node, "is"));
         return value;
     }
-    const std::string_view text = v.text().get();
     // A formula whose result was never calculated (as scripts write them) holds no stored value; reading
     // the cell computes it.
-    if (!v || (text.empty() && type != "str" && Child(cell, "f"))) {
+    if (!cell.hasValue || (cell.value.empty() && cell.type != "str" && cell.formula)) {
         return value;
     }
-    return ValueOfText(type, text, sheet, row, column);
+    return ValueOfText(cell.type, cell.value, sheet, row, column);
 }
 
 SpreadsheetError XlsxDocument::DamagedCell(int sheet, int row, int column, const std::string& cause) const {
@@ -696,10 +682,7 @@ CellValue XlsxDocument::ValueOfText(std::string_view type, std::string_view text
 // calculation chain part, which the program rebuilds when it is missing.
 pugi::xml_node XlsxDocument::ClearValue(SheetEntry& entry, pugi::xml_node cell) {
     entry.ws->HandOnSharedFormula(cell);
-    if (std::strcmp(cell.attribute("t").value(), "s") == 0) {
-        SharedStringsPart(); // its reference count changes
-        stringRefsChanged_ = true;
-    }
+    const bool heldSharedString = std::strcmp(cell.attribute("t").value(), "s") == 0;
     bool hadFormula = false;
     for (pugi::xml_node child = cell.first_child(); child;) {
         const pugi::xml_node next = child.next_sibling();
@@ -723,11 +706,28 @@ pugi::xml_node XlsxDocument::ClearValue(SheetEntry& entry, pugi::xml_node cell) 
             }
         }
     }
+    ValueChanged(heldSharedString);
+    return cell;
+}
+
+void XlsxDocument::ValueChanged(bool heldSharedString) {
+    if (heldSharedString) {
+        SharedStringsPart(); // its reference count changes
+        stringRefsChanged_ = true;
+    }
     // Values changed: the formulas they reach are computed when they are read, and the program is asked to
     // calculate them when it opens the copy.
     valuesChanged_ = true;
     MarkForCalculation();
-    return cell;
+}
+
+bool XlsxDocument::SetPlainValue(SheetEntry& entry, int row, int column, std::string_view type,
+                                 std::string_view value) {
+    const std::optional<std::string> oldType = entry.ws->SetPlainValue(row, column, type, value);
+    if (oldType) {
+        ValueChanged(*oldType == "s");
+    }
+    return oldType.has_value();
 }
 
 void XlsxDocument::MarkForCalculation() {
@@ -818,6 +818,9 @@ void XlsxDocument::SetCellText(int sheet, int row, int column, const std::string
         throw SpreadsheetError("The text is too long for a worksheet cell");
     }
     const int index = SharedStringIndex(utf8);
+    if (SetPlainValue(entry, row, column, "s", std::to_string(index))) {
+        return;
+    }
     pugi::xml_node cell = ClearValue(entry, entry.ws->EnsureCell(row, column));
     cell.append_attribute("t").set_value("s");
     pugi::xml_node ext = Child(cell, "extLst");
@@ -831,6 +834,9 @@ void XlsxDocument::SetCellNumber(int sheet, int row, int column, double value) {
     }
     SheetEntry& entry = Edit(sheet, row, column);
     changed_.Add(sheet, row, column);
+    if (SetPlainValue(entry, row, column, "", NumberText(value))) {
+        return;
+    }
     pugi::xml_node cell = ClearValue(entry, entry.ws->EnsureCell(row, column));
     pugi::xml_node ext = Child(cell, "extLst");
     pugi::xml_node v = ext ? NewChildBefore(cell, "v", ext) : NewChild(cell, "v");
@@ -842,19 +848,8 @@ FontInfo XlsxDocument::CellFont(int sheet, int row, int column) const {
     if (!stylesModel_) {
         return FontInfo{};
     }
-    int xf = 0;
-    if (const PlainCell* plain = nullptr; entry.ws->PlainCellAt(row, column, plain)) {
-        // Read from the row's text, as its tree would give it: the number the style begins with.
-        if (!plain) {
-            xf = entry.ws->DefaultStyle(row, column);
-        } else if (!plain->style.empty()) {
-            std::from_chars(plain->style.data(), plain->style.data() + plain->style.size(), xf);
-        }
-        return stylesModel_->FontOfFormat(xf);
-    }
-    const pugi::xml_node cell = entry.ws->FindCell(row, column);
-    xf = cell ? cell.attribute("s").as_int(0) : entry.ws->DefaultStyle(row, column);
-    return stylesModel_->FontOfFormat(xf);
+    const std::optional<CellView> cell = entry.ws->CellAt(row, column);
+    return stylesModel_->FontOfFormat(cell ? StyleNumber(cell->style) : entry.ws->DefaultStyle(row, column));
 }
 
 Styles& XlsxDocument::EnsureStyles() {
@@ -1106,16 +1101,17 @@ void XlsxDocument::SaveTo(const std::string& path) const {
                 }
                 const auto part = parts_.find(key);
                 if (part != parts_.end() && part->second->dirty) {
-                    std::string xml = SerializePart(part->second->doc);
-                    // A worksheet's runs of cells of a format only go back as those cells.
-                    const bool sheetPart =
-                        std::any_of(sheets_.begin(), sheets_.end(), [&](const SheetEntry& entry) {
+                    // A worksheet writes its rows itself.
+                    const auto sheet =
+                        std::find_if(sheets_.begin(), sheets_.end(), [&](const SheetEntry& entry) {
                             return entry.part == part->second.get();
                         });
-                    writer.Add(info.name,
-                               sheetPart ? ExpandFormattedRuns(ExpandPlainRows(std::move(xml)))
-                                         : std::move(xml),
-                               info.dosDate);
+                    if (sheet != sheets_.end()) {
+                        writer.AddWritten(info.name, info.dosDate,
+                                          [&](const ZipWriter::Sink& sink) { sheet->ws->WriteXml(sink); });
+                    } else {
+                        writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
+                    }
                 } else {
                     writer.AddRaw(zip_->ReadRaw(i));
                 }

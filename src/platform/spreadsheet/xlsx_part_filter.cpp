@@ -8,15 +8,10 @@
 
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/workbook_document.h"
-#include "platform/spreadsheet/xlsx_plain_row.h"
 
 namespace sheet::xlsx {
 
 namespace {
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 std::string_view Local(std::string_view qualified) {
     const std::size_t colon = qualified.find(':');
@@ -40,25 +35,25 @@ std::optional<StartTagParts> ParseStartTag(std::string_view tag, bool empty) {
     StartTagParts parts;
     std::size_t i = 1;
     const std::size_t end = tag.size() - (empty ? 2 : 1);
-    while (i < end && !IsSpace(tag[i]))
+    while (i < end && !IsXmlSpace(tag[i]))
         ++i;
     parts.name = tag.substr(1, i - 1);
     parts.nameEnd = i;
     for (;;) {
-        while (i < end && IsSpace(tag[i]))
+        while (i < end && IsXmlSpace(tag[i]))
             ++i;
         if (i >= end)
             return parts;
         const std::size_t nameStart = i;
-        while (i < end && tag[i] != '=' && !IsSpace(tag[i]))
+        while (i < end && tag[i] != '=' && !IsXmlSpace(tag[i]))
             ++i;
         const std::string_view name = tag.substr(nameStart, i - nameStart);
-        while (i < end && IsSpace(tag[i]))
+        while (i < end && IsXmlSpace(tag[i]))
             ++i;
         if (i >= end || tag[i] != '=' || name.empty())
             return std::nullopt;
         ++i;
-        while (i < end && IsSpace(tag[i]))
+        while (i < end && IsXmlSpace(tag[i]))
             ++i;
         if (i >= end || (tag[i] != '"' && tag[i] != '\''))
             return std::nullopt;
@@ -119,67 +114,6 @@ std::size_t AttributeCount(std::string_view tag) {
 }
 
 } // namespace
-
-std::string FormattedRunValue(std::string_view element, int row, int first, int last,
-                              std::string_view style) {
-    return std::string(element) + " " + std::to_string(row) + " " + std::to_string(first) + " " +
-           std::to_string(last) + " " + std::string(style);
-}
-
-std::string FormattedRunInstruction(std::string_view element, int row, int first, int last,
-                                    std::string_view style) {
-    return "<?" + std::string(kFormattedRunTarget) + " " +
-           FormattedRunValue(element, row, first, last, style) + "?>";
-}
-
-std::optional<FormattedRunFields> ParseFormattedRunValue(std::string_view value) {
-    char element[64] = {};
-    char style[16] = {};
-    FormattedRunFields fields;
-    if (std::sscanf(std::string(value).c_str(), "%63s %d %d %d %15s", element, &fields.row, &fields.first,
-                    &fields.last, style) != 5)
-        return std::nullopt;
-    fields.element = element;
-    fields.style = style;
-    return fields;
-}
-
-std::string ReplaceMarked(std::string xml, std::string_view head, std::string_view tail,
-                          const std::function<void(std::string_view inner, std::string& out)>& write) {
-    std::size_t at = xml.find(head);
-    if (at == std::string::npos)
-        return xml;
-    std::string out;
-    out.reserve(xml.size() + xml.size() / 4);
-    std::size_t done = 0;
-    for (; at != std::string::npos; at = xml.find(head, done)) {
-        const std::size_t end = xml.find(tail, at);
-        if (end == std::string::npos)
-            break;
-        out.append(xml, done, at - done);
-        done = end + tail.size();
-        write(std::string_view(xml).substr(at + head.size(), end - at - head.size()), out);
-    }
-    out.append(xml, done, std::string::npos);
-    return out;
-}
-
-std::string ExpandFormattedRuns(std::string xml) {
-    return ReplaceMarked(std::move(xml), "<?" + std::string(kFormattedRunTarget) + " ", "?>",
-                         [](std::string_view value, std::string& out) {
-                             const std::optional<FormattedRunFields> run = ParseFormattedRunValue(value);
-                             if (!run)
-                                 return;
-                             for (int column = run->first; column <= run->last; ++column)
-                                 out.append("<")
-                                     .append(run->element)
-                                     .append(" r=\"")
-                                     .append(FormatCellRef(run->row, column))
-                                     .append("\" s=\"")
-                                     .append(run->style)
-                                     .append("\"/>");
-                         });
-}
 
 PartFilter::PartFilter(std::string partName, bool worksheet, WorkbookBudget& budget,
                        WorkbookBudget::Share& share)
@@ -266,7 +200,7 @@ void PartFilter::FlushRun() {
     if (!run_)
         return;
     Count(1);
-    Keep(FormattedRunInstruction(run_->element, run_->row, run_->first, run_->last, run_->style));
+    Keep(FormattedRunInstruction(*run_));
     run_.reset();
 }
 
@@ -277,7 +211,7 @@ void PartFilter::EndPlainRow() {
     const auto holds = [&](std::string_view what) { return row.find(what) != std::string_view::npos; };
     if (holds("&") || holds("\r") || holds("]]>"))
         return;
-    out_.insert(start, "<![CDATA[" + std::string(kPlainRowMark));
+    out_.insert(start, "<![CDATA[");
     out_.append("]]>");
 }
 
@@ -288,37 +222,31 @@ void PartFilter::Count(std::size_t nodes) {
 void PartFilter::Markup(std::string_view tag) {
     if (tag.size() >= 2 && (tag[1] == '/' || tag[1] == '!' || tag[1] == '?'))
         FlushRun(); // a start tag flushes it unless it continues it
-    if (tag.size() >= 2 && tag[1] == '?' && worksheet_ &&
-        (sheetDataDepth_ >= 0 || tag.substr(2).starts_with(kFormattedRunTarget)))
-        return; // instructions among rows and cells say nothing to a reader; the runs' own are made here
+    if (tag.size() >= 2 && tag[1] == '?' && worksheet_ && sheetDataDepth_ >= 0)
+        return; // instructions among rows and cells say nothing to a reader; there only runs are made here
     const std::string_view cdata = "<![CDATA[";
-    if (tag.size() >= 2 && tag[1] == '!')
-        plainRowStart_.reset(); // a comment or section in a row: the row stays a tree
-    if (worksheet_ && tag.starts_with(cdata) &&
-        (tag.find(std::string(cdata) + kPlainRowMark) != tag.npos ||
-         tag.find("<?" + std::string(kFormattedRunTarget)) != tag.npos)) {
-        // Character data that holds the beginning of a plain row's section or of a run's instruction, which
-        // a save looks for in the part's text: kept as the same text, escaped, so that only the filter makes
-        // them.
+    if (worksheet_ && sheetDataDepth_ >= 0 && tag.starts_with(cdata)) {
+        // Character data among rows and cells is kept as the same text, escaped: a section there is a plain
+        // row, and only the filter makes those.
         std::string text;
         for (const char c : tag.substr(cdata.size(), tag.size() - cdata.size() - 3))
             text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
         Text(text);
         return;
     }
+    if (tag.size() >= 2 && tag[1] == '!')
+        plainRowStart_.reset(); // a comment in a row: the row stays a tree
     if (tag.size() >= 2 && (tag[1] == '!' || tag[1] == '?')) {
         // A comment or processing instruction leaves the text around it as it is; character data is text.
-        if (tag[1] == '?' && !tag.starts_with("<?xml "))
-            Count(1); // an instruction is kept as a node (the declaration is not counted)
+        if (!tag.starts_with("<?xml "))
+            Count(1); // each is kept as a node (the declaration is not counted)
         if (!blanks_.empty() && afterStartTag_) {
             Count(1);
             Keep(blanks_);
             std::string().swap(blanks_);
         }
-        if (tag.starts_with("<![CDATA[")) {
-            Count(1);
+        if (tag.starts_with(cdata))
             textHasContent_ = true;
-        }
         Keep(tag);
         return;
     }
@@ -354,6 +282,9 @@ void PartFilter::Markup(std::string_view tag) {
 void PartFilter::StartTag(std::string_view tag, bool empty) {
     const std::optional<StartTagParts> parts = ParseStartTag(tag, empty);
     const std::string_view local = parts ? Local(parts->name) : std::string_view();
+    // The element's own name, also when its attributes are not plain enough to be sure of: sheetData is
+    // told by it, as the worksheet's reader tells it.
+    const std::string_view name = Local(tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1));
     const bool inSheetData = worksheet_ && sheetDataDepth_ >= 0;
     std::string injected; // a row or cell number the tag lacks, as the indexer would give it
     // The reference of a cell that follows the last cell kept in its row: the indexer gives it the same
@@ -395,7 +326,7 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
             keptColumn_ = column_;
             if (!r && !implied && column_ <= kMaxXlsxColumns)
                 injected = " r=\"" + FormatCellRef(row_, column_) + "\"";
-            if (r && ref.value_or(CellRef{}).row == row_ && implied && IsSpace(*(r->name.data() - 1)))
+            if (r && ref.value_or(CellRef{}).row == row_ && implied && IsXmlSpace(*(r->name.data() - 1)))
                 dropped = r;
         } else if (empty && (parent == "sheetData" || parent == "row")) {
             return; // an empty element that has no place among rows and cells
@@ -431,7 +362,7 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
     }
     if (empty)
         return;
-    if (worksheet_ && sheetDataDepth_ < 0 && local == "sheetData") {
+    if (worksheet_ && sheetDataDepth_ < 0 && name == "sheetData") {
         sheetDataDepth_ = depth_;
     } else if (inSheetData) {
         open_.emplace_back(local);

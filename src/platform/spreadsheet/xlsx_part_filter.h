@@ -14,8 +14,12 @@
 // FormattedRunInstruction) in their place, which the worksheet reads as those cells and a save writes back
 // as them.
 //
-// A row of plain cells costs one node: it is kept as its text (see xlsx_plain_row.h). The filter's own
-// instructions and sections are its alone: one of their kind in the file is not taken for one of them.
+// A row of plain cells costs one node: it is kept as its text, in a character data section of sheetData
+// (see xlsx_plain_row.h). Among the rows and cells of sheetData the filter keeps no instruction of the file
+// and turns its character data into the same text, escaped, so that an instruction or a section there is
+// the filter's own: a worksheet tells runs and plain rows by their place and kind, never by their text,
+// and a save writes them from the worksheet. Outside sheetData every instruction, comment and section of
+// the file is kept as it is.
 //
 // Every byte fed and every node kept (element, attribute, text) is charged to the workbook's budget, so
 // that a workbook beyond it is refused before the rest of it is read; a worksheet is then bounded by its
@@ -30,34 +34,10 @@
 #include <vector>
 
 #include "platform/spreadsheet/xlsx_budget.h"
+#include "platform/spreadsheet/xlsx_formatted_run.h"
 #include "platform/spreadsheet/xlsx_xml_scanner.h"
 
 namespace sheet::xlsx {
-
-// The target of the instruction that stands for a run of cells of a format only, and the instruction for
-// the cells of row from column first to last, each an element of that (qualified) name with that style.
-inline constexpr char kFormattedRunTarget[] = "veldris-formatted";
-std::string FormattedRunInstruction(std::string_view element, int row, int first, int last,
-                                    std::string_view style);
-// The instruction's value alone: what stands between its target and "?>".
-std::string FormattedRunValue(std::string_view element, int row, int first, int last, std::string_view style);
-// The fields of an instruction's value; nullopt when it is not one.
-struct FormattedRunFields {
-    std::string element;
-    int row = 0;
-    int first = 0;
-    int last = 0;
-    std::string style;
-};
-std::optional<FormattedRunFields> ParseFormattedRunValue(std::string_view value);
-
-// The XML with every stretch from head to the next tail replaced by what write appends for the text
-// between them (inner); one without its tail, and what follows it, stays as it is.
-std::string ReplaceMarked(std::string xml, std::string_view head, std::string_view tail,
-                          const std::function<void(std::string_view inner, std::string& out)>& write);
-
-// The XML of a part with every run instruction replaced by the cells it stands for.
-std::string ExpandFormattedRuns(std::string xml);
 
 class PartFilter {
 public:

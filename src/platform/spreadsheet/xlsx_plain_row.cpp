@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "platform/spreadsheet/a1_reference.h"
-#include "platform/spreadsheet/xlsx_part_filter.h"
+#include "platform/spreadsheet/xlsx_formatted_run.h"
+#include "platform/spreadsheet/xlsx_xml_scanner.h"
 
 namespace sheet::xlsx {
 
 namespace {
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
-}
 
 std::string_view LocalOf(std::string_view qualified) {
     const std::size_t colon = qualified.find(':');
@@ -33,27 +30,17 @@ std::optional<Tag> TagAt(std::string_view text, std::size_t pos) {
     if (pos >= text.size() || text[pos] != '<') {
         return std::nullopt;
     }
-    char quote = 0;
-    std::size_t close = pos + 1;
-    for (; close < text.size(); ++close) {
-        if (quote != 0) {
-            quote = text[close] == quote ? 0 : quote;
-        } else if (text[close] == '"' || text[close] == '\'') {
-            quote = text[close];
-        } else if (text[close] == '>') {
-            break;
-        }
-    }
-    if (close >= text.size()) {
+    const std::size_t end = MarkupSearch().End(text.substr(pos));
+    if (end == std::string_view::npos) {
         return std::nullopt;
     }
     Tag tag;
-    tag.text = text.substr(pos, close - pos + 1);
+    tag.text = text.substr(pos, end + 1);
     tag.end = tag.text.size() > 1 && tag.text[1] == '/';
     tag.empty = !tag.end && tag.text.size() > 2 && tag.text[tag.text.size() - 2] == '/';
     const std::size_t from = tag.end ? 2 : 1;
     std::size_t to = from;
-    while (to < tag.text.size() && !IsSpace(tag.text[to]) && tag.text[to] != '>' && tag.text[to] != '/') {
+    while (to < tag.text.size() && !IsXmlSpace(tag.text[to]) && tag.text[to] != '>' && tag.text[to] != '/') {
         ++to;
     }
     tag.name = tag.text.substr(from, to - from);
@@ -64,19 +51,19 @@ std::optional<Tag> TagAt(std::string_view text, std::size_t pos) {
 // name="value" or name='value'.
 template <class Use> void EachAttribute(std::string_view tag, Use&& use) {
     std::size_t i = 1;
-    while (i < tag.size() && !IsSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
+    while (i < tag.size() && !IsXmlSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
         ++i;
     }
     for (;;) {
-        while (i < tag.size() && IsSpace(tag[i])) {
+        while (i < tag.size() && IsXmlSpace(tag[i])) {
             ++i;
         }
         const std::size_t nameStart = i;
-        while (i < tag.size() && tag[i] != '=' && !IsSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
+        while (i < tag.size() && tag[i] != '=' && !IsXmlSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
             ++i;
         }
         const std::string_view name = tag.substr(nameStart, i - nameStart);
-        while (i < tag.size() && (IsSpace(tag[i]) || tag[i] == '=')) {
+        while (i < tag.size() && (IsXmlSpace(tag[i]) || tag[i] == '=')) {
             ++i;
         }
         if (name.empty() || i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
@@ -102,19 +89,6 @@ std::optional<std::string_view> AttributeOf(std::string_view tag, std::string_vi
     return found;
 }
 
-// The blank-separated words of text.
-std::vector<std::string_view> Words(std::string_view text) {
-    std::vector<std::string_view> words;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t end = std::min(text.find(' ', i), text.size());
-        if (end > i) {
-            words.push_back(text.substr(i, end - i));
-        }
-        i = end + 1;
-    }
-    return words;
-}
-
 std::optional<int> Number(std::string_view text) {
     int value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -122,7 +96,7 @@ std::optional<int> Number(std::string_view text) {
 }
 
 std::size_t SkipSpace(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && IsSpace(text[pos])) {
+    while (pos < text.size() && IsXmlSpace(text[pos])) {
         ++pos;
     }
     return pos;
@@ -178,6 +152,8 @@ bool PlainRowReader::Next(PlainCell& cell) {
         return Fail("a row of other elements than cells");
     }
     cell = PlainCell{};
+    cell.start = pos_;
+    cell.element = tag->name;
     cell.nameEnd = pos_ + 1 + tag->name.size();
     // The first of each name counts, as in a tree.
     std::optional<std::string_view> t, style, r;
@@ -241,51 +217,113 @@ bool PlainRowReader::Next(PlainCell& cell) {
         return Fail("cells out of order");
     }
     column_ = cell.lastColumn = cell.column;
+    cell.stop = pos_;
     return true;
 }
 
 bool PlainRowReader::NextRun(PlainCell& cell) {
-    const std::size_t end = text_.find("?>", pos_);
+    const std::size_t start = pos_;
+    const std::size_t last = MarkupSearch().End(text_.substr(pos_)); // the instruction's '>'
     const std::string target = "<?" + std::string(kFormattedRunTarget) + " ";
-    if (end == std::string_view::npos || text_.substr(pos_, target.size()) != target) {
+    if (last == std::string_view::npos || text_.substr(pos_, target.size()) != target) {
         return Fail("a row of other elements than cells");
     }
-    // The run's element, row, first and last column and style (see FormattedRunInstruction).
-    const std::vector<std::string_view> words =
-        Words(text_.substr(pos_ + target.size(), end - pos_ - target.size()));
-    pos_ = end + 2;
-    const std::optional<int> row = words.size() == 5 ? Number(words[1]) : std::nullopt;
-    const std::optional<int> first = words.size() == 5 ? Number(words[2]) : std::nullopt;
-    const std::optional<int> last = words.size() == 5 ? Number(words[3]) : std::nullopt;
-    if (!row || !first || !last || *row != *row_ || *first <= column_ || *last < *first ||
-        *last > kMaxXlsxColumns || !Number(words[4])) {
+    const std::string_view value = text_.substr(pos_ + target.size(), last - 1 - target.size());
+    const std::optional<FormattedRunFields> run = ParseFormattedRunValue(value);
+    pos_ += last + 1;
+    if (!run || run->row != *row_ || run->first <= column_) {
         return Fail("a bad run of formatted cells");
     }
     cell = PlainCell{};
     cell.run = true;
-    cell.column = *first;
-    cell.lastColumn = *last;
-    cell.style = words[4];
-    column_ = *last;
+    cell.column = run->first;
+    cell.lastColumn = run->last;
+    cell.element = value.substr(0, run->element.size());
+    cell.style = value.substr(value.size() - run->style.size());
+    cell.start = start;
+    cell.stop = pos_;
+    column_ = run->last;
     return true;
 }
 
-std::string ExpandPlainRows(std::string xml) {
-    return ReplaceMarked(std::move(xml), "<![CDATA[" + std::string(kPlainRowMark), "]]>",
-                         [](std::string_view row, std::string& out) {
-                             PlainRowReader reader(row);
-                             std::size_t written = 0;
-                             for (PlainCell cell; reader.Next(cell);) {
-                                 if (!cell.run && !cell.hasReference) {
-                                     out.append(row.substr(written, cell.nameEnd - written))
-                                         .append(" r=\"")
-                                         .append(FormatCellRef(*reader.Row(), cell.column))
-                                         .append("\"");
-                                     written = cell.nameEnd;
-                                 }
-                             }
-                             out.append(row.substr(written));
-                         });
+std::optional<std::string> PlainRowWithValue(std::string_view row, int column, std::string_view type,
+                                             std::string_view value, int style, std::string& oldType) {
+    PlainRowReader reader(row);
+    PlainCell cell;
+    bool found = false;
+    std::size_t at = std::string_view::npos; // where a new cell goes
+    while (reader.Next(cell)) {
+        if (cell.lastColumn < column) {
+            continue;
+        }
+        if (cell.column > column) {
+            at = cell.start;
+        } else if (cell.run) {
+            return std::nullopt;
+        } else {
+            found = true;
+        }
+        break;
+    }
+    if (!reader.Row() || !reader.Error().empty()) {
+        return std::nullopt;
+    }
+    std::string attributes;
+    std::string element;
+    if (found) {
+        oldType.assign(cell.type);
+        element.assign(cell.element);
+        // Its other attributes stay; those of a value go with the value, as in a tree.
+        EachAttribute(TagAt(row, cell.start)->text, [&](std::string_view name, std::string_view text) {
+            if (name != "r" && name != "t" && name != "cm" && name != "vm") {
+                attributes.append(" ").append(name).append("=\"").append(text).append("\"");
+            }
+        });
+    } else {
+        oldType.clear();
+        const std::string_view rowName = TagAt(row, SkipSpace(row, 0))->name;
+        const std::size_t colon = rowName.find(':');
+        element.assign(colon == std::string_view::npos ? std::string_view() : rowName.substr(0, colon + 1));
+        element.append("c");
+        if (style != 0) {
+            attributes.append(" s=\"").append(std::to_string(style)).append("\"");
+        }
+        if (at == std::string_view::npos) {
+            at = row.rfind('<'); // the row's end tag
+        }
+    }
+    std::string text(row.substr(0, found ? cell.start : at));
+    text.append("<")
+        .append(element)
+        .append(" r=\"")
+        .append(FormatCellRef(*reader.Row(), column))
+        .append("\"");
+    text.append(attributes);
+    if (!type.empty()) {
+        text.append(" t=\"").append(type).append("\"");
+    }
+    text.append("><v>").append(value).append("</v></").append(element).append(">");
+    text.append(row.substr(found ? cell.stop : at));
+    return text;
+}
+
+void AppendPlainRow(std::string_view row, std::string& out) {
+    PlainRowReader reader(row);
+    std::size_t written = 0;
+    for (PlainCell cell; reader.Next(cell);) {
+        if (cell.run) {
+            out.append(row.substr(written, cell.start - written));
+            AppendRunCells(cell.element, *reader.Row(), cell.column, cell.lastColumn, cell.style, out);
+            written = cell.stop;
+        } else if (!cell.hasReference) {
+            out.append(row.substr(written, cell.nameEnd - written))
+                .append(" r=\"")
+                .append(FormatCellRef(*reader.Row(), cell.column))
+                .append("\"");
+            written = cell.nameEnd;
+        }
+    }
+    out.append(row.substr(written));
 }
 
 } // namespace sheet::xlsx

@@ -3,9 +3,10 @@
 // Most rows of a list are plain: cells that hold at most a value (<c ...><v>text</v></c>) and runs of
 // cells of a format only (see FormattedRunInstruction), nothing that needs decoding. A tree of such a row
 // costs some 150 bytes a cell, several times its text, so the part filter wraps each plain row in a
-// character data section of sheetData (<![CDATA[veldris-row <row ...>...</row>]]>) and the worksheet reads
-// its cells from that text. A row is made a tree when it is edited or a formula's cell is asked of it; a
-// save writes the text back as the row it was (ExpandPlainRows).
+// character data section of sheetData (<![CDATA[<row ...>...</row>]]>), a kind of node the filter leaves
+// there for nothing else, and the worksheet reads its cells from that text. A row is made a tree when a
+// formula's cell is asked of it or an edit needs its tree; a save writes the text as the row it stands for
+// (AppendPlainRow).
 //
 // The filter makes a row plain only when its text holds no '&', no carriage return and no "]]>": its
 // values and attributes then read as they stand, and the section ends where the row does.
@@ -18,19 +19,20 @@
 
 namespace sheet::xlsx {
 
-// What a plain row's section begins with, before the row's text.
-inline constexpr char kPlainRowMark[] = "veldris-row ";
-
 // One cell of a plain row, as its text gives it, or a run of cells of a format only.
 struct PlainCell {
     int column = 0;     // the run's first column for a run
     int lastColumn = 0; // the cell's column, or the run's last
     bool run = false;
-    std::string_view type;  // the t attribute, empty when there is none
-    std::string_view style; // the s attribute, empty when there is none
-    std::string_view value; // the text of its <v>
-    bool hasValue = false;  // it has a <v>
-    // Where the cell's element name ends in the row's text, and whether the tag has its reference.
+    std::string_view type;    // the t attribute, empty when there is none
+    std::string_view style;   // the s attribute, empty when there is none
+    std::string_view value;   // the text of its <v>
+    bool hasValue = false;    // it has a <v>
+    std::string_view element; // the cell's qualified element name, or the run's
+    // Where the cell (or the run's instruction) begins and ends in the row's text, where its element name
+    // ends, and whether its tag has its reference.
+    std::size_t start = 0;
+    std::size_t stop = 0;
     std::size_t nameEnd = 0;
     bool hasReference = false;
 };
@@ -60,8 +62,14 @@ private:
     std::string error_;
 };
 
-// The XML of a part with every plain row written back as the row it stands for, each cell with its
-// reference (runs of cells of a format only stay runs: see ExpandFormattedRuns).
-std::string ExpandPlainRows(std::string xml);
+// The plain row's text with the cell at column holding value, of type type (the t attribute; empty for a
+// number), in place of what it held (its other attributes kept, those of a value gone, as in a tree) or in
+// a new cell of that style (0: none); value must read as it stands (no '&', '<' or "]]>"). oldType is the
+// type the cell held. Nullopt when column lies in a run of cells of a format only or the text is no row.
+std::optional<std::string> PlainRowWithValue(std::string_view row, int column, std::string_view type,
+                                             std::string_view value, int style, std::string& oldType);
+// Appends a plain row's text as the row it stands for: each cell with its reference, and each run of cells
+// of a format only as those cells.
+void AppendPlainRow(std::string_view row, std::string& out);
 
 } // namespace sheet::xlsx

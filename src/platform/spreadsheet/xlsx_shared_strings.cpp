@@ -19,8 +19,7 @@ constexpr std::size_t kLongestReference = 32;
 
 std::string_view LocalNameOf(std::string_view tag) {
     std::size_t end = 1;
-    while (end < tag.size() && tag[end] != ' ' && tag[end] != '\t' && tag[end] != '\r' && tag[end] != '\n' &&
-           tag[end] != '/' && tag[end] != '>')
+    while (end < tag.size() && !IsXmlSpace(tag[end]) && tag[end] != '/' && tag[end] != '>')
         ++end;
     std::string_view name = tag.substr(1, end - 1);
     const std::size_t colon = name.find(':');

@@ -42,10 +42,6 @@ std::string NumberText(double value) {
     return std::string(buffer, ec == std::errc() ? ptr : buffer);
 }
 
-bool HasValue(const pugi::xml_node& cell) {
-    return Child(cell, "v") || Child(cell, "is") || Child(cell, "f");
-}
-
 // Whether the text of an item (<is>) is longer than a cell may hold. A text of no more bytes than that
 // many units is not, so most texts are not decoded.
 bool LongerThanACell(const pugi::xml_node& item) {
@@ -79,11 +75,12 @@ bool OverlongCell(const pugi::xml_node& cell, const SharedStrings* strings) {
 }
 
 std::string_view PlainText(const pugi::xml_node& section) {
-    return std::string_view(section.value()).substr(std::strlen(kPlainRowMark));
+    return section.value();
 }
 
+// A character data section among the rows is a plain row: the part filter leaves none of the file's there.
 bool IsPlainRow(const pugi::xml_node& node) {
-    return node.type() == pugi::node_cdata && std::string_view(node.value()).starts_with(kPlainRowMark);
+    return node.type() == pugi::node_cdata;
 }
 
 } // namespace
@@ -105,6 +102,10 @@ Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const
         throw Damaged("not a worksheet");
     }
     sheetData_ = Child(root_, "sheetData");
+    if (NextSibling(sheetData_, "sheetData")) {
+        // A reader of the format takes the rows of one: rather than lose the others, the sheet is refused.
+        throw Damaged("more than one sheetData element, each with rows of its own");
+    }
     if (!sheetData_) {
         pugi::xml_node after = Child(root_, "cols");
         if (!after) {
@@ -162,20 +163,16 @@ SpreadsheetError Worksheet::Damaged(const std::string& what) const {
 void Worksheet::IndexRow(int rowNumber, Row& row, const SharedStrings* strings) {
     int lastColumn = 0;
     for (pugi::xml_node cell = row.node.first_child(); cell; cell = cell.next_sibling()) {
-        if (cell.type() == pugi::node_pi && std::strcmp(cell.name(), kFormattedRunTarget) == 0) {
+        if (cell.type() == pugi::node_pi) {
+            // An instruction in a row is a run: the part filter leaves none of the file's there.
             const std::optional<FormattedRunFields> fields = ParseFormattedRunValue(cell.value());
-            FormattedRun run;
-            if (fields) {
-                run.first = fields->first;
-                run.last = fields->last;
-                run.style = std::atoi(fields->style.c_str());
+            if (std::strcmp(cell.name(), kFormattedRunTarget) != 0 || !fields || fields->row != rowNumber ||
+                fields->first <= lastColumn) {
+                throw Damaged("a bad run of formatted cells");
             }
-            if (fields && fields->row == rowNumber && run.first > lastColumn && run.last >= run.first &&
-                run.last <= kMaxXlsxColumns) {
-                run.instruction = cell;
-                row.runs.push_back(run);
-                lastColumn = run.last;
-            }
+            row.runs.push_back(
+                FormattedRun{fields->first, fields->last, std::atoi(fields->style.c_str()), cell});
+            lastColumn = fields->last;
             continue;
         }
         if (!Is(cell, "c")) {
@@ -199,7 +196,7 @@ void Worksheet::IndexRow(int rowNumber, Row& row, const SharedStrings* strings) 
                           FormatCellRef(rowNumber, lastColumn));
         }
         lastColumn = column;
-        row.cells.push_back(CellAt{column, cell});
+        row.cells.push_back(IndexedCell{column, cell});
         if (!overlong_ && OverlongCell(cell, strings)) {
             overlong_ = CellRef{rowNumber, column};
         }
@@ -255,17 +252,93 @@ Worksheet::Row* Worksheet::RowAt(int row) const {
     return lastRow_;
 }
 
-bool Worksheet::PlainCellAt(int row, int column, const PlainCell*& cell) const {
-    cell = nullptr;
-    if (RowAt(row) == nullptr || !lastRow_->plain) {
-        return false;
+std::optional<CellView> Worksheet::CellAt(int row, int column) const {
+    const Row* found = RowAt(row);
+    if (found == nullptr) {
+        return std::nullopt;
     }
-    const std::vector<PlainCell>& cells = PlainCells(row, *lastRow_);
-    const auto at = PlainCellFrom(cells, column);
-    if (at != cells.end() && !at->run && at->column == column) {
-        cell = &*at;
+    if (found->plain) {
+        const std::vector<PlainCell>& cells = PlainCells(row, *found);
+        const auto at = PlainCellFrom(cells, column);
+        return at != cells.end() && at->column <= column ? std::optional<CellView>(PlainCellView(*at))
+                                                         : std::nullopt;
     }
-    return true;
+    if (const FormattedRun* run = RunAt(*found, column)) {
+        return RunView(*run);
+    }
+    const auto c = CellFrom(found->cells, column);
+    return c != found->cells.end() && c->column == column
+               ? std::optional<CellView>(TreeCellView(c->node, column))
+               : std::nullopt;
+}
+
+CellView Worksheet::RunView(const FormattedRun& run) {
+    CellView view;
+    view.column = run.first;
+    view.lastColumn = run.last;
+    view.run = true;
+    const std::string_view value = run.instruction.value(); // its style is the value's last word
+    view.style = value.substr(value.rfind(' ') + 1);
+    return view;
+}
+
+void Worksheet::VisitCells(int row, int column,
+                           const std::function<bool(int row, const CellView&)>& visit) const {
+    for (auto r = rows_.lower_bound(row); r != rows_.end(); ++r) {
+        const int from = r->first == row ? column : 1;
+        if (r->second.plain) {
+            const std::vector<PlainCell>& cells = PlainCells(r->first, r->second);
+            for (auto c = PlainCellFrom(cells, from); c != cells.end(); ++c) {
+                if (!visit(r->first, PlainCellView(*c))) {
+                    return;
+                }
+            }
+            continue;
+        }
+        // Cells and runs in column order.
+        auto c = CellFrom(r->second.cells, from);
+        auto run = std::lower_bound(r->second.runs.begin(), r->second.runs.end(), from,
+                                    [](const FormattedRun& a, int value) { return a.last < value; });
+        while (c != r->second.cells.end() || run != r->second.runs.end()) {
+            const bool cellFirst =
+                run == r->second.runs.end() || (c != r->second.cells.end() && c->column < run->first);
+            const CellView view = cellFirst ? TreeCellView(c->node, c->column) : RunView(*run);
+            if (cellFirst) {
+                ++c;
+            } else {
+                ++run;
+            }
+            if (!visit(r->first, view)) {
+                return;
+            }
+        }
+    }
+}
+
+std::string_view Worksheet::RowAttribute(const Row& row, std::string_view name) {
+    if (row.plain) {
+        return PlainRowReader(PlainText(row.node)).RowAttribute(name);
+    }
+    return row.node.attribute(std::string(name).c_str()).value();
+}
+
+std::optional<std::string> Worksheet::SetPlainValue(int row, int column, std::string_view type,
+                                                    std::string_view value) {
+    Row* found = RowAt(row);
+    if (found == nullptr || !found->plain) {
+        return std::nullopt;
+    }
+    const int style = DefaultStyle(row, column);
+    std::string oldType;
+    const std::optional<std::string> text =
+        PlainRowWithValue(PlainText(found->node), column, type, value, style, oldType);
+    if (!text) {
+        return std::nullopt;
+    }
+    found->node.set_value(text->c_str());
+    plainRow_ = 0; // its cells are read again
+    areaValid_ = false;
+    return oldType;
 }
 
 pugi::xml_node Worksheet::FindCell(int row, int column) const {
@@ -282,7 +355,7 @@ pugi::xml_node Worksheet::FindCell(int row, int column) const {
 
 Worksheet::Cells::const_iterator Worksheet::CellFrom(const Cells& cells, int column) {
     return std::lower_bound(cells.begin(), cells.end(), column,
-                            [](const CellAt& cell, int c) { return cell.column < c; });
+                            [](const IndexedCell& cell, int c) { return cell.column < c; });
 }
 
 Worksheet::Row& Worksheet::EnsureRow(int row) {
@@ -334,7 +407,7 @@ pugi::xml_node Worksheet::EnsureCell(int row, int column) {
     if (style != 0) {
         node.append_attribute("s").set_value(style);
     }
-    r.cells.insert(next, CellAt{column, node});
+    r.cells.insert(next, IndexedCell{column, node});
     sharedValid_ = false;
     if (pugi::xml_attribute spans = r.node.attribute("spans")) {
         // Spans are only a loading hint; widen them to cover the new cell.
@@ -367,10 +440,11 @@ pugi::xml_node Worksheet::TakeFromRun(Row& row, int column) {
     const auto run = std::prev(next);
     const auto rewrite = [&](FormattedRun& r) {
         const std::optional<FormattedRunFields> fields = ParseFormattedRunValue(r.instruction.value());
-        r.instruction.set_value(FormattedRunValue(fields ? fields->element : std::string(),
-                                                  row.node.attribute("r").as_int(), r.first, r.last,
-                                                  std::to_string(r.style))
-                                    .c_str());
+        r.instruction.set_value(
+            FormattedRunValue(FormattedRunFields{fields ? fields->element : std::string(),
+                                                 row.node.attribute("r").as_int(), r.first, r.last,
+                                                 std::to_string(r.style)})
+                .c_str());
     };
     FormattedRun right = *run;
     right.first = column + 1;
@@ -401,33 +475,22 @@ pugi::xml_node Worksheet::TakeFromRun(Row& row, int column) {
 }
 
 int Worksheet::DefaultStyle(int row, int column) const {
-    const auto r = rows_.find(row);
-    if (r != rows_.end() && r->second.plain) {
-        const std::vector<PlainCell>& cells = PlainCells(row, r->second);
-        if (const auto at = PlainCellFrom(cells, column);
-            at != cells.end() && at->run && at->column <= column) {
-            return std::max(0, ToInt(at->style, 0));
-        }
-        const PlainRowReader reader(PlainText(r->second.node));
-        const std::string_view custom = reader.RowAttribute("customFormat");
-        if ((custom == "1" || custom == "true") && !reader.RowAttribute("s").empty()) {
-            return std::max(0, ToInt(reader.RowAttribute("s"), 0));
-        }
-    } else if (r != rows_.end()) {
-        if (const FormattedRun* run = RunAt(r->second, column)) {
-            return run->style;
-        }
-        const pugi::xml_node node = r->second.node;
-        const char* custom = node.attribute("customFormat").value();
-        if ((std::strcmp(custom, "1") == 0 || std::strcmp(custom, "true") == 0) && node.attribute("s")) {
-            return std::max(0, ToInt(node.attribute("s").value(), 0));
+    if (const std::optional<CellView> cell = CellAt(row, column); cell && cell->run) {
+        return StyleNumber(cell->style);
+    }
+    if (const Row* r = RowAt(row)) {
+        const std::string_view custom = RowAttribute(*r, "customFormat");
+        if (custom == "1" || custom == "true") {
+            if (const std::string_view style = RowAttribute(*r, "s"); !style.empty()) {
+                return StyleNumber(style);
+            }
         }
     }
     if (pugi::xml_node cols = Child(root_, "cols")) {
         for (pugi::xml_node col = Child(cols, "col"); col; col = NextSibling(col, "col")) {
             if (ToInt(col.attribute("min").value(), 0) <= column &&
                 column <= ToInt(col.attribute("max").value(), 0)) {
-                return std::max(0, ToInt(col.attribute("style").value(), 0));
+                return StyleNumber(col.attribute("style").value());
             }
         }
     }
@@ -560,25 +623,12 @@ std::optional<std::string> Worksheet::ArrayFormulaOver(int row, int column) cons
 
 std::optional<CellPosition> Worksheet::NextValueCell(int row, int column) const {
     std::optional<CellPosition> next;
-    for (auto r = rows_.lower_bound(row); r != rows_.end() && !next; ++r) {
-        const int from = r->first == row ? column : 1;
-        if (r->second.plain) {
-            const std::vector<PlainCell>& cells = PlainCells(r->first, r->second);
-            for (auto c = PlainCellFrom(cells, from); c != cells.end(); ++c) {
-                if (!c->run && c->hasValue) {
-                    next = CellPosition{r->first, c->column};
-                    break;
-                }
-            }
-            continue;
+    VisitCells(row, column, [&](int rowNumber, const CellView& cell) {
+        if (!cell.run && cell.HoldsValue()) {
+            next = CellPosition{rowNumber, cell.column};
         }
-        for (auto c = CellFrom(r->second.cells, from); c != r->second.cells.end(); ++c) {
-            if (HasValue(c->node)) {
-                next = CellPosition{r->first, c->column};
-                break;
-            }
-        }
-    }
+        return !next;
+    });
     // A cell of an array formula's range may have no element of its own and still show a value.
     const auto before = [](const CellPosition& a, const CellPosition& b) {
         return a.row < b.row || (a.row == b.row && a.column < b.column);
@@ -627,34 +677,17 @@ CellArea Worksheet::UsedArea() const {
         return area_;
     }
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
-    const auto use = [&](int rowNumber, int first, int last) {
-        if (firstRow == 0) {
-            firstRow = rowNumber;
-        }
-        lastRow = rowNumber;
-        firstColumn = firstColumn == 0 ? first : std::min(firstColumn, first);
-        lastColumn = std::max(lastColumn, last);
-    };
-    for (const auto& [rowNumber, row] : rows_) {
-        if (row.plain) {
-            PlainRowReader reader(PlainText(row.node));
-            for (PlainCell cell; reader.Next(cell);) {
-                if (cell.run || cell.hasValue || (!cell.style.empty() && cell.style != "0")) {
-                    use(rowNumber, cell.column, cell.lastColumn);
-                }
+    VisitCells(1, 1, [&](int rowNumber, const CellView& cell) {
+        if (cell.run || cell.HoldsValue() || StyleNumber(cell.style) != 0) {
+            if (firstRow == 0) {
+                firstRow = rowNumber;
             }
-            continue;
+            lastRow = rowNumber;
+            firstColumn = firstColumn == 0 ? cell.column : std::min(firstColumn, cell.column);
+            lastColumn = std::max(lastColumn, cell.lastColumn);
         }
-        for (const auto& [column, cell] : row.cells) {
-            const char* style = cell.attribute("s").value();
-            if (HasValue(cell) || (style[0] != '\0' && std::strcmp(style, "0") != 0)) {
-                use(rowNumber, column, column);
-            }
-        }
-        if (!row.runs.empty()) {
-            use(rowNumber, row.runs.front().first, row.runs.back().last);
-        }
-    }
+        return true;
+    });
     area_ = firstRow == 0
                 ? CellArea{}
                 : CellArea{firstRow, firstColumn, lastRow - firstRow + 1, lastColumn - firstColumn + 1};
@@ -664,18 +697,10 @@ CellArea Worksheet::UsedArea() const {
 
 long long Worksheet::SharedStringCells() const {
     long long count = 0;
-    for (const auto& [rowNumber, row] : rows_) {
-        if (row.plain) {
-            PlainRowReader reader(PlainText(row.node));
-            for (PlainCell cell; reader.Next(cell);) {
-                count += !cell.run && cell.type == "s" ? 1 : 0;
-            }
-            continue;
-        }
-        for (const auto& [column, cell] : row.cells) {
-            count += std::strcmp(cell.attribute("t").value(), "s") == 0 ? 1 : 0;
-        }
-    }
+    VisitCells(1, 1, [&](int, const CellView& cell) {
+        count += !cell.run && cell.type == "s" ? 1 : 0;
+        return true;
+    });
     return count;
 }
 

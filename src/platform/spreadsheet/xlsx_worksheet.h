@@ -1,11 +1,13 @@
 // One worksheet part of an .xlsx package: an index over its rows and cells, and the edits the
 // automation objects make, all done in the part's own XML tree so that everything else in it stays.
-// Plain rows are kept as their text (see xlsx_plain_row.h): PlainCellAt reads them as they are, and
-// FindCell and EnsureCell make such a row a tree first.
+// Plain rows are kept as their text (see xlsx_plain_row.h): CellAt and VisitCells read every row the same
+// way whichever its form, and FindCell and EnsureCell make such a row a tree first. A part with more than one
+// sheetData is refused.
 #pragma once
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/workbook_document.h"
+#include "platform/spreadsheet/xlsx_cell_view.h"
 #include "platform/spreadsheet/xlsx_plain_row.h"
 #include "platform/spreadsheet/xlsx_shared_strings.h"
 
@@ -32,11 +35,21 @@ public:
 
     // The cell's element; a plain row it lies in is made a tree first.
     pugi::xml_node FindCell(int row, int column) const;
-    // When row is a plain row: true, and cell is its cell at column (null when it has none there; the
-    // pointer holds until the next call of a const member). False when the row is a tree or missing.
-    bool PlainCellAt(int row, int column, const PlainCell*& cell) const;
+    // The cell at (row, column), or the run of cells of a format only that holds it, whichever form its
+    // row is held in (a plain row stays so); nullopt when there is none. The view holds until the sheet
+    // changes.
+    std::optional<CellView> CellAt(int row, int column) const;
+    // Hands visit each cell and run at or after (row, column) in row order, with its row's number, while it
+    // returns true.
+    void VisitCells(int row, int column, const std::function<bool(int row, const CellView&)>& visit) const;
     // The cell at (row, column), made (with its row) when it does not exist yet.
     pugi::xml_node EnsureCell(int row, int column);
+    // When row is a plain row: writes value (of type type, the t attribute, empty for a number; text that
+    // reads as it stands) into the cell at column in the row's text, made when it does not exist, and gives
+    // the type the cell held. Nullopt, and nothing written, when the row is a tree or missing or column lies
+    // in a run of cells of a format only: EnsureCell serves those.
+    std::optional<std::string> SetPlainValue(int row, int column, std::string_view type,
+                                             std::string_view value);
     // The style a new cell at (row, column) takes: the row's style, else the column's; 0 when none.
     int DefaultStyle(int row, int column) const;
     // When the cell holds the first cell of a shared formula, hands the formula on to the next cell that
@@ -79,6 +92,10 @@ public:
     void RestoreReferences();
     // Writes the used area into the dimension element.
     void UpdateDimension();
+    // Hands the part's XML as it is saved to sink, piece by piece: what it holds outside its rows as it
+    // stands, and each row from the worksheet, a plain row from its text and each run of cells of a format
+    // only as those cells.
+    void WriteXml(const std::function<void(std::string_view)>& sink) const;
 
 private:
     // Cells of a format only, first .. last, held as one instruction of the part (see PartFilter).
@@ -90,17 +107,20 @@ private:
     };
     // A cell of a row by its column. A sorted vector rather than a map: it costs 16 bytes a cell instead
     // of some 64, and cells are made by edits only, mostly after the last of their row.
-    struct CellAt {
+    struct IndexedCell {
         int column = 0;
         pugi::xml_node node;
     };
-    using Cells = std::vector<CellAt>;
+    using Cells = std::vector<IndexedCell>;
     struct Row {
         pugi::xml_node node;            // the row's element, or a plain row's section
         bool plain = false;             // cells and runs are then read from the text
         Cells cells;                    // by column
         std::vector<FormattedRun> runs; // by column
     };
+    static CellView RunView(const FormattedRun& run);
+    // An attribute of a row's start tag, whichever form it is held in; empty when it has none.
+    static std::string_view RowAttribute(const Row& row, std::string_view name);
     // The first cell of cells at or after column.
     static Cells::const_iterator CellFrom(const Cells& cells, int column);
     // The run of the row that holds column, or null.
@@ -130,7 +150,7 @@ private:
     // Rows, and the last plain row read with its cells. A row is made a tree where a const member needs its
     // element: the part means the same either way.
     mutable std::map<int, Row> rows_;
-    mutable Row* lastRow_ = nullptr; // the row FindCell or PlainCellAt found last
+    mutable Row* lastRow_ = nullptr; // the row FindCell or CellAt found last
     mutable int lastRowNumber_ = 0;
     mutable std::vector<PlainCell> plainCells_;
     mutable int plainRow_ = 0;

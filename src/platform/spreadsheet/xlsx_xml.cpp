@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
 #include "platform/codepage.h"
 #include "platform/spreadsheet/workbook_document.h"
@@ -203,8 +202,10 @@ namespace {
 // The text of an element that begins with it (a cell's <v> or <f>, a string's <t>) is kept in the element
 // itself rather than in a node of its own, which spares a node of 64 bytes for every value; text() reads
 // and writes it either way, and the part is saved with it.
+// Comments and the document type are kept, so that a part saved after an edit holds what it held.
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata |
-                                 pugi::parse_pi | pugi::parse_embed_pcdata;
+                                 pugi::parse_pi | pugi::parse_comments | pugi::parse_doctype |
+                                 pugi::parse_embed_pcdata;
 
 void CheckParsed(const pugi::xml_document& doc, const pugi::xml_parse_result& result,
                  const std::string& partName) {
@@ -241,8 +242,22 @@ pugi::xml_node ParseElementBefore(pugi::xml_node parent, std::string_view xml, c
     return parent.insert_move_before(element, before);
 }
 
-std::string SerializePart(const pugi::xml_document& doc) {
-    pugi::xml_node declaration = doc.first_child();
+namespace {
+
+class StringWriter final : public pugi::xml_writer {
+public:
+    explicit StringWriter(std::string& out) : out_(out) {}
+    void write(const void* data, std::size_t size) override {
+        out_.append(static_cast<const char*>(data), size);
+    }
+
+private:
+    std::string& out_;
+};
+
+// The declaration names the encoding the part is written in.
+void DeclareUtf8(const pugi::xml_node& document) {
+    pugi::xml_node declaration = document.first_child();
     if (declaration.type() == pugi::node_declaration) {
         pugi::xml_attribute encoding = declaration.attribute("encoding");
         if (encoding && std::strcmp(encoding.value(), "UTF-8") != 0 &&
@@ -250,9 +265,53 @@ std::string SerializePart(const pugi::xml_document& doc) {
             encoding.set_value("UTF-8");
         }
     }
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out.str();
+}
+
+} // namespace
+
+std::string SerializePart(const pugi::xml_document& doc) {
+    DeclareUtf8(doc);
+    std::string out;
+    StringWriter writer(out);
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out;
+}
+
+void AppendNode(const pugi::xml_node& node, std::string& out) {
+    if (node.type() == pugi::node_declaration) {
+        DeclareUtf8(node.parent());
+    }
+    StringWriter writer(out);
+    node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+}
+
+void AppendStartTag(const pugi::xml_node& element, std::string& out) {
+    out.append("<").append(element.name());
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        out.append(" ").append(a.name()).append("=\"");
+        for (const char* c = a.value(); *c != '\0'; ++c) {
+            const unsigned char u = static_cast<unsigned char>(*c);
+            if (*c == '&') {
+                out += "&amp;";
+            } else if (*c == '<') {
+                out += "&lt;";
+            } else if (*c == '>') {
+                out += "&gt;";
+            } else if (*c == '"') {
+                out += "&quot;";
+            } else if (u < 0x20) {
+                out.append("&#").append(std::to_string(u)).append(";");
+            } else {
+                out += *c;
+            }
+        }
+        out.append("\"");
+    }
+    out.append(">");
+}
+
+void AppendEndTag(const pugi::xml_node& element, std::string& out) {
+    out.append("</").append(element.name()).append(">");
 }
 
 } // namespace sheet::xlsx

@@ -42,5 +42,10 @@ void ParsePartInPlace(pugi::xml_document& doc, std::string& bytes, const std::st
 pugi::xml_node ParseElementBefore(pugi::xml_node parent, std::string_view xml, const pugi::xml_node& before,
                                   const std::string& partName);
 std::string SerializePart(const pugi::xml_document& doc);
+// The pieces of a part written node by node: a node with all it holds, an element's start tag with its
+// attributes, and its end tag.
+void AppendNode(const pugi::xml_node& node, std::string& out);
+void AppendStartTag(const pugi::xml_node& element, std::string& out);
+void AppendEndTag(const pugi::xml_node& element, std::string& out);
 
 } // namespace sheet::xlsx

@@ -9,9 +9,7 @@ namespace sheet::xlsx {
 std::string XmlScanner::TakeRest() {
     std::string rest;
     rest.swap(pending_);
-    searched_ = 0;
-    quote_ = 0;
-    brackets_ = 0;
+    search_ = MarkupSearch();
     return rest;
 }
 
@@ -28,26 +26,25 @@ void XmlScanner::TooLong(std::string_view markup) const {
 }
 
 std::size_t XmlScanner::MarkupEnd(std::string_view markup) {
-    const auto done = [&](std::size_t end) {
-        if (end == std::string_view::npos) {
-            searched_ = markup.size();
-            if (markup.size() > kMaxMarkupBytes)
-                TooLong(markup);
-            return end;
-        }
-        if (end >= kMaxMarkupBytes)
-            TooLong(markup);
-        searched_ = 0;
-        quote_ = 0;
-        brackets_ = 0;
-        return end;
+    const std::size_t end = search_.End(markup);
+    if (end == std::string_view::npos ? markup.size() > kMaxMarkupBytes : end >= kMaxMarkupBytes)
+        TooLong(markup);
+    if (end != std::string_view::npos)
+        search_ = MarkupSearch();
+    return end;
+}
+
+std::size_t MarkupSearch::End(std::string_view markup) {
+    const auto incomplete = [&] {
+        searched_ = markup.size();
+        return std::string_view::npos;
     };
     // A closing sequence is searched from where the last search could not have found its first character.
     const auto closedBy = [&](std::string_view close, std::size_t contentStart) {
         const std::size_t from =
             std::max(contentStart, searched_ >= close.size() ? searched_ - close.size() + 1 : 0);
         const std::size_t found = from > markup.size() ? std::string_view::npos : markup.find(close, from);
-        return done(found == std::string_view::npos ? found : found + close.size() - 1);
+        return found == std::string_view::npos ? incomplete() : found + close.size() - 1;
     };
     if (markup.size() < 9 &&
         (std::string_view("<![CDATA[").starts_with(markup) || std::string_view("<!--").starts_with(markup)))
@@ -65,9 +62,9 @@ std::size_t XmlScanner::MarkupEnd(std::string_view markup) {
             else if (markup[i] == ']')
                 --brackets_;
             else if (markup[i] == '>' && brackets_ <= 0)
-                return done(i);
+                return i;
         }
-        return done(std::string_view::npos);
+        return incomplete();
     }
     for (std::size_t i = std::max<std::size_t>(1, searched_); i < markup.size(); ++i) {
         if (quote_ != 0) {
@@ -76,10 +73,10 @@ std::size_t XmlScanner::MarkupEnd(std::string_view markup) {
         } else if (markup[i] == '"' || markup[i] == '\'') {
             quote_ = markup[i];
         } else if (markup[i] == '>') {
-            return done(i);
+            return i;
         }
     }
-    return done(std::string_view::npos);
+    return incomplete();
 }
 
 } // namespace sheet::xlsx

@@ -13,6 +13,25 @@
 
 namespace sheet::xlsx {
 
+// The blanks of XML: space, tab, carriage return and line feed.
+inline bool IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Where a markup ends: the one search for the end of a tag, comment, section, instruction or document
+// type, for a part read piece by piece and for a text that is whole (a plain row's).
+class MarkupSearch {
+public:
+    // Where the markup that markup begins with ends (the offset of its last character); npos while it is
+    // incomplete, and a later call with more of the same markup searches on from where this one stopped.
+    std::size_t End(std::string_view markup);
+
+private:
+    std::size_t searched_ = 0; // how much of the markup was searched
+    char quote_ = 0;           // the quote open there in a tag
+    int brackets_ = 0;         // the brackets open there in a document type
+};
+
 class XmlScanner {
 public:
     static constexpr std::size_t kMaxMarkupBytes = 16u << 20;
@@ -53,17 +72,13 @@ public:
     std::string TakeRest();
 
 private:
-    // Where the markup that markup begins with ends (the offset of its last character); npos while it is
-    // incomplete, with how far it was searched kept for the next call.
+    // The end of the markup at the start of markup, as MarkupSearch::End; throws when it is too long.
     std::size_t MarkupEnd(std::string_view markup);
     [[noreturn]] void TooLong(std::string_view markup) const;
 
     std::string partName_;
     std::string pending_;
-    // The incomplete markup at the start of pending_: how much of it was searched, and the state there.
-    std::size_t searched_ = 0;
-    char quote_ = 0;
-    int brackets_ = 0;
+    MarkupSearch search_; // of the incomplete markup at the start of pending_
 };
 
 } // namespace sheet::xlsx

@@ -385,7 +385,7 @@ void Check(int rc) {
     }
 }
 
-void WriteAll(void* zip, const std::string& data) {
+void WriteAll(void* zip, std::string_view data) {
     std::size_t done = 0;
     while (done < data.size()) {
         const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(data.size() - done, 1u << 20));
@@ -415,6 +415,15 @@ void ZipWriter::Add(const std::string& name, const std::string& content, std::ui
     Check(zipOpenNewFileInZip64(zip_, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, content.size() >= 0xffffffffull ? 1 : 0));
     WriteAll(zip_, content);
+    Check(zipCloseFileInZip(zip_));
+}
+
+void ZipWriter::AddWritten(const std::string& name, std::uint32_t dosDate,
+                           const std::function<void(const Sink&)>& write) {
+    const zip_fileinfo zi = FileInfo(dosDate, 0, 0);
+    Check(zipOpenNewFileInZip64(zip_, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 0));
+    write([this](std::string_view piece) { WriteAll(zip_, piece); });
     Check(zipCloseFileInZip(zip_));
 }
 

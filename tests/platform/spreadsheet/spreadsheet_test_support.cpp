@@ -9,9 +9,12 @@ void WriteSheetsPackage(const std::string& path, int sheetCount,
                         const std::function<const std::string&(int sheet)>& sheetPart,
                         const std::vector<WorkbookPart>& parts) {
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    std::string list, rels;
+    std::string list, rels, types;
+    const std::string type = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
     for (int i = 1; i <= sheetCount; ++i) {
         const std::string n = std::to_string(i);
+        types += "<Override PartName=\"/xl/worksheets/sheet" + n + ".xml\" ContentType=\"" + type +
+                 "worksheet+xml\"/>";
         list += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"r" + n + "\"/>";
         rels += "<Relationship Id=\"r" + n + "\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet" +
                 n + ".xml\"/>";
@@ -23,7 +26,9 @@ void WriteSheetsPackage(const std::string& path, int sheetCount,
     writer.Add("[Content_Types].xml",
                "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                "<Default Extension=\"rels\" "
-               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/></Types>",
+               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+               "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" +
+                   type + "sheet.main+xml\"/>" + types + "</Types>",
                0);
     writer.Add("_rels/.rels",
                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"

@@ -45,7 +45,7 @@ TEST(XlsxBudget, BlanksBetweenElementsAreChargedButNotKept) {
         {"before a text after an end tag", "<r><x/>  a</r>", "<r><x/>a</r>", 3},
         {"longer than any cell", "<t>" + longBlanks + "</t>", "<t></t>", 1},
         {"a text after long blanks", "<t>" + longBlanks + "a</t>", "<t>a</t>", 2},
-        {"beside a comment", "<t> <!--c--> </t>", "<t> <!--c--> </t>", 3},
+        {"beside a comment (a node too)", "<t> <!--c--> </t>", "<t> <!--c--> </t>", 4},
         {"around character data", "<t> <![CDATA[x]]> </t>", "<t> <![CDATA[x]]> </t>", 3},
     };
     for (const auto& c : cases) {
@@ -62,9 +62,8 @@ TEST(XlsxBudget, BlanksBetweenElementsAreChargedButNotKept) {
         Thin("<worksheet><sheetData>\n<row r=\"1\">\n<c r=\"A1\"/>\n<c><v>1</v></c>\n</row>\n"
              "<row r=\"2\"/>\n</sheetData></worksheet>",
              true, false);
-    EXPECT_EQ(sheet.xml,
-              "<worksheet><sheetData><![CDATA[veldris-row <row r=\"1\"><c r=\"B1\"><v>1</v></c></row>]]>"
-              "</sheetData></worksheet>");
+    EXPECT_EQ(sheet.xml, "<worksheet><sheetData><![CDATA[<row r=\"1\"><c r=\"B1\"><v>1</v></c></row>]]>"
+                         "</sheetData></worksheet>");
     EXPECT_EQ(sheet.share.nodes, 8u);
 }
 

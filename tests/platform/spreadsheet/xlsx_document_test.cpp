@@ -369,6 +369,49 @@ TEST(XlsxDocument, DamagedFilesGiveTheError) {
     EXPECT_THROW(sheet::OpenXlsxDocument(folder / "missing.xlsx"), sheet::SpreadsheetError);
 }
 
+// A reader of the format takes one sheetData's rows: a sheet of two is refused by its part, rather than
+// read with the rows of one.
+TEST(XlsxDocument, ASheetOfTwoSheetDataElementsIsRefused) {
+    TempFolder folder;
+    std::string rows[2];
+    for (int row = 1; row <= 40; ++row)
+        rows[row > 19] += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) + "\"><v>" +
+                          std::to_string(row) + "</v></c></row>";
+    const std::string part = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                             "<sheetData>" +
+                             rows[0] + "</sheetData><sheetData>" + rows[1] + "</sheetData></worksheet>";
+    sheet_test::WriteSheetsPackage(folder / "two.xlsx", 1, [&](int) -> const std::string& { return part; });
+    try {
+        sheet::OpenXlsxDocument(folder / "two.xlsx");
+        ADD_FAILURE() << "read";
+    } catch (const sheet::SpreadsheetError& error) {
+        EXPECT_EQ(error.Kind(), sheet::SpreadsheetErrorKind::Damaged);
+        EXPECT_NE(std::string(error.what()).find("xl/worksheets/sheet1.xml: more than one sheetData"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+// A part saved after an edit holds what it held besides: comments, instructions and the document type.
+TEST(XlsxDocument, CommentsAndInstructionsAreSavedAsTheyWere) {
+    TempFolder folder;
+    const std::string kept[] = {"<!DOCTYPE worksheet>", "<!-- before the rows -->", "<?app hint?>",
+                                "<!-- in the rows' row -->", "<!-- after the rows -->"};
+    const std::string part =
+        kept[0] + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+        kept[1] + kept[2] + "<sheetData><row r=\"1\">" + kept[3] +
+        "<c r=\"A1\"><v>1</v></c></row></sheetData>" + kept[4] + "</worksheet>";
+    sheet_test::WriteSheetsPackage(folder / "book.xlsx", 1, [&](int) -> const std::string& { return part; });
+    const auto doc = sheet::OpenXlsxDocument(folder / "book.xlsx");
+    doc->SetCellNumber(0, 2, 1, 2);
+    doc->SaveTo(folder / "saved.xlsx");
+    const sheet::ZipReader zip(sheet_test::ReadBytes(folder / "saved.xlsx"));
+    const std::string saved = zip.Read(zip.Find("xl/worksheets/sheet1.xml"));
+    for (const std::string& markup : kept)
+        EXPECT_NE(saved.find(markup), std::string::npos) << markup << " in " << saved;
+    EXPECT_EQ(sheet::OpenXlsxDocument(folder / "saved.xlsx")->Cell(0, 2, 1).number, 2);
+}
+
 TEST(XlsxDocument, ZipBombIsRefused) {
     TempFolder folder;
     const std::string path = MakePackage(folder, {});

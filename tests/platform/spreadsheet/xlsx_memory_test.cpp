@@ -306,6 +306,70 @@ TEST(XlsxMemory, PartsBeyondTheElementLimitAreRefused) {
         << result.text;
 }
 
+// A student list as the spreadsheet program writes it: a header, then names (shared strings, each its
+// own), sexes (shared) and six scores a row.
+void WriteStudentList(const std::string& path, int students) {
+    std::string strings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                          "<si><t>姓名</t></si><si><t>性别</t></si><si><t>男</t></si><si><t>女</t></si>";
+    std::string rows = "<row r=\"1\" spans=\"1:8\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\">"
+                       "<v>1</v></c></row>";
+    for (int row = 2; row <= students + 1; ++row) {
+        const std::string n = std::to_string(row);
+        strings += "<si><t>学生" + n + "</t></si>";
+        rows += "<row r=\"" + n + "\" spans=\"1:8\"><c r=\"A" + n + "\" t=\"s\"><v>" +
+                std::to_string(row + 2) + "</v></c><c r=\"B" + n + "\" t=\"s\"><v>" +
+                std::to_string(2 + row % 2) + "</v></c>";
+        for (int column = 3; column <= 8; ++column)
+            rows += "<c r=\"" + sheet::FormatCellRef(row, column) + "\"><v>" +
+                    std::to_string((row * 7 + column * 13) % 100) + ".5</v></c>";
+        rows += "</row>";
+    }
+    strings += "</sst>";
+    const std::string part =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows +
+        "</sheetData></worksheet>";
+    sheet_test::WriteSheetsPackage(path, 1, [&](int) -> const std::string& { return part; },
+                                   {{"sharedStrings", "sharedStrings.xml", strings}});
+}
+
+// Writing the class column into every row and saving the list peaks at no more than twice its read: a row
+// held as its text takes its class as text.
+TEST(XlsxMemory, ASaveOfTheClassColumnPeaksAtMostTwiceTheRead) {
+    constexpr int kStudents = 20000;
+    TempFolder folder;
+    const std::string path = folder / "list.xlsx";
+    WriteStudentList(path, kStudents);
+    const auto read = [&] {
+        auto doc = sheet::OpenXlsxDocument(path);
+        double sum = 0;
+        for (int row = 1; row <= kStudents + 1; ++row)
+            for (int column = 1; column <= 8; ++column)
+                sum += static_cast<double>(doc->Cell(0, row, column).text.size()) +
+                       doc->Cell(0, row, column).number;
+        return doc;
+    };
+    const ChildResult reading = InChild([&] {
+        read();
+        return std::string("read");
+    });
+    const ChildResult saving = InChild([&] {
+        const auto doc = read();
+        doc->SetCellText(0, 1, 9, "分班");
+        for (int row = 2; row <= kStudents + 1; ++row)
+            doc->SetCellText(0, row, 9, std::to_string(row % 12 + 1) + "班");
+        doc->SaveTo(folder / "copy.xlsx");
+        return std::string("saved");
+    });
+    ASSERT_TRUE(WIFEXITED(reading.status) && WIFEXITED(saving.status));
+    EXPECT_EQ(reading.text, "read");
+    EXPECT_EQ(saving.text, "saved");
+    const auto copy = sheet::OpenXlsxDocument(folder / "copy.xlsx");
+    EXPECT_EQ(copy->Cell(0, 2, 9).text + copy->Cell(0, kStudents + 1, 9).text + copy->Cell(0, 7, 1).text,
+              std::to_string(2 % 12 + 1) + "班" + std::to_string((kStudents + 1) % 12 + 1) + "班学生7");
+    EXPECT_LE(saving.peakBytes, 2 * reading.peakBytes)
+        << "read " << reading.peakBytes << " bytes, save " << saving.peakBytes;
+}
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VELDRIS_SANITIZED 1
 #elif defined(__has_feature)

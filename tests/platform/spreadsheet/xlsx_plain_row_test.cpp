@@ -34,7 +34,8 @@ TEST(XlsxPlainRows, RowsOfPlainCellsAreKeptAsTextAndOthersAsTrees) {
         {"the end of a section in a text", "<row r=\"1\"><c t=\"str\"><v>a]]>b</v></c></row>", false},
         {"a carriage return", "<row r=\"1\"><c t=\"str\"><v>a\rb</v></c></row>", false},
         {"a comment", "<row r=\"1\"><!--c--><c><v>1</v></c></row>", false},
-        {"character data", "<row r=\"1\"><c t=\"str\"><v><![CDATA[a]]></v></c></row>", false},
+        {"character data of plain text", "<row r=\"1\"><c t=\"str\"><v><![CDATA[a]]></v></c></row>", true},
+        {"character data of markup", "<row r=\"1\"><c t=\"str\"><v><![CDATA[<a>]]></v></c></row>", false},
         {"an element after the value", "<row r=\"1\"><c><v>1</v><extLst/></c></row>", false},
         {"a text of the cell itself", "<row r=\"1\"><c>1</c></row>", false},
         {"an end tag of another element", "<row r=\"1\"><c><v>1</c></v></row>", false},
@@ -46,7 +47,7 @@ TEST(XlsxPlainRows, RowsOfPlainCellsAreKeptAsTextAndOthersAsTrees) {
                                                               "</sheetData></worksheet>",
                                                           true, bytewise)
                                          .xml;
-            EXPECT_EQ(kept.find("<![CDATA[veldris-row <") != std::string::npos, c.plain) << kept;
+            EXPECT_EQ(kept.find("<![CDATA[<") != std::string::npos, c.plain) << kept;
         }
     }
 }
@@ -60,7 +61,7 @@ constexpr char kStyles[] =
 
 // Rows of every kind of plain cell: values of each type, with and without references, cells of a
 // format only (bold) among them, a row that is bold as a whole, a cell of two values, an inline string's
-// cell without its string, a cell of the last column.
+// cell without its string, a style number with a blank before it, a cell of the last column.
 const std::vector<std::string> kRows = {
     "<row r=\"1\" spans=\"1:8\"><c r=\"A1\" t=\"s\"><v>0</v></c><c t=\"str\"><v>a?>b</v></c>"
     "<c r=\"D1\" t=\"b\"><v>1</v></c><c r=\"E1\" t=\"e\"><v>#N/A</v></c><c r=\"F1\" s=\"1\"/><c r=\"G1\" "
@@ -69,7 +70,7 @@ const std::vector<std::string> kRows = {
     "<row r=\"3\" s=\"1\" customFormat=\"1\"><c r=\"B3\" t=\"d\"><v>2020-01-02T00:00:00</v></c>"
     "<c r=\"C3\" vm=\"1\"/><c s=\"1\"><v>7</v></c></row>",
     "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>1</v></c><c r=\"B4\" t=\"str\"><v> </v></c>"
-    "<c r=\"C4\"><v>3</v><v>4</v></c><c r=\"D4\" t=\"inlineStr\"></c></row>",
+    "<c r=\"C4\"><v>3</v><v>4</v></c><c r=\"D4\" t=\"inlineStr\"></c><c r=\"E4\" s=\" 1\"><v>5</v></c></row>",
     "<row r=\"6\"><c r=\"XFD6\"><v>1</v></c></row>",
 };
 
@@ -125,11 +126,20 @@ TEST(XlsxPlainRows, ReadAndSaveAsTheSameRowsKeptAsTrees) {
     EXPECT_NE(shown.find("A1 1 名"), std::string::npos) << shown;
     EXPECT_NE(shown.find("F1 0  0.000000 0 0 next H1"), std::string::npos) << shown;
     EXPECT_NE(shown.find("bold F1 G1 A3 D3 E3"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" E4"), std::string::npos) << shown;
 
-    // An edit makes its row a tree; the other rows are saved as they were, each cell with its reference.
+    // Values written into a row held as its text are written into the text: a new cell between others, at
+    // the row's end (with the row's style) and before its last cell, and an existing cell of a style. Other
+    // edits make the row a tree (emptying a cell, writing into a run of cells of a format only). Either way
+    // the rows read and save as the same rows kept as trees, each cell with its reference.
     for (const auto* doc : {plain.get(), trees.get()}) {
-        const_cast<sheet::WorkbookDocument*>(doc)->SetCellNumber(0, 1, 3, 9);
-        const_cast<sheet::WorkbookDocument*>(doc)->SetCellText(0, 4, 1, "");
+        auto* edited = const_cast<sheet::WorkbookDocument*>(doc);
+        edited->SetCellNumber(0, 1, 3, 9);
+        edited->SetCellText(0, 4, 1, "");
+        edited->SetCellText(0, 3, 4, "x");
+        edited->SetCellNumber(0, 3, 9, 1);
+        edited->SetCellNumber(0, 6, 2, 1.5);
+        edited->SetCellNumber(0, 1, 6, 5);
     }
     plain->SaveTo(folder / "plain saved.xlsx");
     trees->SaveTo(folder / "trees saved.xlsx");
@@ -144,7 +154,7 @@ TEST(XlsxPlainRows, ReadAndSaveAsTheSameRowsKeptAsTrees) {
             "assert 'CDATA' not in xml and 'veldris' not in xml, xml\n"
             "refs = re.findall(r'<c( r=\"([A-Z]+[0-9]+)\")?[ >/]', xml)\n"
             "assert [r[1] for r in refs] == ['A1', 'B1', 'C1', 'D1', 'E1', 'F1', 'G1', 'H1', 'B3', 'C3', "
-            "'D3', 'A4', 'B4', 'C4', 'D4', 'XFD6'], refs\n",
+            "'D3', 'I3', 'A4', 'B4', 'C4', 'D4', 'E4', 'B6', 'XFD6'], refs\n",
             {folder / "plain saved.xlsx"}),
         "");
 }
@@ -187,6 +197,68 @@ TEST(XlsxPlainRows, NothingInAFilePassesForAPlainRowOrARun) {
                               "assert '<c r=\"A5\"' not in xml, xml\n",
                               {folder / "saved.xlsx"}),
         "");
+}
+
+} // namespace
+
+namespace {
+
+// Instructions, sections and comments of a file that spell the filter's runs and rows, where a save once
+// searched its written XML for them: a copy of an edited sheet keeps each as it was, reads as the original
+// does in this program and in an independent reader, and is written in time that grows with the file.
+TEST(XlsxPlainRows, TextThatSpellsARunOrARowIsWrittenBackAsItWas) {
+    const std::string run = "<?veldris-formatted c 1 1 3 1?>";
+    const struct {
+        const char* what;
+        std::string before; // what stands before sheetData
+        std::string sheetData;
+    } cases[] = {
+        {"a run in another instruction", "<?foo " + run, "<sheetData>"},
+        {"a run of two billion cells in another instruction",
+         "<?foo <?veldris-formatted c 1 1 2000000000 1?>", "<sheetData>"},
+        {"a section's beginning in another instruction", "<?foo <![CDATA[<row r=\"1\"> ?>", "<sheetData>"},
+        {"a section's beginning in a comment", "<!-- <![CDATA[<row r=\"5\"><c><v>9</v></c></row>]]> -->",
+         "<sheetData>"},
+        {"a run of the file's own", run, "<sheetData>"},
+        {"a run in a sheetData whose attribute holds an entity", "",
+         "<sheetData x=\"&amp;\">" + run + "<![CDATA[<row r=\"5\"><c><v>9</v></c></row>]]>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string part =
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + c.before +
+            "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>" + c.sheetData +
+            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c><v>2</v></c></row>"
+            "<row r=\"2\">" +
+            run + "<c r=\"B2\" t=\"str\"><v>" + run.substr(2, run.size() - 4) +
+            "</v></c></row></sheetData></worksheet>";
+        sheet_test::WriteSheetsPackage(folder / "book.xlsx", 1,
+                                       [&](int) -> const std::string& { return part; });
+        const auto check = [&](const sheet::WorkbookDocument& doc, int rows) {
+            EXPECT_EQ(doc.Cell(0, 1, 1).number, 1);
+            EXPECT_EQ(doc.Cell(0, 1, 2).number, 2);
+            EXPECT_EQ(doc.Cell(0, 2, 2).text, run.substr(2, run.size() - 4));
+            EXPECT_EQ(doc.Cell(0, 5, 1).type, CellValue::Type::Empty);
+            const sheet::CellArea area = doc.UsedArea(0);
+            EXPECT_EQ((std::vector<int>{area.firstRow, area.firstColumn, area.rowCount, area.columnCount}),
+                      (std::vector<int>{1, 1, rows, 2}));
+        };
+        const auto doc = sheet::OpenXlsxDocument(folder / "book.xlsx");
+        check(*doc, 2);
+        doc->SetCellNumber(0, 3, 1, 3);
+        doc->SaveTo(folder / "saved.xlsx");
+        check(*sheet::OpenXlsxDocument(folder / "saved.xlsx"), 3);
+        EXPECT_EQ(sheet_test::RunPython(
+                      "import sys, zipfile, openpyxl\n"
+                      "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                      "assert sys.argv[2] in xml, xml\n"
+                      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                      "cells = [(c.coordinate, c.value) for row in ws.iter_rows() for c in row if c.value]\n"
+                      "assert cells == [('A1', 1), ('B1', 2), ('B2', sys.argv[3]), ('A3', 3)], cells\n",
+                      {folder / "saved.xlsx", c.before, run.substr(2, run.size() - 4)}),
+                  "");
+    }
 }
 
 } // namespace
