@@ -1,4 +1,4 @@
-// An .xlsx student list whose class teacher column looks each class up (VLOOKUP, which the engine does
+// An .xlsx student list whose class teacher column looks each class up (XLOOKUP, which the engine does
 // not compute): read as a script writer leaves it (results out of date) and as the spreadsheet program
 // saves it (results computed), and the program's own copy of the latter read again.
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ using exchange_test::RunPython;
 
 using XlsxFormulaReader = ExchangeTest;
 
-// 名单: 姓名 性别 班号 总分 (=SUM) 班主任 (=VLOOKUP into 班级). sys.argv[2] "script": calculated on load,
+// 名单: 姓名 性别 班号 总分 (=SUM) 班主任 (=XLOOKUP into 班级). sys.argv[2] "script": calculated on load,
 // every result 0 (as XlsxWriter writes); "saved": the results stored, no request to calculate.
 const char kMakeList[] = R"py(
 import sys, re, zipfile, openpyxl
@@ -27,7 +27,7 @@ ws.title = '名单'
 ws.append(['姓名', '性别', '班号', '总分', '班主任'])
 rows = [('张三', '男', 1, 170, '王老师'), ('李四', '女', 2, 130, '赵老师')]
 for i, r in enumerate(rows, start=2):
-    ws.append([r[0], r[1], r[2], '=%d+0' % r[3], '=VLOOKUP(C%d,班级!A:B,2,FALSE)' % i])
+    ws.append([r[0], r[1], r[2], '=%d+0' % r[3], '=_xlfn.XLOOKUP(C%d,班级!A:A,班级!B:B)' % i])
 classes = wb.create_sheet('班级')
 classes.append([1, '王老师'])
 classes.append([2, '赵老师'])
@@ -58,7 +58,7 @@ TEST_F(XlsxFormulaReader, ResultsOutOfDateOfAFormulaThatCannotBeComputedStopTheR
     EXPECT_EQ(ReadExcelList(path), -1);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
                                   Cp("读取文件失败:\r\n工作表“名单”的单元格E2中的公式无法计算:\r\n"
-                                     "=VLOOKUP(C2,班级!A:B,2,FALSE)\r\n"
+                                     "=_xlfn.XLOOKUP(C2,班级!A:A,班级!B:B)\r\n"
                                      "请先用电子表格程序(如Excel或WPS)打开这份名单并保存,然后再读取.")}));
     EXPECT_EQ(thePlacementModel.m_nStudentCount, 0);
 }

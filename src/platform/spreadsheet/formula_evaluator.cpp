@@ -21,6 +21,10 @@ public:
     CellValue ValueOf(int index) { return Single(Evaluate(index, Mode::Value)); }
     Operand ArrayOf(int index);
     CellSource& Cells() { return cells_; }
+    int Sheet() const { return formula_.sheet; }
+    int Row() const { return row_; }
+    int Column() const { return column_; }
+    void SpendItems(long long items);
     const Node& NodeAt(int index) const { return formula_.nodes[static_cast<std::size_t>(index)]; }
 
 private:
@@ -48,6 +52,13 @@ public:
     CellValue Value(int index) override;
     Operand ArrayOf(int index) override;
     AreaValues Values(const Area& area) override { return evaluator_.Cells().Values(area); }
+    std::optional<Area> ReferenceOf(std::string_view text) override {
+        return evaluator_.Cells().ReferenceOf(text, evaluator_.Sheet());
+    }
+    int Sheet() const override { return evaluator_.Sheet(); }
+    int Row() const override { return evaluator_.Row(); }
+    int Column() const override { return evaluator_.Column(); }
+    void Spend(long long items) override { evaluator_.SpendItems(items); }
 
 private:
     int Child(int index) const { return node_.children.at(static_cast<std::size_t>(index)); }
@@ -229,6 +240,10 @@ Operand Itemwise(const std::vector<const Operand*>& operands, long long& spent, 
         fill = apply(values);
     }
     return Operand::Sparse(rows, columns, part, std::move(items), std::move(fill));
+}
+
+void Evaluator::SpendItems(long long items) {
+    Spend(arrayItems_, items);
 }
 
 CellValue Evaluator::Single(const Operand& operand) {

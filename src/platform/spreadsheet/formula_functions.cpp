@@ -5,8 +5,10 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/spreadsheet/formula_conditions.h"
 #include "platform/spreadsheet/formula_criteria.h"
 #include "platform/spreadsheet/formula_evaluator.h"
+#include "platform/spreadsheet/formula_lookup.h"
 #include "platform/spreadsheet/formula_number_format.h"
 
 namespace sheet::formula {
@@ -627,15 +629,23 @@ constexpr FunctionEntry kFunctions[] = {
     {"AND", 1, kMany, nullptr, Logical<true>},
     {"AVERAGE", 1, kMany, nullptr, Average},
     {"AVERAGEIF", 2, 3, nullptr, AverageIf},
+    {"AVERAGEIFS", 3, kMany, nullptr, AverageIfs},
+    {"COLUMN", 0, 1, nullptr, ColumnOf},
     {"CONCATENATE", 1, kMany, Concatenate, nullptr},
     {"COUNT", 1, kMany, nullptr, Count},
     {"COUNTA", 1, kMany, nullptr, CountA},
     {"COUNTIF", 2, 2, nullptr, CountIf},
+    {"COUNTIFS", 2, kMany, nullptr, CountIfs},
+    {"HLOOKUP", 3, 4, nullptr, HLookup},
     {"IF", 1, 3, nullptr, If},
     {"IFERROR", 2, 2, nullptr, IfError},
+    {"INDEX", 2, 4, nullptr, Index},
+    {"INDIRECT", 1, 2, nullptr, Indirect},
     {"INT", 1, 1, OfNumber<Floor>, nullptr},
     {"LEFT", 1, 2, Side<true>, nullptr},
     {"LEN", 1, 1, Len, nullptr},
+    {"LOOKUP", 2, 3, nullptr, Lookup},
+    {"MATCH", 2, 3, nullptr, Match},
     {"MAX", 1, kMany, nullptr, Extreme<true>},
     {"MID", 3, 3, Mid, nullptr},
     {"MIN", 1, kMany, nullptr, Extreme<false>},
@@ -648,11 +658,14 @@ constexpr FunctionEntry kFunctions[] = {
     {"ROUND", 2, 2, Round<Rounding::Nearest>, nullptr},
     {"ROUNDDOWN", 2, 2, Round<Rounding::Down>, nullptr},
     {"ROUNDUP", 2, 2, Round<Rounding::Up>, nullptr},
+    {"ROW", 0, 1, nullptr, RowOf},
     {"SUM", 1, kMany, nullptr, Sum},
     {"SUMIF", 2, 3, nullptr, SumIf},
+    {"SUMIFS", 3, kMany, nullptr, SumIfs},
     {"SUMPRODUCT", 1, kMany, nullptr, SumProduct},
     {"TEXT", 2, 2, TextOf, nullptr},
     {"VALUE", 1, 1, Value, nullptr},
+    {"VLOOKUP", 3, 4, nullptr, VLookup},
 };
 
 } // namespace
