@@ -342,12 +342,14 @@ Operand SumProduct(Arguments& arguments) {
         }
         arrays.push_back(std::move(array));
     }
-    // Outside the rectangle that holds every array's part, each item is its array's fill. When their
-    // product is 0 and none is an error (a whole column compared beyond its used rows), those items add
-    // nothing and are not visited.
+    // Outside the rectangle that holds the arrays' parts, every item is its array's fill, so each of
+    // those products is the product of the fills: it is added once for all of them (exact for whole
+    // numbers, as a whole column compared beyond its used rows gives), and an error among the fills is the
+    // result.
     const Operand& first = arrays.front();
     int top = first.rows, bottom = 0, left = first.columns, right = 0;
-    bool fillsAddNothing = true;
+    std::optional<CellValue> fillError;
+    double fillProduct = 1;
     for (const Operand& array : arrays) {
         if (array.partRows > 0) {
             top = std::min(top, array.partRow);
@@ -355,21 +357,10 @@ Operand SumProduct(Arguments& arguments) {
             left = std::min(left, array.partColumn);
             right = std::max(right, array.partColumn + array.partColumns);
         }
-    }
-    bool zero = false;
-    for (const Operand& array : arrays) {
         if (IsError(array.fill)) {
-            fillsAddNothing = false;
-        }
-        zero = zero || array.fill.type != CellValue::Type::Number || array.fill.number == 0;
-    }
-    fillsAddNothing = fillsAddNothing && zero;
-    if (!fillsAddNothing || top >= bottom) {
-        top = left = 0;
-        bottom = first.rows;
-        right = first.columns;
-        if (fillsAddNothing) {
-            bottom = 0; // nothing is held: every item is fill
+            fillError = fillError.value_or(array.fill);
+        } else {
+            fillProduct *= array.fill.type == CellValue::Type::Number ? array.fill.number : 0.0;
         }
     }
     double sum = 0;
@@ -385,6 +376,13 @@ Operand SumProduct(Arguments& arguments) {
             }
             sum += product;
         }
+    }
+    const long long held = top < bottom ? static_cast<long long>(bottom - top) * (right - left) : 0;
+    if (const long long outside = first.ItemCount() - held; outside > 0) {
+        if (fillError) {
+            return Operand::Of(*fillError);
+        }
+        sum += fillProduct * static_cast<double>(outside);
     }
     return Operand::Of(NumberResult(sum));
 }

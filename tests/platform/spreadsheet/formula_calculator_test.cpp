@@ -205,6 +205,8 @@ const std::vector<Case>& Cases() {
         {"SUMPRODUCT((3:3>0)*1)", N(4)},
         {"SUMPRODUCT((B:B+1)*1)", N(85 + 92 + 78 + 60 + 1048576)},
         {"SUMPRODUCT((B:B>0)/(B:B>0))", E(kDiv0)},
+        {"SUMPRODUCT((Sheet2!A:XFD=0)*1)", N(17179869184.0 - 1)},
+        {"SUMPRODUCT((Sheet2!A:XFD<>0)+0.5)", N(1.5 + (17179869184.0 - 1) * 0.5)},
         {"SUMPRODUCT(B:B*F:F)", E(kNA)},
         {"SUMPRODUCT(B:B,B1:B9)", E(kValue)},
         {"COUNTIF(B:B,\"\")", N(1048576 - 4)},
