@@ -200,6 +200,25 @@ TEST(XlsFormulas, AFormulaThatCannotBeComputedAndHasNoResultIsSaidWithItsCellAnd
     ExpectValue(*doc, kList, 2, 1, T("学生01"));
 }
 
+// A defined name that stands for a fixed area reads as that area in an .xls workbook too: formulas.xls
+// with its name Scores (名单!C2:C13, relative there, so not computed) made absolute; 未知!A3 is
+// =SUM(Scores).
+TEST(XlsFormulas, ADefinedNameThatStandsForAFixedAreaIsComputed) {
+    const TempFolder folder;
+    std::string bytes = ReadBytes(Fixture("formulas.xls"));
+    const std::size_t at = bytes.find("Scores");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find("Scores", at + 1), std::string::npos);
+    // The name's tokens follow it: PtgArea3d, the sheet link, two rows, and two columns whose top bits
+    // mark the row and the column relative.
+    ASSERT_EQ(bytes[at + 6], '\x3B');
+    bytes[at + 14] = static_cast<char>(bytes[at + 14] & 0x3F);
+    bytes[at + 16] = static_cast<char>(bytes[at + 16] & 0x3F);
+    WriteBytes(folder / "named.xls", bytes);
+    const auto doc = OpenXlsDocument(folder / "named.xls");
+    ExpectValue(*doc, kUnknown, 3, 1, N(50 + 57 + 64 + 71 + 78 + 85 + 92 + 99 + 56 + 63 + 70 + 77));
+}
+
 // 成绩 of formulas_stored.xls (a RecalcId record naming an engine) and formulas_recalc.xls (engine 0):
 // A1 1, B1 2, C1 =A1+B1 stored 3, D1 =A1+B1 stored 99, E1 =A1*10 always calculated and stored 99, F1 a
 // function number the format does not have, stored as an empty text, G1 the same always calculated,
