@@ -19,13 +19,7 @@ struct Condition {
 
     // Whether the cell at (row, column) within the range meets the criterion; cells beyond the used
     // part are empty.
-    bool Meets(int row, int column) const {
-        static const CellValue empty;
-        const int r = row + range.row - values.part.row;
-        const int c = column + range.column - values.part.column;
-        const bool inside = r >= 0 && r < values.part.rows && c >= 0 && c < values.part.columns;
-        return criterion.Matches(inside ? values.At(r, c) : empty);
-    }
+    bool Meets(int row, int column) const { return criterion.Matches(values.InArea(range, row, column)); }
 };
 
 // The pairs of range and criterion from argument `first` on. Every range must be an area of the size
@@ -93,30 +87,24 @@ Operand CountIfs(Arguments& arguments) {
     if (std::optional<CellValue> error = Conditions(arguments, 0, size, conditions)) {
         return Operand::Of(*error);
     }
-    int top = size.rows, bottom = 0, left = size.columns, right = 0;
+    Bounds bounds;
     for (const Condition& condition : conditions) {
-        if (condition.values.part.rows > 0) {
-            top = std::min(top, condition.values.part.row - condition.range.row);
-            bottom = std::max(bottom,
-                              condition.values.part.row - condition.range.row + condition.values.part.rows);
-            left = std::min(left, condition.values.part.column - condition.range.column);
-            right = std::max(right, condition.values.part.column - condition.range.column +
-                                        condition.values.part.columns);
-        }
+        const AreaValues& values = condition.values;
+        bounds.Add(values.part.row - condition.range.row, values.part.column - condition.range.column,
+                   values.part.rows, values.part.columns);
     }
+    const Area held = bounds.AsArea();
     long long count = 0;
-    long long visited = 0;
-    for (int r = top; r < bottom; ++r) {
-        for (int c = left; c < right; ++c) {
+    for (int r = held.row; r < held.row + held.rows; ++r) {
+        for (int c = held.column; c < held.column + held.columns; ++c) {
             count += MeetsAll(conditions, r, c) ? 1 : 0;
-            ++visited;
         }
     }
     const bool emptyCounts =
         std::all_of(conditions.begin(), conditions.end(),
                     [](const Condition& condition) { return condition.criterion.Matches(CellValue{}); });
     if (emptyCounts) {
-        count += size.CellCount() - visited;
+        count += size.CellCount() - held.CellCount();
     }
     return Operand::Of(Number(static_cast<double>(count)));
 }

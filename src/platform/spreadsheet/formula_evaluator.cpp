@@ -152,15 +152,7 @@ void Spend(long long& spent, long long items) {
 // arrays, and where an array is smaller than the result (those items are #N/A). Every item outside it is
 // the operation applied to the arrays' fills.
 Area ItemwisePart(const std::vector<const Operand*>& operands, int rows, int columns) {
-    int top = rows, bottom = 0, left = columns, right = 0;
-    const auto widen = [&](int r0, int r1, int c0, int c1) {
-        if (r0 < r1 && c0 < c1) {
-            top = std::min(top, r0);
-            bottom = std::max(bottom, r1);
-            left = std::min(left, c0);
-            right = std::max(right, c1);
-        }
-    };
+    Bounds bounds;
     for (const Operand* operand : operands) {
         // An array of one item is the same everywhere, as a single value is.
         if (operand->kind != Operand::Kind::Array || operand->ItemCount() == 1) {
@@ -169,27 +161,17 @@ Area ItemwisePart(const std::vector<const Operand*>& operands, int rows, int col
         // An array of one row or column stretches: its part covers the result's whole length there.
         const bool oneRow = operand->rows == 1;
         const bool oneColumn = operand->columns == 1;
-        widen(oneRow ? 0 : operand->partRow,
-              oneRow ? rows * operand->partRows : operand->partRow + operand->partRows,
-              oneColumn ? 0 : operand->partColumn,
-              oneColumn ? columns * operand->partColumns : operand->partColumn + operand->partColumns);
+        bounds.Add(oneRow ? 0 : operand->partRow, oneColumn ? 0 : operand->partColumn,
+                   oneRow ? rows * operand->partRows : operand->partRows,
+                   oneColumn ? columns * operand->partColumns : operand->partColumns);
         if (!oneRow && operand->rows < rows) {
-            widen(operand->rows, rows, 0, columns);
+            bounds.Add(operand->rows, 0, rows - operand->rows, columns);
         }
         if (!oneColumn && operand->columns < columns) {
-            widen(0, rows, operand->columns, columns);
+            bounds.Add(0, operand->columns, rows, columns - operand->columns);
         }
     }
-    Area part;
-    part.row = top;
-    part.column = left;
-    part.rows = std::max(0, bottom - top);
-    part.columns = std::max(0, right - left);
-    if (part.rows == 0 || part.columns == 0) {
-        part.rows = 0;
-        part.columns = 0;
-    }
-    return part;
+    return bounds.AsArea();
 }
 
 // An operation of single values applied item by item over arrays; an array of one row or one column

@@ -20,6 +20,14 @@ struct AreaValues {
     const CellValue& At(int rowOffset, int columnOffset) const {
         return (*values)[static_cast<std::size_t>(rowOffset) * part.columns + columnOffset];
     }
+    // The cell at (row, column) from the top left of `area`, the area these values were read for: empty
+    // beyond the used part.
+    const CellValue& InArea(const Area& area, int row, int column) const {
+        static const CellValue empty;
+        const int r = row + area.row - part.row;
+        const int c = column + area.column - part.column;
+        return r >= 0 && r < part.rows && c >= 0 && c < part.columns ? At(r, c) : empty;
+    }
 };
 
 // Where a formula's references read: each cell's value, its own formula computed.

@@ -347,25 +347,21 @@ Operand SumProduct(Arguments& arguments) {
     // numbers, as a whole column compared beyond its used rows gives), and an error among the fills is the
     // result.
     const Operand& first = arrays.front();
-    int top = first.rows, bottom = 0, left = first.columns, right = 0;
+    Bounds bounds;
     std::optional<CellValue> fillError;
     double fillProduct = 1;
     for (const Operand& array : arrays) {
-        if (array.partRows > 0) {
-            top = std::min(top, array.partRow);
-            bottom = std::max(bottom, array.partRow + array.partRows);
-            left = std::min(left, array.partColumn);
-            right = std::max(right, array.partColumn + array.partColumns);
-        }
+        bounds.Add(array.partRow, array.partColumn, array.partRows, array.partColumns);
         if (IsError(array.fill)) {
             fillError = fillError.value_or(array.fill);
         } else {
             fillProduct *= array.fill.type == CellValue::Type::Number ? array.fill.number : 0.0;
         }
     }
+    const Area held = bounds.AsArea();
     double sum = 0;
-    for (int r = top; r < bottom; ++r) {
-        for (int c = left; c < right; ++c) {
+    for (int r = held.row; r < held.row + held.rows; ++r) {
+        for (int c = held.column; c < held.column + held.columns; ++c) {
             double product = 1;
             for (const Operand& array : arrays) {
                 const CellValue& item = array.Item(r, c);
@@ -377,8 +373,7 @@ Operand SumProduct(Arguments& arguments) {
             sum += product;
         }
     }
-    const long long held = top < bottom ? static_cast<long long>(bottom - top) * (right - left) : 0;
-    if (const long long outside = first.ItemCount() - held; outside > 0) {
+    if (const long long outside = first.ItemCount() - held.CellCount(); outside > 0) {
         if (fillError) {
             return Operand::Of(*fillError);
         }

@@ -37,15 +37,7 @@ public:
 
     // The item at (row, column), 0-based; empty outside the held part.
     const CellValue& At(int row, int column) const {
-        if (!IsArea()) {
-            return operand_.Item(row, column);
-        }
-        const int r = row + operand_.area.row - values_.part.row;
-        const int c = column + operand_.area.column - values_.part.column;
-        if (r < 0 || r >= values_.part.rows || c < 0 || c >= values_.part.columns) {
-            return empty_;
-        }
-        return values_.At(r, c);
+        return IsArea() ? values_.InArea(operand_.area, row, column) : operand_.Item(row, column);
     }
 
     // The first and one past the last row (or column) of `length` where an item that is not empty may
@@ -75,7 +67,6 @@ private:
     AreaValues values_;
     int rows_ = 0;
     int columns_ = 0;
-    CellValue empty_;
 };
 
 // Whether an item is the value looked for, exactly: of the same kind, texts without regard to case and
