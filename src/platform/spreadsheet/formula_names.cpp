@@ -6,16 +6,16 @@ void DefinedNames::Add(std::string name, int sheet, std::string formula) {
     if (!formula.empty() && formula.front() == '=') {
         formula.erase(0, 1);
     }
-    names_.push_back(Name{FoldCase(name), sheet, std::move(formula)});
+    names_[FoldCase(name)].push_back(Name{sheet, std::move(formula)});
 }
 
 std::optional<std::string_view> DefinedNames::Find(std::string_view name, int ownSheet) const {
-    const std::string folded = FoldCase(name);
+    const auto found = names_.find(FoldCase(name));
+    if (found == names_.end()) {
+        return std::nullopt;
+    }
     const Name* global = nullptr;
-    for (const Name& entry : names_) {
-        if (entry.folded != folded) {
-            continue;
-        }
+    for (const Name& entry : found->second) {
         if (entry.sheet == ownSheet) {
             return entry.formula;
         }

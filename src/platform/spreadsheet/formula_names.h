@@ -2,6 +2,7 @@
 // reference. A name belongs to the whole workbook or to one sheet; on that sheet its own name comes first.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,11 +25,10 @@ public:
 
 private:
     struct Name {
-        std::string folded;
         int sheet;
         std::string formula;
     };
-    std::vector<Name> names_;
+    std::map<std::string, std::vector<Name>> names_; // by the name folded to one case
 };
 
 } // namespace sheet::formula

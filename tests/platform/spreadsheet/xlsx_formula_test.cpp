@@ -483,4 +483,43 @@ TEST(XlsxFormulas, DefinedNamesAndIndirectReadTheirAreasAndTheCopyReadsBack) {
     }
 }
 
+// Ranks over the whole score column, as XlsxWriter writes them (every result 0, calculation on load): each
+// rank counts the scores above, and SUMPRODUCT also the heading, a text, as the spreadsheet program does.
+TEST(XlsxFormulas, WholeColumnRanksAreComputed) {
+    TempFolder folder;
+    constexpr int kStudents = 40;
+    const auto score = [](int row) { return (row * 7) % 13; };
+    std::string sheet =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        "<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>分数</t></is></c></row>";
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        sheet += "<row r=\"" + r + "\"><c r=\"C" + r + "\"><v>" + std::to_string(score(row)) +
+                 "</v></c><c r=\"D" + r + "\"><f>SUMPRODUCT((C:C&gt;C" + r +
+                 ")*1)+1</f><v>0</v></c><c r=\"E" + r + "\"><f>COUNTIF(C:C,\"&gt;\"&amp;C" + r +
+                 ")+1</f><v>0</v></c></row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    const std::string path = folder / "ranks.xlsx";
+    sheet_test::WriteSheetsPackage(path, 1, [&sheet](int) -> const std::string& { return sheet; });
+    const std::string book = sheet_test::RunPython(
+        "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nparts = {n: z.read(n) for n in "
+        "z.namelist()}\n"
+        "parts['xl/workbook.xml'] = parts['xl/workbook.xml'].replace(b'</workbook>',\n"
+        "    b'<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/></workbook>')\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as out:\n    for n, b in parts.items():\n"
+        "        out.writestr(n, b)\n",
+        {path});
+    ASSERT_EQ(book, "");
+    const auto doc = sheet::OpenXlsxDocument(path);
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        int above = 0;
+        for (int other = 2; other <= kStudents + 1; ++other) {
+            above += score(other) > score(row) ? 1 : 0;
+        }
+        ExpectCells(*doc, {{0, ("D" + std::to_string(row)).c_str(), N(above + 2)},
+                           {0, ("E" + std::to_string(row)).c_str(), N(above + 1)}});
+    }
+}
+
 } // namespace
