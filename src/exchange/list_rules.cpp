@@ -66,6 +66,14 @@ void CListReadState::AddHeaderCell(std::string_view text) {
     markers.Add(0);
 }
 
+bool CListReadState::HasRole(int column) const {
+    for (const int role : {columns.name, columns.sex, columns.lockedClass, columns.totalScore,
+                           columns.avoidClasses, columns.noPart, columns.result})
+        if (role == column)
+            return true;
+    return false;
+}
+
 std::string CListReadState::CheckRow(int sheetRow, const RowCheckCells& cells) {
     using namespace textstore;
     const bool excluded = columns.noPart >= 0 && !RemoveSpaces(cells.noPart).empty();

@@ -57,6 +57,8 @@ public:
     // whose key it equals and whose column is not taken yet.
     void AddHeaderCell(std::string_view text);
     bool HasRequiredColumns() const { return columns.name >= 0 && columns.sex >= 0; }
+    // Whether a role of the header takes the data column (0-based).
+    bool HasRole(int column) const;
     int ColumnCount() const { return headerNames.GetSize(); }
 
     // Row checks of one data row (sheetRow: 1-based row of the source, header = 1). Counts the row and

@@ -22,6 +22,8 @@
 #include "foundation/number_text.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/translation.h"
+#include "platform/codepage.h"
+#include "platform/spreadsheet/workbook_document.h"
 #include "shell/model/cell_rows.h"
 
 namespace workbook_walk {
@@ -88,6 +90,21 @@ inline VARIANT ValueAt(const std::vector<std::pair<long, VARIANT>>& cells, int c
     return found != cells.end() && found->first == column + 1 ? found->second : VARIANT{};
 }
 
+// The value of a cell of a data row. A formula the engine cannot compute reads, in a column that no role
+// of the header takes, as its text ("=" and the formula), which no column of scores takes; in a column
+// with a role its value is needed, and the read stops with the message that names it.
+template <class Family>
+VARIANT DataCellValue(typename Family::Range& cells, long row, long column, const CListReadState& state) {
+    try {
+        return CellValue<Family>(cells, row, column);
+    } catch (const sheet::SpreadsheetError& error) {
+        if (error.Kind() != sheet::SpreadsheetErrorKind::FormulaNotComputed ||
+            error.FormulaCell() == nullptr || state.HasRole(static_cast<int>(column - 1)))
+            throw;
+        return VariantText("=" + platform::Utf8ToCodePage(error.FormulaCell()->formula));
+    }
+}
+
 } // namespace workbook_walk
 
 // Reads the chosen sheet's header and rows, from A1 up to the used range's last row and column, into the
@@ -144,7 +161,7 @@ bool ReadListSheet(typename Family::Worksheet& sheet, CListReadState& state, CCe
         session.Row(static_cast<int>(r));
         rowCells.clear();
         for (; more && walk.InRow(r); more = walk.Next())
-            rowCells.emplace_back(walk.Column(), CellValue<Family>(cells, r, walk.Column()));
+            rowCells.emplace_back(walk.Column(), DataCellValue<Family>(cells, r, walk.Column(), state));
 
         RowCheckCells check;
         check.noPart = NoPartCell(ValueAt(rowCells, state.columns.noPart));

@@ -151,9 +151,9 @@ TEST_F(WorkbookReader, FailuresLeaveThePreviousListLoaded) {
     EXPECT_EQ(texts[3], Cp("读取文件失败:\r\n无法打开工作簿文件."));
 }
 
-// A formula the engine cannot compute, in a cell whose file holds no result for it, stops the read with a
-// message that names the sheet, the cell and the formula in the user's code page; the file stays as it
-// was and the previous list stays loaded.
+// A formula the engine cannot compute, in a cell whose file holds no result for it, in the total column
+// (whose values the read needs), stops the read with a message that names the sheet, the cell and the
+// formula in the user's code page; the file stays as it was and the previous list stays loaded.
 TEST_F(WorkbookReader, AFormulaThatCannotBeComputedStopsTheReadInBothCodePages) {
     const struct {
         const char* langId;
@@ -161,12 +161,13 @@ TEST_F(WorkbookReader, AFormulaThatCannotBeComputedStopsTheReadInBothCodePages) 
         const char* previous;
         const char* sheetName;
         const char* sexKey;
+        const char* totalKey;
         const char* message;
     } modes[] = {
-        {"0804", platform::kCodePageGbk, "students_gbk.csv", "成绩表", "性别",
+        {"0804", platform::kCodePageGbk, "students_gbk.csv", "成绩表", "性别", "总分",
          "读取文件失败:\r\n工作表“成绩表”的单元格E3中的公式无法计算:\r\n=BIANBAN.SCORE(C3)\r\n"
          "请先用电子表格程序(如Excel或WPS)打开这份名单并保存,然后再读取."},
-        {"0404", platform::kCodePageBig5, "students_big5.txt", "成績表", "性別",
+        {"0404", platform::kCodePageBig5, "students_big5.txt", "成績表", "性別", "總分",
          "讀取檔案失敗:\r\n工作表「成績表」的儲存格E3中的公式無法計算:\r\n=BIANBAN.SCORE(C3)\r\n"
          "請先用試算表程式(如Excel或WPS)開啟這份名單並儲存,然後再讀取."},
     };
@@ -175,11 +176,11 @@ TEST_F(WorkbookReader, AFormulaThatCannotBeComputedStopsTheReadInBothCodePages) 
         const std::string path = Path(std::string("unknown") + mode.langId + ".xlsx");
         ASSERT_EQ(RunPython("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
                             "ws.title = sys.argv[2]\n"
-                            "ws.append(['姓名', sys.argv[3], '语文', '数学', '总分'])\n"
+                            "ws.append(['姓名', sys.argv[3], '语文', '数学', sys.argv[4]])\n"
                             "ws.append(['张三', '男', 80, 90, '=SUM(C2:D2)'])\n"
                             "ws.append(['李四', '女', 70, 60, '=BIANBAN.SCORE(C3)'])\n"
                             "wb.save(sys.argv[1])\n",
-                            {path, mode.sheetName, mode.sexKey}),
+                            {path, mode.sheetName, mode.sexKey, mode.totalKey}),
                   "");
         const std::string bytes = ReadBytes(path);
         setenv("VELDRIS_LANGID", mode.langId, 1);

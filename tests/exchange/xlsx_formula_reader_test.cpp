@@ -1,6 +1,7 @@
-// An .xlsx student list whose class teacher column looks each class up (VLOOKUP, which the engine does
+// An .xlsx student list whose class teacher column looks each class up (XLOOKUP, which the engine does
 // not compute): read as a script writer leaves it (results out of date) and as the spreadsheet program
-// saves it (results computed), and the program's own copy of the latter read again.
+// saves it (results computed), and the program's own copy of the latter read again. A formula that cannot
+// be computed stops the read only in a column whose values the read needs.
 #include <gtest/gtest.h>
 
 #include "exchange/list_readers.h"
@@ -17,8 +18,9 @@ using exchange_test::RunPython;
 
 using XlsxFormulaReader = ExchangeTest;
 
-// 名单: 姓名 性别 班号 总分 (=SUM) 班主任 (=VLOOKUP into 班级). sys.argv[2] "script": calculated on load,
-// every result 0 (as XlsxWriter writes); "saved": the results stored, no request to calculate.
+// 名单: 姓名 性别 班号 总分 (=SUM) 班主任 (=XLOOKUP into 班级). sys.argv[2] "script": calculated on load,
+// every result 0 (as XlsxWriter writes); "saved": the results stored, no request to calculate;
+// "total": as "script", with the totals looked up by XLOOKUP too.
 const char kMakeList[] = R"py(
 import sys, re, zipfile, openpyxl
 wb = openpyxl.Workbook()
@@ -27,7 +29,8 @@ ws.title = '名单'
 ws.append(['姓名', '性别', '班号', '总分', '班主任'])
 rows = [('张三', '男', 1, 170, '王老师'), ('李四', '女', 2, 130, '赵老师')]
 for i, r in enumerate(rows, start=2):
-    ws.append([r[0], r[1], r[2], '=%d+0' % r[3], '=VLOOKUP(C%d,班级!A:B,2,FALSE)' % i])
+    total = '=_xlfn.XLOOKUP(C%d,班级!A:A,班级!A:A)' % i if sys.argv[2] == 'total' else '=%d+0' % r[3]
+    ws.append([r[0], r[1], r[2], total, '=_xlfn.XLOOKUP(C%d,班级!A:A,班级!B:B)' % i])
 classes = wb.create_sheet('班级')
 classes.append([1, '王老师'])
 classes.append([2, '赵老师'])
@@ -36,7 +39,7 @@ z = zipfile.ZipFile(sys.argv[1])
 parts = {n: z.read(n) for n in z.namelist()}
 z.close()
 sheet = parts['xl/worksheets/sheet1.xml'].decode()
-if sys.argv[2] == 'script':
+if sys.argv[2] != 'saved':
     sheet = sheet.replace('<v></v>', '<v>0</v>')
 else:
     parts['xl/workbook.xml'] = parts['xl/workbook.xml'].replace(
@@ -51,14 +54,30 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:
         out.writestr(n, b)
 )py";
 
-TEST_F(XlsxFormulaReader, ResultsOutOfDateOfAFormulaThatCannotBeComputedStopTheRead) {
+// The teacher column has no role: its formulas read as their text, and the totals are computed.
+TEST_F(XlsxFormulaReader, AFormulaThatCannotBeComputedReadsAsItsTextInAColumnWithoutARole) {
     const std::string path = Path("script.xlsx");
     ASSERT_EQ(RunPython(kMakeList, {path, "script"}), "");
     ui.sheetAnswer = 0; // 名单 of the two sheets
+    ASSERT_EQ(ReadExcelList(path), 0);
+    EXPECT_TRUE(MessageTexts().empty());
+    const CResultTable& list = GetResultList();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(0, 5), "170"); // columns 0 and 1 hold the row number and the marker
+    EXPECT_EQ(list.GetItemText(0, 6), Cp("=_xlfn.XLOOKUP(C2,班级!A:A,班级!B:B)"));
+    EXPECT_EQ(list.GetItemText(1, 6), Cp("=_xlfn.XLOOKUP(C3,班级!A:A,班级!B:B)"));
+    EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
+}
+
+// The total column's values are needed: its formula that cannot be computed stops the read, and says so.
+TEST_F(XlsxFormulaReader, AFormulaThatCannotBeComputedInAColumnWithARoleStopsTheRead) {
+    const std::string path = Path("total.xlsx");
+    ASSERT_EQ(RunPython(kMakeList, {path, "total"}), "");
+    ui.sheetAnswer = 0;
     EXPECT_EQ(ReadExcelList(path), -1);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
-                                  Cp("读取文件失败:\r\n工作表“名单”的单元格E2中的公式无法计算:\r\n"
-                                     "=VLOOKUP(C2,班级!A:B,2,FALSE)\r\n"
+                                  Cp("读取文件失败:\r\n工作表“名单”的单元格D2中的公式无法计算:\r\n"
+                                     "=_xlfn.XLOOKUP(C2,班级!A:A,班级!A:A)\r\n"
                                      "请先用电子表格程序(如Excel或WPS)打开这份名单并保存,然后再读取.")}));
     EXPECT_EQ(thePlacementModel.m_nStudentCount, 0);
 }

@@ -2,7 +2,9 @@
 // SpreadsheetError, within bounded memory and stack.
 //
 // The input's lines are the formulas of cells A1 to A4 of sheet "S" (so they may refer to each other,
-// also in circles) and of B1 on sheet "数据 表"; both sheets hold a few numbers, texts and an error.
+// also in circles) and of B1 on sheet "数据 表"; both sheets hold a few numbers, texts and an error. The
+// workbook defines names: n (a column of S), m (a whole column of the other sheet, on S its own name),
+// r (a reference that moves with the cell) and v (a value).
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/spreadsheet/formula_calculator.h"
+#include "platform/spreadsheet/formula_names.h"
 
 namespace {
 
@@ -43,6 +46,11 @@ public:
             error.errorCode = 0x2A;
             values_[{sheet, 7, 3}] = error;
         }
+        names_.Add("n", -1, "S!$C$1:$C$6");
+        names_.Add("m", -1, "'数据 表'!$D:$D");
+        names_.Add("m", 0, "S!$D$2:$D$4");
+        names_.Add("r", -1, "S!C1");
+        names_.Add("v", -1, "1.5");
     }
 
     int SheetCount() const override { return 2; }
@@ -57,7 +65,10 @@ public:
         return found == values_.end() ? sheet::CellValue{} : found->second;
     }
 
+    const sheet::formula::DefinedNames* Names() const override { return &names_; }
+
 private:
+    sheet::formula::DefinedNames names_;
     std::map<std::tuple<int, int, int>, std::string> formulas_;
     std::map<std::tuple<int, int, int>, sheet::CellValue> values_;
 };

@@ -32,7 +32,9 @@ enum Precedence {
 };
 
 struct Node {
-    enum class Kind { Value, LocalReference, Name };
+    // Name: a name that may stand for anything (or name a function); NamedReference: a defined name that
+    // stands for one reference, which the calculator reads through the workbook's names.
+    enum class Kind { Value, LocalReference, Name, NamedReference };
     std::string text;
     int precedence = kOperand;
     bool computable = true;
@@ -244,14 +246,15 @@ private:
         Call(f->name, static_cast<std::size_t>(f->fixedArguments), true);
     }
 
-    // A defined name of this workbook, 1-based. Usable as the name of a function; as a value it cannot be
-    // computed here.
+    // A defined name of this workbook, 1-based. Usable as the name of a function; as a value only when it
+    // stands for one reference.
     void PushName(std::uint32_t index) {
         if (index == 0 || index > links_.names.size() || links_.names[index - 1].empty()) {
             Push("#NAME?", false, Node::Kind::Name);
             return;
         }
-        Push(links_.names[index - 1], true, Node::Kind::Name);
+        Push(links_.names[index - 1], true,
+             links_.NamesReference(index) ? Node::Kind::NamedReference : Node::Kind::Name);
     }
 
     void PushExternalName(std::uint16_t ixti, std::uint32_t index) {

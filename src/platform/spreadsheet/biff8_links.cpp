@@ -10,6 +10,33 @@ constexpr std::uint16_t kAddInMarker = 0x3A01;
 // NAME: the flag of a built-in name, and where the name's characters start.
 constexpr std::uint16_t kBuiltInName = 0x0020;
 constexpr std::size_t kNameTextAt = 14;
+constexpr std::size_t kNameTokenCountAt = 4;
+constexpr std::size_t kNameSheetAt = 8;
+
+// The tokens of one 3-D reference (PtgRef3d, 7 bytes) or area (PtgArea3d, 11 bytes), of any class.
+bool IsOneReference(const std::vector<std::uint8_t>& tokens) {
+    if (tokens.empty())
+        return false;
+    const std::uint8_t base = tokens[0] & 0x1F;
+    return (base == 0x1A && tokens.size() == 7) || (base == 0x1B && tokens.size() == 11);
+}
+
+// The definition of a NAME record: its sheet and its tokens, which follow the name's characters.
+FormulaLinks::Definition NameDefinition(const Record& r) {
+    FormulaLinks::Definition definition;
+    if (r.data.size() <= kNameTextAt || (bin::U16(r.data, 0) & kBuiltInName) != 0)
+        return definition;
+    const std::size_t count = bin::U8(r.data, 3);
+    const bool wide = (r.data[kNameTextAt] & 0x01) != 0;
+    const std::size_t at = kNameTextAt + 1 + count * (wide ? 2 : 1);
+    const std::size_t tokens = bin::U16(r.data, kNameTokenCountAt);
+    if (at > r.data.size() || r.data.size() - at < tokens)
+        return definition;
+    definition.sheet = bin::U16(r.data, kNameSheetAt);
+    definition.tokens.assign(r.data.begin() + static_cast<std::ptrdiff_t>(at),
+                             r.data.begin() + static_cast<std::ptrdiff_t>(at + tokens));
+    return definition;
+}
 
 std::string NameText(const Record& r) {
     if (r.data.size() <= kNameTextAt || (bin::U16(r.data, 0) & kBuiltInName) != 0)
@@ -71,6 +98,7 @@ FormulaLinks FormulaLinks::Parse(const std::vector<Record>& globals) {
             }
             case rt::kName:
                 links.names.push_back(NameText(r));
+                links.definitions.push_back(NameDefinition(r));
                 break;
             default:
                 break;
@@ -79,7 +107,12 @@ FormulaLinks FormulaLinks::Parse(const std::vector<Record>& globals) {
             // A short record: what refers to it finds nothing and cannot be computed.
         }
     }
+    links.definitions.resize(links.names.size());
     return links;
+}
+
+bool FormulaLinks::NamesReference(std::uint32_t name) const {
+    return name >= 1 && name <= definitions.size() && IsOneReference(definitions[name - 1].tokens);
 }
 
 } // namespace sheet::biff

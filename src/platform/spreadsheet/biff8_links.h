@@ -33,6 +33,17 @@ struct FormulaLinks {
     std::vector<SheetSpan> spans;
     // The defined names in NAME record order (UTF-8); a built-in name is left empty.
     std::vector<std::string> names;
+    // What each name stands for, in the same order: its formula tokens and the BOUNDSHEET8 entry of the
+    // sheet it belongs to (from 1; 0 for the whole workbook).
+    struct Definition {
+        std::uint16_t sheet = 0;
+        std::vector<std::uint8_t> tokens;
+    };
+    std::vector<Definition> definitions;
+
+    // Whether name (from 1) stands for one reference to a sheet of this or another book (one 3-D
+    // reference token), so that a formula may read it as an area.
+    bool NamesReference(std::uint32_t name) const;
 
     // Reads the link records of the workbook globals; malformed ones are left out, so that what refers to
     // them cannot be computed.

@@ -78,6 +78,14 @@ public:
     // The cells (sheet, row, column) whose formulas hold a result: all but those the writer left empty;
     // with withoutResults, every formula cell.
     std::vector<std::tuple<int, int, int>> FormulaCellsWithResults(bool withoutResults = false) const;
+    // The defined names that stand for one reference: each name, its worksheet (-1: the whole workbook)
+    // and the reference as A1 text (UTF-8).
+    struct NamedReference {
+        std::string name;
+        int sheet = -1;
+        std::string text;
+    };
+    std::vector<NamedReference> NamedReferences() const;
 
 private:
     struct Substream {

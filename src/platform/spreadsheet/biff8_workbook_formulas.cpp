@@ -184,6 +184,27 @@ std::optional<FormulaCell> Biff8Workbook::Formula(int sheet, int row, int column
     return out;
 }
 
+std::vector<Biff8Workbook::NamedReference> Biff8Workbook::NamedReferences() const {
+    std::vector<NamedReference> names;
+    for (std::size_t i = 0; i < links_.names.size(); ++i) {
+        if (!links_.NamesReference(static_cast<std::uint32_t>(i + 1)))
+            continue;
+        const FormulaLinks::Definition& definition = links_.definitions[i];
+        int sheet = -1;
+        if (definition.sheet != 0) {
+            // A sheet's own name: its BOUNDSHEET8 entry, which must be a worksheet.
+            const auto found = std::find(worksheets_.begin(), worksheets_.end(), definition.sheet - 1u);
+            if (found == worksheets_.end())
+                continue;
+            sheet = static_cast<int>(found - worksheets_.begin());
+        }
+        const FormulaText text = DecodeFormula(definition.tokens, 0, 0, false, links_);
+        if (text.computable)
+            names.push_back({links_.names[i], sheet, text.text});
+    }
+    return names;
+}
+
 std::vector<std::tuple<int, int, int>> Biff8Workbook::FormulaCellsWithResults(bool withoutResults) const {
     std::vector<std::tuple<int, int, int>> cells;
     if (older_)

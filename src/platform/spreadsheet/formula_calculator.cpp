@@ -131,6 +131,19 @@ public:
         return result;
     }
 
+    std::optional<Area> ReferenceOf(std::string_view text, int ownSheet) override {
+        try {
+            const formula::ParsedFormula parsed =
+                formula::ParseFormula(text, ownSheet, resolver_, workbook_.Names());
+            const formula::Node& root = parsed.nodes[static_cast<std::size_t>(parsed.root)];
+            if (root.kind == formula::NodeKind::Reference) {
+                return root.area;
+            }
+        } catch (const formula::NotComputable&) {
+        }
+        return std::nullopt;
+    }
+
 private:
     int SheetNumber(std::string_view name) {
         if (sheetNames_.empty()) {
@@ -160,7 +173,8 @@ private:
             CellValue result;
             std::string failure;
             try {
-                const formula::ParsedFormula parsed = formula::ParseFormula(text, cell.sheet, resolver_);
+                const formula::ParsedFormula parsed =
+                    formula::ParseFormula(text, cell.sheet, resolver_, workbook_.Names());
                 result = formula::Evaluate(parsed, *this, cell.row, cell.column);
             } catch (const formula::NotComputable& e) {
                 failure = e.what();

@@ -9,8 +9,9 @@
 // - references: A1, $A$1, A1:C9, whole columns (A:C) and rows (2:5), on other sheets as Sheet2!A1 or
 //   'Sheet name'!A1:B3 (a quote inside the quoted name doubled);
 // - operators + - * / ^ & = <> < > <= >=, unary minus and plus, % and parentheses;
+// - defined names that stand for a fixed area (scores = Sheet1!$C$2:$C$13);
 // - the functions of formula_functions.cpp, by name in any case, with or without the "_xlfn." prefix.
-// Anything else (an unknown function, a defined name, an external or 3-D reference, an array constant)
+// Anything else (an unknown function, any other name, an external or 3-D reference, an array constant)
 // cannot be computed.
 #pragma once
 
@@ -21,6 +22,10 @@
 #include "platform/spreadsheet/workbook_document.h"
 
 namespace sheet {
+
+namespace formula {
+class DefinedNames;
+}
 
 // What a workbook hands to the calculator: its sheets, stored values, and the formulas to compute. Sheets
 // are numbered from 0, rows and columns from 1.
@@ -37,6 +42,8 @@ public:
     // Empty means that the file holds no result for it; any other value is a result the file holds, which
     // stands when the formula cannot be computed.
     virtual CellValue StoredValue(int sheet, int row, int column) const = 0;
+    // The workbook's defined names; null when it has none.
+    virtual const formula::DefinedNames* Names() const { return nullptr; }
 };
 
 // Thrown when a formula cannot be computed (unknown function, external link, a form the parser does

@@ -21,6 +21,10 @@ public:
     CellValue ValueOf(int index) { return Single(Evaluate(index, Mode::Value)); }
     Operand ArrayOf(int index);
     CellSource& Cells() { return cells_; }
+    int Sheet() const { return formula_.sheet; }
+    int Row() const { return row_; }
+    int Column() const { return column_; }
+    void SpendItems(long long items);
     const Node& NodeAt(int index) const { return formula_.nodes[static_cast<std::size_t>(index)]; }
 
 private:
@@ -48,6 +52,13 @@ public:
     CellValue Value(int index) override;
     Operand ArrayOf(int index) override;
     AreaValues Values(const Area& area) override { return evaluator_.Cells().Values(area); }
+    std::optional<Area> ReferenceOf(std::string_view text) override {
+        return evaluator_.Cells().ReferenceOf(text, evaluator_.Sheet());
+    }
+    int Sheet() const override { return evaluator_.Sheet(); }
+    int Row() const override { return evaluator_.Row(); }
+    int Column() const override { return evaluator_.Column(); }
+    void Spend(long long items) override { evaluator_.SpendItems(items); }
 
 private:
     int Child(int index) const { return node_.children.at(static_cast<std::size_t>(index)); }
@@ -141,15 +152,7 @@ void Spend(long long& spent, long long items) {
 // arrays, and where an array is smaller than the result (those items are #N/A). Every item outside it is
 // the operation applied to the arrays' fills.
 Area ItemwisePart(const std::vector<const Operand*>& operands, int rows, int columns) {
-    int top = rows, bottom = 0, left = columns, right = 0;
-    const auto widen = [&](int r0, int r1, int c0, int c1) {
-        if (r0 < r1 && c0 < c1) {
-            top = std::min(top, r0);
-            bottom = std::max(bottom, r1);
-            left = std::min(left, c0);
-            right = std::max(right, c1);
-        }
-    };
+    Bounds bounds;
     for (const Operand* operand : operands) {
         // An array of one item is the same everywhere, as a single value is.
         if (operand->kind != Operand::Kind::Array || operand->ItemCount() == 1) {
@@ -158,27 +161,17 @@ Area ItemwisePart(const std::vector<const Operand*>& operands, int rows, int col
         // An array of one row or column stretches: its part covers the result's whole length there.
         const bool oneRow = operand->rows == 1;
         const bool oneColumn = operand->columns == 1;
-        widen(oneRow ? 0 : operand->partRow,
-              oneRow ? rows * operand->partRows : operand->partRow + operand->partRows,
-              oneColumn ? 0 : operand->partColumn,
-              oneColumn ? columns * operand->partColumns : operand->partColumn + operand->partColumns);
+        bounds.Add(oneRow ? 0 : operand->partRow, oneColumn ? 0 : operand->partColumn,
+                   oneRow ? rows * operand->partRows : operand->partRows,
+                   oneColumn ? columns * operand->partColumns : operand->partColumns);
         if (!oneRow && operand->rows < rows) {
-            widen(operand->rows, rows, 0, columns);
+            bounds.Add(operand->rows, 0, rows - operand->rows, columns);
         }
         if (!oneColumn && operand->columns < columns) {
-            widen(0, rows, operand->columns, columns);
+            bounds.Add(0, operand->columns, rows, columns - operand->columns);
         }
     }
-    Area part;
-    part.row = top;
-    part.column = left;
-    part.rows = std::max(0, bottom - top);
-    part.columns = std::max(0, right - left);
-    if (part.rows == 0 || part.columns == 0) {
-        part.rows = 0;
-        part.columns = 0;
-    }
-    return part;
+    return bounds.AsArea();
 }
 
 // An operation of single values applied item by item over arrays; an array of one row or one column
@@ -229,6 +222,10 @@ Operand Itemwise(const std::vector<const Operand*>& operands, long long& spent, 
         fill = apply(values);
     }
     return Operand::Sparse(rows, columns, part, std::move(items), std::move(fill));
+}
+
+void Evaluator::SpendItems(long long items) {
+    Spend(arrayItems_, items);
 }
 
 CellValue Evaluator::Single(const Operand& operand) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/spreadsheet/formula_parser.h"
@@ -18,6 +20,14 @@ struct AreaValues {
     const CellValue& At(int rowOffset, int columnOffset) const {
         return (*values)[static_cast<std::size_t>(rowOffset) * part.columns + columnOffset];
     }
+    // The cell at (row, column) from the top left of `area`, the area these values were read for: empty
+    // beyond the used part.
+    const CellValue& InArea(const Area& area, int row, int column) const {
+        static const CellValue empty;
+        const int r = row + area.row - part.row;
+        const int c = column + area.column - part.column;
+        return r >= 0 && r < part.rows && c >= 0 && c < part.columns ? At(r, c) : empty;
+    }
 };
 
 // Where a formula's references read: each cell's value, its own formula computed.
@@ -26,6 +36,9 @@ public:
     virtual ~CellSource() = default;
     virtual CellValue Cell(int sheet, int row, int column) = 0;
     virtual AreaValues Values(const Area& area) = 0;
+    // The area a reference's text names ("B3", "Sheet2!A1:B9", a defined name), read as a formula on
+    // ownSheet writes it; nullopt when it names none.
+    virtual std::optional<Area> ReferenceOf(std::string_view text, int ownSheet) = 0;
 };
 
 // The arguments of a function call, each computed when the function asks for it.
@@ -43,6 +56,13 @@ public:
     // The argument as an array: references read whole, operators and functions applied cell by cell.
     virtual Operand ArrayOf(int index) = 0;
     virtual AreaValues Values(const Area& area) = 0;
+    virtual std::optional<Area> ReferenceOf(std::string_view text) = 0;
+    // Where the formula stands.
+    virtual int Sheet() const = 0;
+    virtual int Row() const = 0;
+    virtual int Column() const = 0;
+    // Counts the items of an array a function makes against the formula's limit (kMaxArrayCells).
+    virtual void Spend(long long items) = 0;
 };
 
 // The most array items one formula holds, all its arrays together (the items of an array that lie

@@ -5,8 +5,10 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/spreadsheet/formula_conditions.h"
 #include "platform/spreadsheet/formula_criteria.h"
 #include "platform/spreadsheet/formula_evaluator.h"
+#include "platform/spreadsheet/formula_lookup.h"
 #include "platform/spreadsheet/formula_number_format.h"
 
 namespace sheet::formula {
@@ -340,39 +342,26 @@ Operand SumProduct(Arguments& arguments) {
         }
         arrays.push_back(std::move(array));
     }
-    // Outside the rectangle that holds every array's part, each item is its array's fill. When their
-    // product is 0 and none is an error (a whole column compared beyond its used rows), those items add
-    // nothing and are not visited.
+    // Outside the rectangle that holds the arrays' parts, every item is its array's fill, so each of
+    // those products is the product of the fills: it is added once for all of them (exact for whole
+    // numbers, as a whole column compared beyond its used rows gives), and an error among the fills is the
+    // result.
     const Operand& first = arrays.front();
-    int top = first.rows, bottom = 0, left = first.columns, right = 0;
-    bool fillsAddNothing = true;
+    Bounds bounds;
+    std::optional<CellValue> fillError;
+    double fillProduct = 1;
     for (const Operand& array : arrays) {
-        if (array.partRows > 0) {
-            top = std::min(top, array.partRow);
-            bottom = std::max(bottom, array.partRow + array.partRows);
-            left = std::min(left, array.partColumn);
-            right = std::max(right, array.partColumn + array.partColumns);
-        }
-    }
-    bool zero = false;
-    for (const Operand& array : arrays) {
+        bounds.Add(array.partRow, array.partColumn, array.partRows, array.partColumns);
         if (IsError(array.fill)) {
-            fillsAddNothing = false;
-        }
-        zero = zero || array.fill.type != CellValue::Type::Number || array.fill.number == 0;
-    }
-    fillsAddNothing = fillsAddNothing && zero;
-    if (!fillsAddNothing || top >= bottom) {
-        top = left = 0;
-        bottom = first.rows;
-        right = first.columns;
-        if (fillsAddNothing) {
-            bottom = 0; // nothing is held: every item is fill
+            fillError = fillError.value_or(array.fill);
+        } else {
+            fillProduct *= array.fill.type == CellValue::Type::Number ? array.fill.number : 0.0;
         }
     }
+    const Area held = bounds.AsArea();
     double sum = 0;
-    for (int r = top; r < bottom; ++r) {
-        for (int c = left; c < right; ++c) {
+    for (int r = held.row; r < held.row + held.rows; ++r) {
+        for (int c = held.column; c < held.column + held.columns; ++c) {
             double product = 1;
             for (const Operand& array : arrays) {
                 const CellValue& item = array.Item(r, c);
@@ -383,6 +372,12 @@ Operand SumProduct(Arguments& arguments) {
             }
             sum += product;
         }
+    }
+    if (const long long outside = first.ItemCount() - held.CellCount(); outside > 0) {
+        if (fillError) {
+            return Operand::Of(*fillError);
+        }
+        sum += fillProduct * static_cast<double>(outside);
     }
     return Operand::Of(NumberResult(sum));
 }
@@ -627,15 +622,23 @@ constexpr FunctionEntry kFunctions[] = {
     {"AND", 1, kMany, nullptr, Logical<true>},
     {"AVERAGE", 1, kMany, nullptr, Average},
     {"AVERAGEIF", 2, 3, nullptr, AverageIf},
+    {"AVERAGEIFS", 3, kMany, nullptr, AverageIfs},
+    {"COLUMN", 0, 1, nullptr, ColumnOf},
     {"CONCATENATE", 1, kMany, Concatenate, nullptr},
     {"COUNT", 1, kMany, nullptr, Count},
     {"COUNTA", 1, kMany, nullptr, CountA},
     {"COUNTIF", 2, 2, nullptr, CountIf},
+    {"COUNTIFS", 2, kMany, nullptr, CountIfs},
+    {"HLOOKUP", 3, 4, nullptr, HLookup},
     {"IF", 1, 3, nullptr, If},
     {"IFERROR", 2, 2, nullptr, IfError},
+    {"INDEX", 2, 4, nullptr, Index},
+    {"INDIRECT", 1, 2, nullptr, Indirect},
     {"INT", 1, 1, OfNumber<Floor>, nullptr},
     {"LEFT", 1, 2, Side<true>, nullptr},
     {"LEN", 1, 1, Len, nullptr},
+    {"LOOKUP", 2, 3, nullptr, Lookup},
+    {"MATCH", 2, 3, nullptr, Match},
     {"MAX", 1, kMany, nullptr, Extreme<true>},
     {"MID", 3, 3, Mid, nullptr},
     {"MIN", 1, kMany, nullptr, Extreme<false>},
@@ -648,11 +651,14 @@ constexpr FunctionEntry kFunctions[] = {
     {"ROUND", 2, 2, Round<Rounding::Nearest>, nullptr},
     {"ROUNDDOWN", 2, 2, Round<Rounding::Down>, nullptr},
     {"ROUNDUP", 2, 2, Round<Rounding::Up>, nullptr},
+    {"ROW", 0, 1, nullptr, RowOf},
     {"SUM", 1, kMany, nullptr, Sum},
     {"SUMIF", 2, 3, nullptr, SumIf},
+    {"SUMIFS", 3, kMany, nullptr, SumIfs},
     {"SUMPRODUCT", 1, kMany, nullptr, SumProduct},
     {"TEXT", 2, 2, TextOf, nullptr},
     {"VALUE", 1, 1, Value, nullptr},
+    {"VLOOKUP", 3, 4, nullptr, VLookup},
 };
 
 } // namespace

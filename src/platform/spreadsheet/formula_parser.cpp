@@ -6,6 +6,7 @@
 
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/formula_functions.h"
+#include "platform/spreadsheet/formula_names.h"
 
 namespace sheet::formula {
 
@@ -49,10 +50,16 @@ class Parser {
 public:
     // anyFunction: a function the calculator does not know is read as a call all the same (for the
     // references of a formula it cannot compute).
-    Parser(std::string_view text, int ownSheet, const SheetResolver& sheets, bool anyFunction = false)
-        : text_(text), ownSheet_(ownSheet), sheets_(sheets), anyFunction_(anyFunction) {}
+    // names: the workbook's defined names (none when null).
+    Parser(std::string_view text, int ownSheet, const SheetResolver& sheets, const DefinedNames* names,
+           bool anyFunction = false)
+        : text_(text), ownSheet_(ownSheet), sheets_(sheets), names_(names), anyFunction_(anyFunction) {}
+
+    // Whether a reference without "$" was read (a defined name must name a fixed area).
+    bool ReadRelative() const { return relative_; }
 
     ParsedFormula Parse() {
+        formula_.sheet = ownSheet_;
         formula_.nodes.reserve(text_.size() / 3 + 4);
         SkipSpace();
         if (pos_ < text_.size() && text_[pos_] == '{') {
@@ -302,10 +309,36 @@ private:
             if (upper == "TRUE" || upper == "FALSE") {
                 return Constant(Boolean(upper == "TRUE"));
             }
+            if (const std::optional<Area> area = NamedArea(word)) {
+                return Reference(*area);
+            }
             pos_ = start;
             Fail("a defined name or an unknown word");
         }
         Fail("unexpected character");
+    }
+
+    // The area a defined name stands for; nullopt when the workbook has no such name. A name that stands
+    // for anything else (a value, a formula, a reference that moves with the cell) cannot be computed.
+    std::optional<Area> NamedArea(std::string_view word) {
+        if (names_ == nullptr) {
+            return std::nullopt;
+        }
+        const std::optional<std::string_view> text = names_->Find(word, ownSheet_);
+        if (!text) {
+            return std::nullopt;
+        }
+        Parser inner(*text, ownSheet_, sheets_, nullptr);
+        std::optional<ParsedFormula> parsed;
+        try {
+            parsed = inner.Parse();
+        } catch (const NotComputable&) {
+        }
+        if (!parsed || parsed->nodes[static_cast<std::size_t>(parsed->root)].kind != NodeKind::Reference ||
+            inner.ReadRelative()) {
+            Fail("the defined name " + std::string(word) + " names no fixed area");
+        }
+        return parsed->nodes[static_cast<std::size_t>(parsed->root)].area;
     }
 
     int Constant(CellValue value) {
@@ -450,13 +483,17 @@ private:
             ++i;
         }
         column = 0;
+        bool relative = false;
         if (i > letters) {
             column = ParseColumnLetters(text_.substr(letters, i - letters));
             if (column == 0) {
                 return false;
             }
+            relative = letters == p;
             if (i < text_.size() && text_[i] == '$') {
                 ++i;
+            } else {
+                relative = relative || (i < text_.size() && IsDigit(text_[i]));
             }
         } else if (i > p && (i >= text_.size() || !IsDigit(text_[i]))) {
             return false; // a lone "$"
@@ -464,6 +501,9 @@ private:
         const std::size_t digits = i;
         while (i < text_.size() && IsDigit(text_[i])) {
             ++i;
+        }
+        if (column == 0 && digits == p) {
+            relative = true; // a row without "$"
         }
         row = 0;
         if (i > digits) {
@@ -482,6 +522,7 @@ private:
             return false;
         }
         p = i;
+        relative_ = relative_ || relative;
         return true;
     }
 
@@ -509,7 +550,10 @@ private:
             }
         }
         const FunctionEntry* function = FindFunction(upper);
-        if (function == nullptr && (!anyFunction_ || upper == "INDIRECT" || upper == "OFFSET")) {
+        if (anyFunction_ && (upper == "INDIRECT" || upper == "OFFSET")) {
+            Fail("the function " + upper + " makes its reference from values");
+        }
+        if (function == nullptr && !anyFunction_) {
             Fail("the function " + upper + " is not computed");
         }
         Node node;
@@ -544,24 +588,27 @@ private:
     std::string_view text_;
     int ownSheet_;
     const SheetResolver& sheets_;
+    const DefinedNames* names_;
     bool anyFunction_;
+    mutable bool relative_ = false;
     std::size_t pos_ = 0;
     ParsedFormula formula_;
 };
 
 } // namespace
 
-ParsedFormula ParseFormula(std::string_view text, int ownSheet, const SheetResolver& sheets) {
-    return Parser(text, ownSheet, sheets).Parse();
+ParsedFormula ParseFormula(std::string_view text, int ownSheet, const SheetResolver& sheets,
+                           const DefinedNames* names) {
+    return Parser(text, ownSheet, sheets, names).Parse();
 }
 
 std::optional<std::vector<Area>> FormulaReferences(std::string_view text, int ownSheet,
-                                                   const SheetResolver& sheets) {
+                                                   const SheetResolver& sheets, const DefinedNames* names) {
     if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
         text = text.substr(1, text.size() - 2);
     }
     try {
-        const ParsedFormula parsed = Parser(text, ownSheet, sheets, true).Parse();
+        const ParsedFormula parsed = Parser(text, ownSheet, sheets, names, true).Parse();
         std::vector<Area> areas;
         for (const Node& node : parsed.nodes) {
             if (node.kind == NodeKind::Reference) {

@@ -12,6 +12,7 @@
 namespace sheet::formula {
 
 struct FunctionEntry;
+class DefinedNames;
 
 enum class NodeKind {
     Constant,  // value
@@ -53,6 +54,7 @@ struct Node {
 struct ParsedFormula {
     std::vector<Node> nodes;
     int root = 0;
+    int sheet = 0; // the sheet the formula stands on
 };
 
 // Resolves a sheet name (UTF-8, as the formula writes it, quotes removed) to its number; -1 when the
@@ -65,16 +67,20 @@ using SheetResolver = std::function<int(std::string_view name)>;
 // instrumented build.
 inline constexpr int kMaxFormulaDepth = 100;
 
-// Parses a formula written on sheet ownSheet. Throws NotComputable for anything the calculator does not
-// read (an unknown function, a defined name, a reference to another workbook, a syntax it does not know,
+// Parses a formula written on sheet ownSheet. A defined name among names that stands for a fixed area
+// (Sheet1!$C$2:$C$13) reads as that area. Throws NotComputable for anything the calculator does not read
+// (an unknown function, any other name, a reference to another workbook, a syntax it does not know,
 // nesting deeper than kMaxFormulaDepth).
-ParsedFormula ParseFormula(std::string_view text, int ownSheet, const SheetResolver& sheets);
+ParsedFormula ParseFormula(std::string_view text, int ownSheet, const SheetResolver& sheets,
+                           const DefinedNames* names = nullptr);
 
 // The cells a formula reads, also one the calculator cannot compute because of a function it does not
-// know (an array formula's text may keep its braces): every reference it holds. nullopt when they cannot
-// be told from the text: a defined name, a reference to another workbook, a function that makes its
-// reference from values (INDIRECT, OFFSET), an array constant, a syntax the parser does not read.
+// know (an array formula's text may keep its braces): every reference it holds, a defined name's area
+// among them. nullopt when they cannot be told from the text: a name that stands for no fixed area, a
+// reference to another workbook, a function that makes its reference from values (INDIRECT, OFFSET),
+// an array constant, a syntax the parser does not read.
 std::optional<std::vector<Area>> FormulaReferences(std::string_view text, int ownSheet,
-                                                   const SheetResolver& sheets);
+                                                   const SheetResolver& sheets,
+                                                   const DefinedNames* names = nullptr);
 
 } // namespace sheet::formula

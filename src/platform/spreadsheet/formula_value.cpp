@@ -8,6 +8,26 @@
 
 namespace sheet::formula {
 
+void Bounds::Add(int row, int column, int rows, int columns) {
+    if (rows <= 0 || columns <= 0) {
+        return;
+    }
+    top_ = any_ ? std::min(top_, row) : row;
+    left_ = any_ ? std::min(left_, column) : column;
+    bottom_ = any_ ? std::max(bottom_, row + rows) : row + rows;
+    right_ = any_ ? std::max(right_, column + columns) : column + columns;
+    any_ = true;
+}
+
+Area Bounds::AsArea() const {
+    Area area;
+    area.row = top_;
+    area.column = left_;
+    area.rows = any_ ? bottom_ - top_ : 0;
+    area.columns = any_ ? right_ - left_ : 0;
+    return area;
+}
+
 Operand Operand::Of(CellValue value) {
     Operand operand;
     operand.value = std::move(value);

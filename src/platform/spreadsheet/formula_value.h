@@ -47,6 +47,18 @@ struct Area {
     long long CellCount() const { return static_cast<long long>(rows) * columns; }
 };
 
+// The smallest rectangle that holds every rectangle added to it (of offsets within one array or area);
+// no rows and columns until one with cells is added.
+class Bounds {
+public:
+    void Add(int row, int column, int rows, int columns);
+    Area AsArea() const;
+
+private:
+    int top_ = 0, bottom_ = 0, left_ = 0, right_ = 0;
+    bool any_ = false;
+};
+
 // What an expression gives: one value, a reference to cells, or an array of values.
 // An array of rows x columns holds its items row by row over one rectangle of it (partRow, partColumn:
 // offsets within the array); every item outside that rectangle is `fill`. An array made from a whole

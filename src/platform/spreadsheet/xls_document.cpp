@@ -14,6 +14,7 @@
 #include "platform/spreadsheet/compound_file.h"
 #include "platform/spreadsheet/formula_calculator.h"
 #include "platform/spreadsheet/formula_dependencies.h"
+#include "platform/spreadsheet/formula_names.h"
 #include "platform/spreadsheet/formula_parser.h"
 #include "platform/spreadsheet/stored_result.h"
 #include "platform/spreadsheet/workbook_document.h"
@@ -43,7 +44,10 @@ bin::Bytes ReadWholeFile(const std::string& path) {
 class XlsDocument final : public WorkbookDocument, private FormulaWorkbook {
 public:
     XlsDocument(cfb::CompoundFile file, std::size_t stream, biff::Biff8Workbook book)
-        : file_(std::move(file)), stream_(stream), book_(std::move(book)) {}
+        : file_(std::move(file)), stream_(stream), book_(std::move(book)) {
+        for (const biff::Biff8Workbook::NamedReference& name : book_.NamedReferences())
+            names_.Add(name.name, name.sheet, name.text);
+    }
 
     std::string FormatName() const override { return "xls"; }
     int SheetCount() const override { return book_.SheetCount(); }
@@ -125,6 +129,7 @@ private:
                                    " cannot be computed (it refers to what the engine does not compute)",
                                FormulaCellInfo{name, where, formula->text});
     }
+    const formula::DefinedNames* Names() const override { return names_.Empty() ? nullptr : &names_; }
     CellValue StoredValue(int sheet, int row, int column) const override {
         if (Reached(sheet, row, column))
             return {}; // a result a changed cell may have made out of date is no result
@@ -149,9 +154,9 @@ private:
             std::vector<formula::FormulaReads> reads;
             for (const auto& [sheet, row, column] : book_.FormulaCellsWithResults(true)) {
                 const std::optional<biff::FormulaCell> formula = book_.Formula(sheet, row, column);
-                reads.push_back(
-                    {sheet, row + 1, column + 1,
-                     formula ? formula::FormulaReferences(formula->text, sheet, sheets) : std::nullopt});
+                reads.push_back({sheet, row + 1, column + 1,
+                                 formula ? formula::FormulaReferences(formula->text, sheet, sheets, Names())
+                                         : std::nullopt});
             }
             const std::vector<bool> reached = formula::MayReadChangedCells(reads, changed_);
             reached_.emplace();
@@ -202,6 +207,7 @@ private:
     biff::Biff8Workbook book_;
     mutable std::unique_ptr<FormulaCalculator> calculator_;
     formula::ChangedCells changed_; // the cells whose values the program set (rows and columns from 1)
+    formula::DefinedNames names_;
     mutable std::optional<std::set<std::tuple<int, int, int>>> reached_;
 };
 

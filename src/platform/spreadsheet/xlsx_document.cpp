@@ -21,6 +21,7 @@
 #include "platform/spreadsheet/formula_calculator.h"
 #include "platform/spreadsheet/formula_dependencies.h"
 #include "platform/spreadsheet/formula_evaluator.h"
+#include "platform/spreadsheet/formula_names.h"
 #include "platform/spreadsheet/formula_parser.h"
 #include "platform/spreadsheet/formula_value.h"
 #include "platform/spreadsheet/stored_result.h"
@@ -266,6 +267,8 @@ public:
 private:
     std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const override;
     CellValue StoredValue(int sheet, int row, int column) const override;
+    const formula::DefinedNames* Names() const override { return names_.Empty() ? nullptr : &names_; }
+    void ReadDefinedNames(const pugi::xml_node& workbookRoot);
     CellValue StoredValueOf(const CellView& cell, int sheet, int row, int column) const;
     CellValue StoredValueOf(const pugi::xml_node& cell, int sheet, int row, int column) const {
         return StoredValueOf(TreeCellView(cell, column), sheet, row, column);
@@ -350,6 +353,7 @@ private:
     bool resultsStale_ = false;      // the workbook says its formulas' results are out of date
     bool valuesChanged_ = false;     // a cell's value was changed or emptied
     formula::ChangedCells changed_;  // the cells whose values the program set
+    formula::DefinedNames names_;
     mutable std::optional<std::set<std::tuple<int, int, int>>> reached_;
     mutable std::unique_ptr<FormulaCalculator> calculator_;
     struct LastCell {
@@ -523,6 +527,25 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
     }
     if (sheets_.empty()) {
         Damaged(workbookName + " lists no worksheet");
+    }
+    ReadDefinedNames(root);
+}
+
+void XlsxDocument::ReadDefinedNames(const pugi::xml_node& root) {
+    for (pugi::xml_node name = Child(Child(root, "definedNames"), "definedName"); name;
+         name = NextSibling(name, "definedName")) {
+        int sheet = -1;
+        if (const pugi::xml_attribute local = name.attribute("localSheetId")) {
+            // A sheet's own name: localSheetId counts every sheet, chart sheets included.
+            const int tab = local.as_int(-1);
+            const auto found = std::find_if(sheets_.begin(), sheets_.end(),
+                                            [tab](const SheetEntry& entry) { return entry.tab == tab; });
+            if (found == sheets_.end()) {
+                continue;
+            }
+            sheet = static_cast<int>(found - sheets_.begin());
+        }
+        names_.Add(name.attribute("name").value(), sheet, name.text().get());
     }
 }
 
@@ -962,8 +985,9 @@ const std::set<std::tuple<int, int, int>>& XlsxDocument::ReachedByChanges() cons
             for (const Worksheet::FormulaCell& formula : ws.FormulaCells()) {
                 const std::optional<std::string> text =
                     ws.FormulaAt(formula.cell, formula.row, formula.column);
-                reads.push_back({sheet, formula.row, formula.column,
-                                 text ? formula::FormulaReferences(*text, sheet, sheets) : std::nullopt});
+                reads.push_back(
+                    {sheet, formula.row, formula.column,
+                     text ? formula::FormulaReferences(*text, sheet, sheets, Names()) : std::nullopt});
             }
         }
         const std::vector<bool> reached = formula::MayReadChangedCells(reads, changed_);

@@ -11,6 +11,7 @@
 #include "cell_values.h"
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/formula_calculator.h"
+#include "platform/spreadsheet/formula_names.h"
 #include "platform/spreadsheet/formula_value.h"
 
 namespace {
@@ -51,6 +52,9 @@ public:
         const auto found = cells_.find({sheet, row, column});
         return found == cells_.end() ? CellValue{} : found->second.stored;
     }
+    const sheet::formula::DefinedNames* Names() const override { return names.Empty() ? nullptr : &names; }
+
+    sheet::formula::DefinedNames names;
 
     mutable long long formulaReads = 0;
 
@@ -79,9 +83,11 @@ private:
 };
 
 // Sheet 0 "成绩": names, two subjects (one score typed as text), sex, a flag column and an error.
-// Sheet 1 "班级 信息" (a name that needs quotes), sheet 2 "Sheet2".
+// Sheet 1 "班级 信息" (a name that needs quotes), sheet 2 "Sheet2", sheet 3 "等级": sorted tables.
+// Defined names: scores (B2:B5), Local (the names, on sheet 0 only; elsewhere Sheet2!B1), and two that
+// stand for no fixed area.
 MemoryWorkbook ScoreBook() {
-    MemoryWorkbook book({"成绩", "班级 信息", "Sheet2"});
+    MemoryWorkbook book({"成绩", "班级 信息", "Sheet2", "等级"});
     const char* names[] = {"张三", "李四", "王五", "赵六"};
     const double chinese[] = {85, 92, 78, 60};
     const char* sex[] = {"男", "女", "男", "女"};
@@ -102,6 +108,27 @@ MemoryWorkbook ScoreBook() {
     book.Value(1, "A2", N(20));
     book.Value(1, "A3", T("x"));
     book.Value(2, "B1", N(5));
+    // 等级: grades by lower bound down A:B, the bounds descending in C, texts in D with numbers in E, and
+    // the grades across G1:K2.
+    const double bounds[] = {0, 60, 70, 80, 90};
+    const char* grades[] = {"E", "D", "C", "B", "A"};
+    const char* words[] = {"apple", "Banana", "cherry", "date", "x*y"};
+    for (int i = 0; i < 5; ++i) {
+        const std::string row = std::to_string(i + 1);
+        const std::string column(1, static_cast<char>('G' + i));
+        book.Value(3, ("A" + row).c_str(), N(bounds[i]));
+        book.Value(3, ("B" + row).c_str(), T(grades[i]));
+        book.Value(3, ("C" + row).c_str(), N(bounds[4 - i]));
+        book.Value(3, ("D" + row).c_str(), T(words[i]));
+        book.Value(3, ("E" + row).c_str(), N(i + 1));
+        book.Value(3, (column + "1").c_str(), N(bounds[i]));
+        book.Value(3, (column + "2").c_str(), T(grades[i]));
+    }
+    book.names.Add("scores", -1, "'成绩'!$B$2:$B$5");
+    book.names.Add("Local", -1, "Sheet2!$B$1");
+    book.names.Add("local", 0, "=成绩!$A$2:$A$5");
+    book.names.Add("Relative", -1, "成绩!B2");
+    book.names.Add("Half", -1, "0.5");
     return book;
 }
 
@@ -178,6 +205,8 @@ const std::vector<Case>& Cases() {
         {"SUMPRODUCT((3:3>0)*1)", N(4)},
         {"SUMPRODUCT((B:B+1)*1)", N(85 + 92 + 78 + 60 + 1048576)},
         {"SUMPRODUCT((B:B>0)/(B:B>0))", E(kDiv0)},
+        {"SUMPRODUCT((Sheet2!A:XFD=0)*1)", N(17179869184.0 - 1)},
+        {"SUMPRODUCT((Sheet2!A:XFD<>0)+0.5)", N(1.5 + (17179869184.0 - 1) * 0.5)},
         {"SUMPRODUCT(B:B*F:F)", E(kNA)},
         {"SUMPRODUCT(B:B,B1:B9)", E(kValue)},
         {"COUNTIF(B:B,\"\")", N(1048576 - 4)},
@@ -309,6 +338,95 @@ const std::vector<Case>& Cases() {
         {"TEXT(1234,\"General\")", T("1234")},
         {"TEXT(1500000,\"0.0,,\")", T("1.5")},
         {"TEXT(1234,\"[Red]0\")", T("1234")},
+        // Lookups: exact (wildcards, any case) and sorted, by column and by row; their errors.
+        {"VLOOKUP(\"李四\",A2:D5,2,FALSE)", N(92)},
+        {"VLOOKUP(\"李四\",A2:D5,2,0)", N(92)},
+        {"VLOOKUP(\"李*\",A2:D5,4,FALSE)", T("女")},
+        {"VLOOKUP(\"?五\",A2:B5,2,FALSE)", N(78)},
+        {"VLOOKUP(\"王五\",A2:C5,3,FALSE)", T("75")},
+        {"VLOOKUP(\"张三\",A:B,2,FALSE)", N(85)},
+        {"VLOOKUP(\"赵六\",A2:E5,5,FALSE)", N(0)},
+        {"VLOOKUP(\"赵六\",A2:E5,5,FALSE)&\"\"", T("")},
+        {"VLOOKUP(\"BANANA\",等级!D1:E5,2,FALSE)", N(2)},
+        {"VLOOKUP(\"x~*y\",等级!D1:E5,2,FALSE)", N(5)},
+        {"VLOOKUP(\"nobody\",A2:B5,2,FALSE)", E(kNA)},
+        {"VLOOKUP(\"75\",等级!A1:B5,2,FALSE)", E(kNA)},
+        {"VLOOKUP(\"张三\",A2:B5,3,FALSE)", E(kRef)},
+        {"VLOOKUP(\"张三\",A2:B5,0,FALSE)", E(kValue)},
+        {"VLOOKUP(1/0,A2:B5,2,FALSE)", E(kDiv0)},
+        {"VLOOKUP(75,等级!A1:B5,2)", T("C")},
+        {"VLOOKUP(75,等级!A1:B5,2,TRUE)", T("C")},
+        {"VLOOKUP(90,等级!A1:B5,2,TRUE)", T("A")},
+        {"VLOOKUP(100,等级!A:B,2)", T("A")},
+        {"VLOOKUP(-1,等级!A1:B5,2)", E(kNA)},
+        {"VLOOKUP(60,等级!A1:B5,2,)", T("D")},
+        {"VLOOKUP(65,等级!A1:B5,2,)", E(kNA)},
+        {"HLOOKUP(75,等级!G1:K2,2)", T("C")},
+        {"HLOOKUP(80,等级!G1:K2,2,FALSE)", T("B")},
+        {"HLOOKUP(80,等级!G1:K2,3,FALSE)", E(kRef)},
+        {"HLOOKUP(5,等级!G1:K2,2)", T("E")},
+        {"HLOOKUP(\"APPLE\",等级!1:2,2,FALSE)", T("Banana")},
+        {"LOOKUP(75,等级!A1:A5,等级!B1:B5)", T("C")},
+        {"LOOKUP(75,等级!A1:B5)", T("C")},
+        {"LOOKUP(75,等级!G1:K2)", T("C")},
+        {"LOOKUP(-5,等级!A1:A5,等级!B1:B5)", E(kNA)},
+        {"LOOKUP(85,等级!A1:A5,等级!G1:K1)", N(80)},
+        {"LOOKUP(85,等级!A1:A5,等级!B1)", T("B")},
+        {"LOOKUP(\"c\",等级!D1:D4,等级!E1:E4)", N(2)},
+        {"MATCH(78,B2:B5,0)", N(3)},
+        {"MATCH(75,等级!A1:A5)", N(3)},
+        {"MATCH(75,等级!A1:A5,1)", N(3)},
+        {"MATCH(75,等级!C1:C5,-1)", N(2)},
+        {"MATCH(95,等级!C1:C5,-1)", E(kNA)},
+        {"MATCH(\"李四\",A:A,0)", N(3)},
+        {"MATCH(\"b*\",等级!D1:D5,0)", N(2)},
+        {"MATCH(\"x~*y\",等级!D1:D5,0)", N(5)},
+        {"MATCH(85,B2:C3,0)", E(kNA)},
+        {"MATCH(70,等级!G1:K1,0)", N(3)},
+        {"INDEX(A2:D5,2,4)", T("女")},
+        {"INDEX(B2:B5,3)", N(78)},
+        {"INDEX(等级!G1:K1,3)", N(70)},
+        {"INDEX(A2:D5,5,1)", E(kRef)},
+        {"INDEX(B2:C5,2,3)", E(kRef)},
+        {"INDEX(A2:D5,-1,1)", E(kValue)},
+        {"INDEX(A2:B5,2,1,2)", E(kRef)},
+        {"SUM(INDEX(B2:C5,0,2))", N(90 + 88 + 59.5)},
+        {"SUM(INDEX(B2:C5,2,0))", N(92 + 88)},
+        {"INDEX(B:B,MATCH(\"王五\",A:A,0))", N(78)},
+        {"INDEX(A2:D5,MATCH(MAX(B2:B5),B2:B5,0),1)", T("李四")},
+        {"INDEX(ROW(A1:A3),2)", N(2)},
+        // Where a formula stands, and references made from text.
+        {"ROW()", N(10)},
+        {"COLUMN()", N(8)},
+        {"ROW(B3:B5)", N(3)},
+        {"COLUMN(C:D)", N(3)},
+        {"SUMPRODUCT(ROW(A1:A3))", N(6)},
+        {"INDIRECT(\"B\"&ROW())+0", N(92), "H3"},
+        {"INDIRECT(\"Sheet2!B1\")*2", N(10)},
+        {"SUM(INDIRECT(\"B2:B5\"))", N(85 + 92 + 78 + 60)},
+        {"INDIRECT(\"'班级 信息'!A2\")", N(20)},
+        {"SUM(INDIRECT(\"scores\"))", N(85 + 92 + 78 + 60)},
+        {"INDIRECT(\"nowhere\")", E(kRef)},
+        // Counts, sums and averages over several conditions.
+        {"COUNTIFS(D2:D5,\"男\",B2:B5,\">80\")", N(1)},
+        {"COUNTIFS(D:D,\"女\",B:B,\"<70\")", N(1)},
+        {"COUNTIFS(A2:A5,\"*\")", N(4)},
+        {"COUNTIFS(E:E,\"\",D:D,\"\")", N(1048576 - 4)},
+        {"COUNTIFS(D2:D5,\"男\",B2:B4,\">80\")", E(kValue)},
+        {"COUNTIFS(D2:D5,\"男\",B2:B5)", E(kValue)},
+        {"SUMIFS(B2:B5,D2:D5,\"男\")", N(85 + 78)},
+        {"SUMIFS(C2:C5,D2:D5,\"男\",B2:B5,\">=80\")", N(90)},
+        {"SUMIFS(C:C,D:D,\"女\")", N(88 + 59.5)},
+        {"SUMIFS(B2:B5,D2:D4,\"男\")", E(kValue)},
+        {"AVERAGEIFS(B2:B5,D2:D5,\"女\")", N(76)},
+        {"AVERAGEIFS(B2:B5,D2:D5,\"x\")", E(kDiv0)},
+        {"AVERAGEIFS(C2:C5,A2:A5,\"?三\")", N(90)},
+        // Defined names that stand for an area: global, or the sheet's own before the global one.
+        {"SUM(scores)", N(85 + 92 + 78 + 60)},
+        {"VLOOKUP(92,scores,1,FALSE)", N(92)},
+        {"MATCH(78,SCORES,0)", N(3)},
+        {"COUNTA(local)", N(4)},
+        {"COUNTIF(local,\"张*\")", N(1)},
         // Names of functions in any case.
         {"sum(B2:B3)", N(177)},
         {"Round(B5/7, 2)", N(8.57)},
@@ -341,7 +459,10 @@ TEST(FormulaCalculator, FormulasItCannotComputeAreSaid) {
         "[1]Sheet1!A1",               // another workbook
         "'C:\\x\\[a.xlsx]Sheet1'!A1", // another workbook, quoted
         "Sheet2:Sheet3!A1",           // several sheets
-        "Totals+1",                   // a defined name
+        "Totals+1",                   // a name the workbook does not define
+        "Relative+1",                 // a name whose reference moves with the cell
+        "Half*2",                     // a name that stands for a value
+        "INDIRECT(\"B2\",FALSE)",     // a reference in the other notation
         "SUM({1,2})",                 // an array constant
         "{SUM(B2:B5*C2:C5)}",         // an array formula
         "Nowhere!A1",                 // no such sheet

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/spreadsheet/formula_dependencies.h"
+#include "platform/spreadsheet/formula_names.h"
 #include "platform/spreadsheet/formula_parser.h"
 
 namespace {
@@ -52,6 +53,33 @@ TEST(FormulaDependencies, ReferencesOfFormulasTheCalculatorDoesNotCompute) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Show(FormulaReferences(c.formula, 0, Sheets)), c.areas) << c.formula;
+    }
+}
+
+// A defined name that stands for a fixed area reads that area; the sheet's own name comes before the
+// workbook's. Any other name may stand for anything.
+TEST(FormulaDependencies, DefinedNamesReadTheirAreas) {
+    sheet::formula::DefinedNames names;
+    names.Add("Teachers", -1, "班级!$A$1:$B$9");
+    names.Add("Scores", 1, "'班级'!$C:$C");
+    names.Add("scores", -1, "班级!$D$1");
+    names.Add("Here", -1, "班级!A1");
+    names.Add("Rate", -1, "0.5");
+    const struct {
+        const char* formula;
+        int sheet;
+        const char* areas;
+    } cases[] = {
+        {"VLOOKUP(C2,Teachers,2)", 0, "0:2,3+1x1 1:1,1+9x2"},
+        {"XLOOKUP(C2,teachers,Teachers)", 0, "0:2,3+1x1 1:1,1+9x2 1:1,1+9x2"},
+        {"SUM(Scores)", 1, "1:1,3+1048576x1"},
+        {"SUM(Scores)", 0, "1:1,4+1x1"},
+        {"SUM(Here)", 0, "any"},
+        {"C2*Rate", 0, "any"},
+        {"C2*Nothing", 0, "any"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Show(FormulaReferences(c.formula, c.sheet, Sheets, &names)), c.areas) << c.formula;
     }
 }
 

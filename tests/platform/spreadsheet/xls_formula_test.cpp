@@ -176,10 +176,8 @@ TEST(XlsFormulas, AFormulaThatCannotBeComputedAndHasNoResultIsSaidWithItsCellAnd
         std::string cell;
         std::string formula;
     } cases[] = {
-        {1, "A1", "VLOOKUP(1,A6:B7,2)"},  // a function the engine does not compute
         {2, "A2", "#FUNCTION400(A6:B7)"}, // a function number the format does not have
         {3, "A3", "SUM(Scores)"},         // a defined name
-        {4, "A1", "VLOOKUP(1,A6:B7,2)"},  // =A1+1: the formula it needs is named
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -194,9 +192,31 @@ TEST(XlsFormulas, AFormulaThatCannotBeComputedAndHasNoResultIsSaidWithItsCellAnd
             EXPECT_EQ(e.FormulaCell()->formula, c.formula);
         }
     }
-    // The plain cells of that sheet and the other sheets still read.
+    // The plain cells of that sheet and the other sheets still read, and so do the lookup in A1
+    // (=VLOOKUP(1,A6:B7,2)) and A4 (=A1+1).
     ExpectValue(*doc, kUnknown, 6, 2, N(10));
+    ExpectValue(*doc, kUnknown, 1, 1, N(10));
+    ExpectValue(*doc, kUnknown, 4, 1, N(11));
     ExpectValue(*doc, kList, 2, 1, T("学生01"));
+}
+
+// A defined name that stands for a fixed area reads as that area in an .xls workbook too: formulas.xls
+// with its name Scores (名单!C2:C13, relative there, so not computed) made absolute; 未知!A3 is
+// =SUM(Scores).
+TEST(XlsFormulas, ADefinedNameThatStandsForAFixedAreaIsComputed) {
+    const TempFolder folder;
+    std::string bytes = ReadBytes(Fixture("formulas.xls"));
+    const std::size_t at = bytes.find("Scores");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find("Scores", at + 1), std::string::npos);
+    // The name's tokens follow it: PtgArea3d, the sheet link, two rows, and two columns whose top bits
+    // mark the row and the column relative.
+    ASSERT_EQ(bytes[at + 6], '\x3B');
+    bytes[at + 14] = static_cast<char>(bytes[at + 14] & 0x3F);
+    bytes[at + 16] = static_cast<char>(bytes[at + 16] & 0x3F);
+    WriteBytes(folder / "named.xls", bytes);
+    const auto doc = OpenXlsDocument(folder / "named.xls");
+    ExpectValue(*doc, kUnknown, 3, 1, N(50 + 57 + 64 + 71 + 78 + 85 + 92 + 99 + 56 + 63 + 70 + 77));
 }
 
 // 成绩 of formulas_stored.xls (a RecalcId record naming an engine) and formulas_recalc.xls (engine 0):
@@ -259,10 +279,11 @@ s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
 print(s.row_values(0)[:9])
 )";
 
-// After an edit the copy holds the results the edited cells give, as an independent reader sees them. A
-// formula that cannot be computed keeps its result only when it reads no changed cell (H1): the others
-// (I1, and F1 and G1, whose references the engine cannot tell) are left without one, and the copy then
-// has no RecalcId record, so that both the spreadsheet program and the engine calculate them on load.
+// After an edit the copy holds the results the edited cells give, as an independent reader sees them
+// (I1 looks the new A1 up: #N/A). A formula that cannot be computed keeps its result only when it reads no
+// changed cell: the others (F1 and G1, whose references the engine cannot tell) are left without one, and
+// the copy then has no RecalcId record, so that both the spreadsheet program and the engine calculate
+// them on load.
 TEST(XlsFormulas, AfterAnEditFormulasAreComputedAndTheSavedCopyHoldsNoOutOfDateResult) {
     const TempFolder folder;
     const auto doc = OpenXlsDocument(Fixture("formulas_stored.xls"));
@@ -271,15 +292,16 @@ TEST(XlsFormulas, AfterAnEditFormulasAreComputedAndTheSavedCopyHoldsNoOutOfDateR
     ExpectValue(*doc, 0, 1, 3, N(7));
     ExpectValue(*doc, 0, 1, 4, N(7));
     ExpectValue(*doc, 0, 1, 5, N(50));
-    ExpectSaid(*doc, 1, 9); // its result 10 was looked up with the old A1
+    ExpectValue(*doc, 0, 1, 9, E(kNA)); // looked up again with the new A1, which the table lacks
     doc->SaveTo(folder / "edited.xls");
 
-    EXPECT_EQ(RunPython(kRowOne, {folder / "edited.xls"}), "[5.0, 2.0, 7.0, 7.0, 50.0, '', '', 20.0, '']\n");
+    EXPECT_EQ(RunPython(kRowOne, {folder / "edited.xls"}), "[5.0, 2.0, 7.0, 7.0, 50.0, '', '', 20.0, 42]\n");
     EXPECT_EQ(RecalculationEngine(Fixture("formulas_stored.xls")), 0x1E2BAu);
     const auto copy = OpenXlsDocument(folder / "edited.xls");
     ExpectValue(*copy, 0, 1, 3, N(7));
     ExpectValue(*copy, 0, 1, 8, N(20));
-    for (const int column : {6, 7, 9}) {
+    ExpectValue(*copy, 0, 1, 9, E(kNA));
+    for (const int column : {6, 7}) {
         ExpectSaid(*copy, 1, column);
         ExpectSaid(*doc, 1, column);
     }

@@ -186,10 +186,11 @@ TEST(XlsxFormulas, StoredResultsStandUnlessTheWorkbookAsksToBeCalculated) {
     }
 }
 
-// A class list with a VLOOKUP column (each student's class teacher, from the sheet 班级) and totals, as two
-// writers leave it. "script": a script writer that asks for calculation on load and stores 0 as every
-// formula's result (XlsxWriter does so), also in each cell of an array formula's range. "saved": the
-// spreadsheet program, which stores the results it computed and names its own calculation engine.
+// A class list with a lookup column the engine does not compute (each student's class teacher, from the
+// sheet 班级, by XLOOKUP) and totals, as two writers leave it. "script": a script writer that asks for
+// calculation on load and stores 0 as every formula's result (XlsxWriter does so), also in each cell of an
+// array formula's range. "saved": the spreadsheet program, which stores the results it computed and names
+// its own calculation engine.
 const char kMakeTeacherList[] = R"py(
 import sys, re, zipfile, openpyxl
 wb = openpyxl.Workbook()
@@ -198,7 +199,7 @@ ws.title = '名单'
 ws.append(['姓名', '性别', '班号', '语文', '数学', '总分', '班主任', '加分'])
 rows = [('张三', '男', 1, 80, 90), ('李四', '女', 2, 70, 60), ('王五', '男', 1, 75, 85)]
 for i, r in enumerate(rows, start=2):
-    ws.append(list(r) + ['=SUM(D%d:E%d)' % (i, i), '=VLOOKUP(C%d,班级!A:B,2,FALSE)' % i])
+    ws.append(list(r) + ['=SUM(D%d:E%d)' % (i, i), '=_xlfn.XLOOKUP(C%d,班级!A:A,班级!B:B)' % i])
 ws.formula_attributes['H2'] = {'t': 'array', 'ref': 'H2:H4'}
 ws['H2'] = '=D2:D4*0+1'
 classes = wb.create_sheet('班级')
@@ -262,13 +263,13 @@ TEST(XlsxFormulas, ResultsTheWorkbookSaysAreOutOfDateAreNoResults) {
     const auto doc = sheet::OpenXlsxDocument(MakeTeacherList(folder, "script"));
     ExpectCells(*doc, {{0, "F2", N(170)}, {0, "F3", N(130)}, {0, "F4", N(160)}, {0, "D3", N(70)}});
     ExpectSaid(*doc, 0,
-               {{0, "G2", T("VLOOKUP(C2,班级!A:B,2,FALSE)")},
-                {0, "G4", T("VLOOKUP(C4,班级!A:B,2,FALSE)")},
+               {{0, "G2", T("_xlfn.XLOOKUP(C2,班级!A:A,班级!B:B)")},
+                {0, "G4", T("_xlfn.XLOOKUP(C4,班级!A:A,班级!B:B)")},
                 {0, "H2", T("{D2:D4*0+1}")},
                 {0, "H3", T("{D2:D4*0+1}")}});
 }
 
-// The program's own copy of a list whose VLOOKUP column holds the results the spreadsheet program
+// The program's own copy of a list whose lookup column holds the results the spreadsheet program
 // computed: the copy asks to be calculated on load without saying its results are out of date, so it
 // opens with the same values, and so does a copy of the copy.
 TEST(XlsxFormulas, TheProgramsOwnCopyOpensWithTheResultsItKept) {
@@ -395,7 +396,8 @@ TEST(XlsxFormulas, ACopyKeepsNoResultThatAChangedCellMadeOutOfDate) {
     const auto check = [](const sheet::WorkbookDocument& book, bool saved) {
         ExpectCells(book,
                     {{0, "G2", T("王老师")}, {0, "G4", T("王老师")}, {0, "F3", N(131)}, {0, "C3", N(1)}});
-        ExpectSaid(book, 0, {{0, "G3", T("VLOOKUP(C3,班级!A:B,2,FALSE)")}, {0, "H2", T("{D2:D4*0+1}")}});
+        ExpectSaid(book, 0,
+                   {{0, "G3", T("_xlfn.XLOOKUP(C3,班级!A:A,班级!B:B)")}, {0, "H2", T("{D2:D4*0+1}")}});
         if (saved) {
             ExpectSaid(book, 0, {{0, "H3", T("{D2:D4*0+1}")}, {0, "H4", T("{D2:D4*0+1}")}});
         }
@@ -410,6 +412,116 @@ TEST(XlsxFormulas, ACopyKeepsNoResultThatAChangedCellMadeOutOfDate) {
     doc->SaveTo(folder / "copy.xlsx");
     check(*doc, true);
     check(*sheet::OpenXlsxDocument(folder / "copy.xlsx"), true);
+}
+
+// A list that looks its scores up through a defined name (scores = 名单!$C$2:$C$4) and through INDIRECT,
+// and once by a function the engine does not compute (XLOOKUP), as the spreadsheet program saves it: results
+// stored, no request to calculate. sys.argv[2] "local" makes the name the sheet's own (localSheetId) and adds
+// a workbook-wide one of the same name that names nothing the list holds.
+const char kMakeNamedList[] = R"py(
+import sys, re, zipfile, openpyxl
+from openpyxl.workbook.defined_name import DefinedName
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = '名单'
+ws.append(['姓名', '性别', '分数', '查分', '引用', '班级', '新查分'])
+rows = [('张三', '男', 85), ('李四', '女', 92), ('王五', '男', 78)]
+for i, r in enumerate(rows, start=2):
+    ws.append(list(r) + ['=VLOOKUP(C%d,scores,1,FALSE)' % i, '=INDIRECT("C"&ROW())+0', None,
+                         '=_xlfn.XLOOKUP(C%d,scores,scores)' % i])
+if sys.argv[2] == 'local':
+    wb.defined_names.append(DefinedName('scores', attr_text='名单!$C$2:$C$4', localSheetId=0))
+    wb.defined_names.append(DefinedName('Scores', attr_text='名单!$A$2:$A$4'))
+else:
+    wb.defined_names.append(DefinedName('scores', attr_text='名单!$C$2:$C$4'))
+wb.save(sys.argv[1])
+)py";
+
+const char kStoreNamedListResults[] = R"py(
+parts['xl/workbook.xml'] = parts['xl/workbook.xml'].replace(
+    b'<calcPr calcId="124519" fullCalcOnLoad="1"/>', b'<calcPr calcId="191029"/>')
+sheet = parts['xl/worksheets/sheet1.xml'].decode()
+for i, r in enumerate(rows, start=2):
+    for column in 'DEG':
+        sheet = re.sub(r'(<c r="%s%d"[^>]*>)(<f>[^<]*</f>)<v></v>' % (column, i), r'\g<1>\g<2><v>%d</v>' % r[2],
+                       sheet)
+parts['xl/worksheets/sheet1.xml'] = sheet.encode()
+)py";
+
+// The stored results of a column, as the saved copy holds them.
+const char kStoredResults[] = R"py(
+import sys, zipfile, re
+sheet = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()
+print([re.search(r'<c r="%s"[^>]*>.*?</c>' % cell, sheet).group(0).count('<v>') for cell in sys.argv[2:]])
+)py";
+
+// A defined name that names an area reads as that area: the lookups through it are computed, and the
+// class column written beside them does not reach them, so the copy keeps the result of the lookup the
+// engine cannot compute. INDIRECT's reference is made from values, so a change may reach it: its result is
+// computed again. The program reads its own copy back with every result.
+TEST(XlsxFormulas, DefinedNamesAndIndirectReadTheirAreasAndTheCopyReadsBack) {
+    for (const char* scope : {"global", "local"}) {
+        SCOPED_TRACE(scope);
+        TempFolder folder;
+        const std::string path = folder / "named.xlsx";
+        ASSERT_EQ(
+            sheet_test::RunPython(WithPartsEdited(kMakeNamedList, kStoreNamedListResults), {path, scope}),
+            "");
+        const std::vector<Expected> list = {{0, "D2", N(85)}, {0, "D3", N(92)}, {0, "D4", N(78)},
+                                            {0, "E2", N(85)}, {0, "E3", N(92)}, {0, "E4", N(78)}};
+        const auto doc = sheet::OpenXlsxDocument(path);
+        ExpectCells(*doc, list);
+        doc->SetCellText(0, 1, 6, "班级");
+        for (int row = 2; row <= 4; ++row) {
+            doc->SetCellNumber(0, row, 6, row - 1);
+        }
+        doc->SaveTo(folder / "copy.xlsx");
+        EXPECT_EQ(
+            sheet_test::RunPython(kStoredResults, {folder / "copy.xlsx", "D2", "D4", "E2", "E4", "G2", "G4"}),
+            "[1, 1, 1, 1, 1, 1]\n");
+        const auto copy = sheet::OpenXlsxDocument(folder / "copy.xlsx");
+        ExpectCells(*copy, list);
+        ExpectCells(*copy, {{0, "F3", N(2)}, {0, "G2", N(85)}, {0, "G4", N(78)}});
+    }
+}
+
+// Ranks over the whole score column, as XlsxWriter writes them (every result 0, calculation on load): each
+// rank counts the scores above, and SUMPRODUCT also the heading, a text, as the spreadsheet program does.
+TEST(XlsxFormulas, WholeColumnRanksAreComputed) {
+    TempFolder folder;
+    constexpr int kStudents = 40;
+    const auto score = [](int row) { return (row * 7) % 13; };
+    std::string sheet =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        "<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>分数</t></is></c></row>";
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        sheet += "<row r=\"" + r + "\"><c r=\"C" + r + "\"><v>" + std::to_string(score(row)) +
+                 "</v></c><c r=\"D" + r + "\"><f>SUMPRODUCT((C:C&gt;C" + r +
+                 ")*1)+1</f><v>0</v></c><c r=\"E" + r + "\"><f>COUNTIF(C:C,\"&gt;\"&amp;C" + r +
+                 ")+1</f><v>0</v></c></row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    const std::string path = folder / "ranks.xlsx";
+    sheet_test::WriteSheetsPackage(path, 1, [&sheet](int) -> const std::string& { return sheet; });
+    const std::string book = sheet_test::RunPython(
+        "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nparts = {n: z.read(n) for n in "
+        "z.namelist()}\n"
+        "parts['xl/workbook.xml'] = parts['xl/workbook.xml'].replace(b'</workbook>',\n"
+        "    b'<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/></workbook>')\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as out:\n    for n, b in parts.items():\n"
+        "        out.writestr(n, b)\n",
+        {path});
+    ASSERT_EQ(book, "");
+    const auto doc = sheet::OpenXlsxDocument(path);
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        int above = 0;
+        for (int other = 2; other <= kStudents + 1; ++other) {
+            above += score(other) > score(row) ? 1 : 0;
+        }
+        ExpectCells(*doc, {{0, ("D" + std::to_string(row)).c_str(), N(above + 2)},
+                           {0, ("E" + std::to_string(row)).c_str(), N(above + 1)}});
+    }
 }
 
 } // namespace
