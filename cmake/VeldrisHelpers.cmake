@@ -9,15 +9,17 @@ function(veldris_add_subdirs dir)
   endforeach()
 endfunction()
 
-# veldris_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [X11])
+# veldris_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [X11 [SCREEN WIDTHxHEIGHT]])
 # One GoogleTest executable per test folder; every case is registered with CTest and labelled with the
 # executable's name (ctest -L placement_tests). Tests run headless (Qt offscreen) in a fixed language mode
 # (VELDRIS_LANGID=0804) unless a case sets its own.
 # X11: the cases need a real X server. Each case then runs under tools/testing/with_x_server, which starts
 # its own Xvfb with the openbox window manager, sets DISPLAY and selects Qt's xcb platform. Keep such cases
-# in an executable of their own (see tests/platform/ui_x11/).
+# in an executable of their own (see tests/platform/ui_x11/). SCREEN sets the size of that server's screen
+# (1280x1024 without it) and comes before the names of the cases ("1024x768.Suite.Case"), so that the same
+# cases on two screens have names of their own.
 function(veldris_add_test)
-  cmake_parse_arguments(T "X11" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "X11" "NAME;SCREEN" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -28,12 +30,20 @@ function(veldris_add_test)
   # the environment here because its PROPERTIES cannot carry a list (a second ENVIRONMENT entry is lost).
   set(prefix ${CMAKE_COMMAND} -E env VELDRIS_LANGID=0804)
   if(T_X11)
+    if(T_SCREEN)
+      list(APPEND prefix VELDRIS_X_SCREEN=${T_SCREEN})
+    endif()
     list(APPEND prefix ${CMAKE_SOURCE_DIR}/tools/testing/with_x_server)
   else()
     list(APPEND prefix QT_QPA_PLATFORM=offscreen)
   endif()
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${prefix}")
+  set(test_prefix "")
+  if(T_SCREEN)
+    set(test_prefix "${T_SCREEN}.")
+  endif()
   gtest_discover_tests(${T_NAME}
+    TEST_PREFIX "${test_prefix}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${T_NAME})

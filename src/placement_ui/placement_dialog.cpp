@@ -140,6 +140,7 @@ CPlacementDlg::CPlacementDlg(QWidget* parent, PlacementModel* model)
         m_listSegments->InsertRow(c, std::string());
     FillBalanceTable();
 
+    setMinimumSize(MinimumSizeForTheBottomRow());
     resize(DialogUnitsToPixels(this, 528, 343));
     LayoutControls();
     SetRunningState(false);
@@ -242,6 +243,17 @@ void CPlacementDlg::LayoutControls() {
     m_progressBar->setGeometry(m_start->x(), y, w - 5 - m_start->x(), 21);
     m_exportNotice->setGeometry(5, y, w - 5, 30);
     update();
+}
+
+QSize CPlacementDlg::MinimumSizeForTheBottomRow() const {
+    // The bottom row as LayoutControls places it: the buttons at the left, then Stop or the quick-mode box,
+    // Start and Exit, each 5 pixels from the next, above it the table with room for a few rows.
+    int width = 5;
+    for (QPushButton* button : {m_exportResult, m_weights, m_sameName, m_exportStats, m_colourSettings})
+        width += FittingWidth(*button) + 5;
+    width += std::max(FittingWidth(*m_stop), FittingWidth(*m_quickMode)) + 5;
+    width += FittingWidth(*m_start) + 5 + FittingWidth(*m_exit) + 5;
+    return QSize(width, 40 + m_listStatistics->minimumSizeHint().height());
 }
 
 void CPlacementDlg::resizeEvent(QResizeEvent* event) {

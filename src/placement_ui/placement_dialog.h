@@ -82,6 +82,8 @@ private slots:
 
 private:
     void RunWithRedrawOff();
+    // The smallest size at which the bottom row's controls (in either running state) stand side by side.
+    QSize MinimumSizeForTheBottomRow() const;
 
     PlacementModel& m_model;
     // Calls handed over by the step threads: queued here and run on this window's thread, so every

@@ -105,6 +105,8 @@ CPlacementSettingsDlg::CPlacementSettingsDlg(QWidget* parent, PlacementModel* mo
     range->addWidget(m_lastClass);
     range->addWidget(m_rangeIcon);
     range->addWidget(m_rangeNote, 1);
+    // Takes the room the note leaves when it is hidden, which the drop-downs would take otherwise.
+    range->addStretch(0);
     layout->addLayout(range);
     auto* sameName = new QHBoxLayout;
     sameName->addWidget(new QLabel(ToQString(TranslateText(textstore::kSameNameLabelKey)), this));

@@ -17,10 +17,12 @@ std::vector<std::unique_ptr<QTranslator>>& Installed() {
     return translators;
 }
 
-// The language's name in the catalogues' file names; none for a mode without a translation.
+// The language's name in the catalogues' file names; none for a mode without a translation. In mode 3 the
+// program's own texts are Simplified Chinese, and Qt's take their language.
 const char* LanguageSuffix(int languageMode) {
     switch (languageMode) {
     case kLanguageSimplified:
+    case kLanguageOther:
         return "zh_CN";
     case kLanguageTraditional:
         return "zh_TW";
@@ -32,6 +34,7 @@ const char* LanguageSuffix(int languageMode) {
 QLocale DisplayLocale(int languageMode) {
     switch (languageMode) {
     case kLanguageSimplified:
+    case kLanguageOther:
         return QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
     case kLanguageTraditional:
         return QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan);

@@ -20,6 +20,7 @@
 #include "placement_ui_test_env.h"
 #include "platform/message_box.h"
 #include "shell/cell_list_ctrl.h"
+#include "shell/label_progress_ctrl.h"
 
 #include <atomic>
 #include <new>
@@ -78,6 +79,42 @@ TEST_F(PlacementWindowTest, BottomButtonsHoldTheirTextsWithMargins) {
     }
     EXPECT_EQ(window.Button(2)->geometry().right(), window.width() - 6)
         << "Exit 5 pixels from the right edge";
+}
+
+// Shrunk as far as the user can, idle or running, the window shows its table above the bottom row and the
+// bottom row's controls side by side inside the window: Stop and the progress bar cover no other button.
+TEST_F(PlacementWindowTest, ShrunkWindowKeepsItsBottomRowUsable) {
+    CPlacementDlg window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 120000));
+    window.resize(300, 200);
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "idle");
+        window.SetRunningState(running);
+        std::vector<QWidget*> shown;
+        for (const int id : {1044, 1045, 1056, 1057, 1064, 1004, 1025, 2})
+            if (window.Button(id)->isVisible())
+                shown.push_back(window.Button(id));
+        for (QWidget* control :
+             {static_cast<QWidget*>(window.QuickModeBox()), static_cast<QWidget*>(&window.ProgressBar())})
+            if (control->isVisible())
+                shown.push_back(control);
+        const auto name = [](const QWidget* control) {
+            const auto* button = qobject_cast<const QAbstractButton*>(control);
+            return button ? button->text().toStdString() : std::string(control->metaObject()->className());
+        };
+        EXPECT_GT(window.StatisticsTable().height(), 0);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(window.rect().contains(shown[i]->geometry()))
+                << name(shown[i]) << " outside the window";
+            EXPECT_FALSE(shown[i]->geometry().intersects(window.StatisticsTable().geometry()))
+                << name(shown[i]);
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << name(shown[i]) << " covers " << name(shown[j]);
+        }
+    }
+    window.SetRunningState(false);
 }
 
 TEST_F(PlacementWindowTest, RefusesToCloseWhileStepsRunAndStopsOnRequest) {

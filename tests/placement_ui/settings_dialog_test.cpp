@@ -196,6 +196,28 @@ TEST_F(RoleListTest, TheMainListSettingHidesTheLockedClassRow) {
     }
 }
 
+// The first-class and last-class drop-downs keep the width they need, with the class-range note shown,
+// hidden by the main list's setting, or empty (no class numbers in the list).
+TEST_F(RoleListTest, ClassRangeDropDownsKeepTheirWidthWithoutTheNote) {
+    const struct {
+        const char* hide;
+        int maxClassNumber;
+    } cases[] = {{"N", 7}, {"Y", 7}, {"N", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.hide) + " " + std::to_string(c.maxClassNumber));
+        thePlacementModel.m_nMinClassNumber = c.maxClassNumber > 0 ? 3 : 0;
+        thePlacementModel.m_nMaxClassNumber = c.maxClassNumber;
+        ConfigValue(TranslateText(textstore::kHideClassColumnsKey), c.hide, true);
+        CPlacementSettingsDlg dialog;
+        Open(dialog);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 120000));
+        for (const QComboBox* combo : {dialog.FirstClassCombo(), dialog.LastClassCombo()})
+            EXPECT_EQ(combo->width(), combo->sizeHint().width());
+        dialog.hide();
+    }
+}
+
 // A locked-class column with a text: grey with the reason and the two choices it has; hidden from the
 // main list, it is blanked first and still gets the look that tells why, keeping its unusable marker, so
 // that its category cell still takes a click.

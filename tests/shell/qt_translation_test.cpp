@@ -33,6 +33,9 @@
 
 namespace {
 
+// No language mode: Qt's texts stay in its own English, as in another program's file dialog.
+constexpr int kQtEnglish = 0;
+
 // A button or label text without its keyboard mnemonic ("打开(&O)" and "&Open" read "打开" and "Open").
 QString Plain(QString text) {
     text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
@@ -76,7 +79,7 @@ struct LanguageCase {
     QStringList yesNo, ok, open, save;
     std::string lookIn, fileName;
     QLocale locale;
-    QString dateTimeFormat; // the file dialog's dates; empty: the locale's short format
+    QString dateTimeFormat; // the file dialog's dates
     // Names of file types: a folder, a drive, a link to nothing, a named pipe; the size of a 5-byte file.
     QString folder, drive, shortcut, unknown, fiveBytes;
 };
@@ -112,7 +115,7 @@ protected:
     }
     void TearDown() override {
         platform::SetMessageBoxHandler({});
-        InstallQtTranslation(kLanguageOther);
+        InstallQtTranslation(kQtEnglish);
     }
     FreshQtSettings m_settings;
 };
@@ -178,9 +181,8 @@ QString Cell(const QModelIndex& row, int column) {
     return row.siblingAtColumn(column).data().toString();
 }
 
-// The file dialog writes a file's size and date in the display language (in mode 3 the system's), also
-// when the display language comes from the program's language setting over a C locale, in columns as wide
-// as their texts.
+// The file dialog writes a file's size and date in the display language, also when the display language
+// comes from the program's language setting over a C locale, in columns as wide as their texts.
 TEST_P(QtTranslation, FileDialogShowsSizesAndDatesInTheDisplayLanguageInWholeColumns) {
     const LanguageCase& c = GetParam();
     EXPECT_EQ(QLocale().name().toStdString(), c.locale.name().toStdString());
@@ -189,30 +191,29 @@ TEST_P(QtTranslation, FileDialogShowsSizesAndDatesInTheDisplayLanguageInWholeCol
     WriteFile(folder.filePath(QStringLiteral("list.csv")), 261632);
     WriteFile(folder.filePath(QStringLiteral("small.csv")), 5);
     const QDateTime modified = QFileInfo(folder.filePath(QStringLiteral("list.csv"))).lastModified();
-    const QString dateTimeFormat =
-        c.dateTimeFormat.isEmpty() ? c.locale.dateTimeFormat(QLocale::ShortFormat) : c.dateTimeFormat;
 
     platform::FileDialogRequest request;
     request.nameFilters << QStringLiteral("CSV (*.csv)");
     request.folder = folder.path().toStdString();
-    LookAtNextModal(
-        [&request] { platform::RunFileDialog(request); },
-        [&](QWidget* dialog) {
-            const QModelIndex row = RowOf(dialog, QStringLiteral("list.csv"));
-            ASSERT_TRUE(row.isValid());
-            EXPECT_EQ(Cell(row, 1).toStdString(), c.locale.formattedDataSize(261632).toStdString());
-            EXPECT_EQ(Cell(row, 3).toStdString(), c.locale.toString(modified, dateTimeFormat).toStdString());
-            EXPECT_EQ(Cell(RowOf(dialog, QStringLiteral("small.csv")), 1).toStdString(),
-                      c.fiveBytes.toStdString());
-            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-            EXPECT_TRUE(WaitFor([&] {
-                for (int column = 1; column <= 3; ++column)
-                    if (view->header()->sectionSize(column) <=
-                        view->fontMetrics().horizontalAdvance(Cell(row, column)))
-                        return false;
-                return true;
-            })) << "a column narrower than its text";
-        });
+    LookAtNextModal([&request] { platform::RunFileDialog(request); },
+                    [&](QWidget* dialog) {
+                        const QModelIndex row = RowOf(dialog, QStringLiteral("list.csv"));
+                        ASSERT_TRUE(row.isValid());
+                        EXPECT_EQ(Cell(row, 1).toStdString(),
+                                  c.locale.formattedDataSize(261632).toStdString());
+                        EXPECT_EQ(Cell(row, 3).toStdString(),
+                                  c.locale.toString(modified, c.dateTimeFormat).toStdString());
+                        EXPECT_EQ(Cell(RowOf(dialog, QStringLiteral("small.csv")), 1).toStdString(),
+                                  c.fiveBytes.toStdString());
+                        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                        EXPECT_TRUE(WaitFor([&] {
+                            for (int column = 1; column <= 3; ++column)
+                                if (view->header()->sectionSize(column) <=
+                                    view->fontMetrics().horizontalAdvance(Cell(row, column)))
+                                    return false;
+                            return true;
+                        })) << "a column narrower than its text";
+                    });
 }
 
 // What the file dialog lists in its type, date and size columns: the names of file types in the display
@@ -228,7 +229,6 @@ TEST_P(QtTranslation, FileDialogNamesTypesInTheDisplayLanguage) {
     const QStringList names = {QStringLiteral("class 1"), QStringLiteral("names.txt"),
                                QStringLiteral("list.old"), QStringLiteral("no ending")};
     const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
-    const bool chinese = c.mode != kLanguageOther;
 
     platform::FileDialogRequest request;
     request.nameFilters << QStringLiteral("* (*)");
@@ -238,7 +238,7 @@ TEST_P(QtTranslation, FileDialogNamesTypesInTheDisplayLanguage) {
                         for (const QString& name : names) {
                             const QModelIndex row = RowOf(dialog, name);
                             ASSERT_TRUE(row.isValid()) << name.toStdString();
-                            for (int column = 1; chinese && column <= 3; ++column) {
+                            for (int column = 1; column <= 3; ++column) {
                                 EXPECT_FALSE(Cell(row, column).contains(latin))
                                     << name.toStdString() << ": " << Cell(row, column).toStdString();
                             }
@@ -293,26 +293,27 @@ INSTANTIATE_TEST_SUITE_P(
                                    QStringLiteral("捷徑"),
                                    QStringLiteral("未知"),
                                    QStringLiteral("5 位元組")},
+                      // The program's own texts are Simplified Chinese in mode 3, and so are Qt's.
                       LanguageCase{kLanguageOther,
-                                   {"Yes", "No"},
-                                   {"OK"},
-                                   {"Open", "Cancel"},
-                                   {"Save", "Cancel"},
-                                   "Look in:",
-                                   "File name:",
-                                   QLocale::system(),
-                                   QString(),
-                                   QStringLiteral("Folder"),
-                                   QStringLiteral("Drive"),
-                                   QStringLiteral("Shortcut"),
-                                   QStringLiteral("Unknown"),
-                                   QLocale::system().formattedDataSize(5)}),
+                                   {"是", "否"},
+                                   {"确定"},
+                                   {"打开", "取消"},
+                                   {"保存", "取消"},
+                                   "查找范围：",
+                                   "文件名称：",
+                                   QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China),
+                                   QStringLiteral("yyyy/M/d HH:mm"),
+                                   QStringLiteral("文件夹"),
+                                   QStringLiteral("驱动器"),
+                                   QStringLiteral("快捷方式"),
+                                   QStringLiteral("未知"),
+                                   QStringLiteral("5 字节")}),
     [](const auto& info) { return std::to_string(info.param.mode); });
 
-// The file dialog's side bar shows each entry whole ("Computer" in English), also after a file dialog in
-// another language (whose entries were narrower) left its width in Qt's settings.
+// The file dialog's side bar shows each entry whole, also after a file dialog in another language (whose
+// entries were narrower; another program's in English) left its width in Qt's settings.
 TEST(QtTranslationSideBar, ShowsItsEntriesWholeAfterADialogInAnotherLanguage) {
-    const int modes[] = {kLanguageSimplified, kLanguageTraditional, kLanguageOther};
+    const int modes[] = {kLanguageSimplified, kLanguageTraditional, kQtEnglish};
     for (const int before : modes)
         for (const int mode : modes) {
             if (before == mode)
@@ -338,7 +339,7 @@ TEST(QtTranslationSideBar, ShowsItsEntriesWholeAfterADialogInAnotherLanguage) {
                                 });
             }
         }
-    InstallQtTranslation(kLanguageOther);
+    InstallQtTranslation(kQtEnglish);
 }
 
 } // namespace

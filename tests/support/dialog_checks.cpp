@@ -1,9 +1,15 @@
 #include "dialog_checks.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPixmap>
+#include <QScreen>
 #include <QTextLayout>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
 
 #include <algorithm>
 
@@ -62,6 +68,43 @@ void ExpectDialogFrame(QDialog& dialog) {
     EXPECT_TRUE(WaitFor([&] { return watch->seen && dialog.isVisible() && IsShownNormally(dialog); }))
         << name << ": stays minimised";
     dialog.hide();
+}
+
+void ExpectFrameInsideWorkArea(const QWidget& window) {
+    const std::string name = window.metaObject()->className();
+    const auto settled = [&] { return FrameOnScreen(window).has_value() && IsWhereQtPutIt(window); };
+    ASSERT_TRUE(WaitFor(settled)) << name << ": never framed where Qt put it";
+    // What the window does once it is framed (it may move or resize itself) runs, and the window manager
+    // carries it out.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitFor(settled)) << name << ": never framed where Qt put it";
+    const QRect frame = *FrameOnScreen(window);
+    const QRect area = WorkArea();
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) +
+               "," + std::to_string(r.y());
+    };
+    EXPECT_TRUE(area.contains(frame)) << name << ": frame " << text(frame) << " outside " << text(area);
+    // To look at the windows: VELDRIS_SCREENSHOTS names a folder that gets a picture of the screen.
+    if (const char* folder = getenv("VELDRIS_SCREENSHOTS")) {
+        static int taken = 0;
+        const QString file = QStringLiteral("%1/%2-%3.png")
+                                 .arg(QString::fromLocal8Bit(folder))
+                                 .arg(++taken, 3, 10, QLatin1Char('0'))
+                                 .arg(QString::fromLatin1(name.c_str()));
+        // The picture waits for the window to paint itself; it plays no part in the check.
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(20);
+        }
+        QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    }
+}
+
+void ExpectShownInsideWorkArea(QWidget& window) {
+    window.show();
+    ExpectFrameInsideWorkArea(window);
+    window.hide();
 }
 
 QStringList ShownLines(const QLabel& label) {

@@ -91,6 +91,43 @@ std::optional<FrameExtents> FrameOf(const QWidget& window) {
                         static_cast<int>(items[3])};
 }
 
+namespace {
+
+// The window's own area in root window coordinates.
+std::optional<QRect> ClientOnScreen(const QWidget& window) {
+    Window root = None, child = None;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(TheDisplay(), WindowOf(window), &root, &x, &y, &width, &height, &border, &depth) ||
+        !XTranslateCoordinates(TheDisplay(), WindowOf(window), root, 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return QRect(x, y, static_cast<int>(width), static_cast<int>(height));
+}
+
+} // namespace
+
+std::optional<QRect> FrameOnScreen(const QWidget& window) {
+    const std::optional<FrameExtents> frame = FrameOf(window);
+    const std::optional<QRect> client = ClientOnScreen(window);
+    if (!frame || !client)
+        return std::nullopt;
+    return client->adjusted(-frame->left, -frame->top, frame->right, frame->bottom);
+}
+
+bool IsWhereQtPutIt(const QWidget& window) {
+    const std::optional<QRect> client = ClientOnScreen(window);
+    return client && *client == window.geometry();
+}
+
+QRect WorkArea() {
+    const std::vector<unsigned long> items = Property(Root(), "_NET_WORKAREA", XA_CARDINAL);
+    if (items.size() >= 4)
+        return QRect(static_cast<int>(items[0]), static_cast<int>(items[1]), static_cast<int>(items[2]),
+                     static_cast<int>(items[3]));
+    Screen* screen = DefaultScreenOfDisplay(TheDisplay());
+    return QRect(0, 0, WidthOfScreen(screen), HeightOfScreen(screen));
+}
+
 void Minimise(const QWidget& window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

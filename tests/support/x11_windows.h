@@ -2,6 +2,8 @@
 // real X server with a window manager (tools/testing/with_x_server).
 #pragma once
 
+#include <QRect>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +39,18 @@ struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 std::optional<FrameExtents> FrameOf(const QWidget& window);
+
+// Where the window's frame lies on the screen as the X server has it: the window where the window manager
+// placed it, grown by FrameOf; none until the window manager frames it.
+std::optional<QRect> FrameOnScreen(const QWidget& window);
+
+// Whether the X server has the window at the position and size Qt asked for last (the window manager has
+// carried out Qt's last move or resize).
+bool IsWhereQtPutIt(const QWidget& window);
+
+// The part of the screen that the window manager gives windows (_NET_WORKAREA of the first desktop), else
+// the whole screen.
+QRect WorkArea();
 
 // Asks the window manager to minimise the window, as its minimise button does (WM_CHANGE_STATE).
 void Minimise(const QWidget& window);

@@ -4,20 +4,18 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QListView>
 #include <QLocale>
-#include <QScreen>
-#include <QScrollBar>
 #include <QSplitter>
-#include <QTreeView>
 
 #include <algorithm>
 
 #include "platform/ui/dialog_window.h"
+#include "platform/ui/file_dialog_columns.h"
 #include "platform/ui/locale_formats.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/window_on_screen.h"
 
 namespace platform {
 
@@ -82,27 +80,6 @@ private:
     static constexpr int kDateColumn = 3;
 };
 
-// Qt's own file dialog makes its size, type and date columns as wide as short English texts: once a folder
-// is read they take the width of their texts, and the dialog widens (up to the screen) to show them beside
-// the names.
-void WidenColumnsToTheirTexts(QFileDialog& dialog) {
-    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    if (view == nullptr || model == nullptr)
-        return;
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [&dialog, view] {
-        for (int column = 1; column < view->header()->count(); ++column)
-            view->resizeColumnToContents(column);
-        const int spare = view->viewport()->width() - view->header()->length();
-        if (spare >= 0)
-            return;
-        int width = dialog.width() - spare + view->verticalScrollBar()->sizeHint().width();
-        if (const QScreen* screen = dialog.screen())
-            width = std::min(width, screen->availableGeometry().width());
-        dialog.resize(std::max(width, dialog.width()), dialog.height());
-    });
-}
-
 // Qt's own file dialog keeps the side bar as wide as the last file dialog of any program left it (a width
 // that fitted that dialog's language) or as its first entry needs. When the dialog shows, the side bar
 // widens to its widest entry; the user may narrow it again, and one the user has closed stays closed.
@@ -144,7 +121,8 @@ std::string RunFileDialog(const FileDialogRequest& request) {
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setProxyModel(new DisplayLocaleColumns(&dialog));
-    WidenColumnsToTheirTexts(dialog);
+    FitFileDialogColumns(dialog);
+    KeepWindowOnScreen(dialog);
     dialog.installEventFilter(new SideBarFit(dialog));
     if (!request.nameFilters.isEmpty())
         dialog.setNameFilters(request.nameFilters);

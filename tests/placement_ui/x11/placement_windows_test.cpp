@@ -2,7 +2,8 @@
 // export's file dialog leaves the placement window in front of the main window, the dialogs have the frame
 // of a dialog box while the placement window keeps its own, the class-size dialog shows its explanation
 // whole at the top with the list right below, and the lists of the same-name statistics and of the
-// class-size dialog show their texts whole with nothing beside their columns.
+// class-size dialog show their texts whole with nothing beside their columns; on a screen of 1024x768
+// every window of the placement lies inside the screen, in each language mode.
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -110,6 +111,44 @@ TEST_F(PlacementWindowsX11, DialogsHaveTheFrameOfADialogBox) {
               test_x11::kMotifDecorMinimize | test_x11::kMotifDecorMaximize);
     const std::vector<std::string> actions = test_x11::AllowedActions(window);
     EXPECT_NE(std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_MAXIMIZE_VERT"), actions.end());
+}
+
+TEST_F(PlacementWindowsX11, EveryWindowLiesInsideTheScreen) {
+    const std::vector<std::function<std::unique_ptr<QWidget>()>> windows = {
+        [] { return std::make_unique<CPlacementDlg>(); },
+        [] {
+            auto settings = std::make_unique<CPlacementSettingsDlg>();
+            for (const char* key : {"XingMing", "XingBie", "YuWen", "ShuXue", "YingYu", "ZongFen",
+                                    "Suo_Ding_BanJi", "ShengYuan", "BiYe_XueXiao"}) {
+                settings->m_headerNames.Add(TranslateText(key));
+                settings->m_nonNumericRows.Add(0);
+            }
+            settings->OnInitDialog();
+            return settings;
+        },
+        [] {
+            auto sizes = std::make_unique<CClassSizeDlg>();
+            sizes->m_nFirst = 1;
+            sizes->m_nLast = 40;
+            sizes->m_nStudents = 2000;
+            sizes->OnInitDialog();
+            return sizes;
+        },
+        [] { return std::make_unique<CClassTransferDlg>(); },
+        [] { return std::make_unique<CFuzzyPinyinDlg>(); },
+        [] { return std::make_unique<CScoreSegmentDlg>(thePlacementModel); },
+        [] { return std::make_unique<CBalanceWeightsDlg>(thePlacementModel); },
+        [] { return std::make_unique<CColorSettingsDlg>(); },
+        [] { return std::make_unique<CSameNameStatsDlg>(); },
+    };
+    for (const char* langId : {"0804", "0404", "0409"}) {
+        LanguageScope language(langId);
+        for (const auto& make : windows) {
+            std::unique_ptr<QWidget> window = make();
+            SCOPED_TRACE(langId);
+            test_x11::ExpectShownInsideWorkArea(*window);
+        }
+    }
 }
 
 TEST_F(PlacementWindowsX11, ClassSizeDialogShowsItsExplanationWholeAtTheTopWithTheListBelow) {

@@ -1,5 +1,6 @@
 // The exchange's dialogs as a teacher sees them under a window manager: the frame of a dialog box, and tips
-// and notices that show their texts whole, in lines that end only where Chinese text may break.
+// and notices that show their texts whole, in lines that end only where Chinese text may break; on a screen
+// of 1024x768 every dialog of the exchange lies inside the screen, in each language mode.
 #include <QGuiApplication>
 #include <functional>
 #include <memory>
@@ -56,6 +57,36 @@ TEST_F(ExchangeDialogWindows, DialogsHaveTheFrameOfADialogBox) {
     for (const auto& make : dialogs) {
         std::unique_ptr<QDialog> dialog = make();
         test_x11::ExpectDialogFrame(*dialog);
+    }
+}
+
+TEST_F(ExchangeDialogWindows, EveryDialogLiesInsideTheScreen) {
+    const std::string workbook = CopyFixture("students.xlsx");
+    for (const char* langId : {"0804", "0404", "0409"}) {
+        LanguageScope language(langId);
+        CTextList names;
+        names.Add(Cp("名单"));
+        CSkippedRows rows;
+        for (int row = 2; row < 400; row += 3)
+            rows.Add(row, CSkippedRows::kBadSex);
+        const std::vector<std::function<std::unique_ptr<QDialog>()>> dialogs = {
+            [&] { return std::make_unique<CSheetChoiceDlg>(names); },
+            [&] { return std::make_unique<CSkippedRowsDlg>(rows); },
+            [] { return std::make_unique<CReadProgressDlg>(1000, true); },
+            [] { return std::make_unique<CMustIncludeTipDlg>(); },
+            [] { return std::make_unique<CExcelMissingDlg>(); },
+            [] { return std::make_unique<CColumnTipDlg>(); },
+            [&] {
+                auto split = std::make_unique<CColumnToColumnsDlg>(workbook, "/somewhere/students.xlsx");
+                EXPECT_TRUE(split->LoadWorkbook());
+                return split;
+            },
+        };
+        for (const auto& make : dialogs) {
+            std::unique_ptr<QDialog> dialog = make();
+            SCOPED_TRACE(langId);
+            test_x11::ExpectShownInsideWorkArea(*dialog);
+        }
     }
 }
 

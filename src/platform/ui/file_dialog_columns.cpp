@@ -1,0 +1,85 @@
+#include "platform/ui/file_dialog_columns.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+
+#include "platform/ui/window_on_screen.h"
+
+namespace platform {
+namespace {
+
+class ColumnFit : public QObject {
+public:
+    ColumnFit(QFileDialog& dialog, QTreeView& view) : QObject(&dialog), m_dialog(dialog), m_view(view) {
+        // Names of a usual width: as wide as Qt makes the name column of a new dialog.
+        m_nameWidth = view.fontMetrics().horizontalAdvance(QString(26, QLatin1Char('w')));
+        QHeaderView* header = view.header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        // The dialog keeps its columns in the settings that every program's Qt file dialog shares: they
+        // get back the resize mode those dialogs expect.
+        connect(&dialog, &QDialog::finished, this,
+                [header] { header->setSectionResizeMode(0, QHeaderView::Interactive); });
+
+        m_fit.setSingleShot(true);
+        connect(&m_fit, &QTimer::timeout, this, &ColumnFit::Fit);
+        const auto schedule = [this] { m_fit.start(0); };
+        if (auto* files = dialog.findChild<QFileSystemModel*>())
+            connect(files, &QFileSystemModel::directoryLoaded, this, schedule);
+        // Another file type filters the rows of the folder already read: the model lays them out again.
+        connect(view.model(), &QAbstractItemModel::layoutChanged, this, schedule);
+        connect(view.model(), &QAbstractItemModel::rowsInserted, this, schedule);
+        connect(&dialog, &QFileDialog::filterSelected, this, schedule);
+        view.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_view && event->type() == QEvent::Show)
+            m_fit.start(0);
+        return false;
+    }
+
+private:
+    void Fit() {
+        // In the list view the detail view is hidden and its sizes mean nothing.
+        if (!m_view.isVisible())
+            return;
+        QHeaderView* header = m_view.header();
+        int others = 0;
+        for (int column = 1; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            m_view.resizeColumnToContents(column);
+            others += header->sectionSize(column);
+        }
+        const int spare = m_view.viewport()->width() - others - m_nameWidth;
+        if (spare >= 0)
+            return;
+        const int wanted = m_dialog.width() - spare + m_view.verticalScrollBar()->sizeHint().width();
+        const int width = std::min(wanted, LargestSizeOnScreen(m_dialog).width());
+        if (width > m_dialog.width())
+            m_dialog.resize(width, m_dialog.height());
+        FitWindowOnScreen(m_dialog);
+    }
+
+    QFileDialog& m_dialog;
+    QTreeView& m_view;
+    QTimer m_fit;
+    int m_nameWidth = 0;
+};
+
+} // namespace
+
+void FitFileDialogColumns(QFileDialog& dialog) {
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        new ColumnFit(dialog, *view);
+}
+
+} // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// The columns of Qt's own file dialog in its detail view.
+
+class QFileDialog;
+
+namespace platform {
+
+// Qt's own file dialog makes its size, type and date columns as wide as short English texts. While the
+// detail view shows, these columns take the width of their texts each time the listed files change (a
+// folder read, another file type chosen) and when the view comes up, and the name column takes the width
+// left. Where the columns do not fit beside names of a usual width, the dialog widens, never beyond its
+// screen's available area, and moves to stay inside it.
+void FitFileDialogColumns(QFileDialog& dialog);
+
+} // namespace platform
