@@ -153,12 +153,12 @@ TEST_F(GbkCustomPinyinFile, BlankBeforeEqualsBelongsToTheWordAndEmptyValuesGiveN
     EXPECT_EQ(converter.Convert(Gbk("李王")), "LiWang");
 }
 
-// A file saved by a Linux editor (LF line ends) gives its words as one with CR LF does.
-TEST_F(GbkCustomPinyinFile, FileWithLfLineEndsGivesItsWords) {
-    WriteCustomFile("[自定义拼音]\n曾=Zeng\n");
+// A file whose lines end in LF alone, as Linux editors write them, is read as one with CR LF.
+TEST_F(GbkCustomPinyinFile, FileWithLfLineEndsIsReadAsOneWithCrLf) {
+    WriteCustomFile("[自定义拼音]\n曾=Zeng\n李=Lee\r\n[other]\n王=Wong\n");
     const CGbkPinyinConverter converter(folder.Dir(), 1);
-    EXPECT_EQ(converter.GetCustomWords().GetCount(), 1);
-    EXPECT_EQ(converter.Convert(Gbk("曾")), "Zeng");
+    EXPECT_EQ(converter.GetCustomWords().GetCount(), 2);
+    EXPECT_EQ(converter.Convert(Gbk("曾李王")), "ZengLeeWang");
 }
 
 } // namespace
