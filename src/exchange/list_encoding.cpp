@@ -146,7 +146,8 @@ std::string Utf8ToListText(ListTextForm form, std::string_view utf8) {
     }
 }
 
-std::string ListTextToCodePage(std::string bytes) {
+std::string ListTextToCodePage(std::string bytes, bool& keptLost) {
+    keptLost = false;
     const ListTextForm form = DetectListTextForm(bytes);
     if (form == ListTextForm::CodePage)
         return bytes;
@@ -154,15 +155,17 @@ std::string ListTextToCodePage(std::string bytes) {
     // Text from UTF-16 is valid UTF-8 already; its unreadable units are zero bytes.
     if (form == ListTextForm::Utf8WithMark || form == ListTextForm::Utf8)
         MarkInvalidUtf8(utf8);
-    // Converted piece by piece, each ending on a whole character: the code-page text is never longer
-    // than the UTF-8 text, so it needs no more room than that.
+    // Converted piece by piece, each ending on a whole character. The code-page text is no longer than
+    // the UTF-8 text, but for the characters kept as four-byte forms (one byte more than a three-byte
+    // UTF-8 character).
     std::string text;
     text.reserve(utf8.size());
     for (std::size_t start = 0; start < utf8.size();) {
         std::size_t end = std::min(utf8.size(), start + kConvertPiece);
         while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
             --end;
-        text += platform::Utf8ToCodePage(std::string_view(utf8).substr(start, end - start));
+        text += platform::Utf8ToCodePageKeepingLost(std::string_view(utf8).substr(start, end - start),
+                                                    platform::kSystemCodePage, &keptLost);
         start = end;
     }
     return text;

@@ -17,9 +17,10 @@ bool HasUtf16Mark(std::string_view bytes);
 std::string ListTextToUtf8(ListTextForm form, std::string bytes);
 // UTF-8 text in the list's own form, byte-order mark included, for a form other than CodePage.
 std::string Utf8ToListText(ListTextForm form, std::string_view utf8);
-// The list's text in the system code page (characters the code page lacks become "?"); bytes are given
-// up, so that a large list is not held twice longer than needed. What cannot be read as text in the
-// list's own encoding (a byte that starts no UTF-8 character, an unpaired UTF-16 surrogate, an odd last
-// byte of UTF-16) becomes a zero byte, as a zero byte of the file stays one, so that the reader can tell
-// its row.
-std::string ListTextToCodePage(std::string bytes);
+// The list's text in the system code page; bytes are given up, so that a large list is not held twice
+// longer than needed. A character of a UTF-8 or UTF-16 list that the code page lacks becomes the four-byte
+// form of its code point (platform::Utf8ToCodePageKeepingLost), and keptLost tells whether one did: the
+// reader tells such cells and keeps "?" for each form. What cannot be read as text in the list's own
+// encoding (a byte that starts no UTF-8 character, an unpaired UTF-16 surrogate, an odd last byte of
+// UTF-16) becomes a zero byte, as a zero byte of the file stays one, so that the reader can tell its row.
+std::string ListTextToCodePage(std::string bytes, bool& keptLost);

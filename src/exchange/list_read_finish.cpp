@@ -22,6 +22,8 @@ void CommitListRead(const CListReadState& state, CCellRows&& listRows) {
 void FinishListRead(CListReadState& state) {
     state.Settle(thePlacementModel, GetResultList());
     ExchangeUi& ui = GetExchangeUi();
+    if (!state.lost.IsEmpty())
+        ShowReaderMessage(state.lost.Message());
     if (!state.skipped.IsEmpty() && ui.showSkippedRows)
         ui.showSkippedRows(state.skipped);
     thePlacementModel.m_nHasResult = 0;

@@ -1,6 +1,6 @@
 // The steps every reader takes once it has read a whole list: the new list replaces the loaded one in the
-// placement model and the main result list; then the optional columns are settled, skipped rows are
-// shown, the result flag is cleared and the Setting flow runs.
+// placement model and the main result list; then the optional columns are settled, the cells that lost
+// characters are told, skipped rows are shown, the result flag is cleared and the Setting flow runs.
 #pragma once
 
 #include <string>

@@ -115,6 +115,13 @@ void CListReadState::MarkCell(int column, std::string_view text, int dataRow) {
         markers.SetAt(column, dataRow);
 }
 
+void CListReadState::NoteLostCharacters(int sheetRow, int column, int listRow, std::string_view kept) {
+    if (listRow >= 0 && column == columns.name)
+        lost.AddName(sheetRow, listRow, kept);
+    else
+        lost.AddCell(sheetRow);
+}
+
 void CListReadState::StoreLayout(PlacementModel& model) const {
     model.m_nRowsRead = rowsRead;
     model.m_nStudentCount = studentCount;
@@ -150,6 +157,8 @@ void CListReadState::Settle(PlacementModel& model, const CResultTable& list) {
     model.m_nonNumericMarkers = markers;
     model.m_columnNames = std::move(headerNames);
     headerNames.RemoveAll();
+    model.m_lostNames = std::move(lost.names);
+    lost.names.RemoveAll();
     model.m_nMaxClassNumber = 0;
     model.m_nMinClassNumber = 0;
     if (model.m_nClassColumn >= 0)

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/lost_characters.h"
 #include "exchange/skipped_rows.h"
 #include "foundation/number_list.h"
 #include "foundation/packed_texts.h"
@@ -70,10 +71,14 @@ public:
     // cell never marks its column.
     void MarkCell(int column, std::string_view text, int dataRow);
     bool IsMarked(int column) const { return markers.GetAt(column) != 0; }
+    // A cell (of sheetRow, in data column column) whose text kept characters that the code page cannot
+    // hold as four-byte forms: counted for the message after the read, and kept for the same-name groups
+    // when it is a name. listRow is the cell's row of the main result list (-1 for the header).
+    void NoteLostCharacters(int sheetRow, int column, int listRow, std::string_view kept);
 
     // Settling after the last row: the optional columns from the header texts and markers, the model's
     // column names, markers and locked class number range (read from the main result list). The header
-    // names move into the model.
+    // names and the names that lost characters move into the model.
     void Settle(PlacementModel& model, const CResultTable& list);
     // Stores the counters and the five column indices of the header scan into the model (after its
     // ResetModel).
@@ -84,6 +89,7 @@ public:
     // The marker of every column: 0, or the data-row number of the first text that is not a number.
     CZeroTailItemList markers;
     CSkippedRows skipped;
+    CLostCharacters lost;
     bool lastRowIncluded = false;
     int rowsRead = 0;
     int studentCount = 0;

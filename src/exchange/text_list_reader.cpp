@@ -18,6 +18,7 @@
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_store/foundation.h"
 #include "foundation/translation.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/mbcs.h"
 #include "shell/model/cell_rows.h"
@@ -35,6 +36,19 @@ std::string AvoidFieldForCheck(std::string field) {
     return field;
 }
 
+// A field whose characters the code page cannot hold were kept as four-byte forms is told to the read
+// state, then written over in place with "?" for each form (never longer), as the list shows and keeps it.
+std::string_view ShowLostCharacters(std::string& text, std::string_view field, CListReadState& state,
+                                    int sheetRow, int column, int listRow) {
+    if (!platform::HoldsFourByteForm(field))
+        return field;
+    state.NoteLostCharacters(sheetRow, column, listRow, field);
+    const std::string shown = platform::FourByteFormsAsQuestionMarks(field);
+    char* const at = text.data() + (field.data() - text.data());
+    std::copy(shown.begin(), shown.end(), at);
+    return std::string_view(at, shown.size());
+}
+
 void ShowPathMessage(const char* key, const std::string& path) {
     std::string text = TranslateText(key);
     platform::MbcsReplaceAll(text, "%s", path);
@@ -50,6 +64,9 @@ int ReadTextList(const std::string& path) {
         return -1;
 
     std::string text;
+    // Characters of a UTF-8 or UTF-16 list that the code page cannot hold are kept as four-byte forms
+    // until their fields are taken.
+    bool keptLost = false;
     {
         std::string bytes;
         int error = 0;
@@ -65,7 +82,7 @@ int ReadTextList(const std::string& path) {
             return -1;
         }
         if (read == 0)
-            text = ListTextToCodePage(std::move(bytes));
+            text = ListTextToCodePage(std::move(bytes), keptLost);
     }
     // A file that does not exist, is empty, or holds a byte-order mark alone.
     if (text.empty()) {
@@ -100,6 +117,8 @@ int ReadTextList(const std::string& path) {
     bool headerUnreadable = false;
     for (std::string_view field; scanner.NextField(field);) {
         headerUnreadable = headerUnreadable || (anyUnreadable && field.find('\0') != std::string_view::npos);
+        if (keptLost)
+            field = ShowLostCharacters(text, field, state, 1, state.ColumnCount(), -1);
         state.AddHeaderCell(field);
     }
     // Column names that cannot be read would give the columns roles by chance.
@@ -139,6 +158,8 @@ int ReadTextList(const std::string& path) {
                     char* const at = text.data() + (field.data() - text.data());
                     std::replace(at, at + field.size(), '\0', '?');
                 }
+                if (keptLost)
+                    field = ShowLostCharacters(text, field, state, t + 1, fieldCount, t - 1);
                 const int c = fieldCount;
                 if (c == state.columns.noPart)
                     noPart = field;

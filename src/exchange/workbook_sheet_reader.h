@@ -133,6 +133,8 @@ bool ReadListSheet(typename Family::Worksheet& sheet, CListReadState& state, CCe
         }
         for (; column < walk.Column(); ++column)
             state.AddHeaderCell(std::string_view());
+        if (!value.bstrLost.empty())
+            state.NoteLostCharacters(1, static_cast<int>(column - 1), -1, value.bstrLost);
         state.AddHeaderCell(*text);
         ++column;
     }
@@ -183,6 +185,9 @@ bool ReadListSheet(typename Family::Worksheet& sheet, CListReadState& state, CCe
                 state.MarkCell(static_cast<int>(c - 1), *text, dataRow);
             if (c > listColumns)
                 continue;
+            if (!value.bstrLost.empty())
+                state.NoteLostCharacters(static_cast<int>(r), static_cast<int>(c - 1), dataRow - 1,
+                                         value.bstrLost);
             for (; next < c; ++next)
                 rows.AddCell(std::string_view());
             rows.AddCell(*text);

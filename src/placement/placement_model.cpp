@@ -27,6 +27,7 @@ void PlacementModel::ResetModel() {
     m_nLastClass = -1;
 
     m_columnNames.RemoveAll();
+    m_lostNames.RemoveAll();
     m_nonNumericMarkers.RemoveAll();
     m_balancedScoreColumns.RemoveAll();
     m_totalOnlyColumns.RemoveAll();

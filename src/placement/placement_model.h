@@ -5,6 +5,7 @@
 
 #include "foundation/number_list.h"
 #include "foundation/packed_texts.h"
+#include "foundation/sparse_row_texts.h"
 #include "foundation/text_list.h"
 #include "foundation/zero_tail_list.h"
 
@@ -122,12 +123,15 @@ public:
     CItemList m_classNumbers;                // [C], ascending
     int m_nPeerWidth = 0;                    // P
     CPackedTexts m_columnNames;              // header text of every data column, packed (a list may be wide)
-    CZeroTailItemList m_nonNumericMarkers;   // per data column: 0, or the first row holding a non-number
-    CItemList m_balancedScoreColumns;        // role 1
-    CItemList m_totalOnlyColumns;            // role 2
-    CItemList m_extraIndicatorColumns;       // role 3
-    CItemList m_categoryColumns;             // role 9
-    CItemList m_studentRows;                 // [n], main-list row of each student
+    // The name cells that lost characters the code page cannot hold, by main-list row: the text as the
+    // file holds it, each lost character a four-byte form (the same characters give the same bytes).
+    CSparseRowTexts m_lostNames;
+    CZeroTailItemList m_nonNumericMarkers; // per data column: 0, or the first row holding a non-number
+    CItemList m_balancedScoreColumns;      // role 1
+    CItemList m_totalOnlyColumns;          // role 2
+    CItemList m_extraIndicatorColumns;     // role 3
+    CItemList m_categoryColumns;           // role 9
+    CItemList m_studentRows;               // [n], main-list row of each student
     int m_nProgramState = 0;
     int m_nHasResult = 0;
     bool m_bSingleSwapsExhausted = false;

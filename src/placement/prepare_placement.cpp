@@ -97,9 +97,13 @@ void PlacementModel::PreparePlacement() {
         static_cast<std::size_t>(std::clamp(TextToInt(textstore::kNameKeyLength), 0, kNameKeySlot - 1));
     for (int s = 0; s < n; ++s) {
         // A mode outside 0..4 (only a hand-edited setting gives one) keys by the name itself; such a
-        // mode forms no same-name groups either.
+        // mode forms no same-name groups either. A name that lost characters keys by its text as the file
+        // holds it in every mode, never by its "?"s: only the same characters match it.
         const std::string name = cellOf(s, m_nNameColumn);
-        const std::string key = BuildNameKey(name, mode, languageMode).value_or(name);
+        const std::optional<std::string_view> lost =
+            m_lostNames.Find(static_cast<int>(m_studentRows.GetAt(s)));
+        const std::string key =
+            lost ? std::string(*lost) : BuildNameKey(name, mode, languageMode).value_or(name);
         const std::string cut = key.substr(0, std::min(keyLength, std::strlen(key.c_str())));
         std::memcpy(m_nameKeys.data() + static_cast<std::size_t>(s) * kNameKeySlot, cut.c_str(),
                     cut.size() + 1);

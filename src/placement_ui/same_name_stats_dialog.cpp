@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -44,6 +46,9 @@ struct SameNameEntry {
     std::string second;
     std::string key;
     int row = 0;
+    // The name lost characters that the code page cannot hold: its key is its text as the file holds it,
+    // and the table shows the name as the list does instead of a romanisation of its "?"s.
+    bool lost = false;
 };
 
 std::string RemoveAll(const std::string& text, const std::string& filler) {
@@ -102,7 +107,13 @@ bool CSameNameStatsDlg::OnInitDialog() {
                 continue;
             SameNameEntry entry;
             entry.name = RemoveAll(list.GetItemText(i, m_model.m_nNameColumn + 2), textstore::kNameFiller);
-            if (cantonese) {
+            // As the placement does, a name that lost characters is compared by the characters of the file
+            // in every mode, never by its "?"s.
+            if (const std::optional<std::string_view> lost = m_model.m_lostNames.Find(i)) {
+                entry.lost = true;
+                entry.key = RemoveAll(std::string(*lost), textstore::kNameFiller);
+                entry.second = entry.name;
+            } else if (cantonese) {
                 const std::string big5 = traditional ? entry.name : GbkToBig5(entry.name);
                 entry.second = Big5ToCantonese(big5, false);
                 entry.key = Big5ToCantonese(big5, true);
@@ -144,9 +155,12 @@ bool CSameNameStatsDlg::OnInitDialog() {
             const int row = static_cast<int>(r);
             m_list->InsertRow(row, IntToText(entry.row + 1));
             m_list->SetCellText(row, 1, entry.name);
-            m_list->SetCellText(row, 2,
-                                traditional && !cantonese ? ZhuyinDisplay(entry.second) : entry.second);
-            m_list->SetCellText(row, 3, traditional && !cantonese ? ZhuyinDisplay(entry.key) : entry.key);
+            const bool zhuyin = traditional && !cantonese && !entry.lost;
+            m_list->SetCellText(row, 2, zhuyin ? ZhuyinDisplay(entry.second) : entry.second);
+            m_list->SetCellText(row, 3,
+                                entry.lost ? entry.name
+                                : zhuyin   ? ZhuyinDisplay(entry.key)
+                                           : entry.key);
             if (r > 0 && entry.key != entries[r - 1].key)
                 colour = colour == kWhite ? kYellow : kWhite;
             m_list->SetCellBkColor(row, -1, colour, false);

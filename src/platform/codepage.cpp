@@ -369,6 +369,48 @@ std::string Utf8ToCodePagePath(std::string_view utf8, int codePage) {
                    });
 }
 
+std::string Utf8ToCodePageKeepingLost(std::string_view utf8, int codePage, bool* kept) {
+    auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    return Convert(IconvName(codePage), "UTF-8", utf8.data(), utf8.size(),
+                   [&](size_t pos, std::string& piece) {
+                       const size_t length = Utf8SequenceLength(bytes + pos, utf8.size() - pos);
+                       if (length == 0) {
+                           piece = "?";
+                           return length;
+                       }
+                       piece = EscapeCodePoint(DecodeUtf8(bytes + pos, length));
+                       if (kept)
+                           *kept = true;
+                       return length;
+                   });
+}
+
+bool HoldsFourByteForm(std::string_view text) {
+    auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = CodePageCharLength(bytes + i, text.size() - i);
+        if (length == 4)
+            return true;
+        i += length;
+    }
+    return false;
+}
+
+std::string FourByteFormsAsQuestionMarks(std::string_view text) {
+    auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = CodePageCharLength(bytes + i, text.size() - i);
+        if (length == 4)
+            out += '?';
+        else
+            out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 void AppendUtf8(std::string& out, char32_t codePoint) {
     if (codePoint < 0x80) {
         out += static_cast<char>(codePoint);

@@ -41,6 +41,19 @@ std::string Utf8ToCodePagePath(std::string_view utf8, int codePage = kSystemCode
 // character, a byte of a name that is not UTF-8 as "\x" and its two hexadecimal digits (bad\xFF.csv).
 std::string CodePageTextWithPathsToUtf8(std::string_view text, int codePage = kSystemCodePage);
 
+// Texts read from Unicode (list cells) that lose characters: as Utf8ToCodePage, but a character that the
+// code page cannot hold becomes the four-byte form of its code point (the escape of Big5 paths, with either
+// code page), so that such a text can still be told and compared by what the file holds. A byte sequence
+// that is not UTF-8 still becomes "?". What the program shows and stores holds "?" for each four-byte form
+// (FourByteFormsAsQuestionMarks gives Utf8ToCodePage's text); the forms are never shown as characters.
+// *kept (when given) is set to true when it kept one.
+std::string Utf8ToCodePageKeepingLost(std::string_view utf8, int codePage = kSystemCodePage,
+                                      bool* kept = nullptr);
+// True when the code-page text holds a four-byte form (the bytes are walked character by character).
+bool HoldsFourByteForm(std::string_view text);
+// The text with each four-byte form replaced by "?".
+std::string FourByteFormsAsQuestionMarks(std::string_view text);
+
 // Appends the UTF-8 form of a code point (up to U+10FFFF) to out.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(Utf8ToListText(form, ListTextToUtf8(form, bytes)) == bytes);
     else if (form != ListTextForm::CodePage)
         Utf8ToListText(form, ListTextToUtf8(form, bytes));
-    const std::string text = ListTextToCodePage(bytes);
+    bool keptLost = false;
+    const std::string text = ListTextToCodePage(bytes, keptLost);
 
     CTextTable table;
     const int columns = table.ParseDelimitedText(text, delimiter, false);

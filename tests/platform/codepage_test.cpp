@@ -111,6 +111,47 @@ TEST_F(CodePageTest, PathFormsShowAsOneQuestionMarkPerCharacter) {
     }
 }
 
+// Cell texts keep what the code page cannot hold as four-byte forms: in GBK a character only GB18030's
+// two-byte area holds (U+4DAE, FE9F there) is one too. "?" for each form gives the text Utf8ToCodePage
+// gives, a real "?" and a text that is not UTF-8 stay as they are, and only the same characters give the
+// same bytes.
+TEST_F(CodePageTest, TextsKeepLostCharactersAsFormsThatShowAsQuestionMarks) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"plain", "a?" + kUtf8ZhongWen, false},
+        {"emoji", "x\xF0\x9F\x98\x80y", true},
+        {"GB18030 two-byte area", "\xE7\x8E\x8B\xE4\xB6\xAE", true},
+        {"Thai", "\xE0\xB8\x81", true},
+        {"not UTF-8", "a\xC3(b", false},
+    };
+    for (int codePage : {kCodePageGbk, kCodePageBig5}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(codePage));
+            bool lost = false;
+            const std::string kept = Utf8ToCodePageKeepingLost(c.utf8, codePage, &lost);
+            EXPECT_EQ(lost, c.lost);
+            EXPECT_EQ(HoldsFourByteForm(kept), c.lost);
+            EXPECT_EQ(FourByteFormsAsQuestionMarks(kept), Utf8ToCodePage(c.utf8, codePage));
+            EXPECT_EQ(CodePageToUtf8(kept, codePage),
+                      CodePageToUtf8(Utf8ToCodePage(c.utf8, codePage), codePage));
+        }
+        // 张 and 刘 are not Big5 characters; both are GBK ones.
+        const std::string zhang = Utf8ToCodePageKeepingLost("\xE5\xBC\xA0", codePage);
+        const std::string liu = Utf8ToCodePageKeepingLost("\xE5\x88\x98", codePage);
+        EXPECT_NE(zhang, liu);
+        EXPECT_EQ(HoldsFourByteForm(zhang), codePage == kCodePageBig5);
+        EXPECT_EQ(zhang, Utf8ToCodePageKeepingLost("\xE5\xBC\xA0", codePage));
+    }
+    // The walk goes by characters: the trail byte of 中 (D6 D0) and a digit after it are no form.
+    EXPECT_FALSE(HoldsFourByteForm(kGbkZhongWen.substr(0, 2) + "1\xD6" + "2"));
+    EXPECT_EQ(FourByteFormsAsQuestionMarks(kGbkZhongWen.substr(0, 2) + "1\xD6" + "2"),
+              kGbkZhongWen.substr(0, 2) + "1\xD6" + "2");
+}
+
 // Names that are not UTF-8 on disk: each byte outside a character keeps its value through the path form,
 // in both code pages, and shows as one "?".
 TEST_F(CodePageTest, PathsKeepTheBytesOfNamesThatAreNotUtf8) {

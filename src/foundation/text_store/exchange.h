@@ -76,6 +76,13 @@ inline constexpr char kReadFailedKey[] = "DuQu_WenJian_ShiBai_:";
 // keeps them: each row up to its last cell with a value, and two more a row).
 inline constexpr char kWorkbookListTooLargeKey[] = "GongZuo_Biao_TaiDa_,_WuFa_DuQu";
 
+// Every reader: cells whose characters the code page cannot hold, told once after the read. The first
+// text takes the number of cells (%d) and their first rows (%s), the second the number of names among them.
+inline constexpr char kLostCharactersKey[] =
+    "MingDan_Zhong_You_%d_Ge_DanYuanGe_HanYou_WuFa_XianShi_De_ZiFu_,_SuoZai_De_Xing_:_%s";
+inline constexpr char kLostNamesKey[] = "QiZhong_%d_Ge_Shi_XingMing";
+inline constexpr char kLostCharactersKeptKey[] = "BaoCun_Shi_ZheXie_ZiFu_BaoChi_YuanYang";
+
 // What the spreadsheet engine reports, one text per kind of failure, shown after the read or save failure
 // text.
 inline constexpr char kSheetFailedKey[] = "BiaoGe_ChengXu_WuFa_WanCheng_CaoZuo";

@@ -76,8 +76,15 @@ VARIANT Range::Value2() const {
     }
     const CellValue cell = state_->Document().Cell(sheet_, block_.row, block_.column);
     switch (cell.type) {
-    case CellValue::Type::String:
-        return VariantText(platform::Utf8ToCodePage(cell.text));
+    case CellValue::Type::String: {
+        bool lost = false;
+        std::string kept = platform::Utf8ToCodePageKeepingLost(cell.text, platform::kSystemCodePage, &lost);
+        if (!lost)
+            return VariantText(std::move(kept));
+        VARIANT v = VariantText(platform::FourByteFormsAsQuestionMarks(kept));
+        v.bstrLost = std::move(kept);
+        return v;
+    }
     case CellValue::Type::Number:
         return VariantR8(cell.number);
     case CellValue::Type::Bool:

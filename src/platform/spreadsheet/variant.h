@@ -1,7 +1,8 @@
 // The automation value type of the spreadsheet objects: the types the callers pass and read, under the
 // names they carry in automation code (VARIANT, VT_BSTR, DISP_E_PARAMNOTFOUND ...).
 //
-// A VT_BSTR text is held in the system code page, as every text of the program. A VT_DISPATCH value holds
+// A VT_BSTR text is held in the system code page, as every text of the program; a cell's text that lost
+// characters also carries them in bstrLost. A VT_DISPATCH value holds
 // one reference to its object, which VariantClear releases or which the caller takes over by attaching it
 // to a wrapper.
 #pragma once
@@ -32,12 +33,15 @@ inline constexpr SCODE DISP_E_PARAMNOTFOUND = static_cast<SCODE>(0x80020004u);
 
 struct VARIANT {
     VARTYPE vt = VT_EMPTY;
-    short iVal = 0;                // VT_I2
-    std::int32_t lVal = 0;         // VT_I4
-    double dblVal = 0;             // VT_R8, VT_DATE
-    VARIANT_BOOL boolVal = 0;      // VT_BOOL
-    SCODE scode = 0;               // VT_ERROR
-    std::string bstrVal;           // VT_BSTR, system code page
+    short iVal = 0;           // VT_I2
+    std::int32_t lVal = 0;    // VT_I4
+    double dblVal = 0;        // VT_R8, VT_DATE
+    VARIANT_BOOL boolVal = 0; // VT_BOOL
+    SCODE scode = 0;          // VT_ERROR
+    std::string bstrVal;      // VT_BSTR, system code page
+    // VT_BSTR whose text lost characters that the code page cannot hold (bstrVal holds "?" for each): the
+    // text with each of them a four-byte form (platform::Utf8ToCodePageKeepingLost). Empty otherwise.
+    std::string bstrLost;
     IDispatch* pdispVal = nullptr; // VT_DISPATCH
 };
 
