@@ -92,8 +92,9 @@ std::string SpreadsheetErrorText(const std::exception& error) {
     if (const auto* save = dynamic_cast<const sheet::FileSaveError*>(&error))
         return FileWriteErrorText(save->FileError());
     if (const auto* engine = dynamic_cast<const sheet::SpreadsheetError*>(&error)) {
-        if (engine->FormulaCell() != nullptr)
-            return CellMessage(CellMessageKey(engine->Kind()), *engine->FormulaCell());
+        if (const sheet::FormulaCellInfo* where = engine->FormulaCell())
+            return CellMessage(
+                where->cell.empty() ? textstore::kSheetDamagedAtKey : CellMessageKey(engine->Kind()), *where);
         kind = engine->Kind();
     } else if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         kind = sheet::SpreadsheetErrorKind::OutOfMemory;

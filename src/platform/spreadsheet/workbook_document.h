@@ -62,7 +62,8 @@ public:
           formulaCell_(std::make_shared<const FormulaCellInfo>(std::move(where))) {}
     SpreadsheetErrorKind Kind() const { return kind_; }
     // The cell of a FormulaNotComputed or TextTooLong error, and of a Damaged one that a cell's value
-    // caused; null for every other error.
+    // caused; the sheet alone (an empty cell) of a Damaged one elsewhere in a sheet; null for every other
+    // error.
     const FormulaCellInfo* FormulaCell() const { return formulaCell_.get(); }
 
 private:
