@@ -148,15 +148,14 @@ TEST(DamagedMessages, AnXlsWorkbookIsRefusedWithTheSheetTheCauseAndTheCell) {
                  d[i] = 0xFF;
          },
          {"no number a cell can hold", "成绩!C2", "[成绩|C2]"}},
-        {"a cell record too short for its cell",
+        {"a cell record too short for its type",
          [](std::vector<std::uint8_t>& s) {
-             // The NUMBER of C2 becomes a LABELSST, whose string index lies beyond its 14 bytes.
+             // The NUMBER record of C2 (14 bytes) is marked a FORMULA, which takes at least 20.
              std::uint8_t* d =
                  Record(s, 0x0203, [](const std::uint8_t* d) { return d[0] == 1 && d[2] == 2; });
-             d[-4] = 0xFD, d[-3] = 0x00;
-             d[-2] = 0x08;
+             d[-4] = 0x06, d[-3] = 0x00;
          },
-         {"in sheet 成绩", "[成绩|]"}},
+         {"a cell record is too short", "in sheet 成绩", "[成绩|]"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
