@@ -94,8 +94,9 @@ std::string SpreadsheetErrorText(const std::exception& error) {
     if (const auto* save = dynamic_cast<const sheet::FileSaveError*>(&error))
         return FileWriteErrorText(save->FileError());
     if (const auto* engine = dynamic_cast<const sheet::SpreadsheetError*>(&error)) {
-        if (engine->FormulaCell() != nullptr)
-            return CellMessage(CellMessageKey(engine->Kind()), *engine->FormulaCell());
+        if (const sheet::FormulaCellInfo* where = engine->FormulaCell())
+            return CellMessage(
+                where->cell.empty() ? textstore::kSheetDamagedAtKey : CellMessageKey(engine->Kind()), *where);
         kind = engine->Kind();
         // A workbook that is there but cannot be read says why: no permission, a folder, a FIFO or device.
         if (kind == sheet::SpreadsheetErrorKind::CannotOpen && engine->SystemError() != 0 &&

@@ -109,19 +109,25 @@ TEST(SpreadsheetErrorText, AFormulaThatCannotBeComputedIsNamed) {
 }
 
 // A failure that names a cell is said with its sheet and cell, each kind in its own words, in the user's
-// code page and without the English detail (which names the part and the cause for the log).
+// code page and without the English detail (which names the part and the cause for the log); a damaged
+// sheet that names no cell is said with its sheet.
 TEST(SpreadsheetErrorText, ACellAFailureNamesIsSaid) {
     const struct {
         const char* langId;
         int codePage;
         SpreadsheetErrorKind kind;
+        const char* cell;
         std::string expected;
     } cases[] = {
-        {"0804", platform::kCodePageGbk, SpreadsheetErrorKind::Damaged,
+        {"0804", platform::kCodePageGbk, SpreadsheetErrorKind::Damaged, "C3",
          "工作簿已损坏:工作表“甲班”的单元格C3中的值无法读取."},
-        {"0404", platform::kCodePageBig5, SpreadsheetErrorKind::Damaged,
+        {"0404", platform::kCodePageBig5, SpreadsheetErrorKind::Damaged, "C3",
          "活頁簿已損毀:工作表「甲班」的儲存格C3中的值無法讀取."},
-        {"0804", platform::kCodePageGbk, SpreadsheetErrorKind::TextTooLong,
+        {"0804", platform::kCodePageGbk, SpreadsheetErrorKind::Damaged, "",
+         "工作簿已损坏:工作表“甲班”无法读取."},
+        {"0404", platform::kCodePageBig5, SpreadsheetErrorKind::Damaged, "",
+         "活頁簿已損毀:工作表「甲班」無法讀取."},
+        {"0804", platform::kCodePageGbk, SpreadsheetErrorKind::TextTooLong, "C3",
          "工作表“甲班”的单元格C3中的文字超过32767个字符,超出了电子表格单元格能容纳的长度,无法读取."},
     };
     for (const auto& c : cases) {
@@ -129,7 +135,7 @@ TEST(SpreadsheetErrorText, ACellAFailureNamesIsSaid) {
         platform::SetSystemCodePage(c.codePage);
         const std::string text = SpreadsheetErrorText(
             SpreadsheetError("the workbook package holds a damaged part (xl/worksheets/sheet1.xml: ...)",
-                             c.kind, sheet::FormulaCellInfo{"甲班", "C3", {}}));
+                             c.kind, sheet::FormulaCellInfo{"甲班", c.cell, {}}));
         platform::SetSystemCodePage(platform::kCodePageGbk);
         EXPECT_EQ(text, platform::Utf8ToCodePage(c.expected, c.codePage)) << c.langId;
     }

@@ -124,6 +124,8 @@ inline constexpr char kCellTextTooLongKey[] =
 // A cell whose stored value cannot be read (the workbook is damaged there): the sheet and the cell take the
 // two "%s" in that order.
 inline constexpr char kCellDamagedKey[] = "GongZuo_Biao_%s_De_DanYuanGe_%s_Yi_SunHuai";
+// A sheet that is damaged elsewhere than in one cell's value: the sheet takes the "%s".
+inline constexpr char kSheetDamagedAtKey[] = "GongZuo_Biao_%s_Yi_SunHuai";
 
 // Result export: the WPS list ending, messages and captions.
 inline constexpr char kWpsListEnding[] = ".et";

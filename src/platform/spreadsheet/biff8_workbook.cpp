@@ -134,18 +134,21 @@ Biff8Workbook Biff8Workbook::Parse(std::span<const std::uint8_t> stream) {
         const std::size_t start = offset;
         // A damaged sheet is named: by the sheet list, or by where it starts.
         const auto listed = std::find(positions.begin(), positions.end(), start);
-        const std::string where =
-            listed != positions.end() && std::size_t(listed - positions.begin()) < book.names_.size()
-                ? "sheet " + Utf16ToUtf8(book.names_[std::size_t(listed - positions.begin())])
-                : "the sheet at byte " + std::to_string(start) + " of the workbook stream";
+        const std::size_t b = static_cast<std::size_t>(listed - positions.begin());
+        const std::optional<std::string> name =
+            b < book.names_.size() ? std::optional(Utf16ToUtf8(book.names_[b])) : std::nullopt;
         try {
             std::vector<Record> records = ReadSubstream(stream, offset);
             book.substreams_.push_back({start, Biff8Sheet::Parse(std::move(records))});
         } catch (const SpreadsheetError& e) {
             if (e.Kind() != SpreadsheetErrorKind::Damaged)
                 throw;
-            throw SpreadsheetError(std::string(e.what()) + " (in " + where + ")",
-                                   SpreadsheetErrorKind::Damaged);
+            if (!name)
+                throw SpreadsheetError(std::string(e.what()) + " (in the sheet at byte " +
+                                           std::to_string(start) + " of the workbook stream)",
+                                       SpreadsheetErrorKind::Damaged);
+            throw SpreadsheetError(std::string(e.what()) + " (in sheet " + *name + ")",
+                                   SpreadsheetErrorKind::Damaged, FormulaCellInfo{*name, {}, {}});
         }
     }
     for (std::size_t b = 0; b < positions.size(); ++b) {

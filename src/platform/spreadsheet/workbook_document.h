@@ -67,7 +67,8 @@ public:
     // The system's error number of a file that could not be opened; 0 for every other error.
     int SystemError() const { return systemError_; }
     // The cell of a FormulaNotComputed or TextTooLong error, and of a Damaged one that a cell's value
-    // caused; null for every other error.
+    // caused; the sheet alone (an empty cell) of a Damaged one elsewhere in a sheet; null for every other
+    // error.
     const FormulaCellInfo* FormulaCell() const { return formulaCell_.get(); }
 
 private:

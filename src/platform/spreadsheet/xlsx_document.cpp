@@ -58,6 +58,15 @@ constexpr char kTypeStyles[] = "application/vnd.openxmlformats-officedocument.sp
                            sheet::SpreadsheetErrorKind::Damaged);
 }
 
+// A damaged sheet part's error, said of the sheet it holds.
+SpreadsheetError InSheet(const SpreadsheetError& error, const std::string& sheet) {
+    if (error.Kind() != SpreadsheetErrorKind::Damaged || error.FormulaCell() != nullptr) {
+        return error;
+    }
+    return SpreadsheetError(std::string(error.what()) + " in sheet " + sheet, SpreadsheetErrorKind::Damaged,
+                            FormulaCellInfo{sheet, {}, {}});
+}
+
 bool EndsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
@@ -508,14 +517,18 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         }
         SheetEntry entry;
         entry.name = s.attribute("name").value();
-        entry.part = &LoadPart(target->second, true);
+        try {
+            entry.part = &LoadPart(target->second, true);
+            entry.ws = std::make_unique<Worksheet>(entry.part->doc, entry.part->name, &strings_);
+        } catch (const SpreadsheetError& e) {
+            throw InSheet(e, entry.name);
+        }
         for (const SheetEntry& other : sheets_) {
             if (other.part == entry.part) {
                 Damaged("sheets " + other.name + " and " + entry.name + " share the part " +
                         entry.part->name);
             }
         }
-        entry.ws = std::make_unique<Worksheet>(entry.part->doc, entry.part->name, &strings_);
         if (const std::optional<CellRef> cell = entry.ws->OverlongText()) {
             const std::string where = FormatCellRef(cell->row, cell->column);
             throw SpreadsheetError("the cell " + entry.name + "!" + where + " holds a text longer than " +

@@ -17,7 +17,8 @@ using sheet::SpreadsheetError;
 using sheet::SpreadsheetErrorKind;
 using sheet_test::TempFolder;
 
-// The error opening the workbook and reading every cell of its first sheet's first rows raises.
+// The error opening the workbook and reading every cell of its first sheet's first rows raises: its detail,
+// then the sheet and the cell it names for the user, as "[sheet|cell]".
 std::string DamageSaid(const std::function<std::unique_ptr<sheet::WorkbookDocument>()>& open) {
     try {
         const auto doc = open();
@@ -28,7 +29,8 @@ std::string DamageSaid(const std::function<std::unique_ptr<sheet::WorkbookDocume
         }
     } catch (const SpreadsheetError& e) {
         EXPECT_EQ(e.Kind(), SpreadsheetErrorKind::Damaged) << e.what();
-        return e.what();
+        const sheet::FormulaCellInfo* where = e.FormulaCell();
+        return std::string(e.what()) + (where ? " [" + where->sheet + "|" + where->cell + "]" : "");
     }
     ADD_FAILURE() << "the workbook was read";
     return {};
@@ -50,11 +52,11 @@ TEST(DamagedMessages, AnXlsxWorkbookIsRefusedWithThePartTheCauseAndTheCell) {
         {"rows out of order",
          Worksheet("<row r=\"3\"><c r=\"A3\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"),
          {},
-         {"xl/worksheets/sheet1.xml", "row 2 comes after row 3"}},
+         {"xl/worksheets/sheet1.xml", "row 2 comes after row 3", "[S1|]"}},
         {"cells out of order",
          Worksheet("<row r=\"2\"><c r=\"C2\"><v>1</v></c><c r=\"B2\"><v>2</v></c></row>"),
          {},
-         {"xl/worksheets/sheet1.xml", "cell B2 comes after cell C2"}},
+         {"xl/worksheets/sheet1.xml", "cell B2 comes after cell C2", "[S1|]"}},
         {"cells out of order in a row with a formula",
          Worksheet("<row r=\"2\"><c r=\"C2\"><f>1+1</f><v>2</v></c><c r=\"B2\"><f>1+2</f><v>3</v></c></row>"),
          {},
@@ -62,7 +64,7 @@ TEST(DamagedMessages, AnXlsxWorkbookIsRefusedWithThePartTheCauseAndTheCell) {
         {"a cell of another row",
          Worksheet("<row r=\"2\"><c r=\"B3\"><f>1+1</f><v>2</v></c></row>"),
          {},
-         {"xl/worksheets/sheet1.xml", "bad cell reference B3 in row 2"}},
+         {"xl/worksheets/sheet1.xml", "bad cell reference B3 in row 2", "[S1|]"}},
         {"styles that are no style sheet",
          good,
          {{"styles", "styles.xml", "<notStyles/>"}},
@@ -130,7 +132,7 @@ TEST(DamagedMessages, AnXlsWorkbookIsRefusedWithTheSheetTheCauseAndTheCell) {
                  Record(s, 0x00FD, [](const std::uint8_t* d) { return d[0] == 1 && d[2] == 0; });
              d[6] = 0x0F, d[7] = 0x27, d[8] = 0, d[9] = 0;
          },
-         {"shared string 9999", "成绩!A2"}},
+         {"shared string 9999", "成绩!A2", "[成绩|A2]"}},
         {"a sheet listed where none starts",
          [](std::vector<std::uint8_t>& s) {
              std::uint8_t* d = Record(s, 0x0085, [](const std::uint8_t*) { return true; });
@@ -145,7 +147,15 @@ TEST(DamagedMessages, AnXlsWorkbookIsRefusedWithTheSheetTheCauseAndTheCell) {
              for (int i = 6; i < 14; ++i)
                  d[i] = 0xFF;
          },
-         {"no number a cell can hold", "成绩!C2"}},
+         {"no number a cell can hold", "成绩!C2", "[成绩|C2]"}},
+        {"a cell record too short for its type",
+         [](std::vector<std::uint8_t>& s) {
+             // The NUMBER record of C2 (14 bytes) is marked a FORMULA, which takes at least 20.
+             std::uint8_t* d =
+                 Record(s, 0x0203, [](const std::uint8_t* d) { return d[0] == 1 && d[2] == 2; });
+             d[-4] = 0x06, d[-3] = 0x00;
+         },
+         {"a cell record is too short", "in sheet 成绩", "[成绩|]"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
