@@ -291,7 +291,11 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
     // column without it, and the sheet puts it back when it is saved. A cell costs 40 bytes less so.
     const Attribute* dropped = nullptr;
     if (inSheetData && parts) {
-        const std::string_view parent = open_.empty() ? std::string_view("sheetData") : open_.back();
+        // Rows are sheetData's children and cells theirs: a row or cell deeper down (inside a formula's
+        // element, say) is no row or cell of the sheet to any reader.
+        const std::string_view parent = open_.empty()       ? std::string_view("sheetData")
+                                        : open_.size() == 1 ? open_.back()
+                                                            : std::string_view();
         if (parent == "sheetData" && local == "row") {
             const Attribute* r = Find(*parts, "r");
             const std::optional<int> number = r ? RowNumber(r->value) : std::optional<int>(row_ + 1);

@@ -392,6 +392,24 @@ TEST(XlsxDocument, ASheetOfTwoSheetDataElementsIsRefused) {
     }
 }
 
+// Rows are sheetData's children and cells theirs: row and cell elements deeper down (here inside a formula's
+// element) are no cells of the sheet, also to the reading of the program's own copy after a cell was added
+// behind them.
+TEST(XlsxDocument, RowsAndCellsDeeperDownAreNoneOfTheSheet) {
+    TempFolder folder;
+    const std::string part = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                             "<sheetData><row r=\"2\"><c r=\"A2\"><f><row r=\"3\"><c r=\"C3\" s=\"2\"/>"
+                             "<c><v>4</v></c></row>1+1</f><v>2</v></c></row></sheetData></worksheet>";
+    sheet_test::WriteSheetsPackage(folder / "book.xlsx", 1, [&](int) -> const std::string& { return part; });
+    const auto doc = sheet::OpenXlsxDocument(folder / "book.xlsx");
+    EXPECT_EQ(doc->Cell(0, 2, 1).number, 2);
+    doc->SetCellNumber(0, 2, 4, 5);
+    doc->SaveTo(folder / "saved.xlsx");
+    const auto back = sheet::OpenXlsxDocument(folder / "saved.xlsx");
+    EXPECT_EQ(back->Cell(0, 2, 4).number, 5);
+    EXPECT_EQ(back->Cell(0, 3, 3).type, CellValue::Type::Empty);
+}
+
 // A part saved after an edit holds what it held besides: comments, instructions and the document type.
 TEST(XlsxDocument, CommentsAndInstructionsAreSavedAsTheyWere) {
     TempFolder folder;
