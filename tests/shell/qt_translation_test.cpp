@@ -263,22 +263,27 @@ TEST_P(QtTranslation, FileDialogNamesTypesInTheDisplayLanguage) {
               c.unknown.toStdString());
 }
 
+// Qt's texts in Simplified Chinese, in a language mode that shows them.
+LanguageCase SimplifiedCase(int mode) {
+    return LanguageCase{mode,
+                        {"是", "否"},
+                        {"确定"},
+                        {"打开", "取消"},
+                        {"保存", "取消"},
+                        "查找范围：",
+                        "文件名称：",
+                        QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China),
+                        QStringLiteral("yyyy/M/d HH:mm"),
+                        QStringLiteral("文件夹"),
+                        QStringLiteral("驱动器"),
+                        QStringLiteral("快捷方式"),
+                        QStringLiteral("未知"),
+                        QStringLiteral("5 字节")};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryMode, QtTranslation,
-    ::testing::Values(LanguageCase{kLanguageSimplified,
-                                   {"是", "否"},
-                                   {"确定"},
-                                   {"打开", "取消"},
-                                   {"保存", "取消"},
-                                   "查找范围：",
-                                   "文件名称：",
-                                   QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China),
-                                   QStringLiteral("yyyy/M/d HH:mm"),
-                                   QStringLiteral("文件夹"),
-                                   QStringLiteral("驱动器"),
-                                   QStringLiteral("快捷方式"),
-                                   QStringLiteral("未知"),
-                                   QStringLiteral("5 字节")},
+    ::testing::Values(SimplifiedCase(kLanguageSimplified),
                       LanguageCase{kLanguageTraditional,
                                    {"是", "否"},
                                    {"確定"},
@@ -294,20 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    QStringLiteral("未知"),
                                    QStringLiteral("5 位元組")},
                       // The program's own texts are Simplified Chinese in mode 3, and so are Qt's.
-                      LanguageCase{kLanguageOther,
-                                   {"是", "否"},
-                                   {"确定"},
-                                   {"打开", "取消"},
-                                   {"保存", "取消"},
-                                   "查找范围：",
-                                   "文件名称：",
-                                   QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China),
-                                   QStringLiteral("yyyy/M/d HH:mm"),
-                                   QStringLiteral("文件夹"),
-                                   QStringLiteral("驱动器"),
-                                   QStringLiteral("快捷方式"),
-                                   QStringLiteral("未知"),
-                                   QStringLiteral("5 字节")}),
+                      SimplifiedCase(kLanguageOther)),
     [](const auto& info) { return std::to_string(info.param.mode); });
 
 // The file dialog's side bar shows each entry whole, also after a file dialog in another language (whose

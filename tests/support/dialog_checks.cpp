@@ -72,14 +72,18 @@ void ExpectDialogFrame(QDialog& dialog) {
 
 void ExpectFrameInsideWorkArea(const QWidget& window) {
     const std::string name = window.metaObject()->className();
-    const auto settled = [&] { return FrameOnScreen(window).has_value() && IsWhereQtPutIt(window); };
-    ASSERT_TRUE(WaitFor(settled)) << name << ": never framed where Qt put it";
-    // What the window does once it is framed (it may move or resize itself) runs, and the window manager
-    // carries it out.
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(WaitFor(settled)) << name << ": never framed where Qt put it";
-    const QRect frame = *FrameOnScreen(window);
     const QRect area = WorkArea();
+    // The window may move or resize itself once it is framed, and the window manager carries that out some
+    // time later: the wait ends once the frame is inside, where Qt put it, or at WaitFor's limit.
+    ASSERT_TRUE(WaitFor([&] { return FrameOnScreen(window).has_value() && IsWhereQtPutIt(window); }))
+        << name << ": never framed where Qt put it";
+    WaitFor([&] {
+        const std::optional<QRect> frame = FrameOnScreen(window);
+        return frame && IsWhereQtPutIt(window) && area.contains(*frame);
+    });
+    const std::optional<QRect> framed = FrameOnScreen(window);
+    ASSERT_TRUE(framed.has_value()) << name << ": no longer framed";
+    const QRect frame = *framed;
     const auto text = [](const QRect& r) {
         return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) +
                "," + std::to_string(r.y());

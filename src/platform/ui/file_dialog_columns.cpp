@@ -18,15 +18,17 @@ namespace {
 class ColumnFit : public QObject {
 public:
     ColumnFit(QFileDialog& dialog, QTreeView& view) : QObject(&dialog), m_dialog(dialog), m_view(view) {
-        // Names of a usual width: as wide as Qt makes the name column of a new dialog.
+        // A usual width of names: as wide as Qt makes the name column of a new dialog.
         m_nameWidth = view.fontMetrics().horizontalAdvance(QString(26, QLatin1Char('w')));
         QHeaderView* header = view.header();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
         // The dialog keeps its columns in the settings that every program's Qt file dialog shares: they
-        // get back the resize mode those dialogs expect.
-        connect(&dialog, &QDialog::finished, this,
-                [header] { header->setSectionResizeMode(0, QHeaderView::Interactive); });
+        // get back the resize modes those dialogs expect.
+        connect(&dialog, &QDialog::finished, this, [header] {
+            header->setSectionResizeMode(0, QHeaderView::Interactive);
+            header->setStretchLastSection(true);
+        });
 
         m_fit.setSingleShot(true);
         connect(&m_fit, &QTimer::timeout, this, &ColumnFit::Fit);
@@ -59,7 +61,11 @@ private:
             m_view.resizeColumnToContents(column);
             others += header->sectionSize(column);
         }
-        const int spare = m_view.viewport()->width() - others - m_nameWidth;
+        // Names as wide as they are, or as the usual width when they are narrower (QTreeView hides the
+        // measure that QAbstractItemView offers).
+        const QAbstractItemView& items = m_view;
+        const int names = std::max(m_nameWidth, items.sizeHintForColumn(0));
+        const int spare = m_view.viewport()->width() - others - names;
         if (spare >= 0)
             return;
         const int wanted = m_dialog.width() - spare + m_view.verticalScrollBar()->sizeHint().width();

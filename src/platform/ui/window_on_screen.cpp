@@ -23,36 +23,43 @@ int Inside(int at, int length, int begin, int room) {
     return std::max(begin, std::min(at, begin + room - length));
 }
 
-// Fits the window after each show, and after each move or resize until it has seen the window framed:
-// the window manager frames and places a window some time after Qt maps it.
+// Fits the window after each show and each resize, and after the first moves that follow a show or a
+// resize (a bounded number, so that it never pushes against a window manager that places it otherwise). The
+// window manager frames and places a window some time after Qt maps it, and carries out a move or resize some
+// time after Qt asks for it, at times after reporting earlier places and sizes (which Qt takes for moves).
+// The moves the user makes later, with the window manager, are left alone: a window dragged partly off the
+// screen stays there.
 class OnScreenKeeper : public QObject {
 public:
     explicit OnScreenKeeper(QWidget& window) : QObject(&window), m_window(window) {
         m_fit.setSingleShot(true);
         connect(&m_fit, &QTimer::timeout, this, [this] {
-            if (!m_window.isVisible())
-                return;
-            FitWindowOnScreen(m_window);
-            if (!FrameMargins(m_window).isNull())
-                m_settling = false;
+            if (m_window.isVisible())
+                FitWindowOnScreen(m_window);
         });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != &m_window)
             return false;
-        if (event->type() == QEvent::Show)
-            m_settling = true;
-        if (event->type() == QEvent::Show ||
-            (m_settling && (event->type() == QEvent::Move || event->type() == QEvent::Resize)))
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
+            m_movesToWatch = kMovesToWatch;
             m_fit.start(0);
+        } else if (event->type() == QEvent::Move && m_movesToWatch > 0) {
+            --m_movesToWatch;
+            m_fit.start(0);
+        }
         return false;
     }
 
 private:
+    // More than a window manager reports between a request and carrying it out (framing, an earlier
+    // place, the new place).
+    static constexpr int kMovesToWatch = 8;
+
     QWidget& m_window;
     QTimer m_fit;
-    bool m_settling = false;
+    int m_movesToWatch = 0;
 };
 
 } // namespace
@@ -65,20 +72,23 @@ QSize LargestSizeOnScreen(const QWidget& window) {
     return screen->availableGeometry().size().shrunkBy(frame);
 }
 
-void FitWindowOnScreen(QWidget& window) {
+bool FitWindowOnScreen(QWidget& window) {
     const QScreen* screen = window.screen();
     if (screen == nullptr)
-        return;
+        return false;
     const QSize size = window.size().boundedTo(LargestSizeOnScreen(window)).expandedTo(window.minimumSize());
-    if (size != window.size())
+    const bool resized = size != window.size();
+    if (resized)
         window.resize(size);
     // A top-level window's position is that of its frame.
     const QRect area = screen->availableGeometry();
     const QSize frame = size.grownBy(FrameMargins(window));
     const QPoint at(Inside(window.x(), frame.width(), area.left(), area.width()),
                     Inside(window.y(), frame.height(), area.top(), area.height()));
-    if (at != window.pos())
+    const bool moved = at != window.pos();
+    if (moved)
         window.move(at);
+    return resized || moved;
 }
 
 void KeepWindowOnScreen(QWidget& window) {

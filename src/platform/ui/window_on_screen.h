@@ -11,10 +11,12 @@ namespace platform {
 QSize LargestSizeOnScreen(const QWidget& window);
 
 // Makes a window that is wider or taller than LargestSizeOnScreen that size (not below its minimum size) and
-// moves it so that its frame lies inside the available area, as far as the window's size allows.
-void FitWindowOnScreen(QWidget& window);
+// moves it so that its frame lies inside the available area, as far as the window's size allows. True
+// when it changed the window's size or place.
+bool FitWindowOnScreen(QWidget& window);
 
-// FitWindowOnScreen each time the window is shown, again once the window manager has framed and placed it.
+// FitWindowOnScreen each time the window is shown or resized, and again as the window manager frames and
+// places it.
 void KeepWindowOnScreen(QWidget& window);
 
 } // namespace platform

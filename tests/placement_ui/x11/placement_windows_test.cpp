@@ -85,8 +85,9 @@ TEST_F(PlacementWindowsX11, ExportKeepsThePlacementWindowInFrontOfTheMainWindow)
     EXPECT_TRUE(placementInFront) << "the main window came in front of the placement window";
 }
 
-TEST_F(PlacementWindowsX11, DialogsHaveTheFrameOfADialogBox) {
-    const std::vector<std::function<std::unique_ptr<QDialog>()>> dialogs = {
+// Each dialog of the placement, as its constructor makes it.
+std::vector<std::function<std::unique_ptr<QDialog>()>> PlacementDialogs() {
+    return {
         [] { return std::make_unique<CPlacementSettingsDlg>(); },
         [] { return std::make_unique<CClassSizeDlg>(); },
         [] { return std::make_unique<CClassTransferDlg>(); },
@@ -96,7 +97,10 @@ TEST_F(PlacementWindowsX11, DialogsHaveTheFrameOfADialogBox) {
         [] { return std::make_unique<CColorSettingsDlg>(); },
         [] { return std::make_unique<CSameNameStatsDlg>(); },
     };
-    for (const auto& make : dialogs) {
+}
+
+TEST_F(PlacementWindowsX11, DialogsHaveTheFrameOfADialogBox) {
+    for (const auto& make : PlacementDialogs()) {
         std::unique_ptr<QDialog> dialog = make();
         test_x11::ExpectDialogFrame(*dialog);
     }
@@ -113,8 +117,10 @@ TEST_F(PlacementWindowsX11, DialogsHaveTheFrameOfADialogBox) {
     EXPECT_NE(std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_MAXIMIZE_VERT"), actions.end());
 }
 
+// The placement window, the settings dialog with the columns of a list, the class-size dialog with 40
+// classes and every dialog as its constructor makes it.
 TEST_F(PlacementWindowsX11, EveryWindowLiesInsideTheScreen) {
-    const std::vector<std::function<std::unique_ptr<QWidget>()>> windows = {
+    std::vector<std::function<std::unique_ptr<QWidget>()>> windows = {
         [] { return std::make_unique<CPlacementDlg>(); },
         [] {
             auto settings = std::make_unique<CPlacementSettingsDlg>();
@@ -134,13 +140,9 @@ TEST_F(PlacementWindowsX11, EveryWindowLiesInsideTheScreen) {
             sizes->OnInitDialog();
             return sizes;
         },
-        [] { return std::make_unique<CClassTransferDlg>(); },
-        [] { return std::make_unique<CFuzzyPinyinDlg>(); },
-        [] { return std::make_unique<CScoreSegmentDlg>(thePlacementModel); },
-        [] { return std::make_unique<CBalanceWeightsDlg>(thePlacementModel); },
-        [] { return std::make_unique<CColorSettingsDlg>(); },
-        [] { return std::make_unique<CSameNameStatsDlg>(); },
     };
+    for (const auto& make : PlacementDialogs())
+        windows.push_back(make);
     for (const char* langId : {"0804", "0404", "0409"}) {
         LanguageScope language(langId);
         for (const auto& make : windows) {

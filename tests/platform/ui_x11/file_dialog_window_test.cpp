@@ -174,32 +174,31 @@ TEST_F(FileDialogWindow, SizeColumnFitsItsTextsAfterAnotherFileTypeIsChosen) {
     });
 }
 
-// Names that the width left beside the other columns holds show whole, once the dialog is as wide as the
-// screen allows.
+// The dialog widens for the names where the screen has room, and the name column takes the width left
+// beside the other columns: the names show whole.
 TEST_F(FileDialogWindow, NameColumnTakesTheWidthLeft) {
     ChooseView(QFileDialog::Detail);
     LookAtFileDialog(m_request, [&](QFileDialog* dialog) {
         const QString first = QStringLiteral("2024年秋季高一新生分班名单_第1批_教务处汇总后的最终版本.csv");
         ASSERT_TRUE(test_x11::WaitFor([&] { return Lists(dialog, first); }));
         test_x11::ExpectFrameInsideWorkArea(*dialog);
-        const std::optional<test_x11::FrameExtents> frame = test_x11::FrameOf(*dialog);
-        ASSERT_TRUE(frame.has_value());
-        const QRect area = test_x11::WorkArea();
-        dialog->move(area.left(), dialog->y());
-        dialog->resize(area.width() - frame->left - frame->right, dialog->height());
-        test_x11::ExpectFrameInsideWorkArea(*dialog);
         QTreeView* tree = DetailView(dialog);
         const QHeaderView* header = tree->header();
         // QAbstractItemView measures a column's cells publicly.
         const QAbstractItemView* view = tree;
-        int others = 0;
-        for (int column = 1; column < header->count(); ++column)
-            others += std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
-        const int names = view->sizeHintForColumn(0);
-        ASSERT_LE(names + others, tree->viewport()->width())
-            << "the names have room beside the other columns";
-        EXPECT_TRUE(test_x11::WaitFor([&] { return header->sectionSize(0) >= names; }))
-            << "name column " << header->sectionSize(0) << " px for names of " << names << " px";
+        int others = 0, names = 0;
+        // The dialog lays itself out again at its new width some time after the window manager has carried
+        // out its widening.
+        const bool roomy = test_x11::WaitFor([&] {
+            others = 0;
+            for (int column = 1; column < header->count(); ++column)
+                others += std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+            names = view->sizeHintForColumn(0);
+            return names + others <= tree->viewport()->width() && header->sectionSize(0) >= names;
+        });
+        EXPECT_TRUE(roomy) << "name column " << header->sectionSize(0) << " px for names of " << names
+                           << " px; the other columns take " << others << " of " << tree->viewport()->width()
+                           << " px";
     });
 }
 
