@@ -1,6 +1,5 @@
 #include "update/update_download.h"
 
-#include "exchange/file_write_error_text.h"
 #include "foundation/byte_buffer.h"
 #include "foundation/file_utils.h"
 #include "foundation/ini_utils.h"
@@ -13,6 +12,7 @@
 #include "update/archive_signature.h"
 #include "update/archive_unpack.h"
 #include "update/http_transport.h"
+#include "update/update_failure_text.h"
 
 #include <chrono>
 #include <functional>
@@ -33,10 +33,9 @@ int Fail(const UpdateActions& actions, const char* messageKey, int code) {
 // A file of the update folder that could not be written, with the cause the system gave.
 int FailToWrite(const UpdateActions& actions, const std::string& path, platform::FileWriteError::Step step,
                 int errorNumber, int code) {
-    const std::string text = TranslateText(textstore::kTextCannotWriteUpdateFile) + "\n" + path + "\n" +
-                             FileWriteErrorText({step, errorNumber}) + "\n" +
-                             TranslateText(textstore::kTextUpdateByHand);
-    return Fail(actions, text, code);
+    return Fail(actions,
+                UpdateFileFailureText(textstore::kTextCannotWriteUpdateFile, path, {step, errorNumber}),
+                code);
 }
 
 using Clock = std::chrono::steady_clock;

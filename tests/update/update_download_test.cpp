@@ -4,6 +4,7 @@
 #include "foundation/process_utils.h"
 #include "foundation/runtime_store.h"
 #include "foundation/translation.h"
+#include "file_size_limit.h"
 #include "program_folder.h"
 #include "test_http_server.h"
 #include "update_archive_fixture.h"
@@ -11,37 +12,12 @@
 #include "counting_heap.h"
 
 #include <chrono>
-#include <csignal>
 #include <thread>
-
-#include <sys/resource.h>
 
 namespace {
 
 const std::string kProgram = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started.txt\"\n";
 
-// While it lives, no file of this process may grow past the given size: a write beyond it fails with
-// EFBIG, as a write to a full disk fails with ENOSPC (the signal the system would send is ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 // A program folder whose ini names the signing key, and a server that hands out /u.zip and /u.zip.sig.
 class UpdateDownloadTest : public ProgramFolderTest {

@@ -130,8 +130,6 @@ inline constexpr char kTextCannotStartNew[] =
     "ZiDong_GengXin_ShiBai_,_WuFa_QiDong_Xin_ChengXu_,_Qing_Shou_Dong_GengXin_.";
 inline constexpr char kTextLeftoverNotDeleted[] =
     "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_Wu_Yong_De_GengXin_WenJian_),_Qing_Shou_Dong_GengXin_.";
-inline constexpr char kTextInstalledNotReplaced[] =
-    "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian_),_Qing_Shou_Dong_GengXin_.";
 inline constexpr char kTextFileNotReplacedStart[] = "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian";
 inline constexpr char kTextFileNotReplacedEnd[] = "),_Qing_Shou_Dong_GengXin_.";
 
