@@ -64,6 +64,9 @@ std::string UpdateFolder() {
 
 int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions, long downloadLimitMs) {
     std::string dir = UpdateFolder();
+    // The folder is emptied below: a link in its place goes (the folder it leads to is never entered),
+    // and so does a file of its name.
+    platform::RemoveFile(dir.substr(0, dir.size() - 1));
     CreateDirectoryPath(dir);
 
     // Without a signing key nothing downloaded is ever installed.

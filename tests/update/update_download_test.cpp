@@ -389,3 +389,16 @@ TEST_F(UpdateDownloadTest, TheArchiveIsNeverHeldInMemory) {
     EXPECT_LT(counting_heap::PeakBytes() - before, archive->size() / 5);
     EXPECT_EQ(std::filesystem::file_size(UpdateDir() + "data.bin"), 24u << 20);
 }
+
+TEST_F(UpdateDownloadTest, ALinkInTheUpdateFolderPlaceIsNotFollowed) {
+    // Emptying the update folder must not reach into the folder that a link in its place leads to.
+    const std::string elsewhere = m_dir + "elsewhere/";
+    Write(elsewhere + "precious.txt", "the user's");
+    std::filesystem::create_directory_symlink(elsewhere, m_dir + "Update");
+    PublishSigned({{"veldris", kProgram}});
+    TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
+    EXPECT_EQ(Run(server), kUpdateStarted);
+    EXPECT_EQ(Read(elsewhere + "precious.txt"), "the user's");
+    EXPECT_FALSE(std::filesystem::is_symlink(m_dir + "Update"));
+    EXPECT_TRUE(Exists(UpdateDir() + "veldris"));
+}
