@@ -1,10 +1,10 @@
 #include "update/update_download.h"
 
 #include "exchange/file_write_error_text.h"
+#include "file_size_limit.h"
 #include "foundation/process_utils.h"
 #include "foundation/runtime_store.h"
 #include "foundation/translation.h"
-#include "file_size_limit.h"
 #include "program_folder.h"
 #include "test_http_server.h"
 #include "update_archive_fixture.h"
@@ -17,7 +17,6 @@
 namespace {
 
 const std::string kProgram = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started.txt\"\n";
-
 
 // A program folder whose ini names the signing key, and a server that hands out /u.zip and /u.zip.sig.
 class UpdateDownloadTest : public ProgramFolderTest {
