@@ -1,11 +1,12 @@
 #include "test_tls_server.h"
 
+#include "test_http_server.h"
+
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -25,16 +26,7 @@ struct SslFree {
 
 TestTlsServer::TestTlsServer(std::string answer, std::chrono::seconds lifetime)
     : m_answer(std::move(answer)), m_deadline(std::chrono::steady_clock::now() + lifetime) {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_listener, 8) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return;
-    m_port = ntohs(address.sin_port);
+    m_listener = ListenLocal("127.0.0.1", m_port);
     m_thread = std::thread([this] { Serve(); });
 }
 
@@ -66,10 +58,7 @@ void TestTlsServer::Serve() {
                                     SSL_FILETYPE_PEM) != 1)
         return;
     while (!m_stop && std::chrono::steady_clock::now() < m_deadline) {
-        pollfd waiting{m_listener, POLLIN, 0};
-        if (poll(&waiting, 1, 50) <= 0)
-            continue;
-        const int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int connection = AcceptSoon(m_listener);
         if (connection < 0)
             continue;
         // A client that stalls cannot hold the server: each read and write waits half a minute at most.
