@@ -103,7 +103,7 @@ int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions,
     bool signatureFetched = false;
     Attempt(deadline, [&](long leftMs) {
         signatureFetched = HttpGetBinary(url + textstore::kSignatureSuffix, signature, "", "",
-                                         kReceiveTimeoutMs, leftMs) >= 0;
+                                         kReceiveTimeoutMs, leftMs, textstore::kMaxSignatureBytes) >= 0;
         return signatureFetched;
     });
     if (!signatureFetched) {

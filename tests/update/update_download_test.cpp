@@ -284,7 +284,7 @@ TEST_F(UpdateDownloadTest, TheArchiveAndItsSignatureShareOneTimeLimit) {
             [&](const RecordedRequest& r) {
                 CannedReply reply = Serve(r);
                 if (r.requestLine.starts_with(c.tricklingPage)) {
-                    reply.body = std::string(100000, 'x');
+                    reply.body = std::string(4000, 'x'); // within a signature's size limit
                     reply.trickle = std::chrono::milliseconds(200);
                 }
                 return reply;
@@ -362,31 +362,41 @@ TEST_F(UpdateDownloadTest, AFileThatCannotBeWrittenIsToldWithItsCause) {
     EXPECT_TRUE(m_started.empty());
 }
 
-TEST_F(UpdateDownloadTest, TheArchiveIsNeverHeldInMemory) {
+TEST_F(UpdateDownloadTest, NeitherTheArchiveNorAnOverlongSignatureIsHeldInMemory) {
     // An archive of 24 MiB, stored without compression; the server sends it from where it lies, so that
-    // what the count sees is the update's own memory.
+    // what the count sees is the update's own memory. A signature is a few dozen bytes: an answer of the
+    // archive's size in its place is refused as it comes.
     std::string data(24 << 20, '\0');
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<char>((i * 2654435761u) >> 13);
     auto archive =
         std::make_shared<const std::string>(MakeZip({{"veldris", kProgram}, {"data.bin", data, true}}));
     data = std::string();
-    const std::string signature = m_key.Sign(*archive);
-    TestHttpServer server([&](const RecordedRequest& r) {
-        CannedReply reply;
-        if (r.requestLine.starts_with("GET /u.zip.sig "))
-            reply.body = signature;
-        else
-            reply.sharedBody = archive;
-        return reply;
-    });
-    const std::size_t before = counting_heap::LiveBytes();
-    counting_heap::ResetPeak();
-    EXPECT_EQ(Run(server), kUpdateStarted);
-    // Held whole even once, the archive would add its size; the update may stay far within 1.2 times the
-    // limit of the archive's size only without such a copy.
-    EXPECT_LT(counting_heap::PeakBytes() - before, archive->size() / 5);
-    EXPECT_EQ(std::filesystem::file_size(UpdateDir() + "data.bin"), 24u << 20);
+    const auto signature = std::make_shared<const std::string>(m_key.Sign(*archive));
+    const auto overlong = std::make_shared<const std::string>(archive->size(), 'A');
+    struct Case {
+        std::string name;
+        std::shared_ptr<const std::string> signature;
+        int result;
+    };
+    const Case cases[] = {{"a valid signature", signature, kUpdateStarted},
+                          {"a signature of the archive's size", overlong, kUpdateNotTrusted}};
+    for (const Case& c : cases) {
+        TestHttpServer server([&](const RecordedRequest& r) {
+            CannedReply reply;
+            reply.sharedBody = r.requestLine.starts_with("GET /u.zip.sig ") ? c.signature : archive;
+            return reply;
+        });
+        const std::size_t before = counting_heap::LiveBytes();
+        counting_heap::ResetPeak();
+        EXPECT_EQ(Run(server), c.result) << c.name;
+        // Held whole even once, the archive would add its size; the update may stay far within 1.2 times
+        // the limit of the archive's size only without such a copy.
+        EXPECT_LT(counting_heap::PeakBytes() - before, archive->size() / 5) << c.name;
+        if (c.result == kUpdateStarted) {
+            EXPECT_EQ(std::filesystem::file_size(UpdateDir() + "data.bin"), 24u << 20);
+        }
+    }
 }
 
 TEST_F(UpdateDownloadTest, ALinkInTheUpdateFolderPlaceIsNotFollowed) {

@@ -53,6 +53,8 @@ inline constexpr long kTextTotalTimeoutMs = 30000;
 inline constexpr long kDownloadTotalTimeoutMs = 600000;
 inline constexpr unsigned long kMaxReplyBytes = 1UL << 20;
 inline constexpr unsigned long kMaxArchiveBytes = 128UL << 20;
+// A signature is 64 bytes, or their base64 text with blanks around it: a longer answer is none.
+inline constexpr unsigned long kMaxSignatureBytes = 4096;
 inline constexpr unsigned long kMaxUnpackedBytes = 512UL << 20;
 inline constexpr int kDownloadAttempts = 3;
 
