@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_copy.h"
 #include "platform/fs_path.h"
 
 namespace platform {
@@ -13,20 +14,6 @@ namespace {
 
 FileWriteResult Failure(FileWriteError::Step step, int number) {
     return FileWriteResult{FileWriteError{step, number}};
-}
-
-// Copies the open file `from` to the file being written.
-int CopyContent(int from, int to) {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(from, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0 ? 0 : errno;
-        if (const int error = WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(n))))
-            return error;
-    }
 }
 
 // A file system that keeps a file under one name only (FAT, some network shares), or a file with as

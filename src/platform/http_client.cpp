@@ -135,6 +135,8 @@ void PerformHttpRequest(const HttpRequest& request, HttpResponse& response) {
         curl_easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str());
     if (!request.proxy.empty())
         curl_easy_setopt(c, CURLOPT_PROXY, request.proxy.c_str());
+    if (!request.caFile.empty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, request.caFile.c_str());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
     // A name server that never answers would otherwise hold the clean-up until the resolver thread ends

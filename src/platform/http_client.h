@@ -13,6 +13,7 @@ struct HttpRequest {
     std::string body;           // bytes sent with a POST; Content-Length is its length
     std::string userAgent;      // empty: no User-Agent header
     std::string proxy;          // empty: the environment's proxy settings
+    std::string caFile;         // empty: the system's certificate authorities; else only those of this file
     // Longest wait for a connection, the resolving of the host name included.
     long connectTimeoutMs = 5000;
     // Longest wait without any byte going out or coming in; the exchange is abandoned after it.

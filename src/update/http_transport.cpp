@@ -143,9 +143,10 @@ platform::HttpRequest DownloadRequest(const std::string& url, const std::string&
 } // namespace
 
 int HttpGetBinary(const std::string& url, CByteBuffer& buffer, const std::string& agent,
-                  const std::string& proxy, int receiveTimeoutMs, long totalTimeoutMs) {
+                  const std::string& proxy, int receiveTimeoutMs, long totalTimeoutMs, std::size_t maxBytes) {
     buffer.SetLength(0);
     platform::HttpRequest request = DownloadRequest(url, agent, proxy, receiveTimeoutMs, totalTimeoutMs);
+    request.maxBytes = maxBytes;
     platform::HttpResponse response;
     platform::PerformHttpRequest(request, response);
     if (response.status != 0 && response.status != 200)

@@ -24,11 +24,13 @@ int HttpGetText(const std::string& url, std::string& text, const std::string& ag
                 const std::string& proxy);
 
 // Fetches url's bytes into buffer (emptied first) with the receive time-out and the limit of the whole
-// exchange in milliseconds. Status 200: the byte count (0 or more). Another status s: -s, buffer empty. No
-// connection, a broken or too large answer, or the limit reached: -1 (buffer holds what came).
+// exchange in milliseconds, refusing an answer longer than maxBytes. Status 200: the byte count (0 or
+// more). Another status s: -s, buffer empty. No connection, a broken or too large answer, or the limit
+// reached: -1 (buffer holds what came).
 int HttpGetBinary(const std::string& url, CByteBuffer& buffer, const std::string& agent,
                   const std::string& proxy, int receiveTimeoutMs,
-                  long totalTimeoutMs = textstore::kDownloadTotalTimeoutMs);
+                  long totalTimeoutMs = textstore::kDownloadTotalTimeoutMs,
+                  std::size_t maxBytes = textstore::kMaxArchiveBytes);
 
 // Fetches url's bytes into the file at path (created with mode 0644 or emptied; a link there is not
 // followed) as HttpGetBinary does, without holding them in memory. Status 200: the byte count. Another

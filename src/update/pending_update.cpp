@@ -5,8 +5,13 @@
 #include "foundation/text_store/foundation.h"
 #include "foundation/text_store/update.h"
 #include "foundation/translation.h"
+#include "platform/file_copy.h"
 #include "platform/files.h"
 #include "platform/mbcs.h"
+#include "update/update_failure_text.h"
+
+#include <cctype>
+#include <cerrno>
 
 namespace {
 
@@ -41,6 +46,34 @@ PendingUpdateResult RemoveLeftoverCopy(const PendingUpdateActions& actions, cons
     return PendingUpdateResult::Continue;
 }
 
+// True for the name of a copy that an install, killed while copying, left beside its target: the target's
+// name, the staged suffix, "." and the six characters of a temporary name. base gets the target's name.
+bool IsKilledCopyName(const std::string& name, std::string& base) {
+    const std::string ending = std::string(textstore::kStagedSuffix) + ".XXXXXX";
+    if (name.size() <= ending.size())
+        return false;
+    const std::size_t at = name.size() - ending.size();
+    if (name.compare(at, ending.size() - 6, ending, 0, ending.size() - 6) != 0)
+        return false;
+    for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    base = name.substr(0, at);
+    return true;
+}
+
+// Removes the copies that a killed install left in the program folder; only copies of a file that the
+// program folder or the update folder holds are taken for such.
+void RemoveKilledCopies(const std::string& programDir, const std::string& updateDir) {
+    std::vector<platform::FolderEntry> entries;
+    platform::ListFolder(programDir, entries);
+    std::string base;
+    for (const platform::FolderEntry& entry : entries)
+        if (!entry.isFolder && !entry.isLink && IsKilledCopyName(entry.name, base) &&
+            (platform::PathExists(programDir + base) || platform::PathExists(updateDir + base)))
+            platform::RemoveFile(programDir + entry.name);
+}
+
 // One file of the new version on its way into the program folder.
 struct StagedFile {
     std::string target;   // the installed file it replaces (or adds)
@@ -55,12 +88,21 @@ std::string NotReplacedText(const std::string& target) {
            TranslateText(textstore::kTextFileNotReplacedEnd);
 }
 
-// Copies one new file beside its target. A folder in the target's place cannot be replaced by a file.
-bool Stage(const std::string& from, StagedFile& file) {
+// Copies one new file beside its target, complete and flushed to the disk before it has its name. A folder
+// in the target's place cannot be replaced by a file.
+platform::FileWriteResult Stage(const std::string& from, StagedFile& file) {
     file.staged = file.target + textstore::kStagedSuffix;
     file.replaced = file.target + textstore::kReplacedSuffix;
     platform::RemoveFile(file.staged);
-    return !platform::IsFolder(file.target) && platform::CopyFileTo(from, file.staged, false);
+    if (platform::IsFolder(file.target))
+        return {platform::FileWriteError{platform::FileWriteError::Step::Target, EISDIR}};
+    return platform::CopyToNewFile(from, file.staged);
+}
+
+PendingUpdateResult FailToStage(const PendingUpdateActions& actions, const StagedFile& file,
+                                const platform::FileWriteResult& result) {
+    return Fail(actions,
+                UpdateFileFailureText(textstore::kTextCannotCopyNewFile, file.target, *result.error));
 }
 
 void DiscardStaged(const std::vector<StagedFile>& files) {
@@ -117,26 +159,28 @@ PendingUpdateResult InstallNewVersion(const PendingUpdateActions& actions, const
             continue;
         StagedFile file;
         file.target = parent + entry.name;
-        bool staged = !entry.isFolder && Stage(dir + entry.name, file);
+        platform::FileWriteResult staged = Stage(dir + entry.name, file);
         files.push_back(file);
         if (!staged) {
             DiscardStaged(files);
-            return Fail(actions, NotReplacedText(file.target));
+            return FailToStage(actions, file, staged);
         }
     }
     // The previous version may still be closing: the program file gets 21 attempts.
     StagedFile program;
     program.target = parent + exeName;
-    bool staged = false;
-    for (int attempt = 0; !staged && attempt < textstore::kPendingUpdateAttempts; ++attempt) {
+    platform::FileWriteResult staged;
+    for (int attempt = 0; attempt < textstore::kPendingUpdateAttempts; ++attempt) {
         if (actions.wait)
             actions.wait(textstore::kPendingUpdateWaitMs);
         staged = Stage(dir + exeName, program);
+        if (staged)
+            break;
     }
     files.push_back(program);
     if (!staged) {
         DiscardStaged(files);
-        return Fail(actions, TranslateText(textstore::kTextInstalledNotReplaced));
+        return FailToStage(actions, program, staged);
     }
     std::string failedTarget;
     if (!PlaceAll(files, failedTarget))
@@ -154,13 +198,19 @@ PendingUpdateResult FinishPendingUpdate(const PendingUpdateActions& actions) {
     if (dir.empty() || dir.back() != '/')
         dir += '/';
     std::string updateDir = dir + textstore::kUpdateFolder;
+    // Case B: this run is the new version in the update folder, beside which the installed program stands.
+    const std::string updateEnding = textstore::kUpdateFolderLower;
+    std::string parent;
+    if (platform::MbcsToLower(dir).ends_with(updateEnding))
+        parent = dir.substr(0, dir.size() - updateEnding.size() + 1);
+    const bool installing = !parent.empty() && FileExists(parent + exeName);
+    if (installing)
+        RemoveKilledCopies(parent, dir);
+    else
+        RemoveKilledCopies(dir, updateDir);
     if (FileExists(updateDir + exeName))
         return RemoveLeftoverCopy(actions, updateDir, exeName);
-    const std::string updateEnding = textstore::kUpdateFolderLower;
-    if (platform::MbcsToLower(dir).ends_with(updateEnding)) {
-        std::string parent = dir.substr(0, dir.size() - updateEnding.size() + 1);
-        if (FileExists(parent + exeName))
-            return InstallNewVersion(actions, dir, parent, exeName);
-    }
+    if (installing)
+        return InstallNewVersion(actions, dir, parent, exeName);
     return PendingUpdateResult::Continue;
 }

@@ -1,6 +1,5 @@
 #include "update/update_download.h"
 
-#include "exchange/file_write_error_text.h"
 #include "foundation/byte_buffer.h"
 #include "foundation/file_utils.h"
 #include "foundation/ini_utils.h"
@@ -13,6 +12,7 @@
 #include "update/archive_signature.h"
 #include "update/archive_unpack.h"
 #include "update/http_transport.h"
+#include "update/update_failure_text.h"
 
 #include <chrono>
 #include <functional>
@@ -33,10 +33,9 @@ int Fail(const UpdateActions& actions, const char* messageKey, int code) {
 // A file of the update folder that could not be written, with the cause the system gave.
 int FailToWrite(const UpdateActions& actions, const std::string& path, platform::FileWriteError::Step step,
                 int errorNumber, int code) {
-    const std::string text = TranslateText(textstore::kTextCannotWriteUpdateFile) + "\n" + path + "\n" +
-                             FileWriteErrorText({step, errorNumber}) + "\n" +
-                             TranslateText(textstore::kTextUpdateByHand);
-    return Fail(actions, text, code);
+    return Fail(actions,
+                UpdateFileFailureText(textstore::kTextCannotWriteUpdateFile, path, {step, errorNumber}),
+                code);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -65,6 +64,9 @@ std::string UpdateFolder() {
 
 int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions, long downloadLimitMs) {
     std::string dir = UpdateFolder();
+    // The folder is emptied below: a link in its place goes (the folder it leads to is never entered),
+    // and so does a file of its name.
+    platform::RemoveFile(dir.substr(0, dir.size() - 1));
     CreateDirectoryPath(dir);
 
     // Without a signing key nothing downloaded is ever installed.
@@ -101,7 +103,7 @@ int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions,
     bool signatureFetched = false;
     Attempt(deadline, [&](long leftMs) {
         signatureFetched = HttpGetBinary(url + textstore::kSignatureSuffix, signature, "", "",
-                                         kReceiveTimeoutMs, leftMs) >= 0;
+                                         kReceiveTimeoutMs, leftMs, textstore::kMaxSignatureBytes) >= 0;
         return signatureFetched;
     });
     if (!signatureFetched) {

@@ -1,7 +1,12 @@
 #include "update/pending_update.h"
 
+#include "exchange/file_write_error_text.h"
+#include "file_size_limit.h"
 #include "foundation/translation.h"
 #include "program_folder.h"
+#include "synced_files.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -23,6 +28,13 @@ protected:
             m_started.push_back(arguments);
             return 0;
         };
+    }
+
+    // The message of a new file that could not be copied beside its target.
+    static std::string CopyFailure(const std::string& target, int errorNumber) {
+        return TranslateText("ZiDong_GengXin_ShiBai_,_WuFa_FuZhi_Xin_WenJian_:") + "\n" + target + "\n" +
+               FileWriteErrorText({platform::FileWriteError::Step::Write, errorNumber}) + "\n" +
+               TranslateText("Qing_Shou_Dong_GengXin_.");
     }
 
     PendingUpdateActions m_actions;
@@ -117,9 +129,7 @@ TEST_F(PendingUpdateTest, CaseBWithAFolderInsideNamesItAndKeepsTheOldProgram) {
     std::filesystem::create_directories(m_dir + "Update/plugins");
     UseProgram(m_dir + "Update/veldris");
     EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
-    EXPECT_EQ(m_messages,
-              std::vector<std::string>{TranslateText("ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian") +
-                                       m_dir + "plugins" + TranslateText("),_Qing_Shou_Dong_GengXin_.")});
+    EXPECT_EQ(m_messages, std::vector<std::string>{CopyFailure(m_dir + "plugins", EISDIR)});
     EXPECT_EQ(Read(m_dir + "veldris"), "old program");
     EXPECT_TRUE(m_started.empty());
 }
@@ -132,9 +142,7 @@ TEST_F(PendingUpdateTest, CaseBRetriesTheProgramTwentyOneTimes) {
     UseProgram(m_dir + "Update/veldris");
     EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
     EXPECT_EQ(m_waits, 21);
-    EXPECT_EQ(m_messages,
-              std::vector<std::string>{TranslateText(
-                  "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian_),_Qing_Shou_Dong_GengXin_.")});
+    EXPECT_EQ(m_messages, std::vector<std::string>{CopyFailure(m_dir + "veldris", EISDIR)});
     EXPECT_TRUE(m_started.empty());
     // All or nothing: the other file was not installed either, and nothing staged is left behind.
     EXPECT_FALSE(Exists(m_dir + "data.txt"));
@@ -166,4 +174,72 @@ TEST_F(PendingUpdateTest, CaseBFailureWhilePlacingRestoresEveryOldFile) {
     EXPECT_TRUE(m_started.empty());
     for (const char* left : {"veldris.new", "veldris.prev", "a.txt.new", "a.txt.prev", "b.txt.new", "c.txt.new"})
         EXPECT_FALSE(Exists(m_dir + left)) << left;
+}
+
+TEST_F(PendingUpdateTest, CaseBFlushesEveryCopyToTheDiskBeforeItIsInPlace) {
+    Write(m_dir + "veldris", "old program");
+    Write(m_dir + "Update/veldris", "new program");
+    Write(m_dir + "Update/data.txt", "new data");
+    UseProgram(m_dir + "Update/veldris");
+    synced_files::Clear();
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
+    for (const char* name : {"veldris", "data.txt"})
+        EXPECT_TRUE(synced_files::WasSynced((m_dir + name).c_str())) << name;
+}
+
+TEST_F(PendingUpdateTest, CaseBTellsWhyANewFileCannotBeCopied) {
+    Write(m_dir + "veldris", "old program");
+    Write(m_dir + "data.bin", "old data");
+    Write(m_dir + "Update/veldris", "new program");
+    Write(m_dir + "Update/data.bin", std::string(128 * 1024, 'd'));
+    UseProgram(m_dir + "Update/veldris");
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
+    }
+    EXPECT_EQ(m_messages, std::vector<std::string>{CopyFailure(m_dir + "data.bin", EFBIG)});
+    EXPECT_EQ(Read(m_dir + "veldris"), "old program");
+    EXPECT_EQ(Read(m_dir + "data.bin"), "old data");
+    EXPECT_TRUE(m_started.empty());
+}
+
+TEST_F(PendingUpdateTest, TheNextStartRemovesTheCopiesOfAKilledInstall) {
+    // An install killed while copying leaves "<file>.new.XXXXXX" beside the file it would have replaced or
+    // added. Names that merely look alike, of files that neither folder holds, are the user's.
+    const char* killedCopies[] = {"veldris.new.Ab3dE9", "data.txt.new.x1Y2z3", "added.txt.new.QwErTy"};
+    const char* kept[] = {"user.txt.new.abcdef", "data.txt.new.ab", "data.txt.new.ab-def",
+                          "data.txt.old.abcdef"};
+    struct Case {
+        std::string name;
+        std::string program; // the running program, relative to the program folder
+        bool updatePending;  // the update folder holds a new version
+        PendingUpdateResult result;
+    };
+    const Case cases[] = {
+        {"an ordinary start", "veldris", false, PendingUpdateResult::Continue},
+        {"the start after the installed version", "veldris", true, PendingUpdateResult::Continue},
+        {"the new version's start in the update folder", "Update/veldris", true,
+         PendingUpdateResult::Restart},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_dir);
+        Write(m_dir + "veldris", "old program");
+        Write(m_dir + "data.txt", "old data");
+        Write(m_dir + "Update/added.txt", "new file");
+        if (c.updatePending)
+            Write(m_dir + "Update/veldris", "new program");
+        for (const char* name : killedCopies)
+            Write(m_dir + name, "half a copy");
+        for (const char* name : kept)
+            Write(m_dir + name, "the user's");
+        std::filesystem::create_directories(m_dir + "data.txt.new.folder");
+        UseProgram(m_dir + c.program);
+        EXPECT_EQ(FinishPendingUpdate(m_actions), c.result) << c.name;
+        for (const char* name : killedCopies)
+            EXPECT_FALSE(Exists(m_dir + name)) << c.name << ": " << name;
+        for (const char* name : kept)
+            EXPECT_EQ(Read(m_dir + name), "the user's") << c.name << ": " << name;
+        EXPECT_TRUE(Exists(m_dir + "data.txt.new.folder")) << c.name;
+        EXPECT_TRUE(m_messages.empty()) << c.name;
+    }
 }

@@ -92,25 +92,23 @@ bool PeerClosed(int fd) {
     return poll(&p, 1, 0) != 0;
 }
 
-// A socket listening on an ephemeral port of a loopback address; port receives the port (0 on failure).
+constexpr auto kHoldLimit = std::chrono::minutes(3);
+constexpr auto kKeepAlivePause = std::chrono::milliseconds(250);
+
+} // namespace
+
 int ListenLocal(const std::string& host, int& port) {
     int fd = BindLocal(host);
     port = fd >= 0 && listen(fd, 16) == 0 ? PortOf(fd) : 0;
     return fd;
 }
 
-// The next connection to the listener, or -1 when none comes within 50 ms.
 int AcceptSoon(int listener) {
     pollfd p{listener, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0)
         return -1;
     return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
 }
-
-constexpr auto kHoldLimit = std::chrono::minutes(3);
-constexpr auto kKeepAlivePause = std::chrono::milliseconds(250);
-
-} // namespace
 
 TestHttpServer::TestHttpServer(Handler handler, std::chrono::seconds lifetime, const std::string& address)
     : handler_(std::move(handler)), deadline_(std::chrono::steady_clock::now() + lifetime),

@@ -122,5 +122,10 @@ private:
     std::thread thread_;
 };
 
+// A socket listening on an ephemeral port of a loopback address; port receives the port (0 on failure).
+int ListenLocal(const std::string& host, int& port);
+// The next connection to the listener, or -1 when none comes within 50 ms.
+int AcceptSoon(int listener);
+
 // A port on 127.0.0.1 where nothing listens, and nothing can while this test program runs.
 int UnusedLocalPort();

@@ -2,6 +2,7 @@
 
 #include "platform/http_client.h"
 #include "test_http_server.h"
+#include "test_tls_server.h"
 
 #include <gtest/gtest.h>
 
@@ -306,5 +307,39 @@ TEST_F(TransportTest, AServerThatHangsUpWithoutAWholeStatusLineLetsNoRequestThro
         CByteBuffer body = Body("x");
         EXPECT_EQ(HttpPostBuffer(server.Base(), body, reply, "Veldris"), 0) << answer;
         EXPECT_EQ(reply, "old") << answer;
+    }
+}
+
+TEST_F(TransportTest, AnHttpsGetFollowsNoRedirectDownToHttp) {
+    // Where an https page sends the GET (the GETs follow redirects): to an http listener, which counts
+    // every connection whatever is said there, or to a second https server.
+    ConnectionCounter plain("127.0.0.2");
+    TestTlsServer secure("HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\nmoved here");
+    const std::string down = "http://127.0.0.2:" + std::to_string(plain.Port()) + "/page";
+    struct Case {
+        std::string location;
+        bool reachesSecure;
+    };
+    const Case cases[] = {{secure.Base() + "page", true}, {down, false}};
+    for (const Case& c : cases) {
+        TestTlsServer redirecting("HTTP/1.1 302 Found\r\nLocation: " + c.location +
+                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        const int securedBefore = secure.RequestCount();
+        platform::HttpRequest request;
+        request.url = redirecting.Base();
+        request.caFile = TestTlsServer::CertificateFile();
+        request.followRedirects = true;
+        platform::HttpResponse response;
+        platform::PerformHttpRequest(request, response);
+        EXPECT_EQ(redirecting.RequestCount(), 1) << c.location;
+        if (c.reachesSecure) {
+            EXPECT_EQ(response.outcome, platform::HttpOutcome::Complete) << c.location;
+            EXPECT_EQ(response.body, "moved here") << c.location;
+            EXPECT_EQ(secure.RequestCount(), securedBefore + 1) << c.location;
+        } else {
+            EXPECT_EQ(response.outcome, platform::HttpOutcome::ReadFailed) << c.location;
+            EXPECT_EQ(response.status, 302) << c.location;
+            EXPECT_EQ(plain.Count(), 0) << c.location;
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "update/update_download.h"
 
 #include "exchange/file_write_error_text.h"
+#include "file_size_limit.h"
 #include "foundation/process_utils.h"
 #include "foundation/runtime_store.h"
 #include "foundation/translation.h"
@@ -11,37 +12,11 @@
 #include "counting_heap.h"
 
 #include <chrono>
-#include <csignal>
 #include <thread>
-
-#include <sys/resource.h>
 
 namespace {
 
 const std::string kProgram = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started.txt\"\n";
-
-// While it lives, no file of this process may grow past the given size: a write beyond it fails with
-// EFBIG, as a write to a full disk fails with ENOSPC (the signal the system would send is ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 // A program folder whose ini names the signing key, and a server that hands out /u.zip and /u.zip.sig.
 class UpdateDownloadTest : public ProgramFolderTest {
@@ -309,7 +284,7 @@ TEST_F(UpdateDownloadTest, TheArchiveAndItsSignatureShareOneTimeLimit) {
             [&](const RecordedRequest& r) {
                 CannedReply reply = Serve(r);
                 if (r.requestLine.starts_with(c.tricklingPage)) {
-                    reply.body = std::string(100000, 'x');
+                    reply.body = std::string(4000, 'x'); // within a signature's size limit
                     reply.trickle = std::chrono::milliseconds(200);
                 }
                 return reply;
@@ -387,29 +362,52 @@ TEST_F(UpdateDownloadTest, AFileThatCannotBeWrittenIsToldWithItsCause) {
     EXPECT_TRUE(m_started.empty());
 }
 
-TEST_F(UpdateDownloadTest, TheArchiveIsNeverHeldInMemory) {
+TEST_F(UpdateDownloadTest, NeitherTheArchiveNorAnOverlongSignatureIsHeldInMemory) {
     // An archive of 24 MiB, stored without compression; the server sends it from where it lies, so that
-    // what the count sees is the update's own memory.
+    // what the count sees is the update's own memory. A signature is a few dozen bytes: an answer of the
+    // archive's size in its place is refused as it comes.
     std::string data(24 << 20, '\0');
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<char>((i * 2654435761u) >> 13);
     auto archive =
         std::make_shared<const std::string>(MakeZip({{"veldris", kProgram}, {"data.bin", data, true}}));
     data = std::string();
-    const std::string signature = m_key.Sign(*archive);
-    TestHttpServer server([&](const RecordedRequest& r) {
-        CannedReply reply;
-        if (r.requestLine.starts_with("GET /u.zip.sig "))
-            reply.body = signature;
-        else
-            reply.sharedBody = archive;
-        return reply;
-    });
-    const std::size_t before = counting_heap::LiveBytes();
-    counting_heap::ResetPeak();
+    const auto signature = std::make_shared<const std::string>(m_key.Sign(*archive));
+    const auto overlong = std::make_shared<const std::string>(archive->size(), 'A');
+    struct Case {
+        std::string name;
+        std::shared_ptr<const std::string> signature;
+        int result;
+    };
+    const Case cases[] = {{"a valid signature", signature, kUpdateStarted},
+                          {"a signature of the archive's size", overlong, kUpdateNotTrusted}};
+    for (const Case& c : cases) {
+        TestHttpServer server([&](const RecordedRequest& r) {
+            CannedReply reply;
+            reply.sharedBody = r.requestLine.starts_with("GET /u.zip.sig ") ? c.signature : archive;
+            return reply;
+        });
+        const std::size_t before = counting_heap::LiveBytes();
+        counting_heap::ResetPeak();
+        EXPECT_EQ(Run(server), c.result) << c.name;
+        // Held whole even once, the archive would add its size; the update may stay far within 1.2 times
+        // the limit of the archive's size only without such a copy.
+        EXPECT_LT(counting_heap::PeakBytes() - before, archive->size() / 5) << c.name;
+        if (c.result == kUpdateStarted) {
+            EXPECT_EQ(std::filesystem::file_size(UpdateDir() + "data.bin"), 24u << 20);
+        }
+    }
+}
+
+TEST_F(UpdateDownloadTest, ALinkInTheUpdateFolderPlaceIsNotFollowed) {
+    // Emptying the update folder must not reach into the folder that a link in its place leads to.
+    const std::string elsewhere = m_dir + "elsewhere/";
+    Write(elsewhere + "precious.txt", "the user's");
+    std::filesystem::create_directory_symlink(elsewhere, m_dir + "Update");
+    PublishSigned({{"veldris", kProgram}});
+    TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
     EXPECT_EQ(Run(server), kUpdateStarted);
-    // Held whole even once, the archive would add its size; the update may stay far within 1.2 times the
-    // limit of the archive's size only without such a copy.
-    EXPECT_LT(counting_heap::PeakBytes() - before, archive->size() / 5);
-    EXPECT_EQ(std::filesystem::file_size(UpdateDir() + "data.bin"), 24u << 20);
+    EXPECT_EQ(Read(elsewhere + "precious.txt"), "the user's");
+    EXPECT_FALSE(std::filesystem::is_symlink(m_dir + "Update"));
+    EXPECT_TRUE(Exists(UpdateDir() + "veldris"));
 }

@@ -53,6 +53,8 @@ inline constexpr long kTextTotalTimeoutMs = 30000;
 inline constexpr long kDownloadTotalTimeoutMs = 600000;
 inline constexpr unsigned long kMaxReplyBytes = 1UL << 20;
 inline constexpr unsigned long kMaxArchiveBytes = 128UL << 20;
+// A signature is 64 bytes, or their base64 text with blanks around it: a longer answer is none.
+inline constexpr unsigned long kMaxSignatureBytes = 4096;
 inline constexpr unsigned long kMaxUnpackedBytes = 512UL << 20;
 inline constexpr int kDownloadAttempts = 3;
 
@@ -130,8 +132,6 @@ inline constexpr char kTextCannotStartNew[] =
     "ZiDong_GengXin_ShiBai_,_WuFa_QiDong_Xin_ChengXu_,_Qing_Shou_Dong_GengXin_.";
 inline constexpr char kTextLeftoverNotDeleted[] =
     "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_Wu_Yong_De_GengXin_WenJian_),_Qing_Shou_Dong_GengXin_.";
-inline constexpr char kTextInstalledNotReplaced[] =
-    "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian_),_Qing_Shou_Dong_GengXin_.";
 inline constexpr char kTextFileNotReplacedStart[] = "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian";
 inline constexpr char kTextFileNotReplacedEnd[] = "),_Qing_Shou_Dong_GengXin_.";
 
