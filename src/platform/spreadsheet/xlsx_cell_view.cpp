@@ -34,10 +34,7 @@ CellView PlainCellView(const PlainCell& cell) {
 }
 
 int StyleNumber(std::string_view style) {
-    while (!style.empty() && IsXmlSpace(style.front()))
-        style.remove_prefix(1);
-    while (!style.empty() && IsXmlSpace(style.back()))
-        style.remove_suffix(1);
+    style = TrimXmlSpace(style);
     int value = 0;
     const auto [ptr, ec] = std::from_chars(style.data(), style.data() + style.size(), value);
     return ec == std::errc() && ptr == style.data() + style.size() && value > 0 ? value : 0;

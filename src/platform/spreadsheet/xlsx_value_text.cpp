@@ -3,23 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/spreadsheet/xlsx_xml_scanner.h"
+
 namespace sheet::xlsx {
 
-namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-} // namespace
-
 std::optional<double> StoredNumber(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
+    text = TrimXmlSpace(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
     }

@@ -18,6 +18,17 @@ inline bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// A text without the XML blanks around it.
+inline std::string_view TrimXmlSpace(std::string_view text) {
+    while (!text.empty() && IsXmlSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsXmlSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 // Where a markup ends: the one search for the end of a tag, comment, section, instruction or document
 // type, for a part read piece by piece and for a text that is whole (a plain row's).
 class MarkupSearch {
