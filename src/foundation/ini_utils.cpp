@@ -1,7 +1,5 @@
 #include "foundation/ini_utils.h"
 
-#include <algorithm>
-
 #include "foundation/file_utils.h"
 #include "foundation/text_store/foundation_files.h"
 #include "foundation/text_utils.h"
@@ -38,15 +36,9 @@ int GetIniSectionKeys(const std::string& file, const std::string& section, CText
     // CR, LF and "=" are never the second byte of a double-byte character, so plain byte searches find
     // them exactly, also after a lone lead byte at the end of a key or value.
     bool inSection = false;
-    std::size_t start = 0;
-    // Lines end at LF, a CR before it dropped, as the ini reader cuts them: Linux editors end lines in LF.
-    while (start < text.size()) {
-        const std::size_t lf = std::min(text.find('\n', start), text.size());
-        std::size_t end = lf;
-        if (lf < text.size() && end > start && text[end - 1] == '\r')
-            --end;
-        const std::string_view line = std::string_view(text).substr(start, end - start);
-        start = lf + 1;
+    // Lines are cut as the ini reader cuts them.
+    for (const platform::IniLine& ini : platform::SplitIniLines(text)) {
+        const std::string_view line = ini.text;
         if (!inSection) {
             inSection = platform::MbcsToUpper(line) == header;
             continue;

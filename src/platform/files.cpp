@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/file_copy.h"
 #include "platform/file_read_open.h"
 #include "platform/fs_path.h"
 #include "platform/write_access.h"
@@ -197,24 +198,7 @@ bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExist
         close(in);
         return false;
     }
-    bool ok = fchmod(out, st.st_mode & 07777) == 0;
-    char buffer[65536];
-    while (ok) {
-        ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            ssize_t w = write(out, buffer + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            ok = w > 0;
-            done += w > 0 ? w : 0;
-        }
-    }
+    bool ok = fchmod(out, st.st_mode & 07777) == 0 && CopyContent(in, out) == 0;
     close(in);
     ok = close(out) == 0 && ok;
     if (ok) {

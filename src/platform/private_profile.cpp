@@ -9,27 +9,9 @@
 #include <vector>
 
 namespace platform {
-namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-struct Line {
-    std::string_view text;   // without its line end
-    std::string_view ending; // "\r\n", "\n" or "" (last line)
-};
-
-std::vector<Line> SplitLines(std::string_view content) {
-    std::vector<Line> lines;
+std::vector<IniLine> SplitIniLines(std::string_view content) {
+    std::vector<IniLine> lines;
     std::size_t start = 0;
     while (start < content.size()) {
         std::size_t lf = content.find('\n', start);
@@ -44,6 +26,20 @@ std::vector<Line> SplitLines(std::string_view content) {
         start = lf + 1;
     }
     return lines;
+}
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 // The section name when the line is a section header.
@@ -89,7 +85,7 @@ struct Location {
     std::size_t insertAfter = 0; // index of the last non-empty line of the section (header included)
 };
 
-Location Locate(const std::vector<Line>& lines, const std::string& section, const std::string& key) {
+Location Locate(const std::vector<IniLine>& lines, const std::string& section, const std::string& key) {
     Location where;
     std::size_t i = 0;
     for (; i < lines.size(); ++i) {
@@ -144,7 +140,7 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
     std::string content;
     std::string value;
     if (ReadWholeFile(file, content)) {
-        std::vector<Line> lines = SplitLines(content);
+        std::vector<IniLine> lines = SplitIniLines(content);
         Location where = Locate(lines, section, key);
         if (where.keyFound) {
             std::string_view found = EntryOf(lines[where.keyLine].text)->value;
@@ -167,13 +163,13 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
         return false;
     std::string content;
     ReadWholeFile(file, content);
-    std::vector<Line> lines = SplitLines(content);
+    std::vector<IniLine> lines = SplitIniLines(content);
     Location where = Locate(lines, section, key);
     std::string entryLine = std::string(trimmedKey) + "=" + value;
 
     std::string out;
     out.reserve(content.size() + entryLine.size() + section.size() + 8);
-    auto appendLine = [&](const Line& line, bool needsEnding) {
+    auto appendLine = [&](const IniLine& line, bool needsEnding) {
         out.append(line.text);
         if (!line.ending.empty())
             out.append(line.ending);

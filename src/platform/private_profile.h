@@ -15,8 +15,17 @@
 // Paths are code-page paths (fs_path.h).
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
+
+// A line of an ini file's text. Lines end at LF, a CR before it dropped (Linux editors end lines in LF).
+struct IniLine {
+    std::string_view text;   // without its line end
+    std::string_view ending; // "\r\n", "\n" or "" (last line)
+};
+std::vector<IniLine> SplitIniLines(std::string_view content);
 
 // The value of key in section of file, or `defaultValue` (trailing blanks removed) when the file, section
 // or key is missing. The result is cut to at most bufferSize - 1 bytes without splitting a character;

@@ -280,23 +280,6 @@ Operand AverageIf(Arguments& arguments) {
     return Operand::Of(count == 0 ? Error(kErrorDivide) : NumberResult(sum / static_cast<double>(count)));
 }
 
-Operand CountIf(Arguments& arguments) {
-    const Operand range = arguments.Reference(0);
-    if (range.kind != Operand::Kind::Area) {
-        return Operand::Of(Error(kErrorValue));
-    }
-    const Criterion criterion(arguments.Value(1));
-    const AreaValues values = arguments.Values(range.area);
-    long long count = 0;
-    for (const CellValue& cell : *values.values) {
-        count += criterion.Matches(cell) ? 1 : 0;
-    }
-    if (criterion.Matches(CellValue{})) {
-        count += range.area.CellCount() - values.part.CellCount() * (values.part.rows > 0 ? 1 : 0);
-    }
-    return Operand::Of(Number(static_cast<double>(count)));
-}
-
 // --- RANK and SUMPRODUCT ---------------------------------------------------------------------------------
 
 Operand Rank(Arguments& arguments) {
@@ -627,7 +610,7 @@ constexpr FunctionEntry kFunctions[] = {
     {"CONCATENATE", 1, kMany, Concatenate, nullptr},
     {"COUNT", 1, kMany, nullptr, Count},
     {"COUNTA", 1, kMany, nullptr, CountA},
-    {"COUNTIF", 2, 2, nullptr, CountIf},
+    {"COUNTIF", 2, 2, nullptr, CountIfs}, // one range and its criterion
     {"COUNTIFS", 2, kMany, nullptr, CountIfs},
     {"HLOOKUP", 3, 4, nullptr, HLookup},
     {"IF", 1, 3, nullptr, If},

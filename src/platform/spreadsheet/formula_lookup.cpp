@@ -92,12 +92,11 @@ enum class MatchKind { Ascending, Exact, Descending };
 // The position (0-based, along a row or a column of the table) of the item that matches; nullopt when
 // none does. An ordered match reads the list as sorted: it walks the items of the value's kind (others,
 // empty cells and errors are passed over) until one lies beyond the value, and takes the last before.
-std::optional<int> Position(const Table& table, bool alongRows, int line, const CellValue& wanted,
-                            MatchKind how) {
+std::optional<int> Position(const Table& table, bool alongRows, const CellValue& wanted, MatchKind how) {
     const auto [first, last] = table.Span(alongRows);
     std::optional<int> found;
     for (int i = first; i < last; ++i) {
-        const CellValue& item = alongRows ? table.At(i, line) : table.At(line, i);
+        const CellValue& item = alongRows ? table.At(i, 0) : table.At(0, i);
         if (how == MatchKind::Exact) {
             if (ExactMatch(wanted, item)) {
                 return i;
@@ -167,7 +166,7 @@ Operand TableLookup(Arguments& arguments, bool vertical) {
         return Operand::Of(Error(kErrorRef));
     }
     const std::optional<int> at =
-        Position(table, vertical, 0, wanted, sorted ? MatchKind::Ascending : MatchKind::Exact);
+        Position(table, vertical, wanted, sorted ? MatchKind::Ascending : MatchKind::Exact);
     if (!at) {
         return Operand::Of(Error(kErrorNotAvailable));
     }
@@ -195,7 +194,7 @@ Operand Lookup(Arguments& arguments) {
     }
     const Table table(arguments, 1);
     const bool alongRows = table.Columns() <= table.Rows();
-    const std::optional<int> at = Position(table, alongRows, 0, wanted, MatchKind::Ascending);
+    const std::optional<int> at = Position(table, alongRows, wanted, MatchKind::Ascending);
     if (!at) {
         return Operand::Of(Error(kErrorNotAvailable));
     }
@@ -246,7 +245,7 @@ Operand Match(Arguments& arguments) {
     if (table.Rows() > 1 && table.Columns() > 1) {
         return Operand::Of(Error(kErrorNotAvailable));
     }
-    const std::optional<int> at = Position(table, table.Columns() == 1, 0, wanted, how);
+    const std::optional<int> at = Position(table, table.Columns() == 1, wanted, how);
     return Operand::Of(at ? Number(*at + 1) : Error(kErrorNotAvailable));
 }
 

@@ -295,11 +295,14 @@ private:
     // The formulas (sheet, row, column) that may read a cell the program changed, directly or through
     // other formulas; worked out once after cells last changed. Their stored results are no results.
     const std::set<std::tuple<int, int, int>>& ReachedByChanges() const;
+    // Whether the formula at (sheet, row, column) may read a cell the program changed.
+    bool Reached(int sheet, int row, int column) const {
+        return valuesChanged_ && ReachedByChanges().count({sheet, row, column}) != 0;
+    }
     // A formula is computed when the workbook asks for it, when it holds no result, and when a changed cell
     // may have made its result out of date; every other formula's stored result stands.
     bool MustCompute(const CellView& cell, int sheet, int row, int column) const {
-        return cell.formula && (fullCalc_ || !cell.HasStoredResult() ||
-                                (valuesChanged_ && ReachedByChanges().count({sheet, row, column}) != 0));
+        return cell.formula && (fullCalc_ || !cell.HasStoredResult() || Reached(sheet, row, column));
     }
     // After cells changed: asks the spreadsheet program to calculate the workbook on load (calcId="0").
     void MarkForCalculation();
@@ -616,7 +619,8 @@ std::optional<CellView> XlsxDocument::FormulaCell(int sheet, int row, int column
 std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, int column) const {
     const std::optional<CellView> cell = FormulaCell(sheet, row, column);
     if (cell && cell->formula) {
-        return MustCompute(*cell, sheet, row, column) ? At(sheet).ws->FormulaAt(cell->node, row, column) : std::nullopt;
+        return MustCompute(*cell, sheet, row, column) ? At(sheet).ws->FormulaAt(cell->node, row, column)
+                                                      : std::nullopt;
     }
     std::optional<std::string> array = At(sheet).ws->ArrayFormulaOver(row, column);
     if (array && cell && cell->HasStoredResult() && !resultsStale_) {
@@ -634,7 +638,7 @@ CellValue XlsxDocument::StoredValue(int sheet, int row, int column) const {
     if (resultsStale_ && (cell->formula || At(sheet).ws->ArrayFormulaOver(row, column))) {
         return CellValue{};
     }
-    if (valuesChanged_ && cell->formula && ReachedByChanges().count({sheet, row, column}) != 0) {
+    if (cell->formula && Reached(sheet, row, column)) {
         return CellValue{};
     }
     return StoredValueOf(*cell, sheet, row, column);

@@ -282,9 +282,6 @@ void PartFilter::Markup(std::string_view tag) {
 void PartFilter::StartTag(std::string_view tag, bool empty) {
     const std::optional<StartTagParts> parts = ParseStartTag(tag, empty);
     const std::string_view local = parts ? Local(parts->name) : std::string_view();
-    // The element's own name, also when its attributes are not plain enough to be sure of: sheetData is
-    // told by it, as the worksheet's reader tells it.
-    const std::string_view name = Local(tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1));
     const bool inSheetData = worksheet_ && sheetDataDepth_ >= 0;
     std::string injected; // a row or cell number the tag lacks, as the indexer would give it
     // The reference of a cell that follows the last cell kept in its row: the indexer gives it the same
@@ -366,7 +363,10 @@ void PartFilter::StartTag(std::string_view tag, bool empty) {
     }
     if (empty)
         return;
-    if (worksheet_ && sheetDataDepth_ < 0 && name == "sheetData") {
+    // sheetData is told by the element's own name, also when its attributes are not plain enough to be
+    // sure of, as the worksheet's reader tells it.
+    if (worksheet_ && sheetDataDepth_ < 0 &&
+        Local(tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1)) == "sheetData") {
         sheetDataDepth_ = depth_;
     } else if (inSheetData) {
         open_.emplace_back(local);

@@ -328,7 +328,8 @@ std::optional<std::string> Worksheet::SetPlainValue(int row, int column, std::st
     if (found == nullptr || !found->plain) {
         return std::nullopt;
     }
-    const int style = DefaultStyle(row, column);
+    // The style counts only for a cell the row does not hold yet.
+    const int style = CellAt(row, column) ? 0 : DefaultStyle(row, column);
     std::string oldType;
     const std::optional<std::string> text =
         PlainRowWithValue(PlainText(found->node), column, type, value, style, oldType);

@@ -275,7 +275,7 @@ ZipRawEntry ZipReader::ReadRaw(int index) const {
         Damaged(EntryFailure(raw.info.name, n));
     }
     if (raw.compressed.size() != raw.info.compressedSize) {
-        Damaged("entry " + raw.info.name + ": its data is cut short");
+        Damaged(EntryFailure(raw.info.name, UNZ_EOF));
     }
     return raw;
 }
@@ -411,18 +411,15 @@ void ZipWriter::AddRaw(const ZipRawEntry& entry) {
 }
 
 void ZipWriter::Add(const std::string& name, const std::string& content, std::uint32_t dosDate) {
-    const zip_fileinfo zi = FileInfo(dosDate, 0, 0);
-    Check(zipOpenNewFileInZip64(zip_, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, content.size() >= 0xffffffffull ? 1 : 0));
-    WriteAll(zip_, content);
-    Check(zipCloseFileInZip(zip_));
+    AddWritten(
+        name, dosDate, [&content](const Sink& sink) { sink(content); }, content.size() >= 0xffffffffull);
 }
 
 void ZipWriter::AddWritten(const std::string& name, std::uint32_t dosDate,
-                           const std::function<void(const Sink&)>& write) {
+                           const std::function<void(const Sink&)>& write, bool zip64) {
     const zip_fileinfo zi = FileInfo(dosDate, 0, 0);
     Check(zipOpenNewFileInZip64(zip_, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, 0));
+                                Z_DEFAULT_COMPRESSION, zip64 ? 1 : 0));
     write([this](std::string_view piece) { WriteAll(zip_, piece); });
     Check(zipCloseFileInZip(zip_));
 }

@@ -80,11 +80,11 @@ public:
     void AddRaw(const ZipRawEntry& entry);
     // Deflates content under name; dosDate 0 stands for the present time.
     void Add(const std::string& name, const std::string& content, std::uint32_t dosDate);
-    // The same for content that write hands to its sink piece by piece, so that it is never held whole (no
-    // part written here reaches 4 GiB).
+    // The same for content that write hands to its sink piece by piece, so that it is never held whole;
+    // zip64 for content of 4 GiB or more.
     using Sink = std::function<void(std::string_view)>;
     void AddWritten(const std::string& name, std::uint32_t dosDate,
-                    const std::function<void(const Sink&)>& write);
+                    const std::function<void(const Sink&)>& write, bool zip64 = false);
     // Writes the central directory; the writer is finished afterwards.
     void Close();
     // The system's error of the first write to the open file that failed (ENOSPC, EFBIG, ...), 0 when

@@ -51,14 +51,14 @@ TEST(XlsxXmlScanner, MarkupsComeOutWholeHoweverThePartIsCut) {
     }
 }
 
-// A markup near the limit, fed in small pieces: read in one pass. Searched again from its start for every
-// piece, as it once was, it would take some forty thousand passes over megabytes.
+// A long markup fed byte by byte: read in one pass. Searched again from its start for every piece, as it
+// once was, it would take two million passes over a megabyte each, far beyond any test's time limit.
 TEST(XlsxXmlScanner, ALongMarkupFedInSmallPiecesIsSearchedOnce) {
-    const std::string body(XmlScanner::kMaxMarkupBytes / 2, 'x');
+    const std::string body(XmlScanner::kMaxMarkupBytes / 8, 'x');
     for (const std::string& markup : {"<!--" + body + "-->", "<a b=\"" + body + "\">", "<?pi " + body + "?>",
                                       "<![CDATA[" + body + "]]>", "<!DOCTYPE " + body + ">"}) {
         SCOPED_TRACE(markup.substr(0, 12));
-        const std::vector<std::string> out = Scan(markup + "z", 200);
+        const std::vector<std::string> out = Scan(markup + "z", 1);
         ASSERT_EQ(out.size(), 3u);
         EXPECT_EQ(out[0].size(), markup.size() + 2);
         EXPECT_EQ(out[1], "T:z");
