@@ -276,7 +276,10 @@ std::optional<std::string> PlainRowWithValue(std::string_view row, int column, s
         // Its other attributes stay; those of a value go with the value, as in a tree.
         EachAttribute(TagAt(row, cell.start)->text, [&](std::string_view name, std::string_view text) {
             if (name != "r" && name != "t" && name != "cm" && name != "vm") {
-                attributes.append(" ").append(name).append("=\"").append(text).append("\"");
+                // A value that holds a double quote came in single quotes, and goes out so.
+                const char quote = text.find('"') == std::string_view::npos ? '"' : '\'';
+                attributes.append(" ").append(name).append("=").append(1, quote).append(text).append(1,
+                                                                                                     quote);
             }
         });
     } else {

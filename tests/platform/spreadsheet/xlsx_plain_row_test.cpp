@@ -9,6 +9,7 @@
 #include "platform/spreadsheet/a1_reference.h"
 #include "platform/spreadsheet/workbook_document.h"
 #include "platform/spreadsheet/xlsx_document.h"
+#include "platform/spreadsheet/zip_package.h"
 #include "spreadsheet_test_support.h"
 
 namespace {
@@ -259,6 +260,25 @@ TEST(XlsxPlainRows, TextThatSpellsARunOrARowIsWrittenBackAsItWas) {
                       {folder / "saved.xlsx", c.before, run.substr(2, run.size() - 4)}),
                   "");
     }
+}
+
+// A value written into a cell of a row held as its text keeps the cell's other attributes as the file
+// spells them, also one in single quotes that holds a double quote.
+TEST(XlsxPlainRows, AWrittenCellKeepsItsAttributesQuotedAsTheyWere) {
+    TempFolder folder;
+    const std::string part =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<sheetData><row r=\"1\"><c r=\"A1\" x='a\"b'><v>1</v></c><c r=\"B1\"><v>2</v></c>"
+        "</row></sheetData></worksheet>";
+    sheet_test::WriteSheetsPackage(folder / "book.xlsx", 1, [&](int) -> const std::string& { return part; });
+    const auto doc = sheet::OpenXlsxDocument(folder / "book.xlsx");
+    const_cast<sheet::WorkbookDocument&>(*doc).SetCellNumber(0, 1, 1, 7);
+    doc->SaveTo(folder / "saved.xlsx");
+    const auto saved = sheet::OpenXlsxDocument(folder / "saved.xlsx");
+    EXPECT_EQ(saved->Cell(0, 1, 1).number, 7);
+    EXPECT_EQ(saved->Cell(0, 1, 2).number, 2);
+    const sheet::ZipReader zip(sheet_test::ReadBytes(folder / "saved.xlsx"));
+    EXPECT_NE(zip.Read(zip.Find("xl/worksheets/sheet1.xml")).find("x='a\"b'"), std::string::npos);
 }
 
 } // namespace
