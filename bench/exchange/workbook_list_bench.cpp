@@ -29,7 +29,7 @@
 #include "list_bench_support.h"
 #include "placement/placement_model.h"
 #include "platform/message_recorder.h"
-#include "platform/spreadsheet/a1_reference.h"
+#include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet_test_support.h"
 
 namespace {

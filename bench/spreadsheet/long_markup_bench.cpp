@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/spreadsheet/document_opener.h"
-#include "platform/spreadsheet/workbook_document.h"
+#include "spreadsheet/document/document_opener.h"
+#include "spreadsheet/document/workbook_document.h"
 #include "spreadsheet_test_support.h"
 #include "student_list.h"
 

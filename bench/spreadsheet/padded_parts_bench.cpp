@@ -20,9 +20,9 @@
 #include <string>
 
 #include "child_figures.h"
-#include "platform/spreadsheet/a1_reference.h"
-#include "platform/spreadsheet/document_opener.h"
-#include "platform/spreadsheet/workbook_document.h"
+#include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/document/document_opener.h"
+#include "spreadsheet/document/workbook_document.h"
 #include "spreadsheet_test_support.h"
 #include "student_list.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "automation_read.h"
-#include "platform/spreadsheet/zip_package.h"
+#include "spreadsheet/zip/zip_package.h"
 #include "student_list.h"
 
 namespace {

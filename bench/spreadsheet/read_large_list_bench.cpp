@@ -12,8 +12,8 @@
 #include <string>
 
 #include "child_figures.h"
-#include "platform/spreadsheet/document_opener.h"
-#include "platform/spreadsheet/workbook_document.h"
+#include "spreadsheet/document/document_opener.h"
+#include "spreadsheet/document/workbook_document.h"
 #include "student_list.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "automation_read.h"
-#include "platform/spreadsheet/workbook_document.h"
+#include "spreadsheet/document/workbook_document.h"
 #include "student_list.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/spreadsheet/workbook_document.h"
+#include "spreadsheet/document/workbook_document.h"
 #include "student_list.h"
 
 namespace {

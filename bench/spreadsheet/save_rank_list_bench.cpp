@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/spreadsheet/workbook_document.h"
-#include "platform/spreadsheet/zip_package.h"
+#include "spreadsheet/document/workbook_document.h"
+#include "spreadsheet/zip/zip_package.h"
 #include "spreadsheet_test_support.h"
 #include "student_list.h"
 

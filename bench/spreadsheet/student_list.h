@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/spreadsheet/workbook_document.h"
+#include "spreadsheet/document/workbook_document.h"
 
 namespace bench_list {
 

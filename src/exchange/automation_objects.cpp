@@ -1,10 +1,10 @@
 #include "exchange/automation_objects.h"
 
-#include "platform/spreadsheet/sheet_application.h"
-#include "platform/spreadsheet/sheet_font.h"
-#include "platform/spreadsheet/sheet_range.h"
-#include "platform/spreadsheet/sheet_workbook.h"
-#include "platform/spreadsheet/sheet_worksheet.h"
+#include "spreadsheet/automation/sheet_application.h"
+#include "spreadsheet/automation/sheet_font.h"
+#include "spreadsheet/automation/sheet_range.h"
+#include "spreadsheet/automation/sheet_workbook.h"
+#include "spreadsheet/automation/sheet_worksheet.h"
 
 using sheet::Application;
 using sheet::Font;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/spreadsheet/variant.h"
+#include "spreadsheet/automation/variant.h"
 
 // The cell text rule: a string as it is, a number in "%f" form without trailing zeros and point, empty
 // for an empty cell; none for any other type (the caller reports it with CellTypeMessage and stops the

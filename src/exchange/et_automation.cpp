@@ -1,9 +1,9 @@
 #include "exchange/et_automation.h"
 
-#include "platform/spreadsheet/automation_args.h"
-#include "platform/spreadsheet/sheet_font.h"
-#include "platform/spreadsheet/sheet_range.h"
-#include "platform/spreadsheet/sheet_workbook.h"
+#include "spreadsheet/automation/automation_args.h"
+#include "spreadsheet/automation/sheet_font.h"
+#include "spreadsheet/automation/sheet_range.h"
+#include "spreadsheet/automation/sheet_workbook.h"
 
 using sheet::Font;
 using sheet::Range;

@@ -1,9 +1,9 @@
 #include "exchange/excel_automation.h"
 
-#include "platform/spreadsheet/sheet_application.h"
-#include "platform/spreadsheet/sheet_font.h"
-#include "platform/spreadsheet/sheet_range.h"
-#include "platform/spreadsheet/sheet_workbook.h"
+#include "spreadsheet/automation/sheet_application.h"
+#include "spreadsheet/automation/sheet_font.h"
+#include "spreadsheet/automation/sheet_range.h"
+#include "spreadsheet/automation/sheet_workbook.h"
 
 using sheet::Application;
 using sheet::Font;

@@ -1,6 +1,6 @@
 #include "exchange/ole_dispatch_driver.h"
 
-#include "platform/spreadsheet/sheet_application.h"
+#include "spreadsheet/automation/sheet_application.h"
 
 COleDispatchDriver::COleDispatchDriver(LPDISPATCH dispatch, bool autoRelease)
     : m_lpDispatch(dispatch), m_bAutoRelease(autoRelease) {}

@@ -9,9 +9,9 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/spreadsheet/dispatch.h"
-#include "platform/spreadsheet/variant.h"
-#include "platform/spreadsheet/workbook_document.h"
+#include "spreadsheet/automation/dispatch.h"
+#include "spreadsheet/automation/variant.h"
+#include "spreadsheet/document/workbook_document.h"
 
 class COleDispatchDriver {
 public:

@@ -5,7 +5,7 @@
 #include "foundation/text_store/foundation.h"
 #include "foundation/text_utils.h"
 #include "placement/placement_model.h"
-#include "platform/spreadsheet/a1_reference.h"
+#include "spreadsheet/document/a1_reference.h"
 
 #include <string_view>
 

@@ -9,7 +9,7 @@
 #include "foundation/translation.h"
 #include "platform/codepage.h"
 #include "platform/mbcs.h"
-#include "platform/spreadsheet/workbook_save.h"
+#include "spreadsheet/document/workbook_save.h"
 
 namespace {
 

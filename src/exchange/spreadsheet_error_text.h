@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/spreadsheet/workbook_document.h"
+#include "spreadsheet/document/workbook_document.h"
 
 // The text store key of a kind of failure.
 const char* SpreadsheetErrorKey(sheet::SpreadsheetErrorKind kind);

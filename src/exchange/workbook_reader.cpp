@@ -14,7 +14,7 @@
 #include "foundation/text_list.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/translation.h"
-#include "platform/spreadsheet/workbook_document.h"
+#include "spreadsheet/document/workbook_document.h"
 
 namespace {
 

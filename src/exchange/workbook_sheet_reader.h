@@ -23,8 +23,8 @@
 #include "foundation/text_store/exchange.h"
 #include "foundation/translation.h"
 #include "platform/codepage.h"
-#include "platform/spreadsheet/workbook_document.h"
 #include "shell/model/cell_rows.h"
+#include "spreadsheet/document/workbook_document.h"
 
 namespace workbook_walk {
 

@@ -16,9 +16,9 @@
 #include "placement_ui/same_name_table.h"
 #include "platform/files.h"
 #include "platform/fs_path.h"
-#include "platform/spreadsheet/variant.h"
 #include "samples/sample_writers.h"
 #include "shell/main_frame.h"
+#include "spreadsheet/automation/variant.h"
 
 namespace {
 

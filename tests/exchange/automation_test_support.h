@@ -2,7 +2,7 @@
 // and independent reader (Debian's python3 with openpyxl), and code-page texts.
 #pragma once
 
-#include "../platform/spreadsheet/spreadsheet_test_support.h"
+#include "../spreadsheet/spreadsheet_test_support.h"
 #include "test_files.h"
 
 namespace automation_test {

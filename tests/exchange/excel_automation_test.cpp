@@ -8,7 +8,7 @@
 
 #include "automation_test_support.h"
 #include "exchange/et_automation.h"
-#include "platform/spreadsheet/workbook_document.h"
+#include "spreadsheet/document/workbook_document.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "exchange/spreadsheet_error_text.h"
 #include "language_scope.h"
 #include "platform/codepage.h"
-#include "platform/spreadsheet/workbook_save.h"
+#include "spreadsheet/document/workbook_save.h"
 #include "test_files.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "exchange/workbook_sheet_reader.h"
 #include "exchange_test_env.h"
 #include "placement/placement_model.h"
-#include "platform/spreadsheet/document_opener.h"
-#include "platform/spreadsheet/workbook_document.h"
 #include "shell/model/result_list.h"
+#include "spreadsheet/document/document_opener.h"
+#include "spreadsheet/document/workbook_document.h"
 
 namespace {
 

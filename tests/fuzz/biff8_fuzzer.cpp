@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/spreadsheet/biff8_workbook.h"
+#include "spreadsheet/xls/biff8_workbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using sheet::biff::Biff8Workbook;

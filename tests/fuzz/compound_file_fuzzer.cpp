@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/spreadsheet/compound_file.h"
+#include "spreadsheet/xls/compound_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using sheet::cfb::CompoundFile;

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/spreadsheet/formula_calculator.h"
-#include "platform/spreadsheet/formula_names.h"
+#include "spreadsheet/formula/formula_calculator.h"
+#include "spreadsheet/formula/formula_names.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/spreadsheet/workbook_document.h"
-#include "platform/spreadsheet/xlsx_document.h"
+#include "spreadsheet/document/workbook_document.h"
+#include "spreadsheet/xlsx/xlsx_document.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The carried workbooks opened through the program's own workbook engine, as the workbook readers and
 // the statistics export see them.
-#include "platform/spreadsheet/workbook_document.h"
 #include "sample_test_support.h"
 #include "samples/sample_writers.h"
+#include "spreadsheet/document/workbook_document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,1 +1,0 @@
-// Spreadsheet engine library.

@@ -1,0 +1,74 @@
+// Computing the formulas of a workbook, as the spreadsheet program does when it opens a file whose formulas
+// carry no result (scripts write them so) or that asks to be calculated on load.
+//
+// A workbook document hands the calculator its sheets, its stored values and the formulas that must be
+// computed (FormulaWorkbook); the calculator computes each such formula on demand, once, computing the
+// formulas it refers to first. What it reads:
+// - numbers ("12", "1.5", "1E3"), texts in double quotes ("" inside for one quote), TRUE and FALSE, error
+//   values (#DIV/0!, #N/A, #NAME?, #NULL!, #NUM!, #REF!, #VALUE!);
+// - references: A1, $A$1, A1:C9, whole columns (A:C) and rows (2:5), on other sheets as Sheet2!A1 or
+//   'Sheet name'!A1:B3 (a quote inside the quoted name doubled);
+// - operators + - * / ^ & = <> < > <= >=, unary minus and plus, % and parentheses;
+// - defined names that stand for a fixed area (scores = Sheet1!$C$2:$C$13);
+// - the functions of formula_functions.cpp, by name in any case, with or without the "_xlfn." prefix.
+// Anything else (an unknown function, any other name, an external or 3-D reference, an array constant)
+// cannot be computed.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "spreadsheet/document/workbook_document.h"
+
+namespace sheet {
+
+namespace formula {
+class DefinedNames;
+}
+
+// What a workbook hands to the calculator: its sheets, stored values, and the formulas to compute. Sheets
+// are numbered from 0, rows and columns from 1.
+class FormulaWorkbook {
+public:
+    virtual ~FormulaWorkbook() = default;
+    virtual int SheetCount() const = 0;
+    virtual std::string SheetName(int sheet) const = 0; // UTF-8
+    virtual CellArea UsedArea(int sheet) const = 0;
+    // The formula this cell's value must be computed from (A1 text as .xlsx stores it: no leading '=',
+    // other sheets as Sheet2!A1 or 'Sheet name'!A1:B3), or nullopt when its stored value is what it shows.
+    virtual std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const = 0;
+    // The stored value (what the cell holds without computing). For a cell with a formula to compute,
+    // Empty means that the file holds no result for it; any other value is a result the file holds, which
+    // stands when the formula cannot be computed.
+    virtual CellValue StoredValue(int sheet, int row, int column) const = 0;
+    // The workbook's defined names; null when it has none.
+    virtual const formula::DefinedNames* Names() const { return nullptr; }
+};
+
+// Thrown when a formula cannot be computed (unknown function, external link, a form the parser does
+// not read, a circular reference) and its cell holds no stored result: SpreadsheetError with kind
+// SpreadsheetErrorKind::FormulaNotComputed, whose FormulaCell() says where and which formula (sheet name,
+// A1 cell, formula text, all UTF-8). A formula that cannot be computed but has a stored result gives
+// that result.
+
+// Computes formulas on demand, each once; a formula that refers to another pending formula computes
+// that one first. Not thread-safe: one calculator serves one document on one thread.
+class FormulaCalculator {
+public:
+    explicit FormulaCalculator(const FormulaWorkbook& workbook);
+    ~FormulaCalculator();
+    FormulaCalculator(const FormulaCalculator&) = delete;
+    FormulaCalculator& operator=(const FormulaCalculator&) = delete;
+
+    // The cell's value: the stored one, or its formula's computed result.
+    CellValue Value(int sheet, int row, int column);
+    // Forgets computed results (after the workbook's cells change).
+    void Clear();
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> engine_;
+};
+
+} // namespace sheet

@@ -1,0 +1,367 @@
+#include "spreadsheet/formula/formula_value.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace sheet::formula {
+
+void Bounds::Add(int row, int column, int rows, int columns) {
+    if (rows <= 0 || columns <= 0) {
+        return;
+    }
+    top_ = any_ ? std::min(top_, row) : row;
+    left_ = any_ ? std::min(left_, column) : column;
+    bottom_ = any_ ? std::max(bottom_, row + rows) : row + rows;
+    right_ = any_ ? std::max(right_, column + columns) : column + columns;
+    any_ = true;
+}
+
+Area Bounds::AsArea() const {
+    Area area;
+    area.row = top_;
+    area.column = left_;
+    area.rows = any_ ? bottom_ - top_ : 0;
+    area.columns = any_ ? right_ - left_ : 0;
+    return area;
+}
+
+Operand Operand::Of(CellValue value) {
+    Operand operand;
+    operand.value = std::move(value);
+    return operand;
+}
+
+Operand Operand::Of(const Area& area) {
+    Operand operand;
+    operand.kind = Kind::Area;
+    operand.area = area;
+    return operand;
+}
+
+Operand Operand::Array(int rows, int columns, std::vector<CellValue> items) {
+    Operand operand;
+    operand.kind = Kind::Array;
+    operand.rows = rows;
+    operand.columns = columns;
+    operand.partRows = rows;
+    operand.partColumns = columns;
+    operand.items = std::move(items);
+    return operand;
+}
+
+Operand Operand::Sparse(int rows, int columns, const Area& part, std::vector<CellValue> items,
+                        CellValue fill) {
+    Operand operand;
+    operand.kind = Kind::Array;
+    operand.rows = rows;
+    operand.columns = columns;
+    if (part.rows > 0 && part.columns > 0) {
+        operand.partRow = part.row;
+        operand.partColumn = part.column;
+        operand.partRows = part.rows;
+        operand.partColumns = part.columns;
+    }
+    operand.items = std::move(items);
+    operand.fill = std::move(fill);
+    return operand;
+}
+
+CellValue Number(double value) {
+    CellValue cell;
+    cell.type = CellValue::Type::Number;
+    cell.number = value == 0 ? 0.0 : value; // no negative zero
+    return cell;
+}
+
+CellValue Text(std::string text) {
+    CellValue cell;
+    cell.type = CellValue::Type::String;
+    cell.text = std::move(text);
+    return cell;
+}
+
+CellValue Boolean(bool value) {
+    CellValue cell;
+    cell.type = CellValue::Type::Bool;
+    cell.boolean = value;
+    return cell;
+}
+
+CellValue Error(int code) {
+    CellValue cell;
+    cell.type = CellValue::Type::Error;
+    cell.errorCode = code;
+    return cell;
+}
+
+bool IsError(const CellValue& value) {
+    return value.type == CellValue::Type::Error;
+}
+
+CellValue NumberResult(double value) {
+    return std::isfinite(value) ? Number(value) : Error(kErrorNumber);
+}
+
+std::optional<double> TextToNumber(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    bool percent = false;
+    if (!text.empty() && text.back() == '%') {
+        percent = true;
+        text.remove_suffix(1);
+        while (!text.empty() && text.back() == ' ') {
+            text.remove_suffix(1);
+        }
+    }
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // Digits, with thousands separators only between groups of three before the decimal point.
+    std::string plain;
+    std::size_t i = 0;
+    int groupDigits = -1; // digits since the last separator; -1 before any separator
+    int integerDigits = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            plain += c;
+            ++integerDigits;
+            if (groupDigits >= 0) {
+                ++groupDigits;
+            }
+        } else if (c == ',' && integerDigits > 0 && (groupDigits < 0 || groupDigits == 3)) {
+            groupDigits = 0;
+        } else {
+            break;
+        }
+    }
+    if (groupDigits >= 0 && groupDigits != 3) {
+        return std::nullopt;
+    }
+    int fractionDigits = 0;
+    if (i < text.size() && text[i] == '.') {
+        plain += '.';
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            plain += text[i];
+            ++fractionDigits;
+        }
+    }
+    if (integerDigits + fractionDigits == 0) {
+        return std::nullopt;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E') && groupDigits < 0) {
+        plain += 'e';
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            plain += text[j++];
+        }
+        const std::size_t digits = j;
+        for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j) {
+            plain += text[j];
+        }
+        if (j == digits) {
+            return std::nullopt;
+        }
+        i = j;
+    }
+    if (i != text.size()) {
+        return std::nullopt;
+    }
+    if (plain.front() == '.') {
+        plain.insert(plain.begin(), '0');
+    }
+    if (plain.back() == '.') {
+        plain.pop_back();
+    }
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (ec != std::errc() || ptr != plain.data() + plain.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    if (percent) {
+        value /= 100;
+    }
+    return negative ? -value : value;
+}
+
+NumberOrError ToNumber(const CellValue& value) {
+    switch (value.type) {
+    case CellValue::Type::Number:
+        return {value.number, std::nullopt};
+    case CellValue::Type::Bool:
+        return {value.boolean ? 1.0 : 0.0, std::nullopt};
+    case CellValue::Type::Empty:
+        return {0.0, std::nullopt};
+    case CellValue::Type::String:
+        if (const std::optional<double> number = TextToNumber(value.text)) {
+            return {*number, std::nullopt};
+        }
+        return {0.0, Error(kErrorValue)};
+    case CellValue::Type::Error:
+        break;
+    }
+    return {0.0, value};
+}
+
+TextOrError ToText(const CellValue& value) {
+    switch (value.type) {
+    case CellValue::Type::String:
+        return {value.text, std::nullopt};
+    case CellValue::Type::Number:
+        return {NumberToText(value.number), std::nullopt};
+    case CellValue::Type::Bool:
+        return {value.boolean ? "TRUE" : "FALSE", std::nullopt};
+    case CellValue::Type::Empty:
+        return {std::string(), std::nullopt};
+    case CellValue::Type::Error:
+        break;
+    }
+    return {std::string(), value};
+}
+
+BoolOrError ToBool(const CellValue& value) {
+    switch (value.type) {
+    case CellValue::Type::Bool:
+        return {value.boolean, std::nullopt};
+    case CellValue::Type::Number:
+        return {value.number != 0, std::nullopt};
+    case CellValue::Type::Empty:
+        return {false, std::nullopt};
+    case CellValue::Type::String: {
+        const std::string folded = FoldCase(value.text);
+        if (folded == "true" || folded == "false") {
+            return {folded == "true", std::nullopt};
+        }
+        return {false, Error(kErrorValue)};
+    }
+    case CellValue::Type::Error:
+        break;
+    }
+    return {false, value};
+}
+
+std::string NumberToText(double value) {
+    if (value == 0) {
+        return "0";
+    }
+    char buffer[64];
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-9 && magnitude < 1e15) {
+        // Plain notation with 15 significant digits, trailing zeros dropped.
+        const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+        const int decimals = std::max(0, 14 - exponent);
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+        std::string text = buffer;
+        if (text.find('.') != std::string::npos) {
+            while (text.back() == '0') {
+                text.pop_back();
+            }
+            if (text.back() == '.') {
+                text.pop_back();
+            }
+        }
+        return text == "-0" ? "0" : text;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.14E", value);
+    std::string text = buffer;
+    const std::size_t e = text.find('E');
+    std::string mantissa = text.substr(0, e);
+    while (mantissa.back() == '0') {
+        mantissa.pop_back();
+    }
+    if (mantissa.back() == '.') {
+        mantissa.pop_back();
+    }
+    std::string exponent = text.substr(e + 1); // sign and at least two digits
+    return mantissa + "E" + exponent;
+}
+
+double Significant15(double value) {
+    if (value == 0 || !std::isfinite(value)) {
+        return value;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    return std::strtod(buffer, nullptr);
+}
+
+std::string FoldCase(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return folded;
+}
+
+namespace {
+
+int TypeRank(CellValue::Type type) {
+    switch (type) {
+    case CellValue::Type::String:
+        return 1;
+    case CellValue::Type::Bool:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+int Sign(double difference) {
+    return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
+}
+
+} // namespace
+
+int CompareNumbers(double left, double right) {
+    if (left == right) {
+        return 0;
+    }
+    // Numbers that round to one value at 15 digits lie within 1e-14 of each other, relatively; farther
+    // apart, rounding (which keeps their order) cannot make them equal, so the costly rounding is skipped.
+    if (std::fabs(left - right) > 1e-13 * std::max(std::fabs(left), std::fabs(right))) {
+        return left < right ? -1 : 1;
+    }
+    return Sign(Significant15(left) - Significant15(right));
+}
+
+int CompareValues(const CellValue& left, const CellValue& right) {
+    using Type = CellValue::Type;
+    if (left.type == Type::Empty && right.type == Type::Empty) {
+        return 0;
+    }
+    // An empty value takes the other side's kind: 0, "" or FALSE.
+    const Type leftType = left.type == Type::Empty ? right.type : left.type;
+    const Type rightType = right.type == Type::Empty ? left.type : right.type;
+    if (leftType != rightType) {
+        return TypeRank(leftType) < TypeRank(rightType) ? -1 : 1;
+    }
+    const bool leftEmpty = left.type == Type::Empty;
+    const bool rightEmpty = right.type == Type::Empty;
+    switch (leftType) {
+    case Type::Number:
+        return CompareNumbers(leftEmpty ? 0.0 : left.number, rightEmpty ? 0.0 : right.number);
+    case Type::String: {
+        const int order =
+            FoldCase(leftEmpty ? std::string_view() : std::string_view(left.text))
+                .compare(FoldCase(rightEmpty ? std::string_view() : std::string_view(right.text)));
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
+    case Type::Bool:
+        return static_cast<int>(!leftEmpty && left.boolean) - static_cast<int>(!rightEmpty && right.boolean);
+    default:
+        return 0;
+    }
+}
+
+} // namespace sheet::formula

@@ -1,0 +1,151 @@
+// The values a formula works with, and the spreadsheet program's rules for turning one kind into another.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "spreadsheet/document/workbook_document.h"
+
+namespace sheet::formula {
+
+// Error values by the codes cells carry.
+inline constexpr int kErrorNull = 0x00;
+inline constexpr int kErrorDivide = 0x07;
+inline constexpr int kErrorValue = 0x0F;
+inline constexpr int kErrorRef = 0x17;
+inline constexpr int kErrorName = 0x1D;
+inline constexpr int kErrorNumber = 0x24;
+inline constexpr int kErrorNotAvailable = 0x2A;
+
+// The error values as formulas write them.
+struct ErrorValueName {
+    std::string_view name;
+    int code;
+};
+inline constexpr ErrorValueName kErrorNames[] = {
+    {"#NULL!", kErrorNull}, {"#DIV/0!", kErrorDivide}, {"#VALUE!", kErrorValue},     {"#REF!", kErrorRef},
+    {"#NAME?", kErrorName}, {"#NUM!", kErrorNumber},   {"#N/A", kErrorNotAvailable},
+};
+
+// A formula, or a part of one, that the calculator cannot compute; the text says why (for logs).
+class NotComputable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A rectangle of cells on one sheet.
+struct Area {
+    int sheet = 0;
+    int row = 1;
+    int column = 1;
+    int rows = 1;
+    int columns = 1;
+
+    long long CellCount() const { return static_cast<long long>(rows) * columns; }
+};
+
+// The smallest rectangle that holds every rectangle added to it (of offsets within one array or area);
+// no rows and columns until one with cells is added.
+class Bounds {
+public:
+    void Add(int row, int column, int rows, int columns);
+    Area AsArea() const;
+
+private:
+    int top_ = 0, bottom_ = 0, left_ = 0, right_ = 0;
+    bool any_ = false;
+};
+
+// What an expression gives: one value, a reference to cells, or an array of values.
+// An array of rows x columns holds its items row by row over one rectangle of it (partRow, partColumn:
+// offsets within the array); every item outside that rectangle is `fill`. An array made from a whole
+// column thus holds the cells the sheet uses, and the empty rest is one value.
+struct Operand {
+    enum class Kind { Value, Area, Array };
+    Kind kind = Kind::Value;
+    CellValue value;
+    Area area;
+    int rows = 0;
+    int columns = 0;
+    int partRow = 0;
+    int partColumn = 0;
+    int partRows = 0;
+    int partColumns = 0;
+    std::vector<CellValue> items;
+    CellValue fill;
+
+    static Operand Of(CellValue value);
+    static Operand Of(const Area& area);
+    // An array whose every item is held.
+    static Operand Array(int rows, int columns, std::vector<CellValue> items);
+    // An array that holds the items of `part` (offsets within it), all others being fill.
+    static Operand Sparse(int rows, int columns, const Area& part, std::vector<CellValue> items,
+                          CellValue fill);
+
+    long long ItemCount() const { return static_cast<long long>(rows) * columns; }
+    // How many items are fill.
+    long long FillCount() const { return ItemCount() - static_cast<long long>(partRows) * partColumns; }
+    bool InPart(int row, int column) const {
+        return row >= partRow && row < partRow + partRows && column >= partColumn &&
+               column < partColumn + partColumns;
+    }
+    // The item at (row, column), 0-based, within the array.
+    const CellValue& Item(int row, int column) const {
+        return InPart(row, column) ? items[static_cast<std::size_t>(row - partRow) * partColumns +
+                                           static_cast<std::size_t>(column - partColumn)]
+                                   : fill;
+    }
+};
+
+CellValue Number(double value);
+CellValue Text(std::string text);
+CellValue Boolean(bool value);
+CellValue Error(int code);
+bool IsError(const CellValue& value);
+
+// A number result: #NUM! when it is not finite.
+CellValue NumberResult(double value);
+
+// The number a text stands for when it is used as a number: a plain number with spaces around it, an
+// optional sign, thousands separators and a trailing percent sign.
+std::optional<double> TextToNumber(std::string_view text);
+
+// Coercions of a single value. Each gives the value or the error value that stops the computation
+// (an error value passes through; a text that is no number is #VALUE!).
+struct NumberOrError {
+    double number = 0;
+    std::optional<CellValue> error;
+};
+NumberOrError ToNumber(const CellValue& value);
+struct TextOrError {
+    std::string text;
+    std::optional<CellValue> error;
+};
+TextOrError ToText(const CellValue& value);
+struct BoolOrError {
+    bool boolean = false;
+    std::optional<CellValue> error;
+};
+BoolOrError ToBool(const CellValue& value);
+
+// A number as a formula turns it into text (up to 15 significant digits).
+std::string NumberToText(double value);
+
+// The number rounded to 15 significant digits, as the program compares and rounds.
+double Significant15(double value);
+
+// The comparison of two numbers as = < > compare them, to 15 significant digits: negative, 0 or positive.
+int CompareNumbers(double left, double right);
+
+// The comparison of two values as = < > compare them: negative, 0 or positive. Numbers sort before texts,
+// texts before TRUE and FALSE; an empty value counts as 0, "" or FALSE beside the other; texts compare
+// without regard to case. Neither value may be an error.
+int CompareValues(const CellValue& left, const CellValue& right);
+
+// Lower-case form of a UTF-8 text for comparing without regard to case (ASCII letters).
+std::string FoldCase(std::string_view text);
+
+} // namespace sheet::formula

@@ -1,0 +1,40 @@
+// A worksheet cell as every reader sees it, whichever form its row is held in: the row's text (see
+// xlsx_plain_row.h) or its tree. Readers ask the view, never the form, so that a cell reads the same
+// either way.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <string_view>
+
+#include "spreadsheet/xlsx/xlsx_plain_row.h"
+
+namespace sheet::xlsx {
+
+struct CellView {
+    int column = 0;
+    int lastColumn = 0;        // a run's last column, else column
+    bool run = false;          // one of a run of cells of a format only
+    std::string_view type;     // the t attribute, empty when there is none
+    std::string_view style;    // the s attribute, empty when there is none
+    bool hasValue = false;     // it has a <v>
+    std::string_view value;    // the text of its first <v>
+    bool inlineString = false; // it has an <is>
+    bool formula = false;      // it has an <f>
+    pugi::xml_node node;       // its element when its row is a tree
+
+    // It holds something beside a format: a value, an inline string or a formula.
+    bool HoldsValue() const { return hasValue || inlineString || formula; }
+    // A formula's stored result: a <v> that holds something, an empty one of a text result, or a string.
+    bool HasStoredResult() const { return hasValue ? !value.empty() || type == "str" : inlineString; }
+};
+
+// The view of a cell of a row kept as a tree, at column.
+CellView TreeCellView(const pugi::xml_node& cell, int column);
+// The view of a cell or run of a plain row.
+CellView PlainCellView(const PlainCell& cell);
+// The number a style attribute names (blanks around it allowed, as the format's unsigned numbers allow
+// them); 0 for none or one that is no number.
+int StyleNumber(std::string_view style);
+
+} // namespace sheet::xlsx

@@ -1,0 +1,813 @@
+#include "spreadsheet/xlsx/xlsx_worksheet.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/formula/formula_shift.h"
+#include "spreadsheet/xlsx/xlsx_part_filter.h"
+#include "spreadsheet/xlsx/xlsx_value_text.h"
+#include "spreadsheet/xml/xlsx_xml.h"
+
+namespace sheet::xlsx {
+
+namespace {
+
+// Pixel width of the widest digit in the default font, and the padding the program adds to a column.
+constexpr double kDigitWidth = 7.0;
+constexpr double kDefaultCharacters = 8.43;
+constexpr double kMaxCharacters = 255.0;
+
+int ToInt(std::string_view text, int fallback) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return (ec == std::errc() && ptr == end) ? value : fallback;
+}
+
+double ToDouble(const char* text, double fallback) {
+    double value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, value);
+    return (ec == std::errc() && ptr == end) ? value : fallback;
+}
+
+std::string NumberText(double value) {
+    char buffer[64];
+    const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, ec == std::errc() ? ptr : buffer);
+}
+
+// Whether the text of an item (<is>) is longer than a cell may hold. A text of no more bytes than that
+// many units is not, so most texts are not decoded.
+bool LongerThanACell(const pugi::xml_node& item) {
+    std::size_t bytes = 0;
+    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+        if (Is(child, "t")) {
+            bytes += std::strlen(child.text().get());
+        } else if (Is(child, "r")) {
+            bytes += std::strlen(Child(child, "t").text().get());
+        }
+    }
+    return bytes > kMaxCellTextUnits && Utf16Units(ItemText(item)) > kMaxCellTextUnits;
+}
+
+// Whether a cell's value of that type is a text longer than a cell may hold: a shared string or its own.
+bool OverlongValue(std::string_view type, std::string_view text, const SharedStrings* strings) {
+    if (type == "s") {
+        const std::optional<std::size_t> index = SharedStringIndex(text);
+        return strings != nullptr && index && strings->TooLong(*index);
+    }
+    return type == "str" && text.size() > kMaxCellTextUnits &&
+           Utf16Units(DecodeXString(text)) > kMaxCellTextUnits;
+}
+
+bool OverlongCell(const pugi::xml_node& cell, const SharedStrings* strings) {
+    const std::string_view type = cell.attribute("t").value();
+    if (type == "inlineStr") {
+        return LongerThanACell(Child(cell, "is"));
+    }
+    return OverlongValue(type, Child(cell, "v").text().get(), strings);
+}
+
+std::string_view PlainText(const pugi::xml_node& section) {
+    return section.value();
+}
+
+// A character data section among the rows is a plain row: the part filter leaves none of the file's there.
+bool IsPlainRow(const pugi::xml_node& node) {
+    return node.type() == pugi::node_cdata;
+}
+
+} // namespace
+
+double StoredWidthToCharacters(double stored) {
+    const double pixels =
+        std::trunc((256.0 * stored + std::trunc(128.0 / kDigitWidth)) / 256.0 * kDigitWidth);
+    return std::trunc((pixels - 5.0) / kDigitWidth * 100.0 + 0.5) / 100.0;
+}
+
+double CharactersToStoredWidth(double characters) {
+    return std::trunc((characters * kDigitWidth + 5.0) / kDigitWidth * 256.0) / 256.0;
+}
+
+Worksheet::Worksheet(pugi::xml_document& doc, const std::string& partName, const SharedStrings* strings)
+    : partName_(partName) {
+    root_ = doc.document_element();
+    if (!Is(root_, "worksheet")) {
+        throw Damaged("not a worksheet");
+    }
+    sheetData_ = Child(root_, "sheetData");
+    if (NextSibling(sheetData_, "sheetData")) {
+        // A reader of the format takes the rows of one: rather than lose the others, the sheet is refused.
+        throw Damaged("more than one sheetData element, each with rows of its own");
+    }
+    if (!sheetData_) {
+        pugi::xml_node after = Child(root_, "cols");
+        if (!after) {
+            after = Child(root_, "sheetFormatPr");
+        }
+        sheetData_ = after ? NewChildAfter(root_, "sheetData", after) : NewChild(root_, "sheetData");
+    }
+    int lastRow = 0;
+    for (pugi::xml_node rowNode = sheetData_.first_child(); rowNode; rowNode = rowNode.next_sibling()) {
+        const bool plain = IsPlainRow(rowNode);
+        if (!plain && !Is(rowNode, "row")) {
+            continue;
+        }
+        int rowNumber = lastRow + 1;
+        std::optional<PlainRowReader> reader;
+        if (plain) {
+            reader.emplace(PlainText(rowNode));
+            rowNumber = reader->Row().value_or(-1);
+        } else if (pugi::xml_attribute r = Attr(rowNode, "r")) {
+            rowNumber = ToInt(r.value(), -1);
+        } else {
+            rowNode.append_attribute("r").set_value(rowNumber);
+        }
+        if (rowNumber < 1 || rowNumber > kMaxXlsxRows) {
+            throw Damaged("the row after row " + std::to_string(lastRow) +
+                          " has no row number a sheet can hold");
+        }
+        if (rowNumber <= lastRow) {
+            throw Damaged("row " + std::to_string(rowNumber) + " comes after row " + std::to_string(lastRow));
+        }
+        lastRow = rowNumber;
+        Row& row = rows_.emplace_hint(rows_.end(), rowNumber, Row{})->second;
+        row.node = rowNode;
+        row.plain = plain;
+        if (!plain) {
+            IndexRow(rowNumber, row, strings);
+            continue;
+        }
+        for (PlainCell cell; reader->Next(cell);) {
+            if (!overlong_ && !cell.run && OverlongValue(cell.type, cell.value, strings)) {
+                overlong_ = CellRef{rowNumber, cell.column};
+            }
+        }
+        if (!reader->Error().empty()) {
+            throw Damaged(reader->Error() + " in row " + std::to_string(rowNumber));
+        }
+    }
+}
+
+SpreadsheetError Worksheet::Damaged(const std::string& what) const {
+    return SpreadsheetError("the workbook package holds a damaged part (" + partName_ + ": " + what + ")",
+                            sheet::SpreadsheetErrorKind::Damaged);
+}
+
+void Worksheet::IndexRow(int rowNumber, Row& row, const SharedStrings* strings) {
+    int lastColumn = 0;
+    for (pugi::xml_node cell = row.node.first_child(); cell; cell = cell.next_sibling()) {
+        if (cell.type() == pugi::node_pi) {
+            // An instruction in a row is a run: the part filter leaves none of the file's there.
+            const std::optional<FormattedRunFields> fields = ParseFormattedRunValue(cell.value());
+            if (std::strcmp(cell.name(), kFormattedRunTarget) != 0 || !fields || fields->row != rowNumber ||
+                fields->first <= lastColumn) {
+                throw Damaged("a bad run of formatted cells");
+            }
+            row.runs.push_back(
+                FormattedRun{fields->first, fields->last, std::atoi(fields->style.c_str()), cell});
+            lastColumn = fields->last;
+            continue;
+        }
+        if (!Is(cell, "c")) {
+            continue;
+        }
+        int column = lastColumn + 1;
+        if (pugi::xml_attribute r = Attr(cell, "r")) {
+            const std::optional<CellRef> ref = ParseCellRef(r.value());
+            if (!ref || ref->row != rowNumber) {
+                throw Damaged(std::string("bad cell reference ") + r.value() + " in row " +
+                              std::to_string(rowNumber));
+            }
+            column = ref->column;
+        } else if (column > kMaxXlsxColumns) {
+            throw Damaged("row " + std::to_string(rowNumber) + " holds more cells than a row can");
+        }
+        // A cell without a reference stays so until the sheet is saved (RestoreReferences): its place
+        // in the index says where it is.
+        if (column <= lastColumn) {
+            throw Damaged("cell " + FormatCellRef(rowNumber, column) + " comes after cell " +
+                          FormatCellRef(rowNumber, lastColumn));
+        }
+        lastColumn = column;
+        row.cells.push_back(IndexedCell{column, cell});
+        if (!overlong_ && OverlongCell(cell, strings)) {
+            overlong_ = CellRef{rowNumber, column};
+        }
+    }
+    if (row.cells.capacity() != row.cells.size()) {
+        row.cells.shrink_to_fit();
+    }
+}
+
+const std::vector<PlainCell>& Worksheet::PlainCells(int rowNumber, const Row& row) const {
+    if (plainRow_ != rowNumber) {
+        plainCells_.clear();
+        PlainRowReader reader(PlainText(row.node));
+        for (PlainCell cell; reader.Next(cell);) {
+            plainCells_.push_back(cell);
+        }
+        plainRow_ = rowNumber;
+    }
+    return plainCells_;
+}
+
+void Worksheet::MakeTree(int rowNumber, Row& row) const {
+    pugi::xml_node data = sheetData_;
+    const pugi::xml_node section = row.node;
+    const pugi::xml_node element = ParseElementBefore(data, PlainText(section), section, partName_);
+    row = Row{};
+    row.node = element;
+    data.remove_child(section);
+    if (plainRow_ == rowNumber) {
+        plainRow_ = 0;
+    }
+    // The row was read when the sheet was: its cells are in order and no text is too long.
+    const_cast<Worksheet*>(this)->IndexRow(rowNumber, row, nullptr);
+}
+
+std::vector<PlainCell>::const_iterator Worksheet::PlainCellFrom(const std::vector<PlainCell>& cells,
+                                                                int column) {
+    return std::lower_bound(cells.begin(), cells.end(), column,
+                            [](const PlainCell& c, int value) { return c.lastColumn < value; });
+}
+
+Worksheet::Row* Worksheet::RowAt(int row) const {
+    // Cells are read row by row (and a formula mostly reads its own row): the last row found is kept.
+    // Rows are never removed, so the pointer stays valid.
+    if (lastRow_ == nullptr || lastRowNumber_ != row) {
+        const auto r = rows_.find(row);
+        if (r == rows_.end()) {
+            return nullptr;
+        }
+        lastRow_ = &r->second;
+        lastRowNumber_ = row;
+    }
+    return lastRow_;
+}
+
+std::optional<CellView> Worksheet::CellAt(int row, int column) const {
+    const Row* found = RowAt(row);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    if (found->plain) {
+        const std::vector<PlainCell>& cells = PlainCells(row, *found);
+        const auto at = PlainCellFrom(cells, column);
+        return at != cells.end() && at->column <= column ? std::optional<CellView>(PlainCellView(*at))
+                                                         : std::nullopt;
+    }
+    if (const FormattedRun* run = RunAt(*found, column)) {
+        return RunView(*run);
+    }
+    const auto c = CellFrom(found->cells, column);
+    return c != found->cells.end() && c->column == column
+               ? std::optional<CellView>(TreeCellView(c->node, column))
+               : std::nullopt;
+}
+
+CellView Worksheet::RunView(const FormattedRun& run) {
+    CellView view;
+    view.column = run.first;
+    view.lastColumn = run.last;
+    view.run = true;
+    const std::string_view value = run.instruction.value(); // its style is the value's last word
+    view.style = value.substr(value.rfind(' ') + 1);
+    return view;
+}
+
+void Worksheet::VisitCells(int row, int column,
+                           const std::function<bool(int row, const CellView&)>& visit) const {
+    for (auto r = rows_.lower_bound(row); r != rows_.end(); ++r) {
+        const int from = r->first == row ? column : 1;
+        if (r->second.plain) {
+            const std::vector<PlainCell>& cells = PlainCells(r->first, r->second);
+            for (auto c = PlainCellFrom(cells, from); c != cells.end(); ++c) {
+                if (!visit(r->first, PlainCellView(*c))) {
+                    return;
+                }
+            }
+            continue;
+        }
+        // Cells and runs in column order.
+        auto c = CellFrom(r->second.cells, from);
+        auto run = std::lower_bound(r->second.runs.begin(), r->second.runs.end(), from,
+                                    [](const FormattedRun& a, int value) { return a.last < value; });
+        while (c != r->second.cells.end() || run != r->second.runs.end()) {
+            const bool cellFirst =
+                run == r->second.runs.end() || (c != r->second.cells.end() && c->column < run->first);
+            const CellView view = cellFirst ? TreeCellView(c->node, c->column) : RunView(*run);
+            if (cellFirst) {
+                ++c;
+            } else {
+                ++run;
+            }
+            if (!visit(r->first, view)) {
+                return;
+            }
+        }
+    }
+}
+
+std::string_view Worksheet::RowAttribute(const Row& row, std::string_view name) {
+    if (row.plain) {
+        return PlainRowReader(PlainText(row.node)).RowAttribute(name);
+    }
+    return row.node.attribute(std::string(name).c_str()).value();
+}
+
+std::optional<std::string> Worksheet::SetPlainValue(int row, int column, std::string_view type,
+                                                    std::string_view value) {
+    Row* found = RowAt(row);
+    if (found == nullptr || !found->plain) {
+        return std::nullopt;
+    }
+    // The style counts only for a cell the row does not hold yet.
+    const int style = CellAt(row, column) ? 0 : DefaultStyle(row, column);
+    std::string oldType;
+    const std::optional<std::string> text =
+        PlainRowWithValue(PlainText(found->node), column, type, value, style, oldType);
+    if (!text) {
+        return std::nullopt;
+    }
+    found->node.set_value(text->c_str());
+    plainRow_ = 0; // its cells are read again
+    areaValid_ = false;
+    return oldType;
+}
+
+pugi::xml_node Worksheet::FindCell(int row, int column) const {
+    Row* found = RowAt(row);
+    if (found == nullptr) {
+        return {};
+    }
+    if (found->plain) {
+        MakeTree(row, *found);
+    }
+    const auto c = CellFrom(found->cells, column);
+    return c == found->cells.end() || c->column != column ? pugi::xml_node() : c->node;
+}
+
+Worksheet::Cells::const_iterator Worksheet::CellFrom(const Cells& cells, int column) {
+    return std::lower_bound(cells.begin(), cells.end(), column,
+                            [](const IndexedCell& cell, int c) { return cell.column < c; });
+}
+
+Worksheet::Row& Worksheet::EnsureRow(int row) {
+    auto found = rows_.find(row);
+    if (found != rows_.end()) {
+        if (found->second.plain) {
+            MakeTree(row, found->second);
+        }
+        return found->second;
+    }
+    const auto next = rows_.upper_bound(row);
+    pugi::xml_node node = next != rows_.end() ? NewChildBefore(sheetData_, "row", next->second.node)
+                                              : NewChild(sheetData_, "row");
+    node.append_attribute("r").set_value(row);
+    Row& created = rows_[row];
+    created.node = node;
+    return created;
+}
+
+pugi::xml_node Worksheet::EnsureCell(int row, int column) {
+    if (pugi::xml_node existing = FindCell(row, column)) {
+        return existing;
+    }
+    const int style = DefaultStyle(row, column);
+    Row& r = EnsureRow(row);
+    // No cell of the row is at column (FindCell), so the first at or after it comes after it.
+    const auto next = CellFrom(r.cells, column);
+    // The cell goes before the next cell or the next run of cells of a format only, whichever comes first.
+    const pugi::xml_node nextRun = TakeFromRun(r, column);
+    const auto runColumn = [&](const pugi::xml_node& instruction) {
+        for (const FormattedRun& run : r.runs) {
+            if (run.instruction == instruction) {
+                return run.first;
+            }
+        }
+        return kMaxXlsxColumns + 1;
+    };
+    pugi::xml_node node;
+    if (nextRun && (next == r.cells.end() || runColumn(nextRun) < next->column)) {
+        node = NewChildBefore(r.node, "c", nextRun);
+    } else if (next != r.cells.end()) {
+        node = NewChildBefore(r.node, "c", next->node);
+    } else if (pugi::xml_node ext = Child(r.node, "extLst")) {
+        node = NewChildBefore(r.node, "c", ext);
+    } else {
+        node = NewChild(r.node, "c");
+    }
+    node.append_attribute("r").set_value(FormatCellRef(row, column).c_str());
+    if (style != 0) {
+        node.append_attribute("s").set_value(style);
+    }
+    r.cells.insert(next, IndexedCell{column, node});
+    sharedValid_ = false;
+    if (pugi::xml_attribute spans = r.node.attribute("spans")) {
+        // Spans are only a loading hint; widen them to cover the new cell.
+        int first = column;
+        int last = column;
+        const std::string text = spans.value();
+        const std::size_t colon = text.find(':');
+        if (colon != std::string::npos) {
+            first = std::min(first, ToInt(text.substr(0, colon).c_str(), column));
+            last = std::max(last, ToInt(text.substr(colon + 1).c_str(), column));
+        }
+        spans.set_value((std::to_string(first) + ":" + std::to_string(last)).c_str());
+    }
+    areaValid_ = false;
+    return node;
+}
+
+const Worksheet::FormattedRun* Worksheet::RunAt(const Row& row, int column) {
+    const auto run = std::upper_bound(row.runs.begin(), row.runs.end(), column,
+                                      [](int c, const FormattedRun& r) { return c < r.first; });
+    return run != row.runs.begin() && std::prev(run)->last >= column ? &*std::prev(run) : nullptr;
+}
+
+pugi::xml_node Worksheet::TakeFromRun(Row& row, int column) {
+    const auto next = std::upper_bound(row.runs.begin(), row.runs.end(), column,
+                                       [](int c, const FormattedRun& r) { return c < r.first; });
+    if (next == row.runs.begin() || std::prev(next)->last < column) {
+        return next == row.runs.end() ? pugi::xml_node() : next->instruction;
+    }
+    const auto run = std::prev(next);
+    const auto rewrite = [&](FormattedRun& r) {
+        const std::optional<FormattedRunFields> fields = ParseFormattedRunValue(r.instruction.value());
+        r.instruction.set_value(
+            FormattedRunValue(FormattedRunFields{fields ? fields->element : std::string(),
+                                                 row.node.attribute("r").as_int(), r.first, r.last,
+                                                 std::to_string(r.style)})
+                .c_str());
+    };
+    FormattedRun right = *run;
+    right.first = column + 1;
+    const bool keepLeft = run->first < column;
+    const bool keepRight = right.first <= right.last;
+    if (keepLeft) {
+        run->last = column - 1;
+        rewrite(*run);
+    }
+    if (!keepRight) {
+        const pugi::xml_node after = next == row.runs.end() ? pugi::xml_node() : next->instruction;
+        if (!keepLeft) {
+            row.node.remove_child(run->instruction);
+            row.runs.erase(run);
+        }
+        return after;
+    }
+    if (keepLeft) {
+        right.instruction = row.node.insert_copy_after(run->instruction, run->instruction);
+        rewrite(right);
+        const pugi::xml_node before = right.instruction;
+        row.runs.insert(std::next(run), right);
+        return before;
+    }
+    *run = right;
+    rewrite(*run);
+    return run->instruction;
+}
+
+int Worksheet::DefaultStyle(int row, int column) const {
+    if (const std::optional<CellView> cell = CellAt(row, column); cell && cell->run) {
+        return StyleNumber(cell->style);
+    }
+    if (const Row* r = RowAt(row)) {
+        const std::string_view custom = RowAttribute(*r, "customFormat");
+        if (custom == "1" || custom == "true") {
+            if (const std::string_view style = RowAttribute(*r, "s"); !style.empty()) {
+                return StyleNumber(style);
+            }
+        }
+    }
+    if (pugi::xml_node cols = Child(root_, "cols")) {
+        for (pugi::xml_node col = Child(cols, "col"); col; col = NextSibling(col, "col")) {
+            if (ToInt(col.attribute("min").value(), 0) <= column &&
+                column <= ToInt(col.attribute("max").value(), 0)) {
+                return StyleNumber(col.attribute("style").value());
+            }
+        }
+    }
+    return 0;
+}
+
+void Worksheet::HandOnSharedFormula(const pugi::xml_node& cell) {
+    const pugi::xml_node formula = Child(cell, "f");
+    if (std::strcmp(formula.attribute("t").value(), "array") == 0) {
+        arraysValid_ = false;
+    }
+    const pugi::xml_attribute ref = formula.attribute("ref");
+    if (std::strcmp(formula.attribute("t").value(), "shared") != 0 || !ref) {
+        return;
+    }
+    const std::string range = ref.value();
+    const std::size_t colon = range.find(':');
+    const std::optional<CellRef> first = ParseCellRef(range.substr(0, colon));
+    const std::optional<CellRef> last =
+        colon == std::string::npos ? first : ParseCellRef(range.substr(colon + 1));
+    if (!first || !last) {
+        return;
+    }
+    const std::string group = formula.attribute("si").value();
+    pugi::xml_node heir;
+    CellRef heirAt;
+    std::optional<CellRef> master; // the cell itself, found among the others of its range
+    int lastRow = 0, firstColumn = kMaxXlsxColumns + 1, lastColumn = 0;
+    for (auto row = rows_.lower_bound(first->row); row != rows_.end() && row->first <= last->row; ++row) {
+        for (auto c = CellFrom(row->second.cells, first->column);
+             c != row->second.cells.end() && c->column <= last->column; ++c) {
+            if (c->node == cell) {
+                master = CellRef{row->first, c->column};
+                continue;
+            }
+            const pugi::xml_node f = Child(c->node, "f");
+            if (std::strcmp(f.attribute("t").value(), "shared") != 0 || group != f.attribute("si").value()) {
+                continue;
+            }
+            if (!heir) {
+                heir = c->node;
+                heirAt = CellRef{row->first, c->column};
+            }
+            lastRow = row->first;
+            firstColumn = std::min(firstColumn, c->column);
+            lastColumn = std::max(lastColumn, c->column);
+        }
+    }
+    if (!heir || !master) {
+        return;
+    }
+    pugi::xml_node f = Child(heir, "f");
+    const std::string moved =
+        ShiftFormula(formula.text().get(), heirAt.row - master->row, heirAt.column - master->column);
+    f.text().set(moved.c_str());
+    std::string heirRange = FormatCellRef(heirAt.row, firstColumn);
+    if (lastRow != heirAt.row || lastColumn != firstColumn) {
+        heirRange += ":" + FormatCellRef(lastRow, lastColumn);
+    }
+    SetAttr(f, "ref", heirRange);
+    sharedValid_ = false;
+}
+
+std::optional<std::string> Worksheet::FormulaAt(const pugi::xml_node& cell, int row, int column) const {
+    const pugi::xml_node formula = Child(cell, "f");
+    if (!formula) {
+        return std::nullopt;
+    }
+    const char* type = formula.attribute("t").value();
+    if (std::strcmp(type, "array") == 0) {
+        return "{" + std::string(formula.text().get()) + "}";
+    }
+    if (std::strcmp(type, "dataTable") == 0) {
+        return std::string("{TABLE(") + formula.attribute("r1").value() + "," +
+               formula.attribute("r2").value() + ")}";
+    }
+    if (std::strcmp(type, "shared") != 0 || formula.attribute("ref")) {
+        return std::string(formula.text().get());
+    }
+    if (!sharedValid_) {
+        shared_.clear();
+        for (const auto& [rowNumber, r] : rows_) {
+            for (const auto& [columnNumber, c] : r.cells) {
+                const pugi::xml_node f = Child(c, "f");
+                if (f && f.attribute("ref") && std::strcmp(f.attribute("t").value(), "shared") == 0) {
+                    shared_[f.attribute("si").value()] =
+                        SharedMaster{rowNumber, columnNumber, f.text().get()};
+                }
+            }
+        }
+        sharedValid_ = true;
+    }
+    const auto master = shared_.find(formula.attribute("si").value());
+    if (master == shared_.end()) {
+        return std::string(); // a group without its first cell: nothing to compute from
+    }
+    return ShiftFormula(master->second.text, row - master->second.row, column - master->second.column);
+}
+
+const std::vector<Worksheet::ArrayRange>& Worksheet::ArrayRanges() const {
+    if (!arraysValid_) {
+        arrays_.clear();
+        for (const FormulaCell& formula : FormulaCells()) {
+            const pugi::xml_node f = Child(formula.cell, "f");
+            const std::string ref = f.attribute("ref").value();
+            const std::size_t colon = ref.find(':');
+            if (std::strcmp(f.attribute("t").value(), "array") != 0 || colon == std::string::npos) {
+                continue;
+            }
+            const std::optional<CellRef> last = ParseCellRef(std::string_view(ref).substr(colon + 1));
+            if (last && (last->row > formula.row || last->column > formula.column)) {
+                arrays_.push_back(ArrayRange{formula.row, formula.column, last->row, last->column,
+                                             "{" + std::string(f.text().get()) + "}"});
+            }
+        }
+        arraysValid_ = true;
+    }
+    return arrays_;
+}
+
+std::optional<std::string> Worksheet::ArrayFormulaOver(int row, int column) const {
+    for (const ArrayRange& range : ArrayRanges()) {
+        if (row >= range.row && row <= range.lastRow && column >= range.column &&
+            column <= range.lastColumn && (row != range.row || column != range.column)) {
+            return range.text;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<CellPosition> Worksheet::NextValueCell(int row, int column) const {
+    std::optional<CellPosition> next;
+    VisitCells(row, column, [&](int rowNumber, const CellView& cell) {
+        if (!cell.run && cell.HoldsValue()) {
+            next = CellPosition{rowNumber, cell.column};
+        }
+        return !next;
+    });
+    // A cell of an array formula's range may have no element of its own and still show a value.
+    const auto before = [](const CellPosition& a, const CellPosition& b) {
+        return a.row < b.row || (a.row == b.row && a.column < b.column);
+    };
+    for (const ArrayRange& range : ArrayRanges()) {
+        std::optional<CellPosition> covered;
+        if (row < range.row) {
+            covered = CellPosition{range.row, range.column};
+        } else if (row <= range.lastRow && column <= range.lastColumn) {
+            covered = CellPosition{row, std::max(column, range.column)};
+        } else if (row < range.lastRow) {
+            covered = CellPosition{row + 1, range.column};
+        }
+        if (covered && (!next || before(*covered, *next))) {
+            next = covered;
+        }
+    }
+    return next;
+}
+
+void Worksheet::RestoreReferences() {
+    for (const auto& [rowNumber, row] : rows_) {
+        for (const auto& [column, cell] : row.cells) {
+            if (!Attr(cell, "r")) {
+                pugi::xml_node(cell).prepend_attribute("r").set_value(
+                    FormatCellRef(rowNumber, column).c_str());
+            }
+        }
+    }
+}
+
+std::vector<Worksheet::FormulaCell> Worksheet::FormulaCells() const {
+    std::vector<FormulaCell> cells;
+    for (const auto& [rowNumber, row] : rows_) {
+        for (const auto& [column, cell] : row.cells) {
+            if (Child(cell, "f")) {
+                cells.push_back(FormulaCell{rowNumber, column, cell});
+            }
+        }
+    }
+    return cells;
+}
+
+CellArea Worksheet::UsedArea() const {
+    if (areaValid_) {
+        return area_;
+    }
+    int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+    VisitCells(1, 1, [&](int rowNumber, const CellView& cell) {
+        if (cell.run || cell.HoldsValue() || StyleNumber(cell.style) != 0) {
+            if (firstRow == 0) {
+                firstRow = rowNumber;
+            }
+            lastRow = rowNumber;
+            firstColumn = firstColumn == 0 ? cell.column : std::min(firstColumn, cell.column);
+            lastColumn = std::max(lastColumn, cell.lastColumn);
+        }
+        return true;
+    });
+    area_ = firstRow == 0
+                ? CellArea{}
+                : CellArea{firstRow, firstColumn, lastRow - firstRow + 1, lastColumn - firstColumn + 1};
+    areaValid_ = true;
+    return area_;
+}
+
+long long Worksheet::SharedStringCells() const {
+    long long count = 0;
+    VisitCells(1, 1, [&](int, const CellView& cell) {
+        count += !cell.run && cell.type == "s" ? 1 : 0;
+        return true;
+    });
+    return count;
+}
+
+double Worksheet::ColumnWidth(int column) const {
+    if (pugi::xml_node cols = Child(root_, "cols")) {
+        for (pugi::xml_node col = Child(cols, "col"); col; col = NextSibling(col, "col")) {
+            if (ToInt(col.attribute("min").value(), 0) <= column &&
+                column <= ToInt(col.attribute("max").value(), 0) && col.attribute("width")) {
+                return StoredWidthToCharacters(ToDouble(col.attribute("width").value(), 0));
+            }
+        }
+    }
+    if (pugi::xml_node format = Child(root_, "sheetFormatPr")) {
+        if (pugi::xml_attribute width = format.attribute("defaultColWidth")) {
+            return StoredWidthToCharacters(ToDouble(width.value(), 0));
+        }
+    }
+    return kDefaultCharacters;
+}
+
+void Worksheet::SetColumnWidth(int column, double characters) {
+    characters = std::clamp(characters, 0.0, kMaxCharacters);
+    const std::string width = NumberText(CharactersToStoredWidth(characters));
+    pugi::xml_node cols = Child(root_, "cols");
+    if (!cols) {
+        cols = NewChildBefore(root_, "cols", sheetData_);
+    }
+    pugi::xml_node before;
+    for (pugi::xml_node col = Child(cols, "col"); col; col = NextSibling(col, "col")) {
+        const int min = ToInt(col.attribute("min").value(), 0);
+        const int max = ToInt(col.attribute("max").value(), 0);
+        if (min > column) {
+            before = col;
+            break;
+        }
+        if (column > max) {
+            continue;
+        }
+        // Split the entry so that the column has one of its own with the same attributes.
+        if (min < column) {
+            pugi::xml_node left = cols.insert_copy_before(col, col);
+            left.attribute("max").set_value(column - 1);
+        }
+        if (max > column) {
+            pugi::xml_node right = cols.insert_copy_after(col, col);
+            right.attribute("min").set_value(column + 1);
+        }
+        col.attribute("min").set_value(column);
+        col.attribute("max").set_value(column);
+        SetAttr(col, "width", width);
+        SetAttr(col, "customWidth", "1");
+        return;
+    }
+    pugi::xml_node col = before ? NewChildBefore(cols, "col", before) : NewChild(cols, "col");
+    col.append_attribute("min").set_value(column);
+    col.append_attribute("max").set_value(column);
+    col.append_attribute("width").set_value(width.c_str());
+    col.append_attribute("customWidth").set_value("1");
+}
+
+pugi::xml_node Worksheet::SheetView() const {
+    return Child(Child(root_, "sheetViews"), "sheetView");
+}
+
+bool Worksheet::TabSelected() const {
+    const char* value = SheetView().attribute("tabSelected").value();
+    return std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0;
+}
+
+void Worksheet::SetTabSelected(bool selected) {
+    pugi::xml_node view = SheetView();
+    if (!view && !selected) {
+        return;
+    }
+    if (!view) {
+        pugi::xml_node views = Child(root_, "sheetViews");
+        if (!views) {
+            pugi::xml_node after = Child(root_, "dimension");
+            if (!after) {
+                after = Child(root_, "sheetPr");
+            }
+            views = after ? NewChildAfter(root_, "sheetViews", after) : NewFirstChild(root_, "sheetViews");
+        }
+        view = NewChild(views, "sheetView");
+        view.append_attribute("workbookViewId").set_value(0);
+    }
+    if (selected) {
+        SetAttr(view, "tabSelected", "1");
+    } else {
+        view.remove_attribute("tabSelected");
+    }
+}
+
+void Worksheet::UpdateDimension() {
+    const CellArea area = UsedArea();
+    std::string ref = FormatCellRef(area.firstRow, area.firstColumn);
+    if (area.rowCount > 1 || area.columnCount > 1) {
+        ref +=
+            ":" + FormatCellRef(area.firstRow + area.rowCount - 1, area.firstColumn + area.columnCount - 1);
+    }
+    pugi::xml_node dimension = Child(root_, "dimension");
+    if (!dimension) {
+        pugi::xml_node sheetPr = Child(root_, "sheetPr");
+        dimension = sheetPr ? NewChildAfter(root_, "dimension", sheetPr) : NewFirstChild(root_, "dimension");
+    }
+    SetAttr(dimension, "ref", ref);
+}
+
+} // namespace sheet::xlsx

@@ -1,0 +1,185 @@
+// One worksheet part of an .xlsx package: an index over its rows and cells, and the edits the
+// automation objects make, all done in the part's own XML tree so that everything else in it stays.
+// Plain rows are kept as their text (see xlsx_plain_row.h): CellAt and VisitCells read every row the same
+// way whichever its form, and FindCell and EnsureCell make such a row a tree first. A part with more than one
+// sheetData is refused.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/document/workbook_document.h"
+#include "spreadsheet/xlsx/xlsx_cell_view.h"
+#include "spreadsheet/xlsx/xlsx_plain_row.h"
+#include "spreadsheet/xlsx/xlsx_shared_strings.h"
+
+namespace sheet::xlsx {
+
+class Worksheet {
+public:
+    // Indexes the rows and cells; throws SpreadsheetError on a bad or unordered reference. strings, when
+    // given, tells which shared strings are too long for a cell (see OverlongText).
+    Worksheet(pugi::xml_document& doc, const std::string& partName, const SharedStrings* strings = nullptr);
+
+    // The first cell, row by row, whose text is longer than a cell may hold (kMaxCellTextUnits): its own
+    // text, a formula's text result, or a shared string that is too long. Found while the cells are
+    // indexed.
+    const std::optional<CellRef>& OverlongText() const { return overlong_; }
+
+    // The cell's element; a plain row it lies in is made a tree first.
+    pugi::xml_node FindCell(int row, int column) const;
+    // The cell at (row, column), or the run of cells of a format only that holds it, whichever form its
+    // row is held in (a plain row stays so); nullopt when there is none. The view holds until the sheet
+    // changes.
+    std::optional<CellView> CellAt(int row, int column) const;
+    // Hands visit each cell and run at or after (row, column) in row order, with its row's number, while it
+    // returns true.
+    void VisitCells(int row, int column, const std::function<bool(int row, const CellView&)>& visit) const;
+    // The cell at (row, column), made (with its row) when it does not exist yet.
+    pugi::xml_node EnsureCell(int row, int column);
+    // When row is a plain row: writes value (of type type, the t attribute, empty for a number; text that
+    // reads as it stands) into the cell at column in the row's text, made when it does not exist, and gives
+    // the type the cell held. Nullopt, and nothing written, when the row is a tree or missing or column lies
+    // in a run of cells of a format only: EnsureCell serves those.
+    std::optional<std::string> SetPlainValue(int row, int column, std::string_view type,
+                                             std::string_view value);
+    // The style a new cell at (row, column) takes: the row's style, else the column's; 0 when none.
+    int DefaultStyle(int row, int column) const;
+    // When the cell holds the first cell of a shared formula, hands the formula on to the next cell that
+    // shares it, so that emptying or overwriting the cell keeps the formulas of the others. Called before
+    // a cell's value and formula are removed.
+    void HandOnSharedFormula(const pugi::xml_node& cell);
+    // The formula of the cell as it stands there (no leading "="): its own text, or the text of the
+    // shared formula it belongs to moved from the group's first cell; an array formula in braces;
+    // nullopt when the cell has no formula.
+    std::optional<std::string> FormulaAt(const pugi::xml_node& cell, int row, int column) const;
+    // The array formula over several cells whose range holds (row, column) but does not start there (the
+    // other cells of its range hold no formula of their own), in braces; nullopt when there is none.
+    std::optional<std::string> ArrayFormulaOver(int row, int column) const;
+    // The first cell at or after (row, column) in row order that holds a value or a formula, or that an
+    // array formula over several cells covers; cells of a format only are passed over.
+    std::optional<CellPosition> NextValueCell(int row, int column) const;
+    // Every cell that holds a formula, row by row.
+    struct FormulaCell {
+        int row;
+        int column;
+        pugi::xml_node cell;
+    };
+    std::vector<FormulaCell> FormulaCells() const;
+    CellArea UsedArea() const;
+    // How many cells hold a shared string.
+    long long SharedStringCells() const;
+    // Marks the cached used area and shared formula groups stale after an edit.
+    void Touched() {
+        areaValid_ = false;
+        sharedValid_ = false;
+    }
+
+    double ColumnWidth(int column) const;
+    void SetColumnWidth(int column, double characters);
+
+    bool TabSelected() const;
+    void SetTabSelected(bool selected);
+    // Gives every cell that lacks its reference (one that follows the cell before it in its row) the
+    // reference, as the sheet is saved with them.
+    void RestoreReferences();
+    // Writes the used area into the dimension element.
+    void UpdateDimension();
+    // Hands the part's XML as it is saved to sink, piece by piece: what it holds outside its rows as it
+    // stands, and each row from the worksheet, a plain row from its text and each run of cells of a format
+    // only as those cells.
+    void WriteXml(const std::function<void(std::string_view)>& sink) const;
+
+private:
+    // Cells of a format only, first .. last, held as one instruction of the part (see PartFilter).
+    struct FormattedRun {
+        int first = 0;
+        int last = 0;
+        int style = 0;
+        pugi::xml_node instruction;
+    };
+    // A cell of a row by its column. A sorted vector rather than a map: it costs 16 bytes a cell instead
+    // of some 64, and cells are made by edits only, mostly after the last of their row.
+    struct IndexedCell {
+        int column = 0;
+        pugi::xml_node node;
+    };
+    using Cells = std::vector<IndexedCell>;
+    struct Row {
+        pugi::xml_node node;            // the row's element, or a plain row's section
+        bool plain = false;             // cells and runs are then read from the text
+        Cells cells;                    // by column
+        std::vector<FormattedRun> runs; // by column
+    };
+    static CellView RunView(const FormattedRun& run);
+    // An attribute of a row's start tag, whichever form it is held in; empty when it has none.
+    static std::string_view RowAttribute(const Row& row, std::string_view name);
+    // The first cell of cells at or after column.
+    static Cells::const_iterator CellFrom(const Cells& cells, int column);
+    // The run of the row that holds column, or null.
+    static const FormattedRun* RunAt(const Row& row, int column);
+    // Takes column out of its run, so that a cell of its own can take its place; the node before which
+    // that cell goes, if a run follows it.
+    pugi::xml_node TakeFromRun(Row& row, int column);
+    Row& EnsureRow(int row);
+    // The row of that number, or null; the last one found is kept for the next call.
+    Row* RowAt(int row) const;
+    // Indexes the cells and runs of a row's element; throws on a bad or unordered reference.
+    void IndexRow(int rowNumber, Row& row, const SharedStrings* strings);
+    // The cells and runs of a plain row, read when it is not the last plain row read.
+    const std::vector<PlainCell>& PlainCells(int rowNumber, const Row& row) const;
+    // The first cell or run of a plain row's cells that ends at or after column.
+    static std::vector<PlainCell>::const_iterator PlainCellFrom(const std::vector<PlainCell>& cells,
+                                                                int column);
+    // Makes a plain row a tree in its place.
+    void MakeTree(int rowNumber, Row& row) const;
+    SpreadsheetError Damaged(const std::string& what) const;
+    pugi::xml_node SheetView() const;
+
+    std::string partName_;
+    std::optional<CellRef> overlong_;
+    pugi::xml_node root_;
+    pugi::xml_node sheetData_;
+    // Rows, and the last plain row read with its cells. A row is made a tree where a const member needs its
+    // element: the part means the same either way.
+    mutable std::map<int, Row> rows_;
+    mutable Row* lastRow_ = nullptr; // the row FindCell or CellAt found last
+    mutable int lastRowNumber_ = 0;
+    mutable std::vector<PlainCell> plainCells_;
+    mutable int plainRow_ = 0;
+    mutable CellArea area_;
+    mutable bool areaValid_ = false;
+    // The first cell of each shared formula group, by the group's number, found when first needed.
+    struct SharedMaster {
+        int row = 0;
+        int column = 0;
+        std::string text;
+    };
+    mutable std::unordered_map<std::string, SharedMaster> shared_;
+    mutable bool sharedValid_ = false;
+    // The array formulas over several cells, found when first needed; edits add none, so the list is
+    // forgotten only when a cell holding one is emptied or overwritten.
+    struct ArrayRange {
+        int row = 0;
+        int column = 0;
+        int lastRow = 0;
+        int lastColumn = 0;
+        std::string text;
+    };
+    mutable std::vector<ArrayRange> arrays_;
+    mutable bool arraysValid_ = false;
+    const std::vector<ArrayRange>& ArrayRanges() const;
+};
+
+// Column widths: the stored width and the characters the spreadsheet program shows.
+double StoredWidthToCharacters(double stored);
+double CharactersToStoredWidth(double characters);
+
+} // namespace sheet::xlsx

@@ -1,0 +1,78 @@
+// A worksheet part written for a save, row by row from the worksheet.
+#include <cstring>
+#include <optional>
+
+#include "spreadsheet/xlsx/xlsx_formatted_run.h"
+#include "spreadsheet/xlsx/xlsx_plain_row.h"
+#include "spreadsheet/xlsx/xlsx_worksheet.h"
+#include "spreadsheet/xml/xlsx_xml.h"
+
+namespace sheet::xlsx {
+
+namespace {
+
+// A row kept as a tree: each run of cells of a format only (an instruction, the filter's only ones in a
+// row) written as those cells.
+void AppendTreeRow(const pugi::xml_node& row, std::string& out) {
+    bool runs = false;
+    for (pugi::xml_node child = row.first_child(); child && !runs; child = child.next_sibling()) {
+        runs = child.type() == pugi::node_pi;
+    }
+    if (!runs) {
+        AppendNode(row, out);
+        return;
+    }
+    AppendStartTag(row, out);
+    for (pugi::xml_node child = row.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_pi) {
+            AppendNode(child, out);
+        } else if (const std::optional<FormattedRunFields> run = ParseFormattedRunValue(child.value())) {
+            AppendRunCells(run->element, run->row, run->first, run->last, run->style, out);
+        }
+    }
+    AppendEndTag(row, out);
+}
+
+} // namespace
+
+void Worksheet::WriteXml(const std::function<void(std::string_view)>& sink) const {
+    // Handed on whenever this much is held, so that the part is never held whole.
+    constexpr std::size_t kPiece = 64 << 10;
+    std::string out;
+    const auto flush = [&](std::size_t least) {
+        if (out.size() >= least) {
+            sink(out);
+            out.clear();
+        }
+    };
+    for (pugi::xml_node node = root_.root().first_child(); node; node = node.next_sibling()) {
+        if (node != root_) {
+            AppendNode(node, out);
+            continue;
+        }
+        AppendStartTag(root_, out);
+        for (pugi::xml_node child = root_.first_child(); child; child = child.next_sibling()) {
+            if (child != sheetData_) {
+                AppendNode(child, out);
+                flush(kPiece);
+                continue;
+            }
+            AppendStartTag(sheetData_, out);
+            for (pugi::xml_node row = sheetData_.first_child(); row; row = row.next_sibling()) {
+                if (row.type() == pugi::node_cdata) {
+                    AppendPlainRow(row.value(), out); // a plain row (the filter leaves no other section here)
+                } else if (Is(row, "row")) {
+                    AppendTreeRow(row, out);
+                } else {
+                    AppendNode(row, out);
+                }
+                flush(kPiece);
+            }
+            AppendEndTag(sheetData_, out);
+        }
+        AppendEndTag(root_, out);
+    }
+    flush(0);
+}
+
+} // namespace sheet::xlsx

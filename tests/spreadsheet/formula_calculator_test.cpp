@@ -1,0 +1,680 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "cell_values.h"
+#include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/formula/formula_calculator.h"
+#include "spreadsheet/formula/formula_names.h"
+#include "spreadsheet/formula/formula_value.h"
+
+namespace {
+
+using sheet::CellValue;
+using namespace sheet_test;
+
+// A workbook in memory: stored values, and formulas with or without a stored result.
+class MemoryWorkbook final : public sheet::FormulaWorkbook {
+public:
+    explicit MemoryWorkbook(std::vector<std::string> names) : names_(std::move(names)) {}
+
+    void Value(int sheet, const char* cell, CellValue value) {
+        cells_[Key(sheet, cell)].stored = std::move(value);
+    }
+    void Formula(int sheet, const char* cell, std::string formula, CellValue stored = {}) {
+        Entry& entry = cells_[Key(sheet, cell)];
+        entry.formula = std::move(formula);
+        entry.stored = std::move(stored);
+    }
+
+    int SheetCount() const override { return static_cast<int>(names_.size()); }
+    std::string SheetName(int sheet) const override { return names_.at(static_cast<std::size_t>(sheet)); }
+    sheet::CellArea UsedArea(int sheet) const override {
+        const auto found = boxes_.find(sheet);
+        if (found == boxes_.end()) {
+            return sheet::CellArea{};
+        }
+        const auto [firstRow, lastRow, firstColumn, lastColumn] = found->second;
+        return sheet::CellArea{firstRow, firstColumn, lastRow - firstRow + 1, lastColumn - firstColumn + 1};
+    }
+    std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const override {
+        ++formulaReads;
+        const auto found = cells_.find({sheet, row, column});
+        return found == cells_.end() ? std::nullopt : found->second.formula;
+    }
+    CellValue StoredValue(int sheet, int row, int column) const override {
+        const auto found = cells_.find({sheet, row, column});
+        return found == cells_.end() ? CellValue{} : found->second.stored;
+    }
+    const sheet::formula::DefinedNames* Names() const override { return names.Empty() ? nullptr : &names; }
+
+    sheet::formula::DefinedNames names;
+
+    mutable long long formulaReads = 0;
+
+private:
+    struct Entry {
+        CellValue stored;
+        std::optional<std::string> formula;
+    };
+    // The key of a cell, which widens its sheet's used area.
+    std::tuple<int, int, int> Key(int sheet, const char* cell) {
+        const std::optional<sheet::CellRef> ref = sheet::ParseCellRef(cell);
+        const auto [box, added] = boxes_.try_emplace(sheet, ref->row, ref->row, ref->column, ref->column);
+        if (!added) {
+            auto& [firstRow, lastRow, firstColumn, lastColumn] = box->second;
+            firstRow = std::min(firstRow, ref->row);
+            lastRow = std::max(lastRow, ref->row);
+            firstColumn = std::min(firstColumn, ref->column);
+            lastColumn = std::max(lastColumn, ref->column);
+        }
+        return {sheet, ref->row, ref->column};
+    }
+
+    std::vector<std::string> names_;
+    std::map<std::tuple<int, int, int>, Entry> cells_;
+    std::map<int, std::tuple<int, int, int, int>> boxes_; // first and last row, first and last column
+};
+
+// Sheet 0 "成绩": names, two subjects (one score typed as text), sex, a flag column and an error.
+// Sheet 1 "班级 信息" (a name that needs quotes), sheet 2 "Sheet2", sheet 3 "等级": sorted tables.
+// Defined names: scores (B2:B5), Local (the names, on sheet 0 only; elsewhere Sheet2!B1), and two that
+// stand for no fixed area.
+MemoryWorkbook ScoreBook() {
+    MemoryWorkbook book({"成绩", "班级 信息", "Sheet2", "等级"});
+    const char* names[] = {"张三", "李四", "王五", "赵六"};
+    const double chinese[] = {85, 92, 78, 60};
+    const char* sex[] = {"男", "女", "男", "女"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string row = std::to_string(i + 2);
+        book.Value(0, ("A" + row).c_str(), T(names[i]));
+        book.Value(0, ("B" + row).c_str(), N(chinese[i]));
+        book.Value(0, ("D" + row).c_str(), T(sex[i]));
+    }
+    book.Value(0, "C2", N(90));
+    book.Value(0, "C3", N(88));
+    book.Value(0, "C4", T("75")); // a score typed as text
+    book.Value(0, "C5", N(59.5));
+    book.Value(0, "E2", B(true));
+    book.Value(0, "E4", B(false));
+    book.Value(0, "F2", E(kNA));
+    book.Value(1, "A1", N(10));
+    book.Value(1, "A2", N(20));
+    book.Value(1, "A3", T("x"));
+    book.Value(2, "B1", N(5));
+    // 等级: grades by lower bound down A:B, the bounds descending in C, texts in D with numbers in E, and
+    // the grades across G1:K2.
+    const double bounds[] = {0, 60, 70, 80, 90};
+    const char* grades[] = {"E", "D", "C", "B", "A"};
+    const char* words[] = {"apple", "Banana", "cherry", "date", "x*y"};
+    for (int i = 0; i < 5; ++i) {
+        const std::string row = std::to_string(i + 1);
+        const std::string column(1, static_cast<char>('G' + i));
+        book.Value(3, ("A" + row).c_str(), N(bounds[i]));
+        book.Value(3, ("B" + row).c_str(), T(grades[i]));
+        book.Value(3, ("C" + row).c_str(), N(bounds[4 - i]));
+        book.Value(3, ("D" + row).c_str(), T(words[i]));
+        book.Value(3, ("E" + row).c_str(), N(i + 1));
+        book.Value(3, (column + "1").c_str(), N(bounds[i]));
+        book.Value(3, (column + "2").c_str(), T(grades[i]));
+    }
+    book.names.Add("scores", -1, "'成绩'!$B$2:$B$5");
+    book.names.Add("Local", -1, "Sheet2!$B$1");
+    book.names.Add("local", 0, "=成绩!$A$2:$A$5");
+    book.names.Add("Relative", -1, "成绩!B2");
+    book.names.Add("Half", -1, "0.5");
+    return book;
+}
+
+struct Case {
+    const char* formula;
+    CellValue expected;
+    const char* cell = "H10"; // where the formula stands (rows matter for a column used as one value)
+};
+
+// Every expected value below is worked out by hand from ScoreBook's cells.
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        // Operators, precedence, sign and percent.
+        {"1+2*3", N(7)},
+        {"(1+2)*3", N(9)},
+        {"-2^2", N(4)},
+        {"2^3^2", N(64)},
+        {"2^-1", N(0.5)},
+        {"10/4", N(2.5)},
+        {"1/0", E(kDiv0)},
+        {"0^0", E(kNum)},
+        {"50%", N(0.5)},
+        {"B2%", N(0.85)},
+        {"-B2", N(-85)},
+        {"+B2", N(85)},
+        {"=B2*2", N(170)},
+        {" B2 + 1 ", N(86)},
+        {"\"a\"&\"b\"&1", T("ab1")},
+        // Coercion: a text that holds a number counts in arithmetic, an empty cell is 0 or "".
+        {"C4+1", N(76)},
+        {"\"12\"+1", N(13)},
+        {"\" 1,234 \"*1", N(1234)},
+        {"\"abc\"+1", E(kValue)},
+        {"TRUE+1", N(2)},
+        {"E3+1", N(1)},
+        {"E3&\"x\"", T("x")},
+        {"E3", N(0)},
+        {"A2&B2", T("张三85")},
+        {"B5/8&\"\"", T("7.5")},
+        {"1/3&\"\"", T("0.333333333333333")},
+        {"E2&\"\"", T("TRUE")},
+        {"F2+1", E(kNA)},
+        {"F2&\"x\"", E(kNA)},
+        // Comparisons: numbers before texts before TRUE/FALSE, texts without case, 15 digits.
+        {"\"abc\"=\"ABC\"", B(true)},
+        {"1<\"a\"", B(true)},
+        {"\"a\"<TRUE", B(true)},
+        {"E3=0", B(true)},
+        {"E3=\"\"", B(true)},
+        {"B2<>85", B(false)},
+        {"B3>=92", B(true)},
+        {"B3<=91", B(false)},
+        {"\"b\">\"a\"", B(true)},
+        {"0.1+0.2=0.3", B(true)},
+        {"C4=75", B(false)},
+        // References: absolute, other sheets (quoted, Chinese, any case), ranges, whole columns and rows.
+        {"$B$2+B$3+$B4", N(85 + 92 + 78)},
+        {"'班级 信息'!A1+Sheet2!B1", N(15)},
+        {"SUM('班级 信息'!A1:A3)", N(30)},
+        {"sheet2!$B$1*2", N(10)},
+        {"'成绩'!B2", N(85)},
+        {"SUM(B:B)", N(85 + 92 + 78 + 60)},
+        {"SUM($B:$C)", N(85 + 92 + 78 + 60 + 90 + 88 + 59.5)},
+        {"SUM(3:3)", N(92 + 88)},
+        {"B:B*2", N(92 * 2), "H3"},
+        // Whole columns and rows over arrays: the empty cells beyond the used rows count as empty.
+        {"SUMPRODUCT((B:B<80)*1)", N(1048576 - 4 + 2)},
+        {"SUMPRODUCT((B:B>80)*1)", N(2)},
+        {"SUMPRODUCT((B:B=0)*1)", N(1048576 - 4)},
+        {"SUMPRODUCT(--(B:B<>\"\"))", N(4)},
+        {"SUMPRODUCT((B:B>B4)*(D:D=\"男\"))", N(1)},
+        {"SUMPRODUCT(A:A,B:B,C:C)", N(0)},
+        {"SUMPRODUCT(B:B,C:C)", N(85 * 90 + 92 * 88 + 60 * 59.5)},
+        {"SUMPRODUCT((3:3>0)*1)", N(4)},
+        {"SUMPRODUCT((B:B+1)*1)", N(85 + 92 + 78 + 60 + 1048576)},
+        {"SUMPRODUCT((B:B>0)/(B:B>0))", E(kDiv0)},
+        {"SUMPRODUCT((Sheet2!A:XFD=0)*1)", N(17179869184.0 - 1)},
+        {"SUMPRODUCT((Sheet2!A:XFD<>0)+0.5)", N(1.5 + (17179869184.0 - 1) * 0.5)},
+        {"SUMPRODUCT(B:B*F:F)", E(kNA)},
+        {"SUMPRODUCT(B:B,B1:B9)", E(kValue)},
+        {"COUNTIF(B:B,\"\")", N(1048576 - 4)},
+        {"COUNTIF(B:B,\">\"&B4)", N(2)},
+        {"SUMPRODUCT((B:B>B4)*1)+1", N(3)},
+        {"AND(B:B>0)", B(true), "H3"},
+        {"SUM(B:B)", N(85 + 92 + 78 + 60)},
+        {"B2:B5", N(78), "H4"},
+        {"B2:B5", E(kValue), "H9"},
+        {"B2:C2", N(90), "C20"},
+        {"#N/A", E(kNA)},
+        {"B2+#REF!", E(kRef)},
+        // Sums, averages, extremes and counts: texts in a range do not count, texts given directly do.
+        {"SUM(B2:C5)", N(85 + 92 + 78 + 60 + 90 + 88 + 59.5)},
+        {"SUM(B2,\"5\",TRUE)", N(91)},
+        {"SUM(C4)", N(0)},
+        {"SUM(C4+0)", N(75)},
+        {"SUM(B2:F2)", E(kNA)},
+        {"SUM(\"x\")", E(kValue)},
+        {"AVERAGE(B2:B5)", N((85 + 92 + 78 + 60) / 4.0)},
+        {"AVERAGE(C2:C5)", N((90 + 88 + 59.5) / 3)},
+        {"AVERAGE(E2:E5)", E(kDiv0)},
+        {"MAX(B2:C5)", N(92)},
+        {"MIN(B2:C5)", N(59.5)},
+        {"MAX(E2:E5)", N(0)},
+        {"MIN(B2:B5,50)", N(50)},
+        {"COUNT(B2:C5)", N(7)},
+        {"COUNT(A2:F5,\"3\",TRUE,\"x\")", N(9)},
+        {"COUNTA(A2:F5)", N(4 + 4 + 4 + 4 + 2 + 1)},
+        {"COUNTA(A1:A9,\"\")", N(5)},
+        // Rounding as the decimal number shows: 2.675 rounds up although its binary form lies below.
+        {"ROUND(2.675,2)", N(2.68)},
+        {"ROUND(-2.5,0)", N(-3)},
+        {"ROUND(1234.5,-2)", N(1200)},
+        {"ROUND(B5/7,1)", N(8.6)},
+        {"ROUNDUP(3.14159,2)", N(3.15)},
+        {"ROUNDUP(-3.14159,1)", N(-3.2)},
+        {"ROUNDUP(0.1*3,1)", N(0.3)},
+        {"ROUNDDOWN(3.999,0)", N(3)},
+        {"ROUNDDOWN(-3.999,1)", N(-3.9)},
+        {"INT(-3.5)", N(-4)},
+        {"INT(3.9)", N(3)},
+        {"ABS(-4)", N(4)},
+        {"MOD(10,3)", N(1)},
+        {"MOD(-1,3)", N(2)},
+        {"MOD(1,-3)", N(-2)},
+        {"MOD(5,0)", E(kDiv0)},
+        // Conditions.
+        {"IF(B2>80,\"优\",\"良\")", T("优")},
+        {"IF(B5>80,\"优\")", B(false)},
+        {"IF(TRUE,,1)", N(0)},
+        {"IF(\"abc\",1,2)", E(kValue)},
+        {"IF(B2>80,B3,B4)", N(92)},
+        {"IF(1,\"x\",1/0)", T("x")},
+        {"IFERROR(1/0,\"x\")", T("x")},
+        {"IFERROR(B2,\"x\")", N(85)},
+        {"IFERROR(F2,0)", N(0)},
+        {"AND(TRUE,B2>80)", B(true)},
+        {"AND(B2:B5)", B(true)},
+        {"AND(A2:A5)", E(kValue)},
+        {"OR(FALSE,0)", B(false)},
+        {"OR(E2:E5)", B(true)},
+        {"NOT(0)", B(true)},
+        {"NOT(B2>80)", B(false)},
+        // Conditional sums and counts.
+        {"SUMIF(D2:D5,\"男\",B2:B5)", N(85 + 78)},
+        {"SUMIF(D2:D5,\"男\",B2)", N(85 + 78)},
+        {"SUMIF(B2:B5,\">80\")", N(85 + 92)},
+        {"SUMIF(B2:B5,\">=\"&B4)", N(85 + 92 + 78)},
+        {"COUNTIF(D2:D5,\"女\")", N(2)},
+        {"COUNTIF(B2:C5,\">=88\")", N(3)},
+        {"COUNTIF(A2:A5,\"张*\")", N(1)},
+        {"COUNTIF(A2:A5,\"?四\")", N(1)},
+        {"COUNTIF(E2:E5,\"\")", N(2)},
+        {"COUNTIF(A1:A10,\"\")", N(6)},
+        {"COUNTIF(C2:C5,75)", N(1)},
+        {"COUNTIF(B2:B5,\"<>85\")", N(3)},
+        {"COUNTIF(D2:D5,A2)", N(0)},
+        {"AVERAGEIF(D2:D5,\"女\",C2:C5)", N((88 + 59.5) / 2)},
+        {"AVERAGEIF(B2:B5,\"<80\")", N((78 + 60) / 2.0)},
+        {"AVERAGEIF(D2:D5,\"x\",B2:B5)", E(kDiv0)},
+        // Ranks and products.
+        {"RANK(B3,B2:B5)", N(1)},
+        {"RANK(B5,$B$2:$B$5)", N(4)},
+        {"RANK(B5,B2:B5,1)", N(1)},
+        {"RANK(99,B2:B5)", E(kNA)},
+        {"_xlfn.RANK.EQ(B4,B2:B5)", N(3)},
+        {"SUMPRODUCT(B2:B5,C2:C5)", N(85 * 90 + 92 * 88 + 78 * 0 + 60 * 59.5)},
+        {"SUMPRODUCT((D2:D5=\"男\")*(B2:B5))", N(85 + 78)},
+        {"SUMPRODUCT((B2:B5>80)*1)", N(2)},
+        {"SUMPRODUCT(--(LEFT(A2:A5,1)=\"李\"))", N(1)},
+        {"SUMPRODUCT(B2:B3,B2:B4)", E(kValue)},
+        // Texts, counted in characters.
+        {"LEN(\"张三abc\")", N(5)},
+        {"LEN(B2)", N(2)},
+        {"LEFT(\"张三丰\",2)", T("张三")},
+        {"LEFT(\"abc\")", T("a")},
+        {"LEFT(\"abc\",-1)", E(kValue)},
+        {"RIGHT(\"张三丰\",1)", T("丰")},
+        {"RIGHT(\"abc\",9)", T("abc")},
+        {"MID(\"abcdef\",2,3)", T("bcd")},
+        {"MID(\"abc\",5,2)", T("")},
+        {"MID(\"abc\",0,1)", E(kValue)},
+        {"LEFT(12345,2)", T("12")},
+        {"CONCATENATE(A2,\"-\",B2)", T("张三-85")},
+        {"CONCATENATE(TRUE,1.5)", T("TRUE1.5")},
+        {"VALUE(\"1,234\")", N(1234)},
+        {"VALUE(\" 12 \")", N(12)},
+        {"VALUE(\"50%\")", N(0.5)},
+        {"VALUE(\"1,23\")", E(kValue)},
+        {"VALUE(\"x\")", E(kValue)},
+        {"VALUE(C4)", N(75)},
+        // TEXT with plain number formats.
+        {"TEXT(1234.567,\"#,##0.00\")", T("1,234.57")},
+        {"TEXT(12345678,\"#,##0\")", T("12,345,678")},
+        {"TEXT(0.256,\"0.0%\")", T("25.6%")},
+        {"TEXT(5,\"000\")", T("005")},
+        {"TEXT(3.14159,\"0.00\")", T("3.14")},
+        {"TEXT(-3.5,\"0\")", T("-4")},
+        {"TEXT(2.5,\"0.#\")", T("2.5")},
+        {"TEXT(2,\"0.#\")", T("2.")},
+        {"TEXT(0.5,\"#.00\")", T(".50")},
+        {"TEXT(B2,\"0分\")", T("85分")},
+        {"TEXT(B2,\"\"\"第\"\"0\"\"名\"\"\")", T("第85名")},
+        {"TEXT(-5,\"0;(0)\")", T("(5)")},
+        {"TEXT(0,\"0;-0;\"\"零\"\"\")", T("零")},
+        {"TEXT(\"abc\",\"0.00\")", T("abc")},
+        {"TEXT(C4,\"0.0\")", T("75.0")},
+        {"TEXT(1234,\"General\")", T("1234")},
+        {"TEXT(1500000,\"0.0,,\")", T("1.5")},
+        {"TEXT(1234,\"[Red]0\")", T("1234")},
+        // Lookups: exact (wildcards, any case) and sorted, by column and by row; their errors.
+        {"VLOOKUP(\"李四\",A2:D5,2,FALSE)", N(92)},
+        {"VLOOKUP(\"李四\",A2:D5,2,0)", N(92)},
+        {"VLOOKUP(\"李*\",A2:D5,4,FALSE)", T("女")},
+        {"VLOOKUP(\"?五\",A2:B5,2,FALSE)", N(78)},
+        {"VLOOKUP(\"王五\",A2:C5,3,FALSE)", T("75")},
+        {"VLOOKUP(\"张三\",A:B,2,FALSE)", N(85)},
+        {"VLOOKUP(\"赵六\",A2:E5,5,FALSE)", N(0)},
+        {"VLOOKUP(\"赵六\",A2:E5,5,FALSE)&\"\"", T("")},
+        {"VLOOKUP(\"BANANA\",等级!D1:E5,2,FALSE)", N(2)},
+        {"VLOOKUP(\"x~*y\",等级!D1:E5,2,FALSE)", N(5)},
+        {"VLOOKUP(\"nobody\",A2:B5,2,FALSE)", E(kNA)},
+        {"VLOOKUP(\"75\",等级!A1:B5,2,FALSE)", E(kNA)},
+        {"VLOOKUP(\"张三\",A2:B5,3,FALSE)", E(kRef)},
+        {"VLOOKUP(\"张三\",A2:B5,0,FALSE)", E(kValue)},
+        {"VLOOKUP(1/0,A2:B5,2,FALSE)", E(kDiv0)},
+        {"VLOOKUP(75,等级!A1:B5,2)", T("C")},
+        {"VLOOKUP(75,等级!A1:B5,2,TRUE)", T("C")},
+        {"VLOOKUP(90,等级!A1:B5,2,TRUE)", T("A")},
+        {"VLOOKUP(100,等级!A:B,2)", T("A")},
+        {"VLOOKUP(-1,等级!A1:B5,2)", E(kNA)},
+        {"VLOOKUP(60,等级!A1:B5,2,)", T("D")},
+        {"VLOOKUP(65,等级!A1:B5,2,)", E(kNA)},
+        {"HLOOKUP(75,等级!G1:K2,2)", T("C")},
+        {"HLOOKUP(80,等级!G1:K2,2,FALSE)", T("B")},
+        {"HLOOKUP(80,等级!G1:K2,3,FALSE)", E(kRef)},
+        {"HLOOKUP(5,等级!G1:K2,2)", T("E")},
+        {"HLOOKUP(\"APPLE\",等级!1:2,2,FALSE)", T("Banana")},
+        {"LOOKUP(75,等级!A1:A5,等级!B1:B5)", T("C")},
+        {"LOOKUP(75,等级!A1:B5)", T("C")},
+        {"LOOKUP(75,等级!G1:K2)", T("C")},
+        {"LOOKUP(-5,等级!A1:A5,等级!B1:B5)", E(kNA)},
+        {"LOOKUP(85,等级!A1:A5,等级!G1:K1)", N(80)},
+        {"LOOKUP(85,等级!A1:A5,等级!B1)", T("B")},
+        {"LOOKUP(\"c\",等级!D1:D4,等级!E1:E4)", N(2)},
+        {"MATCH(78,B2:B5,0)", N(3)},
+        {"MATCH(75,等级!A1:A5)", N(3)},
+        {"MATCH(75,等级!A1:A5,1)", N(3)},
+        {"MATCH(75,等级!C1:C5,-1)", N(2)},
+        {"MATCH(95,等级!C1:C5,-1)", E(kNA)},
+        {"MATCH(\"李四\",A:A,0)", N(3)},
+        {"MATCH(\"b*\",等级!D1:D5,0)", N(2)},
+        {"MATCH(\"x~*y\",等级!D1:D5,0)", N(5)},
+        {"MATCH(85,B2:C3,0)", E(kNA)},
+        {"MATCH(70,等级!G1:K1,0)", N(3)},
+        {"INDEX(A2:D5,2,4)", T("女")},
+        {"INDEX(B2:B5,3)", N(78)},
+        {"INDEX(等级!G1:K1,3)", N(70)},
+        {"INDEX(A2:D5,5,1)", E(kRef)},
+        {"INDEX(B2:C5,2,3)", E(kRef)},
+        {"INDEX(A2:D5,-1,1)", E(kValue)},
+        {"INDEX(A2:B5,2,1,2)", E(kRef)},
+        {"SUM(INDEX(B2:C5,0,2))", N(90 + 88 + 59.5)},
+        {"SUM(INDEX(B2:C5,2,0))", N(92 + 88)},
+        {"INDEX(B:B,MATCH(\"王五\",A:A,0))", N(78)},
+        {"INDEX(A2:D5,MATCH(MAX(B2:B5),B2:B5,0),1)", T("李四")},
+        {"INDEX(ROW(A1:A3),2)", N(2)},
+        // Where a formula stands, and references made from text.
+        {"ROW()", N(10)},
+        {"COLUMN()", N(8)},
+        {"ROW(B3:B5)", N(3)},
+        {"COLUMN(C:D)", N(3)},
+        {"SUMPRODUCT(ROW(A1:A3))", N(6)},
+        {"INDIRECT(\"B\"&ROW())+0", N(92), "H3"},
+        {"INDIRECT(\"Sheet2!B1\")*2", N(10)},
+        {"SUM(INDIRECT(\"B2:B5\"))", N(85 + 92 + 78 + 60)},
+        {"INDIRECT(\"'班级 信息'!A2\")", N(20)},
+        {"SUM(INDIRECT(\"scores\"))", N(85 + 92 + 78 + 60)},
+        {"INDIRECT(\"nowhere\")", E(kRef)},
+        // Counts, sums and averages over several conditions.
+        {"COUNTIFS(D2:D5,\"男\",B2:B5,\">80\")", N(1)},
+        {"COUNTIFS(D:D,\"女\",B:B,\"<70\")", N(1)},
+        {"COUNTIFS(A2:A5,\"*\")", N(4)},
+        {"COUNTIFS(E:E,\"\",D:D,\"\")", N(1048576 - 4)},
+        {"COUNTIFS(D2:D5,\"男\",B2:B4,\">80\")", E(kValue)},
+        {"COUNTIFS(D2:D5,\"男\",B2:B5)", E(kValue)},
+        {"SUMIFS(B2:B5,D2:D5,\"男\")", N(85 + 78)},
+        {"SUMIFS(C2:C5,D2:D5,\"男\",B2:B5,\">=80\")", N(90)},
+        {"SUMIFS(C:C,D:D,\"女\")", N(88 + 59.5)},
+        {"SUMIFS(B2:B5,D2:D4,\"男\")", E(kValue)},
+        {"AVERAGEIFS(B2:B5,D2:D5,\"女\")", N(76)},
+        {"AVERAGEIFS(B2:B5,D2:D5,\"x\")", E(kDiv0)},
+        {"AVERAGEIFS(C2:C5,A2:A5,\"?三\")", N(90)},
+        // Defined names that stand for an area: global, or the sheet's own before the global one.
+        {"SUM(scores)", N(85 + 92 + 78 + 60)},
+        {"VLOOKUP(92,scores,1,FALSE)", N(92)},
+        {"MATCH(78,SCORES,0)", N(3)},
+        {"COUNTA(local)", N(4)},
+        {"COUNTIF(local,\"张*\")", N(1)},
+        // Names of functions in any case.
+        {"sum(B2:B3)", N(177)},
+        {"Round(B5/7, 2)", N(8.57)},
+    };
+    return cases;
+}
+
+TEST(FormulaCalculator, ComputesEachKindOfFormula) {
+    for (const Case& c : Cases()) {
+        MemoryWorkbook book = ScoreBook();
+        book.Formula(0, c.cell, c.formula);
+        sheet::FormulaCalculator calculator(book);
+        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(c.cell);
+        CellValue value;
+        try {
+            value = calculator.Value(0, at->row, at->column);
+        } catch (const sheet::SpreadsheetError& e) {
+            ADD_FAILURE() << c.formula << ": " << e.what();
+            continue;
+        }
+        EXPECT_TRUE(Same(value, c.expected))
+            << c.formula << " gives " << Show(value) << ", expected " << Show(c.expected);
+    }
+}
+
+// Formulas it cannot compute and whose cell holds no result are said, with the sheet, cell and formula.
+TEST(FormulaCalculator, FormulasItCannotComputeAreSaid) {
+    const char* const formulas[] = {
+        "ISBLANK(B2)",                // a function it does not know
+        "[1]Sheet1!A1",               // another workbook
+        "'C:\\x\\[a.xlsx]Sheet1'!A1", // another workbook, quoted
+        "Sheet2:Sheet3!A1",           // several sheets
+        "Totals+1",                   // a name the workbook does not define
+        "Relative+1",                 // a name whose reference moves with the cell
+        "Half*2",                     // a name that stands for a value
+        "INDIRECT(\"B2\",FALSE)",     // a reference in the other notation
+        "SUM({1,2})",                 // an array constant
+        "{SUM(B2:B5*C2:C5)}",         // an array formula
+        "Nowhere!A1",                 // no such sheet
+        "SUM(1",                      // not a formula
+        "TEXT(B2,\"yyyy-mm-dd\")",    // a date format
+        "ROUND(1)",                   // too few arguments
+        "SUMPRODUCT(A:A*2:2)",        // a whole column times a whole row: 17 billion items
+        "",                           // nothing
+    };
+    for (const char* formula : formulas) {
+        MemoryWorkbook book = ScoreBook();
+        book.Formula(0, "H7", formula);
+        book.Formula(0, "H8", "H7+1"); // read first: it needs H7
+        sheet::FormulaCalculator calculator(book);
+        try {
+            calculator.Value(0, 8, 8);
+            ADD_FAILURE() << formula << " was computed";
+        } catch (const sheet::SpreadsheetError& e) {
+            EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::FormulaNotComputed) << formula;
+            ASSERT_NE(e.FormulaCell(), nullptr) << formula;
+            EXPECT_EQ(e.FormulaCell()->sheet, "成绩");
+            EXPECT_EQ(e.FormulaCell()->cell, "H7");
+            EXPECT_EQ(e.FormulaCell()->formula, formula);
+        }
+    }
+}
+
+// A formula that cannot be computed keeps the result its file holds, and formulas that need it use that.
+TEST(FormulaCalculator, AStoredResultStandsForAFormulaItCannotCompute) {
+    MemoryWorkbook book = ScoreBook();
+    book.Formula(0, "H2", "ISBLANK(B2)", N(7));
+    book.Formula(0, "H3", "H2+1");
+    sheet::FormulaCalculator calculator(book);
+    EXPECT_TRUE(Same(calculator.Value(0, 3, 8), N(8)));
+    EXPECT_TRUE(Same(calculator.Value(0, 2, 8), N(7)));
+}
+
+TEST(FormulaCalculator, CircularReferencesAreSaid) {
+    struct Circle {
+        std::vector<std::pair<const char*, const char*>> formulas;
+        const char* read;
+    };
+    const Circle circles[] = {
+        {{{"A1", "A1+1"}}, "A1"},
+        {{{"A1", "B1+1"}, {"B1", "C1*2"}, {"C1", "A1"}}, "A1"},
+        {{{"A1", "SUM(A1:A3)"}, {"A2", "1"}}, "A2"},
+        {{{"A1", "IF(TRUE,B1,0)"}, {"B1", "A1"}}, "B1"},
+    };
+    for (const Circle& circle : circles) {
+        MemoryWorkbook book({"S"});
+        for (const auto& [cell, formula] : circle.formulas) {
+            book.Formula(0, cell, formula);
+        }
+        sheet::FormulaCalculator calculator(book);
+        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(circle.read);
+        // A2 = 1 stands outside the circle of A1 and reads alone.
+        if (std::string(circle.read) == "A2") {
+            EXPECT_TRUE(Same(calculator.Value(0, at->row, at->column), N(1)));
+            EXPECT_THROW(calculator.Value(0, 1, 1), sheet::SpreadsheetError);
+            continue;
+        }
+        try {
+            calculator.Value(0, at->row, at->column);
+            ADD_FAILURE() << circle.formulas.front().second << " was computed";
+        } catch (const sheet::SpreadsheetError& e) {
+            EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::FormulaNotComputed);
+            ASSERT_NE(e.FormulaCell(), nullptr);
+            EXPECT_EQ(e.FormulaCell()->sheet, "S");
+        }
+    }
+}
+
+// Formulas that read other formulas compute those first, however long the chain: a running total
+// down 20,000 rows, each row adding to the row above.
+TEST(FormulaCalculator, LongChainsOfFormulasAreComputed) {
+    MemoryWorkbook book({"S"});
+    constexpr int kRows = 20000;
+    book.Value(0, "A1", N(1));
+    book.Value(0, "B1", N(1));
+    for (int row = 2; row <= kRows; ++row) {
+        const std::string r = std::to_string(row);
+        const std::string above = std::to_string(row - 1);
+        book.Value(0, ("A" + r).c_str(), N(row));
+        book.Formula(0, ("B" + r).c_str(), "B" + above + "+A" + r);
+    }
+    book.Formula(0, "C1", "SUM(B1:B" + std::to_string(kRows) + ")");
+    sheet::FormulaCalculator calculator(book);
+    const double n = kRows;
+    EXPECT_TRUE(Same(calculator.Value(0, kRows, 2), N(n * (n + 1) / 2)));
+    // The sum of the running totals: sum of k(k+1)/2 for k = 1..n.
+    EXPECT_TRUE(Same(calculator.Value(0, 1, 3), N(n * (n + 1) * (n + 2) / 6)));
+}
+
+std::string Repeat(std::string_view part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += part;
+    }
+    return text;
+}
+
+// Long formulas compute as long as they nest shallowly; a formula nested deeper than the calculator
+// reads is said like any formula it cannot compute, whatever its shape, and never exhausts the stack.
+TEST(FormulaCalculator, DeepFormulasAreSaidAndLongOnesComputed) {
+    struct Shape {
+        const char* what;
+        std::string formula;
+        std::optional<CellValue> expected; // nullopt: too deep to compute
+    };
+    const int deep = 100'000;
+    const Shape shapes[] = {
+        {"a chain of 8,001 additions (16,001 characters)", "1" + Repeat("+1", 8000), N(8001)},
+        {"a chain of 100,000 additions", "1" + Repeat("+1", deep), N(deep + 1)},
+        {"a chain of mixed operators", "2" + Repeat("*1-1+1", 20000), N(2)},
+        {"a chain of comparisons and joins", "1" + Repeat("&1=1", 20000), B(false)},
+        {"a sum over many cells", "B2" + Repeat("+B2", 20000), N(85.0 * 20001)},
+        {"90 nested functions", Repeat("ABS(", 90) + "-1" + Repeat(")", 90), N(1)},
+        {"90 nested parentheses", Repeat("(", 90) + "1" + Repeat(")", 90), N(1)},
+        {"90 signs", Repeat("-", 90) + "1", N(1)},
+        {"96 signs over an array", "SUMPRODUCT(" + Repeat("-", 96) + "B2:B5)", N(85 + 92 + 78 + 60)},
+        {"95 nested conditions", Repeat("IF(TRUE,", 95) + "1" + Repeat(")", 95), N(1)},
+        {"nested parentheses", Repeat("(", deep) + "1" + Repeat(")", deep), std::nullopt},
+        {"parentheses that never close", Repeat("(", deep), std::nullopt},
+        {"signs", Repeat("-", deep) + "1", std::nullopt},
+        {"alternating signs", Repeat("+-", deep) + "1", std::nullopt},
+        {"percent signs", "1" + Repeat("%", deep), std::nullopt},
+        {"nested functions", Repeat("ABS(", deep) + "1" + Repeat(")", deep), std::nullopt},
+        {"nested function arguments", Repeat("IF(TRUE,", deep) + "1" + Repeat(")", deep), std::nullopt},
+        {"operators grouped to the right", Repeat("1+(", deep) + "1" + Repeat(")", deep), std::nullopt},
+        {"powers of signs", Repeat("-1^", deep) + "1", N(-1)},
+        {"nested signs and parentheses", Repeat("-(", deep) + "1" + Repeat(")", deep), std::nullopt},
+        {"101 nested functions", Repeat("ABS(", 101) + "1" + Repeat(")", 101), std::nullopt},
+    };
+    for (const Shape& shape : shapes) {
+        MemoryWorkbook book = ScoreBook();
+        book.Formula(0, "H7", shape.formula);
+        sheet::FormulaCalculator calculator(book);
+        if (shape.expected) {
+            try {
+                const CellValue value = calculator.Value(0, 7, 8);
+                EXPECT_TRUE(Same(value, *shape.expected)) << shape.what << " gives " << Show(value);
+            } catch (const sheet::SpreadsheetError& e) {
+                ADD_FAILURE() << shape.what << ": " << e.what();
+            }
+            continue;
+        }
+        try {
+            calculator.Value(0, 7, 8);
+            ADD_FAILURE() << shape.what << " was computed";
+        } catch (const sheet::SpreadsheetError& e) {
+            EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::FormulaNotComputed) << shape.what;
+            ASSERT_NE(e.FormulaCell(), nullptr) << shape.what;
+            EXPECT_EQ(e.FormulaCell()->cell, "H7") << shape.what;
+            EXPECT_EQ(e.FormulaCell()->formula, shape.formula) << shape.what;
+        }
+    }
+}
+
+// Each formula is computed once; Clear forgets the results after cells changed.
+TEST(FormulaCalculator, ComputesOnceUntilCleared) {
+    MemoryWorkbook book({"S"});
+    book.Value(0, "A1", N(2));
+    book.Formula(0, "B1", "A1*10");
+    book.Formula(0, "C1", "B1+B1+B1");
+    sheet::FormulaCalculator calculator(book);
+    EXPECT_TRUE(Same(calculator.Value(0, 1, 3), N(60)));
+    const long long reads = book.formulaReads;
+    EXPECT_TRUE(Same(calculator.Value(0, 1, 3), N(60)));
+    EXPECT_TRUE(Same(calculator.Value(0, 1, 2), N(20)));
+    EXPECT_EQ(book.formulaReads, reads);
+    book.Value(0, "A1", N(3));
+    EXPECT_TRUE(Same(calculator.Value(0, 1, 3), N(60)));
+    calculator.Clear();
+    EXPECT_TRUE(Same(calculator.Value(0, 1, 3), N(90)));
+}
+
+// A formula computed over a large column read by every row (RANK down a list) reads that column once.
+TEST(FormulaCalculator, EveryRowRankingAColumnStaysLinear) {
+    MemoryWorkbook book({"S"});
+    constexpr int kRows = 3000;
+    for (int row = 1; row <= kRows; ++row) {
+        const std::string r = std::to_string(row);
+        book.Value(0, ("A" + r).c_str(), N(row % 100));
+        book.Formula(0, ("B" + r).c_str(), "RANK(A" + r + ",$A$1:$A$" + std::to_string(kRows) + ")");
+    }
+    sheet::FormulaCalculator calculator(book);
+    for (int row = 1; row <= kRows; ++row) {
+        // Values 0..99 appear 30 times each: a value v has (99 - v) * 30 larger ones.
+        ASSERT_TRUE(Same(calculator.Value(0, row, 2), N((99 - row % 100) * 30 + 1))) << row;
+    }
+    EXPECT_LT(book.formulaReads, 10LL * kRows); // read cell by cell it would be kRows * kRows
+}
+
+// Ranks over a whole column, as lists rank their students: every formula costs the rows in use, not the
+// column's million rows, and empty cells below the list rank as empty.
+TEST(FormulaCalculator, WholeColumnRanksCostTheRowsInUse) {
+    MemoryWorkbook book({"S"});
+    constexpr int kRows = 3000;
+    book.Value(0, "A1", T("分数"));
+    for (int row = 2; row <= kRows + 1; ++row) {
+        const std::string r = std::to_string(row);
+        book.Value(0, ("A" + r).c_str(), N(row % 100));
+        book.Formula(0, ("B" + r).c_str(), "SUMPRODUCT((A:A>A" + r + ")*1)+1");
+        book.Formula(0, ("C" + r).c_str(), "COUNTIF(A:A,\">\"&A" + r + ")+1");
+    }
+    sheet::FormulaCalculator calculator(book);
+    for (int row = 2; row <= kRows + 1; ++row) {
+        // Values 0..99 appear 30 times each; the header text ranks above every number for SUMPRODUCT.
+        const double rank = (99 - row % 100) * 30 + 1;
+        ASSERT_TRUE(Same(calculator.Value(0, row, 2), N(rank + 1))) << row;
+        ASSERT_TRUE(Same(calculator.Value(0, row, 3), N(rank))) << row;
+    }
+}
+
+} // namespace

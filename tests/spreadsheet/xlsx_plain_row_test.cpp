@@ -1,0 +1,284 @@
+// Rows of plain cells are kept as their text, not as a tree: which rows are, that they read, index, style
+// and save as the same rows kept as trees do, and that nothing in a file passes for such a row.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/document/workbook_document.h"
+#include "spreadsheet/xlsx/xlsx_document.h"
+#include "spreadsheet/zip/zip_package.h"
+#include "spreadsheet_test_support.h"
+
+namespace {
+
+using sheet::CellValue;
+using sheet_test::TempFolder;
+
+TEST(XlsxPlainRows, RowsOfPlainCellsAreKeptAsTextAndOthersAsTrees) {
+    const struct {
+        const char* what;
+        const char* row;
+        bool plain;
+    } cases[] = {
+        {"values of every type",
+         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c t=\"b\"><v>1</v></c><c><v/></c></row>", true},
+        {"cells of a format only among values",
+         "<row r=\"1\"><c r=\"A1\" s=\"2\"/><c r=\"B1\"><v>1</v></c></row>", true},
+        {"a prefixed row", "<x:row r=\"1\"><x:c><x:v>1</x:v></x:c></x:row>", true},
+        {"a text with a question mark and a '>'", "<row r=\"1\"><c t=\"str\"><v>a?>b</v></c></row>", true},
+        {"a formula", "<row r=\"1\"><c><f>1+1</f><v>2</v></c></row>", false},
+        {"an inline string", "<row r=\"1\"><c t=\"inlineStr\"><is><t>a</t></is></c></row>", false},
+        {"an entity", "<row r=\"1\"><c t=\"str\"><v>a&amp;b</v></c></row>", false},
+        {"the end of a section in a text", "<row r=\"1\"><c t=\"str\"><v>a]]>b</v></c></row>", false},
+        {"a carriage return", "<row r=\"1\"><c t=\"str\"><v>a\rb</v></c></row>", false},
+        {"a comment", "<row r=\"1\"><!--c--><c><v>1</v></c></row>", false},
+        {"character data of plain text", "<row r=\"1\"><c t=\"str\"><v><![CDATA[a]]></v></c></row>", true},
+        {"character data of markup", "<row r=\"1\"><c t=\"str\"><v><![CDATA[<a>]]></v></c></row>", false},
+        {"an element after the value", "<row r=\"1\"><c><v>1</v><extLst/></c></row>", false},
+        {"a text of the cell itself", "<row r=\"1\"><c>1</c></row>", false},
+        {"an end tag of another element", "<row r=\"1\"><c><v>1</c></v></row>", false},
+    };
+    for (const auto& c : cases) {
+        for (const bool bytewise : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (bytewise ? ", byte by byte" : ""));
+            const std::string kept = sheet_test::ThinPart("<worksheet><sheetData>" + std::string(c.row) +
+                                                              "</sheetData></worksheet>",
+                                                          true, bytewise)
+                                         .xml;
+            EXPECT_EQ(kept.find("<![CDATA[<") != std::string::npos, c.plain) << kept;
+        }
+    }
+}
+
+constexpr char kStyles[] =
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"2\"><font><sz val=\"11\"/></font><font><b/><sz val=\"11\"/></font></fonts>"
+    "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
+    "<borders count=\"1\"><border/></borders><cellStyleXfs count=\"1\"><xf/></cellStyleXfs>"
+    "<cellXfs count=\"2\"><xf/><xf fontId=\"1\" applyFont=\"1\"/></cellXfs></styleSheet>";
+
+// Rows of every kind of plain cell: values of each type, with and without references, cells of a
+// format only (bold) among them, a row that is bold as a whole, a cell of two values, an inline string's
+// cell without its string, a style number with a blank before it, a cell of the last column.
+const std::vector<std::string> kRows = {
+    "<row r=\"1\" spans=\"1:8\"><c r=\"A1\" t=\"s\"><v>0</v></c><c t=\"str\"><v>a?>b</v></c>"
+    "<c r=\"D1\" t=\"b\"><v>1</v></c><c r=\"E1\" t=\"e\"><v>#N/A</v></c><c r=\"F1\" s=\"1\"/><c r=\"G1\" "
+    "s=\"1\"/>"
+    "<c r=\"H1\"><v>2.5</v></c></row>",
+    "<row r=\"3\" s=\"1\" customFormat=\"1\"><c r=\"B3\" t=\"d\"><v>2020-01-02T00:00:00</v></c>"
+    "<c r=\"C3\" vm=\"1\"/><c s=\"1\"><v>7</v></c></row>",
+    "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>1</v></c><c r=\"B4\" t=\"str\"><v> </v></c>"
+    "<c r=\"C4\"><v>3</v><v>4</v></c><c r=\"D4\" t=\"inlineStr\"></c><c r=\"E4\" s=\" 1\"><v>5</v></c></row>",
+    "<row r=\"6\"><c r=\"XFD6\"><v>1</v></c></row>",
+};
+
+// A workbook of those rows; trees: each row holds a comment, which keeps it a tree.
+void WriteRows(const std::string& path, bool trees) {
+    std::string part =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    for (const std::string& row : kRows)
+        part +=
+            trees ? row.substr(0, row.find('>') + 1) + "<!--tree-->" + row.substr(row.find('>') + 1) : row;
+    part += "</sheetData></worksheet>";
+    sheet_test::WriteSheetsPackage(path, 1, [&](int) -> const std::string& { return part; },
+                                   {{"sharedStrings", "sharedStrings.xml",
+                                     "<sst "
+                                     "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                                     "main\"><si><t>名</t></si><si><t>x</t></si>"
+                                     "</sst>"},
+                                    {"styles", "styles.xml", kStyles}});
+}
+
+// What a document shows of the sheet: every cell's value, where the next value lies from it, the used
+// area, and every cell's font (asked last: asking for a cell's element would make its row a tree).
+std::string Shown(const sheet::WorkbookDocument& doc) {
+    const int columns[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, sheet::kMaxXlsxColumns};
+    std::string shown;
+    for (int row = 1; row <= 7; ++row) {
+        for (const int column : columns) {
+            const CellValue v = doc.Cell(0, row, column);
+            const std::optional<sheet::CellPosition> next = doc.NextValueCell(0, row, column);
+            shown += sheet::FormatCellRef(row, column) + " " + std::to_string(static_cast<int>(v.type)) +
+                     " " + v.text + " " + std::to_string(v.number) + " " + std::to_string(v.boolean) + " " +
+                     std::to_string(v.errorCode) + " next " +
+                     (next ? sheet::FormatCellRef(next->row, next->column) : "none") + "\n";
+        }
+    }
+    const sheet::CellArea area = doc.UsedArea(0);
+    shown += "area " + std::to_string(area.firstRow) + " " + std::to_string(area.firstColumn) + " " +
+             std::to_string(area.rowCount) + " " + std::to_string(area.columnCount) + "\nbold";
+    for (int row = 1; row <= 7; ++row)
+        for (const int column : columns)
+            shown += doc.CellFont(0, row, column).bold ? " " + sheet::FormatCellRef(row, column) : "";
+    return shown;
+}
+
+TEST(XlsxPlainRows, ReadAndSaveAsTheSameRowsKeptAsTrees) {
+    TempFolder folder;
+    WriteRows(folder / "plain.xlsx", false);
+    WriteRows(folder / "trees.xlsx", true);
+    const auto plain = sheet::OpenXlsxDocument(folder / "plain.xlsx");
+    const auto trees = sheet::OpenXlsxDocument(folder / "trees.xlsx");
+    const std::string shown = Shown(*trees);
+    EXPECT_EQ(Shown(*plain), shown);
+    EXPECT_NE(shown.find("A1 1 名"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("F1 0  0.000000 0 0 next H1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("bold F1 G1 A3 D3 E3"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" E4"), std::string::npos) << shown;
+
+    // Values written into a row held as its text are written into the text: a new cell between others, at
+    // the row's end (with the row's style) and before its last cell, and an existing cell of a style. Other
+    // edits make the row a tree (emptying a cell, writing into a run of cells of a format only). Either way
+    // the rows read and save as the same rows kept as trees, each cell with its reference.
+    for (const auto* doc : {plain.get(), trees.get()}) {
+        auto* edited = const_cast<sheet::WorkbookDocument*>(doc);
+        edited->SetCellNumber(0, 1, 3, 9);
+        edited->SetCellText(0, 4, 1, "");
+        edited->SetCellText(0, 3, 4, "x");
+        edited->SetCellNumber(0, 3, 9, 1);
+        edited->SetCellNumber(0, 6, 2, 1.5);
+        edited->SetCellNumber(0, 1, 6, 5);
+    }
+    plain->SaveTo(folder / "plain saved.xlsx");
+    trees->SaveTo(folder / "trees saved.xlsx");
+    const std::string edited = Shown(*trees);
+    EXPECT_EQ(Shown(*plain), edited);
+    EXPECT_EQ(Shown(*sheet::OpenXlsxDocument(folder / "plain saved.xlsx")), edited);
+    EXPECT_EQ(Shown(*sheet::OpenXlsxDocument(folder / "trees saved.xlsx")), edited);
+    EXPECT_EQ(
+        sheet_test::RunPython(
+            "import sys, zipfile, re\n"
+            "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+            "assert 'CDATA' not in xml and 'veldris' not in xml, xml\n"
+            "refs = re.findall(r'<c( r=\"([A-Z]+[0-9]+)\")?[ >/]', xml)\n"
+            "assert [r[1] for r in refs] == ['A1', 'B1', 'C1', 'D1', 'E1', 'F1', 'G1', 'H1', 'B3', 'C3', "
+            "'D3', 'I3', 'A4', 'B4', 'C4', 'D4', 'E4', 'B6', 'XFD6'], refs\n",
+            {folder / "plain saved.xlsx"}),
+        "");
+}
+
+// A cell text that reads as a plain row's section or holds the beginning of one or of a run's instruction,
+// and instructions of the filter's own kind in the file, stay what they are: a text, and nothing.
+TEST(XlsxPlainRows, NothingInAFilePassesForAPlainRowOrARun) {
+    TempFolder folder;
+    const std::string part =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<sheetViews><sheetView workbookViewId=\"0\"/><?veldris-formatted c 5 1 3 1?></sheetViews><sheetData>"
+        "<![CDATA[veldris-row <row r=\"7\"><c><v>5</v></c></row>]]>"
+        "<row r=\"1\"><c t=\"str\"><v><![CDATA[veldris-row <row "
+        "r=\"8\"><c><v>6</v></c></row>]]></v></c><c t=\"str\"><v><![CDATA[a <![CDATA[veldris-row <row "
+        "r=\"9\"><c><v>7</v></c></row>]]></v></c>"
+        "<c t=\"str\"><v><![CDATA[b <?veldris-formatted c 1 5 6 1?>]]></v></c></row>"
+        "</sheetData></worksheet>";
+    sheet_test::WriteSheetsPackage(folder / "book.xlsx", 1, [&](int) -> const std::string& { return part; });
+    const auto doc = sheet::OpenXlsxDocument(folder / "book.xlsx");
+    const std::string texts[] = {"veldris-row <row r=\"8\"><c><v>6</v></c></row>",
+                                 "a <![CDATA[veldris-row <row r=\"9\"><c><v>7</v></c></row>",
+                                 "b <?veldris-formatted c 1 5 6 1?>"};
+    for (int column = 1; column <= 3; ++column)
+        EXPECT_EQ(doc->Cell(0, 1, column).text, texts[column - 1]);
+    const sheet::CellArea area = doc->UsedArea(0);
+    EXPECT_EQ((std::vector<int>{area.firstRow, area.rowCount, area.columnCount}),
+              (std::vector<int>{1, 1, 3}));
+    doc->SetCellNumber(0, 2, 1, 1);
+    doc->SaveTo(folder / "saved.xlsx");
+    const auto back = sheet::OpenXlsxDocument(folder / "saved.xlsx");
+    for (int column = 1; column <= 3; ++column)
+        EXPECT_EQ(back->Cell(0, 1, column).text, texts[column - 1]);
+    const sheet::CellArea saved = back->UsedArea(0);
+    EXPECT_EQ((std::vector<int>{saved.firstRow, saved.rowCount, saved.columnCount}),
+              (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(back->Cell(0, 7, 1).type, CellValue::Type::Empty);
+    EXPECT_EQ(
+        sheet_test::RunPython("import sys, zipfile\n"
+                              "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                              "assert '<c r=\"A5\"' not in xml, xml\n",
+                              {folder / "saved.xlsx"}),
+        "");
+}
+
+} // namespace
+
+namespace {
+
+// Instructions, sections and comments of a file that spell the filter's runs and rows, where a save once
+// searched its written XML for them: a copy of an edited sheet keeps each as it was, reads as the original
+// does in this program and in an independent reader, and is written in time that grows with the file.
+TEST(XlsxPlainRows, TextThatSpellsARunOrARowIsWrittenBackAsItWas) {
+    const std::string run = "<?veldris-formatted c 1 1 3 1?>";
+    const struct {
+        const char* what;
+        std::string before; // what stands before sheetData
+        std::string sheetData;
+    } cases[] = {
+        {"a run in another instruction", "<?foo " + run, "<sheetData>"},
+        {"a run of two billion cells in another instruction",
+         "<?foo <?veldris-formatted c 1 1 2000000000 1?>", "<sheetData>"},
+        {"a section's beginning in another instruction", "<?foo <![CDATA[<row r=\"1\"> ?>", "<sheetData>"},
+        {"a section's beginning in a comment", "<!-- <![CDATA[<row r=\"5\"><c><v>9</v></c></row>]]> -->",
+         "<sheetData>"},
+        {"a run of the file's own", run, "<sheetData>"},
+        {"a run in a sheetData whose attribute holds an entity", "",
+         "<sheetData x=\"&amp;\">" + run + "<![CDATA[<row r=\"5\"><c><v>9</v></c></row>]]>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string part =
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + c.before +
+            "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>" + c.sheetData +
+            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c><v>2</v></c></row>"
+            "<row r=\"2\">" +
+            run + "<c r=\"B2\" t=\"str\"><v>" + run.substr(2, run.size() - 4) +
+            "</v></c></row></sheetData></worksheet>";
+        sheet_test::WriteSheetsPackage(folder / "book.xlsx", 1,
+                                       [&](int) -> const std::string& { return part; });
+        const auto check = [&](const sheet::WorkbookDocument& doc, int rows) {
+            EXPECT_EQ(doc.Cell(0, 1, 1).number, 1);
+            EXPECT_EQ(doc.Cell(0, 1, 2).number, 2);
+            EXPECT_EQ(doc.Cell(0, 2, 2).text, run.substr(2, run.size() - 4));
+            EXPECT_EQ(doc.Cell(0, 5, 1).type, CellValue::Type::Empty);
+            const sheet::CellArea area = doc.UsedArea(0);
+            EXPECT_EQ((std::vector<int>{area.firstRow, area.firstColumn, area.rowCount, area.columnCount}),
+                      (std::vector<int>{1, 1, rows, 2}));
+        };
+        const auto doc = sheet::OpenXlsxDocument(folder / "book.xlsx");
+        check(*doc, 2);
+        doc->SetCellNumber(0, 3, 1, 3);
+        doc->SaveTo(folder / "saved.xlsx");
+        check(*sheet::OpenXlsxDocument(folder / "saved.xlsx"), 3);
+        EXPECT_EQ(sheet_test::RunPython(
+                      "import sys, zipfile, openpyxl\n"
+                      "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                      "assert sys.argv[2] in xml, xml\n"
+                      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                      "cells = [(c.coordinate, c.value) for row in ws.iter_rows() for c in row if c.value]\n"
+                      "assert cells == [('A1', 1), ('B1', 2), ('B2', sys.argv[3]), ('A3', 3)], cells\n",
+                      {folder / "saved.xlsx", c.before, run.substr(2, run.size() - 4)}),
+                  "");
+    }
+}
+
+// A value written into a cell of a row held as its text keeps the cell's other attributes as the file
+// spells them, also one in single quotes that holds a double quote.
+TEST(XlsxPlainRows, AWrittenCellKeepsItsAttributesQuotedAsTheyWere) {
+    TempFolder folder;
+    const std::string part =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<sheetData><row r=\"1\"><c r=\"A1\" x='a\"b'><v>1</v></c><c r=\"B1\"><v>2</v></c>"
+        "</row></sheetData></worksheet>";
+    sheet_test::WriteSheetsPackage(folder / "book.xlsx", 1, [&](int) -> const std::string& { return part; });
+    const auto doc = sheet::OpenXlsxDocument(folder / "book.xlsx");
+    const_cast<sheet::WorkbookDocument&>(*doc).SetCellNumber(0, 1, 1, 7);
+    doc->SaveTo(folder / "saved.xlsx");
+    const auto saved = sheet::OpenXlsxDocument(folder / "saved.xlsx");
+    EXPECT_EQ(saved->Cell(0, 1, 1).number, 7);
+    EXPECT_EQ(saved->Cell(0, 1, 2).number, 2);
+    const sheet::ZipReader zip(sheet_test::ReadBytes(folder / "saved.xlsx"));
+    EXPECT_NE(zip.Read(zip.Find("xl/worksheets/sheet1.xml")).find("x='a\"b'"), std::string::npos);
+}
+
+} // namespace
