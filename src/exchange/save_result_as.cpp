@@ -5,11 +5,11 @@
 
 #include "exchange/backup_before_messages.h"
 #include "exchange/exchange_ui.h"
-#include "exchange/file_write_error_text.h"
 #include "exchange/result_export.h"
 #include "exchange/workbook_family.h"
 #include "foundation/config_store.h"
 #include "foundation/file_utils.h"
+#include "foundation/file_write_error_text.h"
 #include "foundation/program_info.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
