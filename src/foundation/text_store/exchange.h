@@ -141,6 +141,10 @@ inline constexpr char kReplaceQuestionKey[] = "YiJing_CunZai_,_ShiFou_TiHuan_?";
 inline constexpr char kFileExistsKey[] = "WenJian_Yi_CunZai";
 inline constexpr char kBackupFailedKey[] =
     "BeiFen_YuanWen_Jian_ShiBai_._Qing_QueBao_Zhe_Ge_WenJian_MeiYou_Bei_DaKai_.";
+// Something of the backup's name that is not the file's own backup stands in the way (followed by its
+// name).
+inline constexpr char kBackupNameTakenKey[] =
+    "BeiFen_De_MingZi_Yi_You_WenJian_,_Qing_Xian_YiZou_Huo_GaiMing_:";
 inline constexpr char kBackupRestoredKey[] = "DaoChu_ShiBai_,_YuanWen_Jian_Yi_HuiFu";
 inline constexpr char kBackupKeptKey[] = "DaoChu_ShiBai_,_YuanWen_Jian_BaoLiu_Wei_:";
 // An existing target in a folder that cannot be written (followed by the folder).
