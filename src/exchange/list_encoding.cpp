@@ -149,8 +149,9 @@ std::string Utf8ToListText(ListTextForm form, std::string_view utf8) {
 std::string ListTextToCodePage(std::string bytes, bool& keptLost) {
     keptLost = false;
     const ListTextForm form = DetectListTextForm(bytes);
+    // A GBK list may hold what GB18030 reads beyond GBK: such characters are told as a UTF-8 list's are.
     if (form == ListTextForm::CodePage)
-        return bytes;
+        return platform::CodePageFileTextKeepingLost(std::move(bytes), platform::kSystemCodePage, &keptLost);
     std::string utf8 = ToUtf8(form, std::move(bytes), '\0');
     // Text from UTF-16 is valid UTF-8 already; its unreadable units are zero bytes.
     if (form == ListTextForm::Utf8WithMark || form == ListTextForm::Utf8)

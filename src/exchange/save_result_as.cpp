@@ -5,11 +5,11 @@
 
 #include "exchange/backup_before_messages.h"
 #include "exchange/exchange_ui.h"
-#include "exchange/file_write_error_text.h"
 #include "exchange/result_export.h"
 #include "exchange/workbook_family.h"
 #include "foundation/config_store.h"
 #include "foundation/file_utils.h"
+#include "foundation/file_write_error_text.h"
 #include "foundation/program_info.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"
@@ -125,9 +125,15 @@ int SaveResultAs(void* owner) {
         }
         const std::string backupPath = target.path + kBackupEnding;
         if (const platform::FileWriteResult made = backup.Make(target.path, backupPath); !made) {
-            Message(TranslateText(kBackupFailedKey) + "\r\n" + backupPath + "\r\n" +
-                        FileWriteErrorText(*made.error),
-                    "", platform::MB_OK, mainWindow);
+            // A file or folder of the user's own under the backup's name is never replaced: that alone is
+            // said, with its name, until it is moved away.
+            if (made.error->number == EEXIST)
+                Message(TranslateText(kBackupNameTakenKey) + "\r\n" + backupPath, "", platform::MB_OK,
+                        mainWindow);
+            else
+                Message(TranslateText(kBackupFailedKey) + "\r\n" + backupPath + "\r\n" +
+                            FileWriteErrorText(*made.error),
+                        "", platform::MB_OK, mainWindow);
             return -4;
         }
     }

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <new>
 
-#include "exchange/file_read_error_text.h"
-#include "exchange/file_write_error_text.h"
+#include "foundation/file_read_error_text.h"
+#include "foundation/file_write_error_text.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/translation.h"
 #include "platform/codepage.h"

@@ -8,12 +8,12 @@
 
 #include "exchange/delimited_scan.h"
 #include "exchange/exchange_ui.h"
-#include "exchange/file_read_error_text.h"
 #include "exchange/list_copy.h"
 #include "exchange/list_encoding.h"
 #include "exchange/list_file.h"
 #include "exchange/list_read_finish.h"
 #include "exchange/list_rules.h"
+#include "foundation/file_read_error_text.h"
 #include "foundation/number_text.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/text_store/foundation.h"

@@ -2,10 +2,10 @@
 #include "exchange/result_export.h"
 
 #include "exchange/export_failure.h"
-#include "exchange/file_write_error_text.h"
 #include "exchange/list_encoding.h"
 #include "exchange/list_file.h"
 #include "exchange/text_table.h"
+#include "foundation/file_write_error_text.h"
 #include "foundation/number_text.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/exchange.h"

@@ -21,9 +21,9 @@ int WriteIniString(const std::string& file, const std::string& section, const st
                    const std::string& value);
 
 // Empties keys and fills it with the key names of the section in file order; returns their number. The
-// file is read as text and cut into lines at LF, a CR before it dropped (CR LF and LF line ends alike, as
-// the ini reader reads them); the section starts at the first line equal to "[section]" (letter
-// case ignored, nothing else on the line) and ends at the next line starting with "["; lines starting with
-// ";" are skipped, and every line with "=" after its first character gives the text before its first "=",
-// untrimmed.
+// section and its lines are read as the ini functions above read them (platform::
+// GetPrivateProfileSectionKeys), so every key listed is one whose value they read: lines end in LF or CR
+// LF, a header may have blanks around it or in its brackets, a comment line starts with ";" after any
+// blanks, and the section ends at the next header line. A key is the text before its line's first "=",
+// blanks kept; lines without "=" or with a blank key give none.
 int GetIniSectionKeys(const std::string& file, const std::string& section, CTextList& keys);

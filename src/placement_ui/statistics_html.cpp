@@ -1,6 +1,6 @@
 #include "placement_ui/statistics_html.h"
 
-#include "exchange/file_write_error_text.h"
+#include "foundation/file_write_error_text.h"
 #include "foundation/language.h"
 #include "foundation/number_text.h"
 #include "foundation/text_store/placement_ui.h"

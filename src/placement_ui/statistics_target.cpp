@@ -3,9 +3,9 @@
 #include <QWidget>
 
 #include "exchange/exchange_ui.h"
-#include "exchange/file_write_error_text.h"
 #include "foundation/config_store.h"
 #include "foundation/file_utils.h"
+#include "foundation/file_write_error_text.h"
 #include "foundation/program_info.h"
 #include "foundation/runtime_store.h"
 #include "foundation/text_store/foundation.h"

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <bit>
+#include <bitset>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -383,6 +385,132 @@ std::string Utf8ToCodePageKeepingLost(std::string_view utf8, int codePage, bool*
                            *kept = true;
                        return length;
                    });
+}
+
+namespace {
+
+bool IsLeadByte(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
+
+bool IsTrailByte(unsigned char c) {
+    return c >= 0x40 && c <= 0xFE && c != 0x7F;
+}
+
+// A character GB18030 reads from a sequence GBK refuses, in GBK: its bytes, or the four-byte form of its
+// code point.
+struct ReadBeyondGbk {
+    std::string text;
+    bool lost = false;
+};
+
+std::optional<ReadBeyondGbk> ReadAsGb18030(std::string_view sequence) {
+    const std::optional<std::string> utf8 = ConvertStrict("UTF-8", "GB18030", sequence);
+    if (!utf8 || utf8->empty())
+        return std::nullopt;
+    ReadBeyondGbk read;
+    read.text = Utf8ToCodePageKeepingLost(*utf8, kCodePageGbk, &read.lost);
+    return read;
+}
+
+// The double-byte codes that GBK (CP936) refuses and GB18030 reads, each with what it reads as; built on
+// first use by asking both converters about every code.
+class DoubleBytesBeyondGbk {
+public:
+    DoubleBytesBeyondGbk() {
+        char code[2];
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                if (!IsTrailByte(static_cast<unsigned char>(trail)))
+                    continue;
+                code[0] = static_cast<char>(lead);
+                code[1] = static_cast<char>(trail);
+                const std::string_view sequence(code, 2);
+                if (ConvertStrict("UTF-8", "CP936", sequence))
+                    continue;
+                if (std::optional<ReadBeyondGbk> read = ReadAsGb18030(sequence)) {
+                    const unsigned index = lead << 8 | trail;
+                    beyond_[index] = true;
+                    reads_.emplace(index, std::move(*read));
+                }
+            }
+        }
+    }
+    const ReadBeyondGbk* Find(unsigned char lead, unsigned char trail) const {
+        const unsigned index = static_cast<unsigned>(lead) << 8 | trail;
+        return beyond_[index] ? &reads_.at(index) : nullptr;
+    }
+
+private:
+    std::bitset<65536> beyond_;
+    std::unordered_map<unsigned, ReadBeyondGbk> reads_;
+};
+
+const DoubleBytesBeyondGbk& DoubleBytesBeyondGbkTable() {
+    static const DoubleBytesBeyondGbk table;
+    return table;
+}
+
+} // namespace
+
+std::string CodePageFileTextKeepingLost(std::string text, int codePage, bool* kept) {
+    if (IsBig5(codePage))
+        return text;
+    const DoubleBytesBeyondGbk& table = DoubleBytesBeyondGbkTable();
+    auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    // Built only from the first sequence read beyond GBK on; until then the text is its own result.
+    std::string out;
+    std::size_t copied = 0;
+    bool changed = false;
+    const auto replace = [&](std::size_t at, std::size_t length, const ReadBeyondGbk& read) {
+        if (!changed) {
+            out.reserve(size + size / 16 + 16);
+            changed = true;
+        }
+        out.append(text, copied, at - copied);
+        out += read.text;
+        copied = at + length;
+        if (read.lost && kept)
+            *kept = true;
+    };
+    for (std::size_t i = 0; i < size;) {
+        if (!IsLeadByte(bytes[i]) || i + 1 == size) {
+            ++i;
+        } else if (IsFourByteForm(bytes + i, size - i)) {
+            if (std::optional<ReadBeyondGbk> read = ReadAsGb18030(std::string_view(text).substr(i, 4)))
+                replace(i, 4, *read);
+            i += 4;
+        } else if (IsTrailByte(bytes[i + 1])) {
+            if (const ReadBeyondGbk* read = table.Find(bytes[i], bytes[i + 1]))
+                replace(i, 2, *read);
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    if (!changed)
+        return text;
+    out.append(text, copied, std::string::npos);
+    return out;
+}
+
+std::u16string CodePageFileTextToUtf16(std::string_view text, int codePage) {
+    if (IsBig5(codePage))
+        return CodePageToUtf16(text, codePage);
+    auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::string raw =
+        Convert(kUtf16Name, "CP936", text.data(), text.size(), [&](size_t pos, std::string& piece) {
+            const size_t length = CodePageCharLength(bytes + pos, text.size() - pos);
+            const std::optional<std::string> read =
+                ConvertStrict(kUtf16Name, "GB18030", text.substr(pos, length));
+            static constexpr char16_t kQuestion[] = u"?";
+            piece = read ? *read : std::string(reinterpret_cast<const char*>(kQuestion), 2);
+            return length;
+        });
+    std::u16string out(raw.size() / 2, u'\0');
+    std::memcpy(out.data(), raw.data(), out.size() * 2);
+    return out;
 }
 
 bool HoldsFourByteForm(std::string_view text) {

@@ -49,6 +49,18 @@ std::string CodePageTextWithPathsToUtf8(std::string_view text, int codePage = kS
 // *kept (when given) is set to true when it kept one.
 std::string Utf8ToCodePageKeepingLost(std::string_view utf8, int codePage = kSystemCodePage,
                                       bool* kept = nullptr);
+// Text files in the system code page (text lists, the 8-bit texts of older workbooks) may hold what GB18030
+// reads beyond GBK: four-byte characters (95 32 82 36, U+20000) and double-byte codes that the code page
+// leaves out (FE 9F, U+4DAE; A2 E3, the euro sign). Every GBK sequence reads the same in GB18030. With GBK,
+// CodePageFileTextKeepingLost reads each such sequence as the character it is: the code page's own bytes
+// where it holds the character (the euro sign is 80), else the four-byte form of its code point as
+// Utf8ToCodePageKeepingLost gives it (*kept, when given, is set to true). Every other byte stays as it is,
+// and a text without such a sequence is returned untouched. With Big5 the text is returned as it is.
+std::string CodePageFileTextKeepingLost(std::string text, int codePage = kSystemCodePage,
+                                        bool* kept = nullptr);
+// As CodePageToUtf16, but with GBK a sequence the code page refuses is read as GB18030 reads it.
+std::u16string CodePageFileTextToUtf16(std::string_view text, int codePage = kSystemCodePage);
+
 // True when the code-page text holds a four-byte form (the bytes are walked character by character).
 bool HoldsFourByteForm(std::string_view text);
 // The text with each four-byte form replaced by "?".

@@ -85,14 +85,21 @@ struct Location {
     std::size_t insertAfter = 0; // index of the last non-empty line of the section (header included)
 };
 
-Location Locate(const std::vector<IniLine>& lines, const std::string& section, const std::string& key) {
-    Location where;
+// The index of the header line of the first section of that name; lines.size() when there is none. The
+// section runs up to the next header line (SectionName).
+std::size_t FindSection(const std::vector<IniLine>& lines, std::string_view section) {
     std::size_t i = 0;
     for (; i < lines.size(); ++i) {
         auto name = SectionName(lines[i].text);
         if (name && MbcsEqualsAsciiNoCase(*name, TrimBlanks(section)))
             break;
     }
+    return i;
+}
+
+Location Locate(const std::vector<IniLine>& lines, const std::string& section, const std::string& key) {
+    Location where;
+    std::size_t i = FindSection(lines, section);
     if (i == lines.size())
         return where;
     where.sectionFound = true;
@@ -152,6 +159,24 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
         }
     }
     return std::string(MbcsTruncate(result, static_cast<std::size_t>(bufferSize) - 1));
+}
+
+std::vector<std::string> GetPrivateProfileSectionKeys(const std::string& section, const std::string& file) {
+    std::vector<std::string> keys;
+    std::string content;
+    if (!ReadWholeFile(file, content))
+        return keys;
+    const std::vector<IniLine> lines = SplitIniLines(content);
+    for (std::size_t i = FindSection(lines, section) + 1; i < lines.size(); ++i) {
+        const std::string_view line = lines[i].text;
+        if (SectionName(line))
+            break;
+        const std::optional<Entry> entry = EntryOf(line);
+        const std::size_t eq = FindEquals(line);
+        if (entry && !entry->key.empty() && eq != kNotFound)
+            keys.emplace_back(line.substr(0, eq));
+    }
+    return keys;
 }
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,

@@ -9,11 +9,15 @@
 #include "foundation/translation.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
+#include "platform/fs_path.h"
 #include "update/archive_signature.h"
 #include "update/archive_unpack.h"
 #include "update/http_transport.h"
 #include "update/update_failure_text.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <functional>
 
@@ -53,6 +57,24 @@ void Attempt(Clock::time_point deadline, const std::function<bool(long leftMs)>&
 
 constexpr int kReceiveTimeoutMs = static_cast<int>(textstore::kDownloadTimeoutMs);
 
+// Makes the update folder (dir ends in "/") where a link or a file of its name is removed first. 0 when a
+// folder of its own stands there, else the system's error number of what failed: a link that could not be
+// removed is never taken for the folder, as emptying it would empty the folder it leads to.
+int MakeUpdateFolder(const std::string& dir) {
+    const std::string folder = dir.substr(0, dir.size() - 1);
+    const int removeError = platform::RemoveFile(folder) ? 0 : errno;
+    if (platform::CreateFolder(folder))
+        return 0;
+    const int createError = errno;
+    struct stat status {};
+    if (lstat(platform::ToFileSystemPath(folder).c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return 0;
+    // Something that is no folder stayed in its place: why it could not be removed.
+    if (createError == EEXIST)
+        return removeError != 0 && removeError != ENOENT ? removeError : ENOTDIR;
+    return createError;
+}
+
 } // namespace
 
 std::string UpdateFolder() {
@@ -65,9 +87,9 @@ std::string UpdateFolder() {
 int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions, long downloadLimitMs) {
     std::string dir = UpdateFolder();
     // The folder is emptied below: a link in its place goes (the folder it leads to is never entered),
-    // and so does a file of its name.
-    platform::RemoveFile(dir.substr(0, dir.size() - 1));
-    CreateDirectoryPath(dir);
+    // and so does a file of its name. Why it cannot be made (a program folder the user may not write, a
+    // disk mounted read-only) is told once the update would begin.
+    const int folderError = MakeUpdateFolder(dir);
 
     // Without a signing key nothing downloaded is ever installed.
     std::string publicKey =
@@ -77,6 +99,9 @@ int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions,
 
     // The update folder holds only this update: whatever an earlier one left there would be installed with
     // it.
+    if (folderError != 0)
+        return FailToWrite(actions, dir, platform::FileWriteError::Step::Create, folderError,
+                           kUpdateDownloadFailed);
     int errorNumber = 0;
     if (!platform::RemoveFolderContents(dir, &errorNumber))
         return FailToWrite(actions, dir, platform::FileWriteError::Step::Target, errorNumber,

@@ -1,6 +1,6 @@
 #include "update/update_failure_text.h"
 
-#include "exchange/file_write_error_text.h"
+#include "foundation/file_write_error_text.h"
 #include "foundation/text_store/update.h"
 #include "foundation/translation.h"
 

@@ -13,12 +13,14 @@
 
 #include "exchange/list_encoding.h"
 #include "exchange/list_readers.h"
+#include "exchange/result_export.h"
 #include "exchange_test_env.h"
 #include "foundation/runtime_store.h"
 #include "language_scope.h"
 #include "placement/placement_model.h"
 #include "platform/codepage.h"
 #include "shell/model/result_list.h"
+#include "test_files.h"
 
 namespace {
 
@@ -162,6 +164,59 @@ TEST_F(LostCharacters, TextListsInEveryUnicodeFormAreToldOnceAndKeepTheFileInThe
     }
 }
 
+// A list in the code page of the simplified modes may hold what GB18030 reads beyond GBK: four-byte
+// characters (𠀀: 95 32 82 36) and double-byte codes that GBK leaves out (䶮: FE 9F; €: A2 E3). They read
+// as a UTF-8 list with the same names reads them (€ is a character of the code page there): the cells
+// that lose characters are told, the names keep the same texts for the same-name groups, and the copy
+// with the classes keeps the file's bytes.
+TEST_F(LostCharacters, GbkListsTellWhatGb18030ReadsBeyondGbkAsUtf8ListsDo) {
+    const std::string gbk = test_files::Cp("姓名,性别,附注\r\n") + "\xFE\x9F" +
+                            test_files::Cp("明,男,\r\n张") + "\x95\x32\x82\x36" + test_files::Cp(",男,\r\n") +
+                            "\xA2\xE3" + test_files::Cp("李,女,\r\n王六,女,?\r\n");
+    const std::string utf8 = "姓名,性别,附注\r\n䶮明,男,\r\n张𠀀,男,\r\n€李,女,\r\n王六,女,?\r\n";
+    for (const Language& language : {kLanguages[1], kLanguages[2]}) {
+        SCOPED_TRACE(language.name);
+        WriteBytes(Path("utf8.csv"), utf8);
+        const Read fromUtf8 = ReadList(language, Path("utf8.csv"), ReadTextList);
+        WriteBytes(Path("gbk.csv"), gbk);
+        const Read read = ReadList(language, Path("gbk.csv"), ReadTextList);
+        ASSERT_EQ(read.result, 0);
+        EXPECT_EQ(read.messages,
+                  std::vector<std::string>{test_files::Cp(
+                      "名单中有2个单元格含有本系统的语言无法显示的字符,这些字符显示为“?”,所在的行:2,3\r\n"
+                      "其中2个是姓名:找同名学生时,这些姓名按文件中原来的字比较,不按“?”比较.\r\n"
+                      "保存编班结果时,名单中的这些字符保持原样.")});
+        EXPECT_EQ(read.messages, fromUtf8.messages);
+        EXPECT_EQ(read.names, (std::vector<std::string>{"?明", "张?", "€李", "王六"}));
+        EXPECT_EQ(read.lostNames, fromUtf8.lostNames);
+        EXPECT_EQ(ReadBytes(RuntimeValue("ExcelCopy", "", false)), gbk);
+
+        // The class column goes into the copy beside every byte of the file.
+        thePlacementModel.m_nStudentCount = 4;
+        thePlacementModel.m_studentRows.RemoveAll();
+        for (int row = 0; row < 4; ++row)
+            thePlacementModel.m_studentRows.Add(row);
+        thePlacementModel.m_classOf = {0, 0, 0, 0};
+        thePlacementModel.m_classNumbers.RemoveAll();
+        thePlacementModel.m_classNumbers.Add(7);
+        const std::string target = Path(std::string("classes_") + language.langId + ".csv");
+        {
+            LanguageScope scoped(language.langId);
+            ASSERT_EQ(DispatchResultExport(nullptr, target), 0);
+        }
+        messages->Clear();
+        std::string expected;
+        const std::string values[] = {test_files::Cp("Veldris.Net_编班结果"), "7", "7", "7", "7"};
+        std::size_t start = 0;
+        for (const std::string& value : values) {
+            const std::size_t end = gbk.find("\r\n", start);
+            expected += gbk.substr(start, end - start) + "," + value + "\r\n";
+            start = end + 2;
+        }
+        EXPECT_EQ(ReadBytes(target), expected);
+    }
+}
+
 TEST_F(LostCharacters, WorkbookCellsAreToldAsTextListsAre) {
     for (const Language& language : kLanguages) {
         for (const char* kind : {"xlsx", "xls"}) {
@@ -195,10 +250,11 @@ TEST_F(LostCharacters, TheMessageNamesTheFirstRowsAndCountsEveryCell) {
     WriteBytes(path, text);
     const Read read = ReadList(kLanguages[1], path, ReadTextList);
     ASSERT_EQ(read.result, 0);
-    EXPECT_EQ(read.messages,
-              std::vector<std::string>{platform::Utf8ToCodePage(
-                  "名单中有9个单元格含有本系统的语言无法显示的字符,这些字符显示为“?”,所在的行:1,2,3,4,5...\r\n"
-                  "保存编班结果时,名单中的这些字符保持原样.")});
+    EXPECT_EQ(
+        read.messages,
+        std::vector<std::string>{platform::Utf8ToCodePage(
+            "名单中有9个单元格含有本系统的语言无法显示的字符,这些字符显示为“?”,所在的行:1,2,3,4,5...\r\n"
+            "保存编班结果时,名单中的这些字符保持原样.")});
     EXPECT_TRUE(thePlacementModel.m_lostNames.IsEmpty());
     EXPECT_EQ(platform::CodePageToUtf8(thePlacementModel.m_columnNames.GetAt(2)), "备注?");
 }

@@ -161,6 +161,35 @@ TEST_F(SaveResultAsFlow, BackupIsDroppedAfterSuccessAndRestoredAfterFailure) {
     EXPECT_EQ(messages->LastText(), Cp("保存失败,原来的文件已恢复:") + "\r\n" + target);
 }
 
+// Save As beside a file or folder of the user's own under the backup's name stops before writing and says
+// only that something of that name stands in the way, naming it; the target and it stay as they were.
+TEST_F(SaveResultAsFlow, ANameTakenByTheUsersOwnFileIsToldAsStandingInTheWay) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "a file");
+        const std::string taken = target + ".old";
+        std::filesystem::remove_all(taken);
+        WriteBytes(target, "mine");
+        if (folder)
+            std::filesystem::create_directory(taken);
+        else
+            WriteBytes(taken, "older");
+        messages->Clear();
+        messages->AddAnswer(platform::IDYES);
+        EXPECT_EQ(SaveResultAs(nullptr), -4);
+        const std::vector<std::string> texts = MessageTexts();
+        ASSERT_EQ(texts.size(), 2u) << "the question, then why nothing was saved";
+        EXPECT_EQ(texts.back(),
+                  Cp("保存前要先把原文件备份为下面这个名字,但已有这个名字的文件或文件夹.请先把它移走"
+                     "或改名:") +
+                      "\r\n" + taken);
+        EXPECT_EQ(ReadBytes(target), "mine");
+        if (folder)
+            EXPECT_TRUE(std::filesystem::is_directory(taken));
+        else
+            EXPECT_EQ(ReadBytes(taken), "older");
+    }
+}
+
 // While it lives, every message box is first shown to `look` (which sees the files as they are while the
 // box is open), then to the handler before it.
 class LookAtEachMessage {

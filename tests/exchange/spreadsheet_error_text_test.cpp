@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <set>
@@ -11,6 +12,7 @@
 #include "foundation/translation.h"
 #include "platform/codepage.h"
 #include "platform/mbcs.h"
+#include "spreadsheet/document/workbook_save.h"
 
 namespace {
 
@@ -140,6 +142,14 @@ TEST(SpreadsheetErrorText, ACellAFailureNamesIsSaid) {
         EXPECT_EQ(text, platform::Utf8ToCodePage(c.expected, c.codePage)) << c.langId;
     }
     UseLanguage("0804");
+}
+
+// The engine's save error carries the cause of the failed write to the message, however the engine wraps
+// it.
+TEST(SpreadsheetErrorText, AWorkbookSaveIsToldByTheCauseOfItsWrite) {
+    UseLanguage("0804");
+    const sheet::FileSaveError error(platform::FileWriteError{platform::FileWriteError::Step::Write, ENOSPC});
+    EXPECT_EQ(SpreadsheetErrorText(error), platform::Utf8ToCodePage("磁盘空间不足(或已用完磁盘配额)."));
 }
 
 } // namespace

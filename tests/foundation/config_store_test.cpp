@@ -102,17 +102,22 @@ TEST_F(ConfigStoreTest, WritesGoToTheFileAtOnce) {
     EXPECT_EQ(FileValue(UserFile(), "Flag", m_section), "N");
 }
 
-// The local file may end its lines in CR LF or, written on Linux, in LF alone.
+// The local file may end its lines in CR LF or, written on Linux, in LF alone; its headers may have blanks
+// around them.
 TEST_F(ConfigStoreTest, MigratesOnlyThisUsersSectionFromTheLocalFile) {
-    for (const std::string lineEnd : {"\r\n", "\n"}) {
-        SCOPED_TRACE(testing::PrintToString(lineEnd));
+    const struct {
+        std::string blank;
+        std::string lineEnd;
+    } forms[] = {{"", "\r\n"}, {"", "\n"}, {" ", "\r\n"}};
+    for (const auto& [blank, lineEnd] : forms) {
+        SCOPED_TRACE(testing::PrintToString(blank + lineEnd));
         const std::string local = m_dir + "veldris_Local.ini";
         std::filesystem::remove(UserFile());
         UseProgram("veldris");
         WriteFile(local, "[other.PC]" + lineEnd + "ExcelLoadPath=/elsewhere/" + lineEnd + "[" + m_section +
-                             "]" + lineEnd + "ExcelLoadPath=/lists/" + lineEnd + ";Comment=1" + lineEnd +
-                             "Empty=" + lineEnd + "HttpServer=10.0.0.1" + lineEnd + "[next]" + lineEnd +
-                             "NotMine=1" + lineEnd);
+                             "]" + blank + lineEnd + "ExcelLoadPath=/lists/" + lineEnd + ";Comment=1" +
+                             lineEnd + "Empty=" + lineEnd + "HttpServer=10.0.0.1" + lineEnd + "[next]" +
+                             lineEnd + "NotMine=1" + lineEnd);
         EXPECT_EQ(ConfigValue("ExcelLoadPath", "/default/", false), "/lists/");
         EXPECT_EQ(FileValue(UserFile(), "ExcelLoadPath", m_section), "/lists/");
         EXPECT_EQ(FileValue(UserFile(), "HttpServer", m_section), "10.0.0.1");

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class IniUtilsTest : public ::testing::Test {
@@ -58,29 +61,43 @@ TEST_F(IniUtilsTest, GetIniSectionKeysFollowsItsOwnGrammar) {
     EXPECT_EQ(keys.GetAt(0), "e");
 }
 
-TEST_F(IniUtilsTest, GetIniSectionKeysNeedsAnExactHeaderLine) {
+// The section's keys are found where the ini reader finds their values: a header with blanks around it or
+// in its brackets, or a comment after it, opens the section, and a header or comment line with blanks
+// before it counts as such. Every key listed reads its value.
+TEST_F(IniUtilsTest, GetIniSectionKeysReadsHeadersAndSectionsAsTheIniReaderDoes) {
     struct Case {
         std::string content;
-        int expected;
+        std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {"[ S ]\r\nk=1\r\n", 0},
-        {"[S] ;note\r\nk=1\r\n", 0},
-        {" [S]\r\nk=1\r\n", 0},
+        {"[S] \r\nk=1\r\n", {"k"}},
+        {" [S]\r\nk=1\r\n", {"k"}},
+        {"\t[ s ]\t\r\nk=1\r\n", {"k"}},
+        {"[S] ;note\r\nk=1\r\n", {"k"}},
+        {"[S]\r\nk=1\r\n  [T]\r\nt=3\r\n", {"k"}},
+        {"[S]\r\n  ;c=2\r\nk=1\r\n", {"k"}},
+        {"[T]\r\nt=3\r\n[S]\r\nk=1\r\n [s] \r\nj=2\r\n", {"k"}},
+        {"[S]\r\n =1\r\nk=1\r\n", {"k"}},
+        {"[S\r\nk=1\r\n", {"k"}},
+        {"[Sx]\r\nk=1\r\n", {}},
         // Line ends of either kind, mixed too, as Linux editors and the ini reader take them; a CR alone
         // ends no line.
-        {"[S]\nk=1\nj=2\n", 2},
-        {"[S]\r\nk=1\nj=2\r\n[T]\nt=3\n", 2},
-        {"[S]\nk=1\r\r\nj=2", 2},
-        {"[S]\rk=1\r", 0},
-        {"[S]\nk=1\rj=2\n", 1},
-        {"[S]\r\nk=1\r\nk=2", 2}, // a key twice is listed twice; a last line without CR LF counts
-        {"", 0},
+        {"[S]\nk=1\nj=2\n", {"k", "j"}},
+        {"[S]\r\nk=1\nj=2\r\n[T]\nt=3\n", {"k", "j"}},
+        {"[S]\nk=1\r\r\nj=2", {"k", "j"}},
+        {"[S]\rk=1\r", {}},
+        {"[S]\nk=1\rj=2\n", {"k"}},
+        {"[S]\r\nk=1\r\nk=2", {"k", "k"}}, // a key twice is listed twice; a last line without CR LF counts
+        {"", {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.content));
         temp_.Write("t.ini", c.content);
         CTextList keys;
-        EXPECT_EQ(GetIniSectionKeys(ini_, "S", keys), c.expected) << testing::PrintToString(c.content);
+        EXPECT_EQ(GetIniSectionKeys(ini_, "S", keys), static_cast<int>(c.keys.size()));
+        EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()), c.keys);
+        for (const std::string& key : keys)
+            EXPECT_NE(ReadIniValue(ini_, "S", key), "") << key;
     }
     CTextList keys;
     keys.Add("x");

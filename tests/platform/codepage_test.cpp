@@ -152,6 +152,36 @@ TEST_F(CodePageTest, TextsKeepLostCharactersAsFormsThatShowAsQuestionMarks) {
               kGbkZhongWen.substr(0, 2) + "1\xD6" + "2");
 }
 
+// A GBK file may hold what GB18030 reads beyond GBK. Such a sequence is read as its character: the code
+// page's own bytes where it has them, else the four-byte form a UTF-8 text of that character gives; every
+// other byte, a stray one included, stays as it is. Big5 texts stay as they are.
+TEST_F(CodePageTest, FileTextsReadWhatGb18030ReadsBeyondGbk) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::string utf8; // the same characters in UTF-8
+        std::u16string utf16;
+        bool lost;
+    } cases[] = {
+        {"four bytes", "\xD5\xC5\x95\x32\x82\x36", "张\xF0\xA0\x80\x80", u"张\U00020000", true},
+        {"FE 9F", "\xFE\x9F\xC3\xF7", "䶮明", u"䶮明", true},
+        {"euro sign A2 E3", "\xA2\xE3\xC0\xEE", "€李", u"€李", false},
+        {"four bytes in the BMP", "\x81\x39\xEE\x39", "㐀", u"㐀", true},
+        {"GBK", kGbkZhongWen + "a,1\x80", "中文a,1€", u"中文a,1€", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool lost = false;
+        EXPECT_EQ(CodePageFileTextKeepingLost(c.file, kCodePageGbk, &lost),
+                  Utf8ToCodePageKeepingLost(c.utf8, kCodePageGbk));
+        EXPECT_EQ(lost, c.lost);
+        EXPECT_EQ(CodePageFileTextToUtf16(c.file, kCodePageGbk), c.utf16);
+    }
+    const std::string stray = "a\x81,\x95\x32,\xFF\x95\x32\x82";
+    EXPECT_EQ(CodePageFileTextKeepingLost(stray, kCodePageGbk), stray);
+    EXPECT_EQ(CodePageFileTextKeepingLost("\xFE\x9F", kCodePageBig5), "\xFE\x9F");
+}
+
 // Names that are not UTF-8 on disk: each byte outside a character keeps its value through the path form,
 // in both code pages, and shows as one "?".
 TEST_F(CodePageTest, PathsKeepTheBytesOfNamesThatAreNotUtf8) {

@@ -153,12 +153,17 @@ TEST_F(GbkCustomPinyinFile, BlankBeforeEqualsBelongsToTheWordAndEmptyValuesGiveN
     EXPECT_EQ(converter.Convert(Gbk("李王")), "LiWang");
 }
 
-// A file whose lines end in LF alone, as Linux editors write them, is read as one with CR LF.
-TEST_F(GbkCustomPinyinFile, FileWithLfLineEndsIsReadAsOneWithCrLf) {
-    WriteCustomFile("[自定义拼音]\n曾=Zeng\n李=Lee\r\n[other]\n王=Wong\n");
-    const CGbkPinyinConverter converter(folder.Dir(), 1);
-    EXPECT_EQ(converter.GetCustomWords().GetCount(), 2);
-    EXPECT_EQ(converter.Convert(Gbk("曾李王")), "ZengLeeWang");
+// A file whose lines end in LF alone, as Linux editors write them, is read as one with CR LF; a header with
+// blanks around it opens the section, as the readings are read.
+TEST_F(GbkCustomPinyinFile, FileWithLfLineEndsOrABlankAfterItsHeaderIsRead) {
+    for (const char* content : {"[自定义拼音]\n曾=Zeng\n李=Lee\r\n[other]\n王=Wong\n",
+                                "[自定义拼音] \r\n曾=Zeng\r\n李=Lee\r\n [other]\r\n王=Wong\r\n"}) {
+        SCOPED_TRACE(content);
+        WriteCustomFile(content);
+        const CGbkPinyinConverter converter(folder.Dir(), 1);
+        EXPECT_EQ(converter.GetCustomWords().GetCount(), 2);
+        EXPECT_EQ(converter.Convert(Gbk("曾李王")), "ZengLeeWang");
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "update/pending_update.h"
 
-#include "exchange/file_write_error_text.h"
 #include "file_calls.h"
 #include "file_size_limit.h"
+#include "foundation/file_write_error_text.h"
 #include "foundation/translation.h"
 #include "program_folder.h"
 #include "synced_files.h"

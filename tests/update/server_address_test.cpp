@@ -63,12 +63,17 @@ TEST(ServerAddressCheck, RecommendCutsALabelAnywhereAndAddsTheScheme) {
         EXPECT_EQ(RecommendAddress(c.item), c.address) << c.item;
 }
 
-// The ini file's lines may end in CR LF or, as Linux editors write them, in LF alone.
+// The ini file's lines may end in CR LF or, as Linux editors write them, in LF alone; its header may have
+// blanks around it.
 TEST_F(ServerAddressTest, OfferedServersComeFromTheProgramIniThenTheCurrentAddress) {
     EXPECT_EQ(OfferedServers("http://current/"), std::vector<std::string>{"http://current/"});
-    for (const std::string lineEnd : {"\r\n", "\n"}) {
-        SCOPED_TRACE(testing::PrintToString(lineEnd));
-        Write(IniPath(), "[HttpServer]" + lineEnd + "a=  http://one/  " + lineEnd + "b=" + lineEnd +
+    const struct {
+        std::string header;
+        std::string lineEnd;
+    } forms[] = {{"[HttpServer]", "\r\n"}, {"[HttpServer]", "\n"}, {"[HttpServer] ", "\r\n"}};
+    for (const auto& [header, lineEnd] : forms) {
+        SCOPED_TRACE(testing::PrintToString(header + lineEnd));
+        Write(IniPath(), header + lineEnd + "a=  http://one/  " + lineEnd + "b=" + lineEnd +
                              "c=(Two)http://two/" + lineEnd + "d=http://one/" + lineEnd + "[Other]" +
                              lineEnd + "e=http://other/" + lineEnd);
         EXPECT_EQ(OfferedServers("(Two)http://two/"),

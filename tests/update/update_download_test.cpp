@@ -1,17 +1,24 @@
 #include "update/update_download.h"
 
-#include "exchange/file_write_error_text.h"
 #include "file_size_limit.h"
+#include "foundation/file_write_error_text.h"
 #include "foundation/process_utils.h"
 #include "foundation/runtime_store.h"
 #include "foundation/translation.h"
 #include "program_folder.h"
+#include "test_files.h"
 #include "test_http_server.h"
+#include "unreadable_files.h"
 #include "update_archive_fixture.h"
 
 #include "counting_heap.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -49,6 +56,11 @@ protected:
         return reply;
     }
     int Run(TestHttpServer& server) { return DownloadAndApplyUpdate(server.Base() + "u.zip", m_actions); }
+    // The message of a file of the update folder that cannot be written, for a cause given in UTF-8.
+    std::string CannotWrite(const std::string& path, const char* cause) const {
+        return TranslateText("ZiDong_GengXin_ShiBai_,_WuFa_XieRu_GengXin_WenJian_:") + "\n" + path + "\n" +
+               test_files::Cp(cause) + "\n" + TranslateText("Qing_Shou_Dong_GengXin_.");
+    }
     std::string UpdateDir() const { return m_dir + "Update/"; }
     bool Failed() const { return RuntimeValue("DownLoading", "", false) == "False"; }
 
@@ -413,4 +425,69 @@ TEST_F(UpdateDownloadTest, ALinkInTheUpdateFolderPlaceIsNotFollowed) {
     EXPECT_EQ(Read(elsewhere + "precious.txt"), "the user's");
     EXPECT_FALSE(std::filesystem::is_symlink(m_dir + "Update"));
     EXPECT_TRUE(Exists(UpdateDir() + "veldris"));
+}
+
+// A program folder that the user may not write (here its write bits are off, as in a folder of another
+// user; the superuser's override of permissions is dropped for the update) is told as such: the update
+// folder cannot be made there. Nothing is asked of the server. A link in the update folder's place that
+// cannot be removed is never taken for the folder: what it leads to stays as it was.
+TEST_F(UpdateDownloadTest, AProgramFolderThatCannotBeWrittenIsToldByItsCause) {
+    namespace fs = std::filesystem;
+    PublishSigned({{"veldris", kProgram}});
+    const std::string elsewhere = m_dir + "elsewhere/";
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link in the update folder's place" : "nothing in its place");
+        ResetRuntimeValuesForTesting();
+        m_messages.clear();
+        if (link) {
+            Write(elsewhere + "precious.txt", "the user's");
+            fs::create_directory_symlink(elsewhere, m_dir + "Update");
+        }
+        TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
+        fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        int result = 0;
+        const bool ran = test_files::RunWithoutPermissionOverride([&] { result = Run(server); });
+        fs::permissions(m_dir, fs::perms::owner_all);
+        ASSERT_TRUE(ran) << "the permission override could not be dropped";
+        EXPECT_EQ(result, kUpdateDownloadFailed);
+        EXPECT_TRUE(Failed());
+        EXPECT_EQ(m_messages, std::vector<std::string>{CannotWrite(UpdateDir(), "文件夹不能写入.")});
+        EXPECT_EQ(server.RequestCount(), 0u);
+        if (link) {
+            EXPECT_TRUE(fs::is_symlink(m_dir + "Update"));
+            EXPECT_EQ(Read(elsewhere + "precious.txt"), "the user's");
+        } else {
+            EXPECT_FALSE(Exists(UpdateDir()));
+        }
+    }
+}
+
+// A program folder on a disk mounted read-only says so. The folder is bound read-only onto itself in a
+// mount namespace of a child process of its own, which writes what it was told beside the folder.
+TEST_F(UpdateDownloadTest, AProgramFolderOnAReadOnlyDiskIsToldByItsCause) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can mount a folder read-only";
+    const std::string folder = m_dir.substr(0, m_dir.size() - 1);
+    const std::string told = folder + ".told";
+    const int ended = test_files::RunInChildProcess([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return 2;
+        if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return 3;
+        // No server listens on port 1: the update must not get as far as asking.
+        const int result = DownloadAndApplyUpdate("http://127.0.0.1:1/u.zip", m_actions);
+        std::ofstream out(told, std::ios::binary);
+        for (const std::string& message : m_messages)
+            out << message << '\0';
+        return result == kUpdateDownloadFailed ? 0 : 1;
+    });
+    const std::string messages = Read(told);
+    std::filesystem::remove(told);
+    ASSERT_NE(ended, 2) << "no mount namespace of its own";
+    ASSERT_NE(ended, 3) << "the folder cannot be bound read-only";
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(messages, CannotWrite(UpdateDir(), "磁盘是只读的.") + '\0');
+    EXPECT_FALSE(Exists(UpdateDir()));
 }

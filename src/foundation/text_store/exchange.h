@@ -94,22 +94,6 @@ inline constexpr char kSheetTooLargeKey[] = "GongZuoBu_TaiDa";
 inline constexpr char kSheetOutOfMemoryKey[] = "NeiCun_BuZu_,_WuFa_ChuLi_GongZuoBu";
 inline constexpr char kSheetDamagedKey[] = "GongZuoBu_Yi_SunHuai";
 inline constexpr char kSheetCannotSaveKey[] = "WuFa_BaoCun_GongZuoBu";
-// Why a file could not be written, one text per cause (exchange/file_write_error_text.h).
-inline constexpr char kCauseDiskFullKey[] = "CiPan_KongJian_BuZu";
-inline constexpr char kCauseFileTooLargeKey[] = "WenJian_ChaoGuo_XiTong_YunXu_De_DaXiao";
-inline constexpr char kCauseFolderUnwritableKey[] = "WenJianJia_BuNeng_XieRu";
-inline constexpr char kCauseNoAccessKey[] = "MeiYou_QuanXian_FangWen_Zhe_Ge_WenJian";
-inline constexpr char kCauseReadOnlyDiskKey[] = "CiPan_Shi_ZhiDu_De";
-inline constexpr char kCauseFolderMissingKey[] = "WenJianJia_BuCunZai";
-inline constexpr char kCauseLinkLoopKey[] = "LianJie_XingCheng_XunHuan";
-inline constexpr char kCauseIsFolderKey[] = "Zhe_Shi_Yi_Ge_WenJianJia";
-inline constexpr char kCauseNotAFileKey[] = "BuShi_PuTong_WenJian";
-inline constexpr char kCauseNameTooLongKey[] = "WenJian_Ming_TaiChang";
-inline constexpr char kCauseNameTakenKey[] = "Yi_You_TongMing_De_WenJian";
-inline constexpr char kCauseDiskErrorKey[] = "CiPan_DuXie_ChuCuo";
-inline constexpr char kCauseInUseKey[] = "WenJian_ZhengZai_Bei_ShiYong";
-// Any other cause: this text, then the system's own words for it.
-inline constexpr char kCauseSystemErrorKey[] = "XiTong_BaoGao_De_CuoWu_:";
 // A formula the engine cannot compute and whose cell holds no result: the sheet, the cell and the formula
 // take the three "%s" in that order.
 inline constexpr char kFormulaNotComputedKey[] =
@@ -157,6 +141,10 @@ inline constexpr char kReplaceQuestionKey[] = "YiJing_CunZai_,_ShiFou_TiHuan_?";
 inline constexpr char kFileExistsKey[] = "WenJian_Yi_CunZai";
 inline constexpr char kBackupFailedKey[] =
     "BeiFen_YuanWen_Jian_ShiBai_._Qing_QueBao_Zhe_Ge_WenJian_MeiYou_Bei_DaKai_.";
+// Something of the backup's name that is not the file's own backup stands in the way (followed by its
+// name).
+inline constexpr char kBackupNameTakenKey[] =
+    "BeiFen_De_MingZi_Yi_You_WenJian_,_Qing_Xian_YiZou_Huo_GaiMing_:";
 inline constexpr char kBackupRestoredKey[] = "DaoChu_ShiBai_,_YuanWen_Jian_Yi_HuiFu";
 inline constexpr char kBackupKeptKey[] = "DaoChu_ShiBai_,_YuanWen_Jian_BaoLiu_Wei_:";
 // An existing target in a folder that cannot be written (followed by the folder).

@@ -87,4 +87,22 @@ inline constexpr char kRowSuffixKey[] = "Xing";
 // display text turns the placement window's bar red.
 inline constexpr char kDeepStepText[] = "ShenDu_YouHua_Zhong";
 
+// Why a file could not be written or read, one text per cause (file_write_error_text.h): the list
+// writers, the readers, the exports and the update tell a failed file with them.
+inline constexpr char kCauseDiskFullKey[] = "CiPan_KongJian_BuZu";
+inline constexpr char kCauseFileTooLargeKey[] = "WenJian_ChaoGuo_XiTong_YunXu_De_DaXiao";
+inline constexpr char kCauseFolderUnwritableKey[] = "WenJianJia_BuNeng_XieRu";
+inline constexpr char kCauseNoAccessKey[] = "MeiYou_QuanXian_FangWen_Zhe_Ge_WenJian";
+inline constexpr char kCauseReadOnlyDiskKey[] = "CiPan_Shi_ZhiDu_De";
+inline constexpr char kCauseFolderMissingKey[] = "WenJianJia_BuCunZai";
+inline constexpr char kCauseLinkLoopKey[] = "LianJie_XingCheng_XunHuan";
+inline constexpr char kCauseIsFolderKey[] = "Zhe_Shi_Yi_Ge_WenJianJia";
+inline constexpr char kCauseNotAFileKey[] = "BuShi_PuTong_WenJian";
+inline constexpr char kCauseNameTooLongKey[] = "WenJian_Ming_TaiChang";
+inline constexpr char kCauseNameTakenKey[] = "Yi_You_TongMing_De_WenJian";
+inline constexpr char kCauseDiskErrorKey[] = "CiPan_DuXie_ChuCuo";
+inline constexpr char kCauseInUseKey[] = "WenJian_ZhengZai_Bei_ShiYong";
+// Any other cause: this text, then the system's own words for it.
+inline constexpr char kCauseSystemErrorKey[] = "XiTong_BaoGao_De_CuoWu_:";
+
 } // namespace textstore

@@ -443,8 +443,9 @@ void Biff8Workbook::CheckEditable() const {
 }
 
 std::u16string Biff8Workbook::ByteText(std::span<const std::uint8_t> bytes) const {
+    // GBK texts may hold what GB18030 reads beyond GBK (four-byte characters, codes GBK leaves out).
     if (codePage_ == platform::kCodePageGbk || codePage_ == platform::kCodePageBig5)
-        return platform::CodePageToUtf16(
+        return platform::CodePageFileTextToUtf16(
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage_);
     // Western (1252, and what else an older workbook names): Latin-1 with the 1252 characters 0x80-0x9F.
     static constexpr char16_t k1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,

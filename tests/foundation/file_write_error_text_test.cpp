@@ -1,5 +1,5 @@
-// A failed write is told by its cause, in both code pages, also when the engine's save reports it.
-#include "exchange/file_write_error_text.h"
+// A failed write or read is told by its cause, in both code pages.
+#include "foundation/file_write_error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,9 @@
 #include <cstring>
 #include <utility>
 
-#include "exchange/file_read_error_text.h"
-#include "exchange/spreadsheet_error_text.h"
+#include "foundation/file_read_error_text.h"
 #include "language_scope.h"
 #include "platform/codepage.h"
-#include "spreadsheet/document/workbook_save.h"
 #include "test_files.h"
 
 namespace {
@@ -70,12 +68,6 @@ TEST(FileWriteErrorText, ReadFailuresAreToldWithTheSameCauses) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileReadErrorText(c.number), Cp(c.text)) << c.number;
-}
-
-// The engine's save error carries the cause to the message, however the engine wraps it.
-TEST(FileWriteErrorText, AWorkbookSaveIsToldByItsCause) {
-    const sheet::FileSaveError error(platform::FileWriteError{Step::Write, ENOSPC});
-    EXPECT_EQ(SpreadsheetErrorText(error), Cp("磁盘空间不足(或已用完磁盘配额)."));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-#include "exchange/file_write_error_text.h"
+#include "foundation/file_write_error_text.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "foundation/text_store/exchange.h"
+#include "foundation/text_store/foundation.h"
 #include "foundation/translation.h"
 
 std::string FileWriteErrorText(const platform::FileWriteError& error) {
