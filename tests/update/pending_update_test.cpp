@@ -533,7 +533,7 @@ TEST_F(PendingUpdateTest, TheNewVersionStartedAgainAfterAKillInstallsItself) {
     }
 }
 
-// Killed by a signal from outside at random moments (files of 2 MiB make the install last a while), the
+// Killed by a signal from outside at random moments (files of 512 KiB make the install last a while), the
 // install leaves a folder that the next start makes one whole version. Where a kill lands depends on
 // timing; what must hold after it does not.
 TEST_F(PendingUpdateTest, AnInstallKilledAtRandomMomentsIsFinishedOrTakenBackByTheNextStart) {
@@ -566,7 +566,7 @@ TEST_F(PendingUpdateTest, AnInstallKilledAtRandomMomentsIsFinishedOrTakenBackByT
         return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                      began);
     };
-    PlantVersions(2 << 20);
+    PlantVersions(512 << 10);
     const std::chrono::microseconds whole = installAndKill(std::chrono::microseconds(0));
     ASSERT_EQ(StartTheInstalledProgram(), PendingUpdateResult::Continue);
     ASSERT_EQ(Holds(), "new");
@@ -577,7 +577,7 @@ TEST_F(PendingUpdateTest, AnInstallKilledAtRandomMomentsIsFinishedOrTakenBackByT
         const std::chrono::microseconds delay(moment(random));
         SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us of " +
                      std::to_string(whole.count()));
-        PlantVersions(2 << 20);
+        PlantVersions(512 << 10);
         installAndKill(delay);
         const std::string held = Holds();
         EXPECT_TRUE(held == "old" || held == "new" || RecordStands()) << held;
