@@ -168,6 +168,16 @@ protected:
         return result;
     }
 
+    // The next start of the installed program: it finishes what was cut short without a message and removes
+    // the update folder. What the program folder holds then (Holds()).
+    std::string NextStartLeaves() {
+        m_messages.clear();
+        EXPECT_EQ(StartTheInstalledProgram(), PendingUpdateResult::Continue);
+        EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
+        EXPECT_FALSE(Exists(m_dir + "Update"));
+        return Holds();
+    }
+
     PendingUpdateActions m_actions;
     std::function<void(int)> m_onWait;
     int m_waits = 0;
@@ -346,10 +356,7 @@ TEST_F(PendingUpdateTest, TheNextStartRemovesTheCopiesOfAKilledInstall) {
     EXPECT_TRUE(Exists(m_dir + "veldris.new")) << "the killed install's copy of the program";
     EXPECT_EQ(Read(m_dir + "data.txt.new"), "the user's copy");
 
-    EXPECT_EQ(StartTheInstalledProgram(), PendingUpdateResult::Continue);
-    EXPECT_EQ(Holds(), "new");
-    EXPECT_FALSE(Exists(m_dir + "Update"));
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(NextStartLeaves(), "new");
 }
 
 // Killed at any of its file-system calls (the k-th, for every k until one that the install no longer
@@ -370,11 +377,7 @@ TEST_F(PendingUpdateTest, AnInstallKilledAtAnyCallIsFinishedOrTakenBackByTheNext
         const std::string held = Holds();
         EXPECT_TRUE(held == "old" || held == "new" || RecordStands()) << held;
 
-        m_messages.clear();
-        EXPECT_EQ(StartTheInstalledProgram(), PendingUpdateResult::Continue);
-        EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
-        EXPECT_FALSE(Exists(m_dir + "Update"));
-        const std::string after = Holds();
+        const std::string after = NextStartLeaves();
         if (after == "new" && firstNew == 0)
             firstNew = k;
         EXPECT_EQ(after, firstNew != 0 ? "new" : "old");
@@ -402,12 +405,9 @@ TEST_F(PendingUpdateTest, AnInstallThatFailsAtAnyCallLeavesOneWholeVersion) {
         } else {
             EXPECT_EQ(ended, static_cast<int>(PendingUpdateResult::Restart));
         }
-        m_messages.clear();
         const std::string before = Holds();
-        EXPECT_EQ(StartTheInstalledProgram(), PendingUpdateResult::Continue);
-        EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
-        EXPECT_FALSE(Exists(m_dir + "Update"));
-        EXPECT_EQ(Holds(), ended == static_cast<int>(PendingUpdateResult::Failed) ? "old" : "new") << before;
+        EXPECT_EQ(NextStartLeaves(), ended == static_cast<int>(PendingUpdateResult::Failed) ? "old" : "new")
+            << before;
     }
 }
 
@@ -447,11 +447,7 @@ TEST_F(PendingUpdateTest, AStartKilledWhileItFinishesAnInstallLeavesItToTheNextS
             const std::string held = Holds();
             EXPECT_TRUE(held == "new" || RecordStands()) << held;
 
-            m_messages.clear();
-            EXPECT_EQ(StartTheInstalledProgram(), PendingUpdateResult::Continue);
-            EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
-            EXPECT_FALSE(Exists(m_dir + "Update"));
-            EXPECT_EQ(Holds(), "new");
+            EXPECT_EQ(NextStartLeaves(), "new");
         }
         EXPECT_GT(completedAt, 5) << when;
     }
@@ -486,11 +482,7 @@ TEST_F(PendingUpdateTest, AFailedInstallKilledWhileItTakesTheFilesBackIsTakenBac
         EXPECT_TRUE(held == "old" || RecordStands()) << held;
         const bool takingBack = Exists(m_dir + "Update/Veldris.takeback");
 
-        m_messages.clear();
-        EXPECT_EQ(StartTheInstalledProgram(), PendingUpdateResult::Continue);
-        EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
-        EXPECT_FALSE(Exists(m_dir + "Update"));
-        const std::string after = Holds();
+        const std::string after = NextStartLeaves();
         EXPECT_TRUE(after == "old" || after == "new") << after;
         if (takingBack) {
             EXPECT_EQ(after, "old");
@@ -525,11 +517,9 @@ TEST_F(PendingUpdateTest, TheNewVersionStartedAgainAfterAKillInstallsItself) {
         ASSERT_EQ(InstallInChild(watcher), 128 + SIGKILL);
         UseProgram(m_dir + "Update/veldris");
         EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
-        EXPECT_EQ(m_started, std::vector<std::vector<std::string>>{{m_dir + "veldris"}});
-        EXPECT_EQ(StartTheInstalledProgram(), PendingUpdateResult::Continue);
         EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
-        EXPECT_EQ(Holds(), "new");
-        EXPECT_FALSE(Exists(m_dir + "Update"));
+        EXPECT_EQ(m_started, std::vector<std::vector<std::string>>{{m_dir + "veldris"}});
+        EXPECT_EQ(NextStartLeaves(), "new");
     }
 }
 
@@ -581,11 +571,7 @@ TEST_F(PendingUpdateTest, AnInstallKilledAtRandomMomentsIsFinishedOrTakenBackByT
         installAndKill(delay);
         const std::string held = Holds();
         EXPECT_TRUE(held == "old" || held == "new" || RecordStands()) << held;
-        m_messages.clear();
-        EXPECT_EQ(StartTheInstalledProgram(), PendingUpdateResult::Continue);
-        EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
-        EXPECT_FALSE(Exists(m_dir + "Update"));
-        const std::string after = Holds();
+        const std::string after = NextStartLeaves();
         EXPECT_TRUE(after == "old" || after == "new") << after;
     }
 }
@@ -605,11 +591,7 @@ TEST_F(PendingUpdateTest, AStartThatCannotFinishAnInstallKeepsTheUpdateFolder) {
     EXPECT_EQ(Read(m_dir + "Update/data.txt"), m_new["data.txt"]);
     EXPECT_TRUE(Exists(m_dir + "veldris"));
 
-    m_messages.clear();
-    EXPECT_EQ(StartTheInstalledProgram(), PendingUpdateResult::Continue);
-    EXPECT_TRUE(m_messages.empty());
-    EXPECT_EQ(Holds(), "new");
-    EXPECT_FALSE(Exists(m_dir + "Update"));
+    EXPECT_EQ(NextStartLeaves(), "new");
 }
 
 // The start that finishes an install may be the old program's, which the folder no longer holds once it is
