@@ -306,6 +306,18 @@ const std::vector<Case>& Cases() {
         {"COUNTIF(B2:C5,\">=88\")", N(3)},
         {"COUNTIF(A2:A5,\"张*\")", N(1)},
         {"COUNTIF(A2:A5,\"?四\")", N(1)},
+        {"COUNTIF(A2:A5,\"??\")", N(4)},
+        {"COUNTIF(A2:A5,\"?\")", N(0)},
+        {"COUNTIF(等级!D1:D5,\"*a*a*\")", N(1)},   // Banana
+        {"COUNTIF(等级!D1:D5,\"?a*\")", N(2)},     // Banana, date
+        {"COUNTIF(等级!D1:D5,\"*E\")", N(2)},      // apple, date
+        {"COUNTIF(等级!D1:D5,\"*an*an*\")", N(1)}, // B-an-an-a
+        {"COUNTIF(等级!D1:D5,\"*a*a*a*b\")", N(0)},
+        {"COUNTIF(等级!D1:D5,\"x?y\")", N(1)},
+        {"COUNTIF(等级!D1:D5,\"<>*a*\")", N(2)}, // cherry, x*y
+        {"COUNTIF(等级!D1:D5,\"*\")", N(5)},
+        {"COUNTIF(等级!D1:D5,\"***y\")", N(2)}, // cherry, x*y
+        {"COUNTIF(等级!D1:D5,\"a*e*\")", N(1)}, // apple
         {"COUNTIF(E2:E5,\"\")", N(2)},
         {"COUNTIF(A1:A10,\"\")", N(6)},
         {"COUNTIF(C2:C5,75)", N(1)},
@@ -521,6 +533,10 @@ const std::vector<Case>& Cases() {
         {"SUMPRODUCT(ROW(B:B)*0+1)", N(1048576)},
         {"SUMPRODUCT((ROW(B:B)>1)*(ROW(B:B)<4))", N(2)},
         {"MAX(ROW(B:B))", N(1048576)},
+        // Made item by item these would be more than the two million items a formula may hold.
+        {"SUMPRODUCT((ROW(A:A)>1)*(ROW(B:B)>1)*(ROW(C:C)>1))", N(1048575)},
+        {"SUMPRODUCT((A:A=\"\")*(ROW(A:A)<=1048576)*(COLUMN(A:A)=1)*(ROW(A:A)*2>4))",
+         N(1048576 - 4 - 1)}, // row 1 is empty
         {"ROW(B3:B5)+1", N(4)},
         // Functions of grade sheets.
         {"LARGE(B2:B5,1)", N(92)},
@@ -572,6 +588,10 @@ const std::vector<Case>& Cases() {
         {"SEARCH(\"c*b\",\"abcbc\")", N(3)},
         {"SEARCH(\"~*\",\"a*b\")", N(2)},
         {"SEARCH(\"x\",\"abc\")", E(kValue)},
+        {"SEARCH(\"a*a\",\"xbanana\")", N(3)},
+        {"SEARCH(\"三?\",\"张三丰\")", N(2)},
+        {"SEARCH(\"n\",\"banana\",4)", N(5)},
+        {"MATCH(\"*rr*\",等级!D1:D5,0)", N(3)},
         {"REPT(\"ab\",3)", T("ababab")},
         {"REPT(\"ab\",0)", T("")},
         {"REPT(\"ab\",-1)", E(kValue)},

@@ -31,12 +31,13 @@ std::optional<CellValue> VisitValues(Arguments& arguments, int first, int last, 
         } else if (operand.kind == Operand::Kind::Array) {
             // An empty item counts for none of these functions, so an empty fill is skipped.
             const bool fillCounts = operand.fill.type != CellValue::Type::Empty && operand.FillCount() > 0;
+            CellValue scratch;
             for (int r = 0; r < operand.rows; ++r) {
                 if (!fillCounts && (r < operand.partRow || r >= operand.partRow + operand.partRows)) {
                     continue;
                 }
                 for (int c = 0; c < operand.columns; ++c) {
-                    if (std::optional<CellValue> stop = visit(operand.Item(r, c), true)) {
+                    if (std::optional<CellValue> stop = visit(operand.ItemRef(r, c, scratch), true)) {
                         return stop;
                     }
                 }
@@ -364,11 +365,12 @@ Operand SumProduct(Arguments& arguments) {
     }
     const Area held = bounds.AsArea();
     double sum = 0;
+    CellValue scratch;
     for (int r = held.row; r < held.row + held.rows; ++r) {
         for (int c = held.column; c < held.column + held.columns; ++c) {
             double product = 1;
             for (const Operand& array : arrays) {
-                const CellValue item = array.Item(r, c);
+                const CellValue& item = array.ItemRef(r, c, scratch);
                 if (IsError(item)) {
                     return Operand::Of(item);
                 }

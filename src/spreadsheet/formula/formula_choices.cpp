@@ -45,10 +45,10 @@ Operand PickItemwise(const Operand& selector, const std::vector<Operand>& choice
     for (const Operand& choice : choices) {
         operands.push_back(&choice);
     }
-    const auto apply = [&](const std::vector<CellValue>& items) {
+    const auto apply = [&](const Items& items) {
         CellValue chosen;
-        const int index = pick(items[0], chosen);
-        return index < 0 ? chosen : items[static_cast<std::size_t>(index) + 1];
+        const int index = pick(*items[0], chosen);
+        return index < 0 ? chosen : *items[static_cast<std::size_t>(index) + 1];
     };
     const Shape shape = ItemwiseShape(operands);
     const auto spansAll = [&](const Operand& operand) {
