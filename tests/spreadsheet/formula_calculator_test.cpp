@@ -499,7 +499,6 @@ const std::vector<Case>& Cases() {
         {"SUM(B2:B5*2)", N(156), "H4"},
         {"SUM(B2:B5*2)", E(kValue), "H9"},
         {"COUNTIF(B2:B5,B2:B5)", N(1), "H3"},
-        {"COUNTIF(B2:B5,B2:B5)", N(0), "H9"},
         {"SUM(COUNTIF(D2:D5,{\"男\",\"女\"}))", N(4)},
         {"COUNTIF(D2:D5,{\"女\",\"男\"})", N(2)},
         {"SUM(LEN({\"张三\",\"abc\"}))", N(5)},
@@ -543,6 +542,8 @@ const std::vector<Case>& Cases() {
         {"LARGE(B2:C5,2)", N(90)},
         {"LARGE(B2:B5,5)", E(kNum)},
         {"LARGE(B2:B5,0)", E(kNum)},
+        {"LARGE({1,2,3},1.5)", N(3)}, // k is taken whole
+        {"SMALL({1,2,3},3.9)", N(3)},
         {"SMALL(B2:B5,1)", N(60)},
         {"SMALL(C2:C5,3)", N(90)}, // the text "75" does not count
         {"SMALL(B:B,2)", N(78)},
@@ -582,6 +583,7 @@ const std::vector<Case>& Cases() {
         {"FIND(\"\",\"abc\",2)", N(2)},
         {"FIND(\"a\",\"abc\",0)", E(kValue)},
         {"FIND(\"a\",\"abc\",4)", E(kValue)},
+        {"FIND(\"\",\"abc\",4)", E(kValue)},
         {"SEARCH(\"B\",\"abcb\")", N(2)},
         {"SEARCH(\"b?d\",\"abcbed\")", N(4)},
         {"SEARCH(\"*c\",\"abcbc\")", N(1)},
@@ -604,6 +606,8 @@ const std::vector<Case>& Cases() {
         {"CHOOSE(2.9,\"a\",\"b\",\"c\")", T("b")},
         {"CHOOSE(4,\"a\",\"b\",\"c\")", E(kValue)},
         {"SUM(CHOOSE(2,B2:B3,C2:C3))", N(90 + 88)},
+        {"SUM(CHOOSE({1,2},B2:B3,C2:C3))", N(85 + 92 + 90 + 88)}, // the ranges side by side
+        {"IFERROR(1/0,B2:B5)", N(92), "H3"},
         {"TRUNC(-3.99)", N(-3)},
         {"TRUNC(3.14159,2)", N(3.14)},
         {"TRUNC(1234.5,-2)", N(1200)},

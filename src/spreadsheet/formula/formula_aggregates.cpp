@@ -165,7 +165,7 @@ template <bool Largest> Operand KthNumber(Arguments& arguments) {
     if (k.error) {
         return Operand::Of(*k.error);
     }
-    const double rank = std::ceil(k.number);
+    const double rank = std::trunc(k.number);
     if (rank < 1 || rank > static_cast<double>(numbers.size())) {
         return Operand::Of(Error(kErrorNumber));
     }

@@ -68,6 +68,9 @@ public:
     Operand ValueOperandOutsideArrays(int index) override {
         return evaluator_.ValueOperand(Child(index), false);
     }
+    Operand ReferenceAsArray(int index) override {
+        return evaluator_.AsArray(evaluator_.Evaluate(Child(index), arrays_));
+    }
     Operand ArrayOf(int index) override { return evaluator_.ValueOperand(Child(index), true); }
     Operand ReferenceOrArray(int index) override { return evaluator_.Evaluate(Child(index), true); }
     AreaValues Values(const Area& area) override { return evaluator_.Cells().Values(area); }
@@ -123,6 +126,10 @@ public:
     Operand ValueOperandOutsideArrays(int index) override {
         const CellValue* item = Item(index);
         return item ? Operand::Of(*item) : call_.ValueOperandOutsideArrays(index);
+    }
+    Operand ReferenceAsArray(int index) override {
+        const CellValue* item = Item(index);
+        return item ? Operand::Of(*item) : call_.ReferenceAsArray(index);
     }
     Operand ArrayOf(int index) override { return call_.ArrayOf(index); }
     Operand ReferenceOrArray(int index) override { return call_.ReferenceOrArray(index); }
