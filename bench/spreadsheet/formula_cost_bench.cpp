@@ -7,13 +7,17 @@
 // - ReadWildcardCountIfList: 3,000 names of 61 (/61) or 251 (/251) characters, each row counting the names
 //   that match "*a*a*a*a*a*a*a*a*a*a*b" over the whole column;
 // - ReadRowNumberRankList: 3,000 students ranked by SUMPRODUCT((C:C>C2)*(ROW(C:C)>1))+1 over the whole
-//   column, which the row numbers of a million rows would cost were they made.
+//   column, which the row numbers of a million rows would cost were they made;
+// - ReadDenseRankList: 3,000 students given the dense rank of school sheets,
+//   SUMPRODUCT(($B$2:$B$3001>B2)/COUNTIF($B$2:$B$3001,$B$2:$B$3001))+1, which counts every score against
+//   every other in each row were the criteria counted one by one.
 // The lists without stored results are computed while they are read.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -202,5 +206,21 @@ void ReadRowNumberRankList(benchmark::State& state) {
     });
 }
 BENCHMARK(ReadRowNumberRankList)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void ReadDenseRankList(benchmark::State& state) {
+    bench_list::ScratchFile file{"/tmp/veldris_bench_dense_rank_" + std::to_string(getpid()) + ".xlsx"};
+    const std::string range = "$B$2:$B$" + std::to_string(kRankedStudents + 1);
+    WriteList(file.path, {"姓名", "分数", "名次"}, kRankedStudents, [&range](const std::string& r, int row) {
+        return Text("A" + r, "学生" + r) + Number("B" + r, Score(row)) +
+               Formula("C" + r,
+                       "SUMPRODUCT((" + range + ">B" + r + ")/COUNTIF(" + range + "," + range + "))+1");
+    });
+    // The scores are 0 .. 499, each of six students: a dense rank is one more than the scores above.
+    Measure(state, file.path, [](long row, long column, const VARIANT& value) {
+        return column != 3 || row < 2 ||
+               (value.vt == VT_R8 && std::fabs(value.dblVal - (500 - Score(static_cast<int>(row)))) < 1e-9);
+    });
+}
+BENCHMARK(ReadDenseRankList)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -508,6 +508,11 @@ const std::vector<Case>& Cases() {
         {"SUMPRODUCT(COUNTIFS(D2:D5,D2:D5,B2:B5,\">=\"&B2:B5))", N(2 + 1 + 1 + 2)},
         {"SUMPRODUCT(SUMIF(D2:D5,D2:D5,B2:B5))", N(2 * (85 + 78) + 2 * (92 + 60))},
         {"SUMPRODUCT(LARGE(B2:B5,{1,2}))", N(92 + 85)},
+        {"SUMPRODUCT(1/COUNTIF(D2:D5,D2:D5))", N(2)},
+        {"SUMPRODUCT(COUNTIF(C2:C5,{75,\"75\",\">=88\",\"<>90\"}))", N(1 + 1 + 2 + 3)}, // C4 holds "75"
+        {"SUMPRODUCT(COUNTIFS(C2:C5,{75,\"75\",\">=88\",\"<>90\"},C2:C5,\"<>x\"))", N(1 + 1 + 2 + 3)},
+        {"SUMPRODUCT(COUNTIF(A2:D5,{\"张三\",\"男\",\"<90\",\"?三\",\"\"}))", N(1 + 2 + 5 + 1 + 0)},
+        {"SUMPRODUCT((B:B>B4)/COUNTIF(B:B,B:B))", E(kDiv0)}, // the empty rows count no score
         {"SUMPRODUCT(--ISNUMBER(SEARCH(\"三\",A2:A5)))", N(1)},
         {"SUMPRODUCT(RANK(B2:B5,B2:B5))", N(1 + 2 + 3 + 4)},
         {"SUMPRODUCT(ROUND(B2:B5/7,0))", N(12 + 13 + 11 + 9)},

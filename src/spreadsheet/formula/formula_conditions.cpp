@@ -1,9 +1,14 @@
 #include "spreadsheet/formula/formula_conditions.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
+#include "spreadsheet/formula/formula_arrays.h"
 #include "spreadsheet/formula/formula_criteria.h"
 #include "spreadsheet/formula/formula_evaluator.h"
 
@@ -124,6 +129,122 @@ std::optional<CellValue> SumWhere(Arguments& arguments, int sumIndex, double& su
     return std::nullopt;
 }
 
+// The cells of one range indexed for counting many criteria: its numbers sorted (with the texts that read
+// as numbers, for =), and its texts counted by their folded form; each index made when first needed.
+class RangeIndex {
+public:
+    explicit RangeIndex(const AreaValues& values) : values_(values) {}
+
+    // How many cells the criterion counts among the held ones; nullopt when it is of no indexed kind.
+    std::optional<long long> Count(const Criterion& criterion) {
+        using Op = Criterion::Op;
+        const Op op = criterion.Operator();
+        if (criterion.KindOf() == Criterion::Kind::Number) {
+            if (op == Op::Equal) {
+                return CountNumbers(NumbersAndNumberTexts(), criterion.NumberOf(),
+                                    [](int order) { return order == 0; });
+            }
+            if (op == Op::NotEqual) {
+                return std::nullopt;
+            }
+            return CountNumbers(Numbers(), criterion.NumberOf(), [op](int order) {
+                return op == Op::Less        ? order < 0
+                       : op == Op::Greater   ? order > 0
+                       : op == Op::LessEqual ? order <= 0
+                                             : order >= 0;
+            });
+        }
+        if (criterion.KindOf() == Criterion::Kind::Text && op == Op::Equal && !criterion.HasPattern()) {
+            const auto found = Texts().find(FoldCase(criterion.TextOf()));
+            return found == texts_->end() ? 0 : found->second;
+        }
+        return std::nullopt;
+    }
+
+private:
+    // The sorted numbers for which wanted(CompareNumbers(number, x)) holds: those far below or above x by
+    // their place, those near it compared one by one.
+    template <class Wanted>
+    static long long CountNumbers(const std::vector<double>& sorted, double x, Wanted wanted) {
+        const double near = 1e-12 * std::fabs(x); // beyond it the numbers' order decides (CompareNumbers)
+        const auto low = std::lower_bound(sorted.begin(), sorted.end(), x - near);
+        const auto high = std::upper_bound(low, sorted.end(), x + near);
+        long long count = (wanted(-1) ? low - sorted.begin() : 0) + (wanted(1) ? sorted.end() - high : 0);
+        for (auto it = low; it != high; ++it) {
+            count += wanted(CompareNumbers(*it, x)) ? 1 : 0;
+        }
+        return count;
+    }
+
+    const std::vector<double>& Numbers() {
+        if (!numbers_) {
+            numbers_.emplace();
+            for (const CellValue& cell : *values_.values) {
+                if (cell.type == CellValue::Type::Number) {
+                    numbers_->push_back(cell.number);
+                }
+            }
+            std::sort(numbers_->begin(), numbers_->end());
+        }
+        return *numbers_;
+    }
+
+    const std::vector<double>& NumbersAndNumberTexts() {
+        if (!numberTexts_) {
+            numberTexts_.emplace();
+            for (const CellValue& cell : *values_.values) {
+                if (cell.type == CellValue::Type::Number) {
+                    numberTexts_->push_back(cell.number);
+                } else if (cell.type == CellValue::Type::String) {
+                    if (const std::optional<double> number = TextToNumber(cell.text)) {
+                        numberTexts_->push_back(*number);
+                    }
+                }
+            }
+            std::sort(numberTexts_->begin(), numberTexts_->end());
+        }
+        return *numberTexts_;
+    }
+
+    const std::unordered_map<std::string, long long>& Texts() {
+        if (!texts_) {
+            texts_.emplace();
+            for (const CellValue& cell : *values_.values) {
+                if (cell.type == CellValue::Type::String) {
+                    ++(*texts_)[FoldCase(cell.text)];
+                }
+            }
+        }
+        return *texts_;
+    }
+
+    const AreaValues& values_;
+    std::optional<std::vector<double>> numbers_;
+    std::optional<std::vector<double>> numberTexts_;
+    std::optional<std::unordered_map<std::string, long long>> texts_;
+};
+
+// A key of a criterion's value, so that a criterion that stands several times is worked out once.
+std::string KeyOf(const CellValue& value) {
+    std::string key(1, static_cast<char>('0' + static_cast<int>(value.type)));
+    switch (value.type) {
+    case CellValue::Type::Number: {
+        char bytes[sizeof value.number];
+        std::memcpy(bytes, &value.number, sizeof bytes);
+        return key.append(bytes, sizeof bytes);
+    }
+    case CellValue::Type::String:
+        return key + value.text;
+    case CellValue::Type::Bool:
+        return key + (value.boolean ? "1" : "0");
+    case CellValue::Type::Error:
+        return key + std::to_string(value.errorCode);
+    case CellValue::Type::Empty:
+        break;
+    }
+    return key;
+}
+
 template <bool Largest> Operand ExtremeIfs(Arguments& arguments) {
     std::optional<double> best;
     if (std::optional<CellValue> error = NumbersWhereAll(arguments, [&](double n) {
@@ -186,6 +307,38 @@ Operand AverageIf(Arguments& arguments) {
         return Operand::Of(*error);
     }
     return Operand::Of(count == 0 ? Error(kErrorDivide) : NumberResult(sum / static_cast<double>(count)));
+}
+
+std::optional<Operand> CountIfOverItems(Arguments& arguments, int index, const Operand& criteria) {
+    if (arguments.Count() != 2 || index != 1) {
+        return std::nullopt;
+    }
+    const Operand range = arguments.Reference(0);
+    if (range.kind != Operand::Kind::Area) {
+        return std::nullopt;
+    }
+    const AreaValues values = arguments.Values(range.area);
+    const long long beyond = range.area.CellCount() - values.part.CellCount(); // empty cells
+    RangeIndex indexed(values);
+    std::unordered_map<std::string, CellValue> counted;
+    return Itemwise({&criteria}, arguments.Budget(), [&](const Items& items) {
+        const CellValue& value = *items[0];
+        const Criterion criterion(value);
+        if (const std::optional<long long> count = indexed.Count(criterion)) {
+            return Number(static_cast<double>(*count)); // the indexed kinds take no empty cell
+        }
+        std::string key = KeyOf(value);
+        if (const auto found = counted.find(key); found != counted.end()) {
+            return found->second;
+        }
+        long long count = criterion.Matches(CellValue{}) ? beyond : 0;
+        for (const CellValue& cell : *values.values) {
+            count += criterion.Matches(cell) ? 1 : 0;
+        }
+        CellValue result = Number(static_cast<double>(count));
+        counted.emplace(std::move(key), result);
+        return result;
+    });
 }
 
 Operand SumIfs(Arguments& arguments) {

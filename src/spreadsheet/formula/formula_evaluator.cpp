@@ -304,8 +304,18 @@ Operand Evaluator::CallFunction(const Node& node, bool arrays) {
         return function.byCall(arguments);
     }
     std::vector<const Operand*> operands;
+    std::vector<int> arrayArguments;
     for (const int i : lifted) {
         operands.push_back(&*arguments.Prepared(i));
+        if (operands.back()->kind == Operand::Kind::Array) {
+            arrayArguments.push_back(i);
+        }
+    }
+    if (arrayArguments.size() == 1 && function.overItems != nullptr) {
+        const int index = arrayArguments.front();
+        if (std::optional<Operand> result = function.overItems(arguments, index, *arguments.Prepared(index))) {
+            return std::move(*result);
+        }
     }
     return Itemwise(operands, budget_, [&](const Items& items) {
         ItemArguments itemArguments(arguments, lifted, items);
