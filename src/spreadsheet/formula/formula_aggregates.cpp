@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "spreadsheet/formula/formula_evaluator.h"
+#include "spreadsheet/formula/formula_tally.h"
 
 namespace sheet::formula {
 
@@ -93,18 +94,6 @@ std::optional<CellValue> NumbersOf(Arguments& arguments, int first, int last, st
     });
 }
 
-template <bool Largest> Operand Extreme(Arguments& arguments) {
-    std::optional<double> best;
-    if (std::optional<CellValue> error = VisitNumbers(arguments, [&](double n) {
-            if (!best || (Largest ? n > *best : n < *best)) {
-                best = n;
-            }
-        })) {
-        return Operand::Of(*error);
-    }
-    return Operand::Of(Number(best.value_or(0)));
-}
-
 template <bool All> Operand Logical(Arguments& arguments) {
     bool result = All;
     bool any = false;
@@ -181,31 +170,19 @@ template <bool Largest> Operand KthNumber(Arguments& arguments) {
 } // namespace
 
 Operand Sum(Arguments& arguments) {
-    double sum = 0;
-    if (std::optional<CellValue> error = VisitNumbers(arguments, [&](double n) { sum += n; })) {
-        return Operand::Of(*error);
-    }
-    return Operand::Of(NumberResult(sum));
+    return TallyOf<Tally::Sum>([&](auto take) { return VisitNumbers(arguments, take); });
 }
 
 Operand Average(Arguments& arguments) {
-    double sum = 0;
-    long long count = 0;
-    if (std::optional<CellValue> error = VisitNumbers(arguments, [&](double n) {
-            sum += n;
-            ++count;
-        })) {
-        return Operand::Of(*error);
-    }
-    return Operand::Of(count == 0 ? Error(kErrorDivide) : NumberResult(sum / static_cast<double>(count)));
+    return TallyOf<Tally::Average>([&](auto take) { return VisitNumbers(arguments, take); });
 }
 
 Operand Largest(Arguments& arguments) {
-    return Extreme<true>(arguments);
+    return TallyOf<Tally::Largest>([&](auto take) { return VisitNumbers(arguments, take); });
 }
 
 Operand Smallest(Arguments& arguments) {
-    return Extreme<false>(arguments);
+    return TallyOf<Tally::Smallest>([&](auto take) { return VisitNumbers(arguments, take); });
 }
 
 Operand Count(Arguments& arguments) {

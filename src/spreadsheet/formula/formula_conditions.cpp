@@ -11,6 +11,7 @@
 #include "spreadsheet/formula/formula_arrays.h"
 #include "spreadsheet/formula/formula_criteria.h"
 #include "spreadsheet/formula/formula_evaluator.h"
+#include "spreadsheet/formula/formula_tally.h"
 
 namespace sheet::formula {
 
@@ -141,7 +142,7 @@ public:
         const Op op = criterion.Operator();
         if (criterion.KindOf() == Criterion::Kind::Number) {
             if (op == Op::Equal) {
-                return CountNumbers(NumbersAndNumberTexts(), criterion.NumberOf(),
+                return CountNumbers(Numbers(true), criterion.NumberOf(),
                                     [](int order) { return order == 0; });
             }
             if (op == Op::NotEqual) {
@@ -176,34 +177,23 @@ private:
         return count;
     }
 
-    const std::vector<double>& Numbers() {
-        if (!numbers_) {
-            numbers_.emplace();
+    // The numbers of the range, sorted; withTexts: also the texts that read as numbers.
+    const std::vector<double>& Numbers(bool withTexts = false) {
+        std::optional<std::vector<double>>& sorted = withTexts ? numberTexts_ : numbers_;
+        if (!sorted) {
+            sorted.emplace();
             for (const CellValue& cell : *values_.values) {
                 if (cell.type == CellValue::Type::Number) {
-                    numbers_->push_back(cell.number);
-                }
-            }
-            std::sort(numbers_->begin(), numbers_->end());
-        }
-        return *numbers_;
-    }
-
-    const std::vector<double>& NumbersAndNumberTexts() {
-        if (!numberTexts_) {
-            numberTexts_.emplace();
-            for (const CellValue& cell : *values_.values) {
-                if (cell.type == CellValue::Type::Number) {
-                    numberTexts_->push_back(cell.number);
-                } else if (cell.type == CellValue::Type::String) {
+                    sorted->push_back(cell.number);
+                } else if (withTexts && cell.type == CellValue::Type::String) {
                     if (const std::optional<double> number = TextToNumber(cell.text)) {
-                        numberTexts_->push_back(*number);
+                        sorted->push_back(*number);
                     }
                 }
             }
-            std::sort(numberTexts_->begin(), numberTexts_->end());
+            std::sort(sorted->begin(), sorted->end());
         }
-        return *numberTexts_;
+        return *sorted;
     }
 
     const std::unordered_map<std::string, long long>& Texts() {
@@ -243,18 +233,6 @@ std::string KeyOf(const CellValue& value) {
         break;
     }
     return key;
-}
-
-template <bool Largest> Operand ExtremeIfs(Arguments& arguments) {
-    std::optional<double> best;
-    if (std::optional<CellValue> error = NumbersWhereAll(arguments, [&](double n) {
-            if (!best || (Largest ? n > *best : n < *best)) {
-                best = n;
-            }
-        })) {
-        return Operand::Of(*error);
-    }
-    return Operand::Of(Number(best.value_or(0)));
 }
 
 } // namespace
@@ -342,32 +320,20 @@ std::optional<Operand> CountIfOverItems(Arguments& arguments, int index, const O
 }
 
 Operand SumIfs(Arguments& arguments) {
-    double sum = 0;
-    if (std::optional<CellValue> error = NumbersWhereAll(arguments, [&](double n) { sum += n; })) {
-        return Operand::Of(*error);
-    }
-    return Operand::Of(NumberResult(sum));
+    return TallyOf<Tally::Sum>([&](auto take) { return NumbersWhereAll(arguments, take); });
 }
 
 Operand AverageIfs(Arguments& arguments) {
-    double sum = 0;
-    long long count = 0;
-    if (std::optional<CellValue> error = NumbersWhereAll(arguments, [&](double n) {
-            sum += n;
-            ++count;
-        })) {
-        return Operand::Of(*error);
-    }
-    return Operand::Of(count == 0 ? Error(kErrorDivide) : NumberResult(sum / static_cast<double>(count)));
+    return TallyOf<Tally::Average>([&](auto take) { return NumbersWhereAll(arguments, take); });
 }
 
 // MAXIFS and MINIFS: 0 when no number meets the conditions.
 Operand MaxIfs(Arguments& arguments) {
-    return ExtremeIfs<true>(arguments);
+    return TallyOf<Tally::Largest>([&](auto take) { return NumbersWhereAll(arguments, take); });
 }
 
 Operand MinIfs(Arguments& arguments) {
-    return ExtremeIfs<false>(arguments);
+    return TallyOf<Tally::Smallest>([&](auto take) { return NumbersWhereAll(arguments, take); });
 }
 
 // COUNTBLANK: the empty cells of a range, and those whose formula gives an empty text.

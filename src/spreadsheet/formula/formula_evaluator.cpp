@@ -313,7 +313,8 @@ Operand Evaluator::CallFunction(const Node& node, bool arrays) {
     }
     if (arrayArguments.size() == 1 && function.overItems != nullptr) {
         const int index = arrayArguments.front();
-        if (std::optional<Operand> result = function.overItems(arguments, index, *arguments.Prepared(index))) {
+        if (std::optional<Operand> result =
+                function.overItems(arguments, index, *arguments.Prepared(index))) {
             return std::move(*result);
         }
     }

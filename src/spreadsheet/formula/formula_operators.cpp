@@ -84,23 +84,10 @@ CellValue Percented(const CellValue& value) {
 
 namespace {
 
+// Whether two results of the same operation are the same: numbers for + - * /, TRUE or FALSE for a
+// comparison, or an error.
 bool SameValue(const CellValue& a, const CellValue& b) {
-    if (a.type != b.type) {
-        return false;
-    }
-    switch (a.type) {
-    case CellValue::Type::Number:
-        return a.number == b.number;
-    case CellValue::Type::String:
-        return a.text == b.text;
-    case CellValue::Type::Bool:
-        return a.boolean == b.boolean;
-    case CellValue::Type::Error:
-        return a.errorCode == b.errorCode;
-    case CellValue::Type::Empty:
-        break;
-    }
-    return true;
+    return a.type == b.type && a.number == b.number && a.boolean == b.boolean && a.errorCode == b.errorCode;
 }
 
 // An operator between an array whose fill steps and an operand that is the same everywhere beyond its
