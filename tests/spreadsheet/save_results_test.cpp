@@ -17,6 +17,7 @@
 
 #include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet/document/workbook_document.h"
+#include "spreadsheet/formula/formula_calculator.h"
 #include "spreadsheet/xls/compound_file.h"
 #include "spreadsheet/zip/zip_package.h"
 #include "spreadsheet_test_support.h"
@@ -179,6 +180,64 @@ TEST(SaveResults, AnXlsCopyKeepsTheResultsNoChangeReachesByteForByte) {
         for (const ExpectedResult& e : c.expected) {
             ASSERT_TRUE(stored.count(e.cell)) << e.cell;
             EXPECT_EQ(stored.at(e.cell), Bytes(e.stored.value_or(read.at(e.cell)))) << e.cell;
+        }
+    }
+}
+
+// A save computes again only the formulas a change reaches: every other result the read computed stands.
+// The read's temporary copy of a list whose results were out of date holds the results the read computed
+// and says they are no longer out of date, so the Save As of the class column, which opens that copy,
+// computes no formula but those the class column reaches (H2 and H3).
+TEST(SaveResults, ASaveComputesAgainOnlyTheFormulasAChangeReaches) {
+    const auto readAll = [](sheet::WorkbookDocument& doc) {
+        std::map<std::string, double> read;
+        for (const char* cell : kResultCells) {
+            const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cell);
+            read[cell] = doc.Cell(0, at->row, at->column).number;
+        }
+        return read;
+    };
+    const auto writeClasses = [](sheet::WorkbookDocument& doc) {
+        doc.SetCellText(0, 1, kClassColumn, "班级");
+        doc.SetCellNumber(0, 2, kClassColumn, 1);
+        doc.SetCellNumber(0, 3, kClassColumn, 2);
+    };
+    TempFolder folder;
+    const std::string list = folder / "list.xlsx";
+    ASSERT_EQ(sheet_test::RunPython(kMakeXlsxList, {list, "stale"}), "");
+    for (const std::string& path : {list, sheet_test::Fixture("formulas_tie_recalc.xls")}) {
+        SCOPED_TRACE(path);
+        const std::string ending = path.ends_with(".xls") ? ".xls" : ".xlsx";
+        const auto open = [&ending](const std::string& file) {
+            return ending == ".xls" ? sheet::OpenXlsDocument(file) : sheet::OpenXlsxDocument(file);
+        };
+        // One document read, changed and saved.
+        const auto doc = open(path);
+        readAll(*doc);
+        writeClasses(*doc);
+        long long before = sheet::FormulaEvaluations();
+        doc->SaveTo(folder / ("copy" + ending));
+        EXPECT_EQ(sheet::FormulaEvaluations() - before, 2);
+        if (ending == ".xls") {
+            continue;
+        }
+        // As the program reads a list and then saves it with its classes.
+        const std::string temporary = folder / ("temporary" + ending);
+        const auto read = open(path);
+        const std::map<std::string, double> values = readAll(*read);
+        read->SaveTo(temporary);
+        const auto written = open(temporary);
+        writeClasses(*written);
+        before = sheet::FormulaEvaluations();
+        written->SaveTo(folder / ("result" + ending));
+        EXPECT_EQ(sheet::FormulaEvaluations() - before, 2);
+        const sheet::ZipReader zip(sheet_test::ReadBytes(temporary));
+        const std::string book = zip.Read(zip.Find("xl/workbook.xml"));
+        EXPECT_NE(book.find("calcId=\"0\""), std::string::npos) << book;
+        EXPECT_EQ(book.find("fullCalcOnLoad"), std::string::npos) << book;
+        const std::map<std::string, std::string> stored = XlsxStoredTexts(temporary);
+        for (const auto& [cell, value] : values) {
+            EXPECT_EQ(stored.count(cell) ? stored.at(cell) : "(none)", NumberText(value)) << cell;
         }
     }
 }

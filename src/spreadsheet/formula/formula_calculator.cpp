@@ -1,6 +1,7 @@
 #include "spreadsheet/formula/formula_calculator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -25,6 +26,8 @@ constexpr long long kKeepAreaCells = 64;
 constexpr long long kMaxKeptCells = 1'000'000;
 
 using CellKey = std::uint64_t;
+
+std::atomic<long long> evaluations{0};
 
 CellKey KeyOf(int sheet, int row, int column) {
     return (static_cast<std::uint64_t>(sheet) << 40) | (static_cast<std::uint64_t>(row) << 16) |
@@ -73,6 +76,16 @@ public:
         kept_.clear();
         keptCells_ = 0;
         sheetNames_.clear();
+    }
+
+    void Forget(const std::function<bool(int sheet, int row, int column)>& outOfDate) {
+        std::erase_if(computed_, [&outOfDate](const auto& entry) {
+            const CellKey key = entry.first;
+            return outOfDate(static_cast<int>(key >> 40), static_cast<int>((key >> 16) & 0xFFFFFF),
+                             static_cast<int>(key & 0xFFFF));
+        });
+        kept_.clear();
+        keptCells_ = 0;
     }
 
     CellValue Cell(int sheet, int row, int column) override {
@@ -175,6 +188,7 @@ private:
             try {
                 const formula::ParsedFormula parsed =
                     formula::ParseFormula(text, cell.sheet, resolver_, workbook_.Names());
+                evaluations.fetch_add(1, std::memory_order_relaxed);
                 result = formula::Evaluate(parsed, *this, cell.row, cell.column);
             } catch (const formula::NotComputable& e) {
                 failure = e.what();
@@ -223,6 +237,10 @@ private:
     std::vector<std::string> sheetNames_;
 };
 
+long long FormulaEvaluations() {
+    return evaluations.load(std::memory_order_relaxed);
+}
+
 FormulaCalculator::FormulaCalculator(const FormulaWorkbook& workbook)
     : engine_(std::make_unique<Engine>(workbook)) {}
 
@@ -234,6 +252,10 @@ CellValue FormulaCalculator::Value(int sheet, int row, int column) {
 
 void FormulaCalculator::Clear() {
     engine_->Clear();
+}
+
+void FormulaCalculator::Forget(const std::function<bool(int sheet, int row, int column)>& outOfDate) {
+    engine_->Forget(outOfDate);
 }
 
 } // namespace sheet

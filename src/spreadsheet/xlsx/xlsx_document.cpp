@@ -289,8 +289,12 @@ private:
     // The cell as the calculator reads it: first whether it holds a formula to compute, then (for most
     // cells) its stored value; the last cell looked up is kept for the second question.
     std::optional<CellView> FormulaCell(int sheet, int row, int column) const;
-    // After values changed, replaces each stored formula result that is no longer what its formula gives.
+    // After values changed, or when the workbook's results are out of date, replaces each stored formula
+    // result that is not what its formula gives.
     void RefreshStoredResults() const;
+    // After cells changed: the calculator forgets the results that the changed cells may have made out of
+    // date; every other result it computed stands.
+    void ForgetOutOfDateResults() const;
     void SetAsideResult(int sheet, pugi::xml_node cell) const;
     // The formulas (sheet, row, column) that may read a cell the program changed, directly or through
     // other formulas; worked out once after cells last changed. Their stored results are no results.
@@ -306,6 +310,9 @@ private:
     }
     // After cells changed: asks the spreadsheet program to calculate the workbook on load (calcId="0").
     void MarkForCalculation();
+    // Once every result is what its formula gives (or the formula has none): the workbook's results are no
+    // longer out of date; it still asks to be calculated on load, by calcId="0".
+    void MarkResultsComputed() const;
 
     struct Part {
         std::string name;
@@ -368,6 +375,7 @@ private:
     formula::DefinedNames names_;
     mutable std::optional<std::set<std::tuple<int, int, int>>> reached_;
     mutable std::unique_ptr<FormulaCalculator> calculator_;
+    mutable bool resultsToForget_ = false; // cells changed since the calculator last forgot results
     struct LastCell {
         int sheet = -1;
         int row = 0;
@@ -582,9 +590,7 @@ XlsxDocument::SheetEntry& XlsxDocument::Edit(int sheet, int row, int column) {
     entry.ws->Touched();
     lastCell_ = LastCell{};
     reached_.reset();
-    if (calculator_) {
-        calculator_->Clear();
-    }
+    resultsToForget_ = true;
     return entry;
 }
 
@@ -602,11 +608,23 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
         return CellValue{};
     }
     // A formula to compute, or a cell of an array formula's range that holds no result.
+    if (resultsToForget_) {
+        ForgetOutOfDateResults();
+    }
     lastCell_ = LastCell{sheet, row, column, cell}; // the calculator asks for it first
     if (!calculator_) {
         calculator_ = std::make_unique<FormulaCalculator>(static_cast<const FormulaWorkbook&>(*this));
     }
     return calculator_->Value(sheet, row, column);
+}
+
+void XlsxDocument::ForgetOutOfDateResults() const {
+    resultsToForget_ = false;
+    if (calculator_) {
+        calculator_->Forget([this](int sheet, int row, int column) {
+            return changed_.Meets(formula::Area{sheet, row, column, 1, 1}) || Reached(sheet, row, column);
+        });
+    }
 }
 
 std::optional<CellView> XlsxDocument::FormulaCell(int sheet, int row, int column) const {
@@ -791,6 +809,13 @@ void XlsxDocument::MarkForCalculation() {
         }
         calc = before ? NewChildBefore(root, "calcPr", before) : NewChild(root, "calcPr");
     }
+    SetAttr(calc, "calcId", "0");
+    workbook_->dirty = true;
+}
+
+void XlsxDocument::MarkResultsComputed() const {
+    pugi::xml_node calc = Child(workbook_->doc.document_element(), "calcPr");
+    calc.remove_attribute("fullCalcOnLoad");
     SetAttr(calc, "calcId", "0");
     workbook_->dirty = true;
 }
@@ -1022,8 +1047,10 @@ const std::set<std::tuple<int, int, int>>& XlsxDocument::ReachedByChanges() cons
 // is neither computed nor compared. A formula that may read a changed cell, directly or through other
 // formulas, has its result set aside and computed again; one that cannot be computed then has no result,
 // and the copy asks to be calculated on load. The results the read had to compute (the formula holds none,
-// or the workbook says they are out of date) are written as the read computes them, unless the stored one
-// is the same; one that cannot be computed stays as it was.
+// or the workbook says they are out of date) are written as the read computed them, unless the stored one
+// is the same; one that cannot be computed stays as it was, but for a result the workbook says is out of
+// date, which is no result. A workbook whose results were out of date is thus saved with every result
+// valid, and says so: the program's copy of it needs no formula computed that no change reaches.
 void XlsxDocument::RefreshStoredResults() const {
     struct Formula {
         int sheet;
@@ -1046,16 +1073,21 @@ void XlsxDocument::RefreshStoredResults() const {
             formulas.push_back({sheet, at, !reachesChange && hasResult});
         }
     }
-    if (calculator_) {
-        calculator_->Clear();
-    }
+    // What the read computed stands where no change reaches.
+    ForgetOutOfDateResults();
     lastCell_ = LastCell{};
     for (const Formula& f : formulas) {
         CellValue value;
         try {
             value = Cell(f.sheet, f.at.row, f.at.column);
         } catch (const SpreadsheetError&) {
-            continue; // it cannot be computed: a result set aside stays out, any other stands
+            // It cannot be computed: a result set aside stays out, and so does one the workbook says is out
+            // of date; any other stands.
+            if (resultsStale_ && f.compare) {
+                SetAsideResult(f.sheet, f.at.cell);
+                lastCell_ = LastCell{};
+            }
+            continue;
         }
         bool same = false;
         try {
@@ -1067,6 +1099,9 @@ void XlsxDocument::RefreshStoredResults() const {
             StoreResult(f.at.cell, value);
             sheets_[static_cast<std::size_t>(f.sheet)].part->dirty = true;
         }
+    }
+    if (resultsStale_) {
+        MarkResultsComputed();
     }
 }
 
@@ -1109,7 +1144,7 @@ void XlsxDocument::SetAsideResult(int sheet, pugi::xml_node cell) const {
 }
 
 void XlsxDocument::SaveTo(const std::string& path) const {
-    if (valuesChanged_) {
+    if (valuesChanged_ || resultsStale_) {
         RefreshStoredResults();
     }
     for (const SheetEntry& entry : sheets_) {
