@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <new>
 #include <optional>
@@ -206,6 +207,22 @@ bool HasStoredResult(const pugi::xml_node& cell) {
     return TreeCellView(cell, 0).HasStoredResult();
 }
 
+// The range of the array formula over several cells that starts at cell; nullopt for any other cell.
+std::optional<std::pair<CellRef, CellRef>> ArrayFormulaRange(const pugi::xml_node& cell) {
+    const pugi::xml_node f = Child(cell, "f");
+    const std::string_view ref = f.attribute("ref").value();
+    const std::size_t colon = ref.find(':');
+    if (std::strcmp(f.attribute("t").value(), "array") != 0 || colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::optional<CellRef> first = ParseCellRef(std::string(ref.substr(0, colon)));
+    const std::optional<CellRef> last = ParseCellRef(std::string(ref.substr(colon + 1)));
+    if (!first || !last) {
+        return std::nullopt;
+    }
+    return std::make_pair(*first, *last);
+}
+
 // Puts a computed result into a formula's cell as its stored result.
 void StoreResult(pugi::xml_node cell, const CellValue& value) {
     pugi::xml_node v = Child(cell, "v");
@@ -296,10 +313,17 @@ private:
     // date; every other result it computed stands.
     void ForgetOutOfDateResults() const;
     void SetAsideResult(int sheet, pugi::xml_node cell) const;
+    // Hands visit(row, column) each cell of the range of the array formula over several cells that starts
+    // at cell, within the sheet's used area; none for any other cell, nor for a range of more than
+    // kMaxArrayCells cells there, which no spreadsheet program fills.
+    void ForEachArrayCell(int sheet, const pugi::xml_node& cell,
+                          const std::function<void(int row, int column)>& visit) const;
     // The formulas (sheet, row, column) that may read a cell the program changed, directly or through
-    // other formulas; worked out once after cells last changed. Their stored results are no results.
+    // other formulas, and the cells of the ranges of such array formulas; worked out once after cells
+    // last changed. Their stored results are no results.
     const std::set<std::tuple<int, int, int>>& ReachedByChanges() const;
-    // Whether the formula at (sheet, row, column) may read a cell the program changed.
+    // Whether the formula at (sheet, row, column), or the array formula whose range holds the cell, may
+    // read a cell the program changed.
     bool Reached(int sheet, int row, int column) const {
         return valuesChanged_ && ReachedByChanges().count({sheet, row, column}) != 0;
     }
@@ -599,9 +623,10 @@ CellValue XlsxDocument::Cell(int sheet, int row, int column) const {
     const std::optional<CellView> cell = entry.ws->CellAt(row, column);
     if (cell && !MustCompute(*cell, sheet, row, column)) {
         CellValue value = StoredValueOf(*cell, sheet, row, column);
-        // A cell of an array formula's range holds a result: one out of date when the workbook says so.
-        if ((value.type != CellValue::Type::Empty && !resultsStale_) || cell->formula ||
-            !entry.ws->ArrayFormulaOver(row, column)) {
+        // A cell of an array formula's range holds a result: one out of date when the workbook says so, or
+        // when a changed cell reaches the array formula.
+        if ((value.type != CellValue::Type::Empty && !resultsStale_ && !Reached(sheet, row, column)) ||
+            cell->formula || !entry.ws->ArrayFormulaOver(row, column)) {
             return value;
         }
     } else if (!cell && !entry.ws->ArrayFormulaOver(row, column)) {
@@ -641,7 +666,7 @@ std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, in
                                                       : std::nullopt;
     }
     std::optional<std::string> array = At(sheet).ws->ArrayFormulaOver(row, column);
-    if (array && cell && cell->HasStoredResult() && !resultsStale_) {
+    if (array && cell && cell->HasStoredResult() && !resultsStale_ && !Reached(sheet, row, column)) {
         return std::nullopt;
     }
     return array;
@@ -656,7 +681,7 @@ CellValue XlsxDocument::StoredValue(int sheet, int row, int column) const {
     if (resultsStale_ && (cell->formula || At(sheet).ws->ArrayFormulaOver(row, column))) {
         return CellValue{};
     }
-    if (cell->formula && Reached(sheet, row, column)) {
+    if (Reached(sheet, row, column)) {
         return CellValue{};
     }
     return StoredValueOf(*cell, sheet, row, column);
@@ -1022,21 +1047,31 @@ const std::set<std::tuple<int, int, int>>& XlsxDocument::ReachedByChanges() cons
         const formula::SheetResolver sheets =
             formula::SheetsByName(SheetCount(), [this](int sheet) { return SheetName(sheet); });
         std::vector<formula::FormulaReads> reads;
+        std::vector<pugi::xml_node> cells; // each formula's cell
         for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
             const Worksheet& ws = *sheets_[static_cast<std::size_t>(sheet)].ws;
             for (const Worksheet::FormulaCell& formula : ws.FormulaCells()) {
                 const std::optional<std::string> text =
                     ws.FormulaAt(formula.cell, formula.row, formula.column);
-                reads.push_back(
-                    {sheet, formula.row, formula.column,
-                     text ? formula::FormulaReferences(*text, sheet, sheets, Names()) : std::nullopt});
+                formula::FormulaReads& f = reads.emplace_back(formula::FormulaReads{
+                    sheet, formula.row, formula.column,
+                    text ? formula::FormulaReferences(*text, sheet, sheets, Names()) : std::nullopt});
+                if (const auto range = ArrayFormulaRange(formula.cell)) {
+                    f.rows = std::max(1, range->second.row - formula.row + 1);
+                    f.columns = std::max(1, range->second.column - formula.column + 1);
+                }
+                cells.push_back(formula.cell);
             }
         }
         const std::vector<bool> reached = formula::MayReadChangedCells(reads, changed_);
         reached_.emplace();
         for (std::size_t i = 0; i < reads.size(); ++i) {
             if (reached[i]) {
-                reached_->insert({reads[i].sheet, reads[i].row, reads[i].column});
+                const int sheet = reads[i].sheet;
+                reached_->insert({sheet, reads[i].row, reads[i].column});
+                ForEachArrayCell(sheet, cells[i], [&](int row, int column) {
+                    reached_->insert({sheet, row, column});
+                });
             }
         }
     }
@@ -1105,9 +1140,8 @@ void XlsxDocument::RefreshStoredResults() const {
     }
 }
 
-// Removes a formula's stored result; for an array formula, the results of every cell of its range within
-// the used area (a range of more than kMaxArrayCells cells there, which no spreadsheet program fills, keeps
-// the results of its other cells).
+// Removes a formula's stored result; for an array formula, the results of every cell of its range (see
+// ForEachArrayCell).
 void XlsxDocument::SetAsideResult(int sheet, pugi::xml_node cell) const {
     const SheetEntry& entry = sheets_[static_cast<std::size_t>(sheet)];
     const auto clear = [](pugi::xml_node c) {
@@ -1120,27 +1154,32 @@ void XlsxDocument::SetAsideResult(int sheet, pugi::xml_node cell) const {
         c.remove_attribute("t");
     };
     clear(cell);
-    const pugi::xml_node f = Child(cell, "f");
-    const std::string ref = f.attribute("ref").value();
-    if (std::strcmp(f.attribute("t").value(), "array") == 0 && ref.find(':') != std::string::npos) {
-        const std::optional<CellRef> first = ParseCellRef(ref.substr(0, ref.find(':')));
-        const std::optional<CellRef> last = ParseCellRef(ref.substr(ref.find(':') + 1));
-        const CellArea used = entry.ws->UsedArea();
-        const int top = first ? std::max(first->row, used.firstRow) : 1;
-        const int bottom = last ? std::min(last->row, used.firstRow + used.rowCount - 1) : 0;
-        const int left = first ? std::max(first->column, used.firstColumn) : 1;
-        const int right = last ? std::min(last->column, used.firstColumn + used.columnCount - 1) : 0;
-        const long long cells =
-            static_cast<long long>(std::max(0, bottom - top + 1)) * std::max(0, right - left + 1);
-        for (int row = top; cells <= formula::kMaxArrayCells && row <= bottom; ++row) {
-            for (int column = left; column <= right; ++column) {
-                if (const pugi::xml_node other = entry.ws->FindCell(row, column); other && other != cell) {
-                    clear(other);
-                }
-            }
+    ForEachArrayCell(sheet, cell, [&](int row, int column) {
+        if (const pugi::xml_node other = entry.ws->FindCell(row, column); other && other != cell) {
+            clear(other);
+        }
+    });
+    entry.part->dirty = true;
+}
+
+void XlsxDocument::ForEachArrayCell(int sheet, const pugi::xml_node& cell,
+                                    const std::function<void(int row, int column)>& visit) const {
+    const std::optional<std::pair<CellRef, CellRef>> range = ArrayFormulaRange(cell);
+    if (!range) {
+        return;
+    }
+    const CellArea used = sheets_[static_cast<std::size_t>(sheet)].ws->UsedArea();
+    const int top = std::max(range->first.row, used.firstRow);
+    const int bottom = std::min(range->second.row, used.firstRow + used.rowCount - 1);
+    const int left = std::max(range->first.column, used.firstColumn);
+    const int right = std::min(range->second.column, used.firstColumn + used.columnCount - 1);
+    const long long cells =
+        static_cast<long long>(std::max(0, bottom - top + 1)) * std::max(0, right - left + 1);
+    for (int row = top; cells <= formula::kMaxArrayCells && row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            visit(row, column);
         }
     }
-    entry.part->dirty = true;
 }
 
 void XlsxDocument::SaveTo(const std::string& path) const {
