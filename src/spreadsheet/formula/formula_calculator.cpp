@@ -63,6 +63,16 @@ public:
         }
         try {
             Compute(PendingCell{key, sheet, row, column}, *formula);
+        } catch (const SpreadsheetError& e) {
+            waiting_.clear();
+            missing_.clear();
+            const FormulaCellInfo* where = e.FormulaCell();
+            if (e.Kind() != SpreadsheetErrorKind::FormulaNotComputed || where == nullptr ||
+                (where->sheet == workbook_.SheetName(sheet) && where->cell == FormatCellRef(row, column))) {
+                throw;
+            }
+            // Another cell's formula stops this one: the error names that cell, and carries this formula.
+            throw SpreadsheetError(e.what(), *where, *formula);
         } catch (...) {
             waiting_.clear();
             missing_.clear();
