@@ -261,12 +261,15 @@ void ExpectSaid(const sheet::WorkbookDocument& doc, int sheet, const std::vector
 TEST(XlsxFormulas, ResultsTheWorkbookSaysAreOutOfDateAreNoResults) {
     TempFolder folder;
     const auto doc = sheet::OpenXlsxDocument(MakeTeacherList(folder, "script"));
-    ExpectCells(*doc, {{0, "F2", N(170)}, {0, "F3", N(130)}, {0, "F4", N(160)}, {0, "D3", N(70)}});
+    ExpectCells(*doc, {{0, "F2", N(170)},
+                       {0, "F3", N(130)},
+                       {0, "F4", N(160)},
+                       {0, "D3", N(70)},
+                       {0, "H2", N(1)},
+                       {0, "H3", N(1)}});
     ExpectSaid(*doc, 0,
                {{0, "G2", T("_xlfn.XLOOKUP(C2,班级!A:A,班级!B:B)")},
-                {0, "G4", T("_xlfn.XLOOKUP(C4,班级!A:A,班级!B:B)")},
-                {0, "H2", T("{D2:D4*0+1}")},
-                {0, "H3", T("{D2:D4*0+1}")}});
+                {0, "G4", T("_xlfn.XLOOKUP(C4,班级!A:A,班级!B:B)")}});
 }
 
 // The program's own copy of a list whose lookup column holds the results the spreadsheet program
@@ -319,9 +322,9 @@ TEST(XlsxFormulas, AFormulaItCannotComputeWithoutAResultIsSaid) {
     ExpectCells(*doc, {{1, "B1", N(3)}}); // the rest of the sheet reads
 }
 
-// Array formulas are not computed. One over several cells (as a script writes it: the formula in its first
-// cell, nothing in the others) is said from each cell of its range, none of which reads as empty.
-TEST(XlsxFormulas, ArrayFormulasWithoutResultsAreSaidFromEveryCellOfTheirRange) {
+// Array formulas without results (as a script writes them: the formula in its first cell, nothing in the
+// others) are computed in every cell of their range.
+TEST(XlsxFormulas, ArrayFormulasWithoutResultsAreComputedInEveryCellOfTheirRange) {
     TempFolder folder;
     const std::string path = folder / "array.xlsx";
     ASSERT_EQ(sheet_test::RunPython("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
@@ -329,29 +332,19 @@ TEST(XlsxFormulas, ArrayFormulasWithoutResultsAreSaidFromEveryCellOfTheirRange) 
                                     "ws.formula_attributes['E1'] = {'t': 'array', 'ref': 'E1:E3'}\n"
                                     "ws['E1'] = '=B1:B3*C1:C3'\n"
                                     "ws.formula_attributes['F1'] = {'t': 'array', 'ref': 'F1'}\n"
-                                    "ws['F1'] = '=SUM(B1:B3*C1:C3)'\nwb.save(sys.argv[1])\n",
+                                    "ws['F1'] = '=SUM(B1:B3*C1:C3)'\n"
+                                    "ws['G1'] = '={1,2,3}'\nwb.save(sys.argv[1])\n",
                                     {path}),
               "");
     const auto doc = sheet::OpenXlsxDocument(path);
-    const struct {
-        const char* cell;
-        const char* formula;
-    } cases[] = {{"E1", "{B1:B3*C1:C3}"},
-                 {"E2", "{B1:B3*C1:C3}"},
-                 {"E3", "{B1:B3*C1:C3}"},
-                 {"F1", "{SUM(B1:B3*C1:C3)}"}};
-    for (const auto& c : cases) {
-        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(c.cell);
-        try {
-            doc->Cell(0, at->row, at->column);
-            ADD_FAILURE() << c.cell << " was read";
-        } catch (const sheet::SpreadsheetError& e) {
-            ASSERT_NE(e.FormulaCell(), nullptr) << c.cell;
-            EXPECT_EQ(e.FormulaCell()->cell, c.cell);
-            EXPECT_EQ(e.FormulaCell()->formula, c.formula);
-        }
-    }
-    ExpectCells(*doc, {{0, "E4", CellValue{}}, {0, "D2", CellValue{}}, {0, "C3", N(6)}});
+    ExpectCells(*doc, {{0, "E1", N(2)},
+                       {0, "E2", N(12)},
+                       {0, "E3", N(30)},
+                       {0, "F1", N(44)},
+                       {0, "G1", N(1)}, // an array constant, not an array formula
+                       {0, "E4", CellValue{}},
+                       {0, "D2", CellValue{}},
+                       {0, "C3", N(6)}});
 }
 
 // A save keeps every formula. A formula's stored result that a changed cell made out of date is
@@ -392,15 +385,16 @@ TEST(XlsxFormulas, ACopyKeepsNoResultThatAChangedCellMadeOutOfDate) {
     ExpectCells(*doc, {{1, "C1", T("赵老师班")}});
     doc->SetCellNumber(0, 3, 3, 1);  // 李四 moves to class 1
     doc->SetCellNumber(0, 3, 4, 71); // and has one point more: the array formula over D2:D4 is reached
-    // The other cells of the array formula's range are reached with it, before the save as after it.
+    // The array formula is computed again, and with it every cell of its range, before the save as after it.
     const auto check = [](const sheet::WorkbookDocument& book) {
-        ExpectCells(book,
-                    {{0, "G2", T("王老师")}, {0, "G4", T("王老师")}, {0, "F3", N(131)}, {0, "C3", N(1)}});
-        ExpectSaid(book, 0,
-                   {{0, "G3", T("_xlfn.XLOOKUP(C3,班级!A:A,班级!B:B)")},
-                    {0, "H2", T("{D2:D4*0+1}")},
-                    {0, "H3", T("{D2:D4*0+1}")},
-                    {0, "H4", T("{D2:D4*0+1}")}});
+        ExpectCells(book, {{0, "G2", T("王老师")},
+                           {0, "G4", T("王老师")},
+                           {0, "F3", N(131)},
+                           {0, "C3", N(1)},
+                           {0, "H2", N(1)},
+                           {0, "H3", N(1)},
+                           {0, "H4", N(1)}});
+        ExpectSaid(book, 0, {{0, "G3", T("_xlfn.XLOOKUP(C3,班级!A:A,班级!B:B)")}});
         try {
             const CellValue value = book.Cell(1, 1, 3);
             ADD_FAILURE() << "班级!C1 was read as " << value.text;

@@ -179,6 +179,22 @@ private:
         return found == sheetNames_.end() ? -1 : static_cast<int>(found - sheetNames_.begin());
     }
 
+    // The value of one cell's formula; an array formula's text stands in braces.
+    CellValue Evaluate(const PendingCell& cell, std::string_view text) {
+        if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
+            if (const std::optional<CellPosition> anchor =
+                    workbook_.ArrayFormulaAnchor(cell.sheet, cell.row, cell.column)) {
+                const formula::ParsedFormula parsed = formula::ParseFormula(
+                    text.substr(1, text.size() - 2), cell.sheet, resolver_, workbook_.Names());
+                return formula::EvaluateArrayFormula(parsed, *this, anchor->row, anchor->column, cell.row,
+                                                     cell.column);
+            }
+        }
+        const formula::ParsedFormula parsed =
+            formula::ParseFormula(text, cell.sheet, resolver_, workbook_.Names());
+        return formula::Evaluate(parsed, *this, cell.row, cell.column);
+    }
+
     // Computes the start cell, whose formula is given, and whatever it needs first.
     void Compute(const PendingCell& start, const std::string& startFormula) {
         std::vector<PendingCell> stack{start};
@@ -196,10 +212,8 @@ private:
             CellValue result;
             std::string failure;
             try {
-                const formula::ParsedFormula parsed =
-                    formula::ParseFormula(text, cell.sheet, resolver_, workbook_.Names());
                 evaluations.fetch_add(1, std::memory_order_relaxed);
-                result = formula::Evaluate(parsed, *this, cell.row, cell.column);
+                result = Evaluate(cell, text);
             } catch (const formula::NotComputable& e) {
                 failure = e.what();
             }

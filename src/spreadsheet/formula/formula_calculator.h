@@ -9,10 +9,12 @@
 // - references: A1, $A$1, A1:C9, whole columns (A:C) and rows (2:5), on other sheets as Sheet2!A1 or
 //   'Sheet name'!A1:B3 (a quote inside the quoted name doubled);
 // - operators + - * / ^ & = <> < > <= >=, unary minus and plus, % and parentheses;
+// - array constants ({0,60,75,90}, {1;2}, {"a","b"});
 // - defined names that stand for a fixed area (scores = Sheet1!$C$2:$C$13);
-// - the functions of formula_functions.cpp, by name in any case, with or without the "_xlfn." prefix.
-// Anything else (an unknown function, any other name, an external or 3-D reference, an array constant)
-// cannot be computed.
+// - the functions of formula_functions.cpp, by name in any case, with or without the "_xlfn." prefix;
+// - array formulas (their text in braces), whose range the workbook tells (ArrayFormulaAnchor).
+// Anything else (an unknown function, any other name, an external or 3-D reference, a formula of more
+// than 8,192 characters) cannot be computed.
 #pragma once
 
 #include <functional>
@@ -45,6 +47,13 @@ public:
     virtual CellValue StoredValue(int sheet, int row, int column) const = 0;
     // The workbook's defined names; null when it has none.
     virtual const formula::DefinedNames* Names() const { return nullptr; }
+    // For a cell of an array formula (whose formula text FormulaToCompute gives in braces), the first cell
+    // of the formula's range; nullopt for any other cell, or when the workbook cannot tell, and then the
+    // formula is not computed.
+    virtual std::optional<CellPosition> ArrayFormulaAnchor(int sheet, int row, int column) const {
+        (void)sheet, (void)row, (void)column;
+        return std::nullopt;
+    }
 };
 
 // Thrown when a formula cannot be computed (unknown function, external link, a form the parser does

@@ -49,30 +49,91 @@ bool MeetsAll(const std::vector<Condition>& conditions, int row, int column) {
                        [row, column](const Condition& condition) { return condition.Meets(row, column); });
 }
 
-// Sums (and counts) the numbers of the sum range (argument 0) whose cells of every condition's range meet
-// its criterion. Only cells that hold a number count, so only the sum range's used part is visited.
-std::optional<CellValue> SumWhereAll(Arguments& arguments, double& sum, long long& count) {
-    const Operand sumRange = arguments.Reference(0);
-    if (sumRange.kind != Operand::Kind::Area) {
+// Calls take(number) for each number of the range of argument 0 whose cells of every condition's range
+// meet its criterion. Only cells that hold a number count, so only that range's used part is visited.
+template <class Take> std::optional<CellValue> NumbersWhereAll(Arguments& arguments, Take take) {
+    const Operand numbersRange = arguments.Reference(0);
+    if (numbersRange.kind != Operand::Kind::Area) {
         return Error(kErrorValue);
     }
-    Area size = sumRange.area;
+    Area size = numbersRange.area;
     std::vector<Condition> conditions;
     if (std::optional<CellValue> error = Conditions(arguments, 1, size, conditions)) {
         return error;
     }
-    const AreaValues sums = arguments.Values(sumRange.area);
+    const AreaValues numbers = arguments.Values(numbersRange.area);
+    for (int r = 0; r < numbers.part.rows; ++r) {
+        for (int c = 0; c < numbers.part.columns; ++c) {
+            const CellValue& value = numbers.At(r, c);
+            if (value.type == CellValue::Type::Number && MeetsAll(conditions, numbers.part.row - size.row + r,
+                                                                  numbers.part.column - size.column + c)) {
+                take(value.number);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The area of the values summed by SUMIF and AVERAGEIF: the sum range's first cell, with the size of the
+// condition range.
+Area SumAreaOf(Arguments& arguments, int index, const Area& range, bool& ok) {
+    ok = true;
+    if (index >= arguments.Count() || arguments.Missing(index)) {
+        return range;
+    }
+    const Operand operand = arguments.Reference(index);
+    if (operand.kind != Operand::Kind::Area) {
+        ok = false;
+        return range;
+    }
+    Area area = operand.area;
+    area.rows = range.rows;
+    area.columns = range.columns;
+    return area;
+}
+
+// Sums (and counts) the numbers of the sum area whose cell of the condition range meets the condition.
+// Only cells of the sum area that hold a number count, so only its used part is visited.
+std::optional<CellValue> SumWhere(Arguments& arguments, int sumIndex, double& sum, long long& count) {
+    const Operand range = arguments.Reference(0);
+    if (range.kind != Operand::Kind::Area) {
+        return Error(kErrorValue);
+    }
+    const Criterion criterion(arguments.Value(1));
+    bool ok = true;
+    const Area sumArea = SumAreaOf(arguments, sumIndex, range.area, ok);
+    if (!ok) {
+        return Error(kErrorValue);
+    }
+    const AreaValues conditions = arguments.Values(range.area);
+    const AreaValues sums = arguments.Values(sumArea);
     for (int r = 0; r < sums.part.rows; ++r) {
         for (int c = 0; c < sums.part.columns; ++c) {
             const CellValue& value = sums.At(r, c);
-            if (value.type == CellValue::Type::Number &&
-                MeetsAll(conditions, sums.part.row - size.row + r, sums.part.column - size.column + c)) {
+            if (value.type != CellValue::Type::Number) {
+                continue;
+            }
+            // The condition cell at the same place within its range.
+            if (criterion.Matches(conditions.InArea(range.area, sums.part.row - sumArea.row + r,
+                                                    sums.part.column - sumArea.column + c))) {
                 sum += value.number;
                 ++count;
             }
         }
     }
     return std::nullopt;
+}
+
+template <bool Largest> Operand ExtremeIfs(Arguments& arguments) {
+    std::optional<double> best;
+    if (std::optional<CellValue> error = NumbersWhereAll(arguments, [&](double n) {
+            if (!best || (Largest ? n > *best : n < *best)) {
+                best = n;
+            }
+        })) {
+        return Operand::Of(*error);
+    }
+    return Operand::Of(Number(best.value_or(0)));
 }
 
 } // namespace
@@ -109,10 +170,27 @@ Operand CountIfs(Arguments& arguments) {
     return Operand::Of(Number(static_cast<double>(count)));
 }
 
-Operand SumIfs(Arguments& arguments) {
+Operand SumIf(Arguments& arguments) {
     double sum = 0;
     long long count = 0;
-    if (std::optional<CellValue> error = SumWhereAll(arguments, sum, count)) {
+    if (std::optional<CellValue> error = SumWhere(arguments, 2, sum, count)) {
+        return Operand::Of(*error);
+    }
+    return Operand::Of(NumberResult(sum));
+}
+
+Operand AverageIf(Arguments& arguments) {
+    double sum = 0;
+    long long count = 0;
+    if (std::optional<CellValue> error = SumWhere(arguments, 2, sum, count)) {
+        return Operand::Of(*error);
+    }
+    return Operand::Of(count == 0 ? Error(kErrorDivide) : NumberResult(sum / static_cast<double>(count)));
+}
+
+Operand SumIfs(Arguments& arguments) {
+    double sum = 0;
+    if (std::optional<CellValue> error = NumbersWhereAll(arguments, [&](double n) { sum += n; })) {
         return Operand::Of(*error);
     }
     return Operand::Of(NumberResult(sum));
@@ -121,10 +199,48 @@ Operand SumIfs(Arguments& arguments) {
 Operand AverageIfs(Arguments& arguments) {
     double sum = 0;
     long long count = 0;
-    if (std::optional<CellValue> error = SumWhereAll(arguments, sum, count)) {
+    if (std::optional<CellValue> error = NumbersWhereAll(arguments, [&](double n) {
+            sum += n;
+            ++count;
+        })) {
         return Operand::Of(*error);
     }
     return Operand::Of(count == 0 ? Error(kErrorDivide) : NumberResult(sum / static_cast<double>(count)));
+}
+
+// MAXIFS and MINIFS: 0 when no number meets the conditions.
+Operand MaxIfs(Arguments& arguments) {
+    return ExtremeIfs<true>(arguments);
+}
+
+Operand MinIfs(Arguments& arguments) {
+    return ExtremeIfs<false>(arguments);
+}
+
+// COUNTBLANK: the empty cells of a range, and those whose formula gives an empty text.
+Operand CountBlank(Arguments& arguments) {
+    const Operand operand = arguments.Reference(0);
+    const auto blank = [](const CellValue& value) {
+        return value.type == CellValue::Type::Empty ||
+               (value.type == CellValue::Type::String && value.text.empty());
+    };
+    long long count = 0;
+    if (operand.kind == Operand::Kind::Area) {
+        const AreaValues values = arguments.Values(operand.area);
+        count = operand.area.CellCount() - values.part.CellCount();
+        for (const CellValue& cell : *values.values) {
+            count += blank(cell) ? 1 : 0;
+        }
+    } else if (operand.kind == Operand::Kind::Array) {
+        for (int r = 0; r < operand.rows; ++r) {
+            for (int c = 0; c < operand.columns; ++c) {
+                count += blank(operand.Item(r, c)) ? 1 : 0;
+            }
+        }
+    } else {
+        return Operand::Of(Error(kErrorValue));
+    }
+    return Operand::Of(Number(static_cast<double>(count)));
 }
 
 } // namespace sheet::formula

@@ -132,6 +132,12 @@ private:
                                FormulaCellInfo{name, where, formula->text});
     }
     const formula::DefinedNames* Names() const override { return names_.Empty() ? nullptr : &names_; }
+    std::optional<CellPosition> ArrayFormulaAnchor(int sheet, int row, int column) const override {
+        const std::optional<biff::FormulaCell> formula = book_.Formula(sheet, row - 1, column - 1);
+        if (!formula || !formula->arrayAnchor)
+            return std::nullopt;
+        return CellPosition{formula->arrayAnchor->first + 1, formula->arrayAnchor->second + 1};
+    }
     CellValue StoredValue(int sheet, int row, int column) const override {
         if (Reached(sheet, row, column))
             return {}; // a result a changed cell may have made out of date is no result

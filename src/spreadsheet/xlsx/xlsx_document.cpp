@@ -294,6 +294,9 @@ private:
     std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const override;
     CellValue StoredValue(int sheet, int row, int column) const override;
     const formula::DefinedNames* Names() const override { return names_.Empty() ? nullptr : &names_; }
+    std::optional<CellPosition> ArrayFormulaAnchor(int sheet, int row, int column) const override {
+        return At(sheet).ws->ArrayFormulaAnchor(row, column);
+    }
     void ReadDefinedNames(const pugi::xml_node& workbookRoot);
     CellValue StoredValueOf(const CellView& cell, int sheet, int row, int column) const;
     CellValue StoredValueOf(const pugi::xml_node& cell, int sheet, int row, int column) const {

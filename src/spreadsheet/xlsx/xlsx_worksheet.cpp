@@ -622,6 +622,22 @@ std::optional<std::string> Worksheet::ArrayFormulaOver(int row, int column) cons
     return std::nullopt;
 }
 
+std::optional<CellPosition> Worksheet::ArrayFormulaAnchor(int row, int column) const {
+    if (const std::optional<CellView> cell = CellAt(row, column); cell && cell->formula) {
+        if (cell->node && std::strcmp(Child(cell->node, "f").attribute("t").value(), "array") == 0) {
+            return CellPosition{row, column};
+        }
+        return std::nullopt;
+    }
+    for (const ArrayRange& range : ArrayRanges()) {
+        if (row >= range.row && row <= range.lastRow && column >= range.column &&
+            column <= range.lastColumn) {
+            return CellPosition{range.row, range.column};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<CellPosition> Worksheet::NextValueCell(int row, int column) const {
     std::optional<CellPosition> next;
     VisitCells(row, column, [&](int rowNumber, const CellView& cell) {

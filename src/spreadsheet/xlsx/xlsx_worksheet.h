@@ -63,6 +63,9 @@ public:
     // The array formula over several cells whose range holds (row, column) but does not start there (the
     // other cells of its range hold no formula of their own), in braces; nullopt when there is none.
     std::optional<std::string> ArrayFormulaOver(int row, int column) const;
+    // The first cell of the array formula whose range holds (row, column): the cell itself when it holds
+    // one; nullopt when no array formula covers it.
+    std::optional<CellPosition> ArrayFormulaAnchor(int row, int column) const;
     // The first cell at or after (row, column) in row order that holds a value or a formula, or that an
     // array formula over several cells covers; cells of a format only are passed over.
     std::optional<CellPosition> NextValueCell(int row, int column) const;
