@@ -365,6 +365,7 @@ Operand SumProduct(Arguments& arguments) {
         }
     }
     const Area held = bounds.AsArea();
+    CountItemsVisited(held.CellCount());
     double sum = 0;
     for (int r = held.row; r < held.row + held.rows; ++r) {
         for (int c = held.column; c < held.column + held.columns; ++c) {
