@@ -7,12 +7,14 @@
 //   each; save_per_read, save_s / read_s.
 // - BM_ReadFormulaDenseList: 60 students whose rows are filled with formulas up to the sheet's last column
 //   (16,382 a row, each adding 1 to the cell on its left), read by ReadExcelList. Counters: file_MB,
-//   xml_MB (the worksheet's XML), read_MB (the peak the read adds), xml_ratio (read_MB / xml_MB).
+//   xml_MB (the worksheet's and the shared strings' XML), read_MB (the peak the read adds), xml_ratio
+//   (read_MB / xml_MB).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "child_figures.h"
 #include "exchange/list_readers.h"
@@ -101,21 +103,31 @@ void BM_SaveAsCalculatedOnLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAsCalculatedOnLoad)->Arg(20000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// 60 students, each row filled with formulas to the sheet's last column: C = 1, D = C+1, E = D+1, ...
+// 60 students, each row filled with formulas to the sheet's last column: C = 1, D = C+1, E = D+1, ...; the
+// names and sexes are shared strings, as the spreadsheet program and the script writers store them.
 std::string DenseListXml() {
-    std::string xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                      "<sheetData><row r=\"1\">" +
-                      InlineText(1, 1, "姓名") + InlineText(1, 2, "性别") + "</row>";
+    std::string xml =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>";
     for (int row = 2; row <= 61; ++row) {
         const std::string r = std::to_string(row);
-        xml += "<row r=\"" + r + "\">" + InlineText(row, 1, "学生" + r) +
-               InlineText(row, 2, row % 2 ? "男" : "女") + "<c r=\"C" + r + "\"><v>1</v></c>";
+        xml += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"s\"><v>" + std::to_string(row + 2) +
+               "</v></c><c r=\"B" + r + "\" t=\"s\"><v>" + (row % 2 ? "2" : "3") + "</v></c><c r=\"C" + r +
+               "\"><v>1</v></c>";
         for (int column = 4; column <= sheet::kMaxXlsxColumns; ++column)
             xml += "<c r=\"" + sheet::FormatCellRef(row, column) + "\"><f>" +
                    sheet::FormatCellRef(row, column - 1) + "+1</f></c>";
         xml += "</row>";
     }
     return xml + "</sheetData></worksheet>";
+}
+
+std::string DenseListStrings() {
+    std::string xml = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                      "<si><t>姓名</t></si><si><t>性别</t></si><si><t>男</t></si><si><t>女</t></si>";
+    for (int row = 2; row <= 61; ++row)
+        xml += "<si><t>学生" + std::to_string(row) + "</t></si>";
+    return xml + "</sst>";
 }
 
 struct ReadFigures {
@@ -130,9 +142,11 @@ void BM_ReadFormulaDenseList(benchmark::State& state) {
     double xmlBytes = 0;
     {
         const std::string xml = DenseListXml();
-        xmlBytes = static_cast<double>(xml.size());
+        const std::vector<sheet_test::WorkbookPart> parts = {
+            {"sharedStrings", "sharedStrings.xml", DenseListStrings()}};
+        xmlBytes = static_cast<double>(xml.size() + parts[0].xml.size());
         sheet_test::WriteSheetsPackage(
-            path, 1, [&](int) -> const std::string& { return xml; }, {}, kCalculateOnLoad);
+            path, 1, [&](int) -> const std::string& { return xml; }, parts, kCalculateOnLoad);
     }
     ReadFigures f;
     for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet/formula/formula_evaluator.h"
 #include "spreadsheet/formula/formula_parser.h"
+#include "spreadsheet/formula/formula_results.h"
 
 namespace sheet {
 
@@ -54,8 +55,8 @@ public:
 
     CellValue Value(int sheet, int row, int column) {
         const CellKey key = KeyOf(sheet, row, column);
-        if (const auto found = computed_.find(key); found != computed_.end()) {
-            return found->second;
+        if (std::optional<CellValue> found = computed_.Find(key)) {
+            return std::move(*found);
         }
         std::optional<std::string> formula = workbook_.FormulaToCompute(sheet, row, column);
         if (!formula) {
@@ -78,19 +79,18 @@ public:
             missing_.clear();
             throw;
         }
-        return computed_.at(key);
+        return *computed_.Find(key);
     }
 
     void Clear() {
-        computed_.clear();
+        computed_.Clear();
         kept_.clear();
         keptCells_ = 0;
         sheetNames_.clear();
     }
 
     void Forget(const std::function<bool(int sheet, int row, int column)>& outOfDate) {
-        std::erase_if(computed_, [&outOfDate](const auto& entry) {
-            const CellKey key = entry.first;
+        computed_.EraseIf([&outOfDate](CellKey key) {
             return outOfDate(static_cast<int>(key >> 40), static_cast<int>((key >> 16) & 0xFFFFFF),
                              static_cast<int>(key & 0xFFFF));
         });
@@ -103,8 +103,8 @@ public:
             return workbook_.StoredValue(sheet, row, column);
         }
         const CellKey key = KeyOf(sheet, row, column);
-        if (const auto found = computed_.find(key); found != computed_.end()) {
-            return found->second;
+        if (std::optional<CellValue> found = computed_.Find(key)) {
+            return std::move(*found);
         }
         missing_.push_back(PendingCell{key, sheet, row, column});
         return CellValue{};
@@ -200,7 +200,7 @@ private:
         std::vector<PendingCell> stack{start};
         while (!stack.empty()) {
             const PendingCell cell = stack.back();
-            if (computed_.count(cell.key) != 0) {
+            if (computed_.Contains(cell.key)) {
                 stack.pop_back();
                 continue;
             }
@@ -223,7 +223,7 @@ private:
                 waiting_.insert(cell.key);
                 bool more = false;
                 for (auto it = missing_.rbegin(); it != missing_.rend(); ++it) {
-                    if (waiting_.count(it->key) == 0 && computed_.count(it->key) == 0) {
+                    if (waiting_.count(it->key) == 0 && !computed_.Contains(it->key)) {
                         stack.push_back(*it);
                         more = true;
                     }
@@ -247,13 +247,13 @@ private:
                                            FormulaCellInfo{name, where, text});
                 }
             }
-            computed_[cell.key] = std::move(result);
+            computed_.Set(cell.key, std::move(result));
         }
     }
 
     const FormulaWorkbook& workbook_;
     const formula::SheetResolver resolver_ = [this](std::string_view name) { return SheetNumber(name); };
-    std::unordered_map<CellKey, CellValue> computed_;
+    formula::ComputedResults computed_;
     std::unordered_set<CellKey> waiting_;
     std::vector<PendingCell> missing_;
     std::map<std::tuple<int, int, int, int, int>, std::shared_ptr<const std::vector<CellValue>>> kept_;

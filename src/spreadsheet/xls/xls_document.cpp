@@ -192,7 +192,8 @@ private:
         std::vector<biff::FormulaResult> results;
         if (!book_.ValuesWereChanged())
             return results;
-        ForgetOutOfDateResults();
+        if (resultsToForget_)
+            ForgetOutOfDateResults();
         for (const auto& [sheet, row, column] : book_.FormulaCellsWithResults(true)) {
             const bool reached = Reached(sheet, row + 1, column + 1);
             if (!reached && !book_.FormulaToCompute(sheet, row, column))

@@ -223,6 +223,33 @@ std::optional<std::pair<CellRef, CellRef>> ArrayFormulaRange(const pugi::xml_nod
     return std::make_pair(*first, *last);
 }
 
+// A computed result as a plain row's cell holds it: its type and its <v>'s text, escaped.
+PlainResult ResultText(const CellValue& value) {
+    PlainResult result;
+    switch (value.type) {
+    case CellValue::Type::Number:
+        result.value = NumberText(value.number);
+        break;
+    case CellValue::Type::String:
+        result.type = "str";
+        for (const char c : EncodeXString(value.text)) {
+            result.value += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+        }
+        break;
+    case CellValue::Type::Bool:
+        result.type = "b";
+        result.value = value.boolean ? "1" : "0";
+        break;
+    case CellValue::Type::Error:
+        result.type = "e";
+        result.value = ShownText(value);
+        break;
+    case CellValue::Type::Empty:
+        break;
+    }
+    return result;
+}
+
 // Puts a computed result into a formula's cell as its stored result.
 void StoreResult(pugi::xml_node cell, const CellValue& value) {
     pugi::xml_node v = Child(cell, "v");
@@ -316,6 +343,8 @@ private:
     // date; every other result it computed stands.
     void ForgetOutOfDateResults() const;
     void SetAsideResult(int sheet, pugi::xml_node cell) const;
+    // What a save writes as the result of a formula of a plain row; nullopt keeps the one it holds.
+    std::optional<PlainResult> PlainFormulaResult(int sheet, int row, const CellView& cell) const;
     // Hands visit(row, column) each cell of the range of the array formula over several cells that starts
     // at cell, within the sheet's used area; none for any other cell, nor for a range of more than
     // kMaxArrayCells cells there, which no spreadsheet program fills.
@@ -665,7 +694,7 @@ std::optional<CellView> XlsxDocument::FormulaCell(int sheet, int row, int column
 std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, int column) const {
     const std::optional<CellView> cell = FormulaCell(sheet, row, column);
     if (cell && cell->formula) {
-        return MustCompute(*cell, sheet, row, column) ? At(sheet).ws->FormulaAt(cell->node, row, column)
+        return MustCompute(*cell, sheet, row, column) ? At(sheet).ws->FormulaAt(*cell, row, column)
                                                       : std::nullopt;
     }
     std::optional<std::string> array = At(sheet).ws->ArrayFormulaOver(row, column);
@@ -1046,6 +1075,10 @@ XlsxDocument::Part& XlsxDocument::CreatePart(const std::string& name, const char
 }
 
 const std::set<std::tuple<int, int, int>>& XlsxDocument::ReachedByChanges() const {
+    if (!valuesChanged_) {
+        static const std::set<std::tuple<int, int, int>> none;
+        return none;
+    }
     if (!reached_) {
         const formula::SheetResolver sheets =
             formula::SheetsByName(SheetCount(), [this](int sheet) { return SheetName(sheet); });
@@ -1053,9 +1086,16 @@ const std::set<std::tuple<int, int, int>>& XlsxDocument::ReachedByChanges() cons
         std::vector<pugi::xml_node> cells; // each formula's cell
         for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
             const Worksheet& ws = *sheets_[static_cast<std::size_t>(sheet)].ws;
-            for (const Worksheet::FormulaCell& formula : ws.FormulaCells()) {
+            ws.VisitPlainFormulaCells([&](int row, const CellView& cell) {
+                const std::optional<std::string> text = ws.FormulaAt(cell, row, cell.column);
+                reads.push_back(
+                    {sheet, row, cell.column,
+                     text ? formula::FormulaReferences(*text, sheet, sheets, Names()) : std::nullopt});
+                cells.emplace_back(); // a plain row holds no array formula
+            });
+            for (const Worksheet::FormulaCell& formula : ws.TreeFormulaCells()) {
                 const std::optional<std::string> text =
-                    ws.FormulaAt(formula.cell, formula.row, formula.column);
+                    ws.FormulaAt(TreeCellView(formula.cell, formula.column), formula.row, formula.column);
                 formula::FormulaReads& f = reads.emplace_back(formula::FormulaReads{
                     sheet, formula.row, formula.column,
                     text ? formula::FormulaReferences(*text, sheet, sheets, Names()) : std::nullopt});
@@ -1095,24 +1135,36 @@ void XlsxDocument::RefreshStoredResults() const {
         Worksheet::FormulaCell at;
         bool compare; // a result the read computed over one the workbook says is out of date
     };
+    // Results a change made out of date are set aside first: those of an array formula's range make the rows
+    // of its cells trees.
+    for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
+        for (const Worksheet::FormulaCell& at :
+             sheets_[static_cast<std::size_t>(sheet)].ws->TreeFormulaCells()) {
+            if (std::strcmp(at.cell.attribute("t").value(), "s") != 0 && Reached(sheet, at.row, at.column) &&
+                HasStoredResult(at.cell)) {
+                SetAsideResult(sheet, at.cell);
+            }
+        }
+    }
     std::vector<Formula> formulas;
     for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
-        for (const Worksheet::FormulaCell& at : sheets_[static_cast<std::size_t>(sheet)].ws->FormulaCells()) {
+        for (const Worksheet::FormulaCell& at :
+             sheets_[static_cast<std::size_t>(sheet)].ws->TreeFormulaCells()) {
             if (std::strcmp(at.cell.attribute("t").value(), "s") == 0) {
                 continue; // a formula cell that refers to a shared string is no result this program writes
             }
-            const bool reachesChange = ReachedByChanges().count({sheet, at.row, at.column}) != 0;
+            const bool reachesChange = Reached(sheet, at.row, at.column);
             const bool hasResult = HasStoredResult(at.cell);
-            if (reachesChange && hasResult) {
-                SetAsideResult(sheet, at.cell);
-            } else if (!reachesChange && hasResult && !resultsStale_) {
+            if (!reachesChange && hasResult && !resultsStale_) {
                 continue; // its result stands
             }
             formulas.push_back({sheet, at, !reachesChange && hasResult});
         }
     }
     // What the read computed stands where no change reaches.
-    ForgetOutOfDateResults();
+    if (resultsToForget_) {
+        ForgetOutOfDateResults();
+    }
     lastCell_ = LastCell{};
     for (const Formula& f : formulas) {
         CellValue value;
@@ -1138,9 +1190,49 @@ void XlsxDocument::RefreshStoredResults() const {
             sheets_[static_cast<std::size_t>(f.sheet)].part->dirty = true;
         }
     }
+    // The formulas of plain rows get their results as the sheet is written (PlainFormulaResult).
+    for (int sheet = 0; sheet < static_cast<int>(sheets_.size()); ++sheet) {
+        const SheetEntry& entry = sheets_[static_cast<std::size_t>(sheet)];
+        bool changes = false;
+        entry.ws->VisitPlainFormulaCells([&](int row, const CellView& cell) {
+            changes = changes || PlainFormulaResult(sheet, row, cell).has_value();
+        });
+        entry.part->dirty = entry.part->dirty || changes;
+    }
     if (resultsStale_) {
         MarkResultsComputed();
     }
+}
+
+// The same decisions for a formula of a plain row, made as the row is written: its result stands, is
+// taken out, or is replaced by the one it now gives.
+std::optional<PlainResult> XlsxDocument::PlainFormulaResult(int sheet, int row, const CellView& cell) const {
+    if (cell.type == "s") {
+        return std::nullopt; // a formula cell that refers to a shared string is no result this program writes
+    }
+    const bool reached = Reached(sheet, row, cell.column);
+    const bool hasResult = cell.HasStoredResult();
+    if (!reached && hasResult && !resultsStale_) {
+        return std::nullopt; // its result stands
+    }
+    CellValue value;
+    try {
+        value = Cell(sheet, row, cell.column);
+    } catch (const SpreadsheetError&) {
+        // It cannot be computed: a result a change made out of date, or that the workbook says is, goes.
+        return hasResult && (reached || resultsStale_) ? std::optional<PlainResult>(PlainResult{})
+                                                       : std::nullopt;
+    }
+    if (!reached && hasResult) {
+        try {
+            if (SameResult(value, StoredValueOf(cell, sheet, row, cell.column))) {
+                return std::nullopt;
+            }
+        } catch (const SpreadsheetError&) {
+            // A damaged stored result: the computed one takes its place.
+        }
+    }
+    return ResultText(value);
 }
 
 // Removes a formula's stored result; for an array formula, the results of every cell of its range (see
@@ -1186,7 +1278,8 @@ void XlsxDocument::ForEachArrayCell(int sheet, const pugi::xml_node& cell,
 }
 
 void XlsxDocument::SaveTo(const std::string& path) const {
-    if (valuesChanged_ || resultsStale_) {
+    const bool refreshed = valuesChanged_ || resultsStale_;
+    if (refreshed) {
         RefreshStoredResults();
     }
     for (const SheetEntry& entry : sheets_) {
@@ -1207,7 +1300,7 @@ void XlsxDocument::SaveTo(const std::string& path) const {
             sharedStrings_->dirty = true;
         }
     }
-    ThrowIfNotSaved(platform::ReplaceFile(path, [this](int fd) {
+    ThrowIfNotSaved(platform::ReplaceFile(path, [this, refreshed](int fd) {
         ZipWriter writer(fd);
         // A write that fails (a full disk, the file-size limit) is told by its cause, not as a package error.
         try {
@@ -1225,8 +1318,13 @@ void XlsxDocument::SaveTo(const std::string& path) const {
                             return entry.part == part->second.get();
                         });
                     if (sheet != sheets_.end()) {
-                        writer.AddWritten(info.name, info.dosDate,
-                                          [&](const ZipWriter::Sink& sink) { sheet->ws->WriteXml(sink); });
+                        const int number = static_cast<int>(sheet - sheets_.begin());
+                        const PlainResults results = [this, number](int row, const PlainCell& cell) {
+                            return PlainFormulaResult(number, row, PlainCellView(cell));
+                        };
+                        writer.AddWritten(info.name, info.dosDate, [&](const ZipWriter::Sink& sink) {
+                            sheet->ws->WriteXml(sink, refreshed ? results : PlainResults());
+                        });
                     } else {
                         writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
                     }
