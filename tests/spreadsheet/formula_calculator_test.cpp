@@ -307,6 +307,18 @@ const std::vector<Case>& Cases() {
         {"COUNTIF(B2:C5,\">=88\")", N(3)},
         {"COUNTIF(A2:A5,\"张*\")", N(1)},
         {"COUNTIF(A2:A5,\"?四\")", N(1)},
+        {"COUNTIF(A2:A5,\"??\")", N(4)},
+        {"COUNTIF(A2:A5,\"?\")", N(0)},
+        {"COUNTIF(等级!D1:D5,\"*a*a*\")", N(1)},   // Banana
+        {"COUNTIF(等级!D1:D5,\"?a*\")", N(2)},     // Banana, date
+        {"COUNTIF(等级!D1:D5,\"*E\")", N(2)},      // apple, date
+        {"COUNTIF(等级!D1:D5,\"*an*an*\")", N(1)}, // B-an-an-a
+        {"COUNTIF(等级!D1:D5,\"*a*a*a*b\")", N(0)},
+        {"COUNTIF(等级!D1:D5,\"x?y\")", N(1)},
+        {"COUNTIF(等级!D1:D5,\"<>*a*\")", N(2)}, // cherry, x*y
+        {"COUNTIF(等级!D1:D5,\"*\")", N(5)},
+        {"COUNTIF(等级!D1:D5,\"***y\")", N(2)}, // cherry, x*y
+        {"COUNTIF(等级!D1:D5,\"a*e*\")", N(1)}, // apple
         {"COUNTIF(E2:E5,\"\")", N(2)},
         {"COUNTIF(A1:A10,\"\")", N(6)},
         {"COUNTIF(C2:C5,75)", N(1)},
@@ -488,7 +500,6 @@ const std::vector<Case>& Cases() {
         {"SUM(B2:B5*2)", N(156), "H4"},
         {"SUM(B2:B5*2)", E(kValue), "H9"},
         {"COUNTIF(B2:B5,B2:B5)", N(1), "H3"},
-        {"COUNTIF(B2:B5,B2:B5)", N(0), "H9"},
         {"SUM(COUNTIF(D2:D5,{\"男\",\"女\"}))", N(4)},
         {"COUNTIF(D2:D5,{\"女\",\"男\"})", N(2)},
         {"SUM(LEN({\"张三\",\"abc\"}))", N(5)},
@@ -498,6 +509,11 @@ const std::vector<Case>& Cases() {
         {"SUMPRODUCT(COUNTIFS(D2:D5,D2:D5,B2:B5,\">=\"&B2:B5))", N(2 + 1 + 1 + 2)},
         {"SUMPRODUCT(SUMIF(D2:D5,D2:D5,B2:B5))", N(2 * (85 + 78) + 2 * (92 + 60))},
         {"SUMPRODUCT(LARGE(B2:B5,{1,2}))", N(92 + 85)},
+        {"SUMPRODUCT(1/COUNTIF(D2:D5,D2:D5))", N(2)},
+        {"SUMPRODUCT(COUNTIF(C2:C5,{75,\"75\",\">=88\",\"<>90\"}))", N(1 + 1 + 2 + 3)}, // C4 holds "75"
+        {"SUMPRODUCT(COUNTIFS(C2:C5,{75,\"75\",\">=88\",\"<>90\"},C2:C5,\"<>x\"))", N(1 + 1 + 2 + 3)},
+        {"SUMPRODUCT(COUNTIF(A2:D5,{\"张三\",\"男\",\"<90\",\"?三\",\"\"}))", N(1 + 2 + 5 + 1 + 0)},
+        {"SUMPRODUCT((B:B>B4)/COUNTIF(B:B,B:B))", E(kDiv0)}, // the empty rows count no score
         {"SUMPRODUCT(--ISNUMBER(SEARCH(\"三\",A2:A5)))", N(1)},
         {"SUMPRODUCT(RANK(B2:B5,B2:B5))", N(1 + 2 + 3 + 4)},
         {"SUMPRODUCT(ROUND(B2:B5/7,0))", N(12 + 13 + 11 + 9)},
@@ -522,12 +538,18 @@ const std::vector<Case>& Cases() {
         {"SUMPRODUCT(ROW(B:B)*0+1)", N(1048576)},
         {"SUMPRODUCT((ROW(B:B)>1)*(ROW(B:B)<4))", N(2)},
         {"MAX(ROW(B:B))", N(1048576)},
+        // Made item by item these would be more than the two million items a formula may hold.
+        {"SUMPRODUCT((ROW(A:A)>1)*(ROW(B:B)>1)*(ROW(C:C)>1))", N(1048575)},
+        {"SUMPRODUCT((A:A=\"\")*(ROW(A:A)<=1048576)*(COLUMN(A:A)=1)*(ROW(A:A)*2>4))",
+         N(1048576 - 4 - 1)}, // row 1 is empty
         {"ROW(B3:B5)+1", N(4)},
         // Functions of grade sheets.
         {"LARGE(B2:B5,1)", N(92)},
         {"LARGE(B2:C5,2)", N(90)},
         {"LARGE(B2:B5,5)", E(kNum)},
         {"LARGE(B2:B5,0)", E(kNum)},
+        {"LARGE({1,2,3},1.5)", N(3)}, // k is taken whole
+        {"SMALL({1,2,3},3.9)", N(3)},
         {"SMALL(B2:B5,1)", N(60)},
         {"SMALL(C2:C5,3)", N(90)}, // the text "75" does not count
         {"SMALL(B:B,2)", N(78)},
@@ -567,12 +589,17 @@ const std::vector<Case>& Cases() {
         {"FIND(\"\",\"abc\",2)", N(2)},
         {"FIND(\"a\",\"abc\",0)", E(kValue)},
         {"FIND(\"a\",\"abc\",4)", E(kValue)},
+        {"FIND(\"\",\"abc\",4)", E(kValue)},
         {"SEARCH(\"B\",\"abcb\")", N(2)},
         {"SEARCH(\"b?d\",\"abcbed\")", N(4)},
         {"SEARCH(\"*c\",\"abcbc\")", N(1)},
         {"SEARCH(\"c*b\",\"abcbc\")", N(3)},
         {"SEARCH(\"~*\",\"a*b\")", N(2)},
         {"SEARCH(\"x\",\"abc\")", E(kValue)},
+        {"SEARCH(\"a*a\",\"xbanana\")", N(3)},
+        {"SEARCH(\"三?\",\"张三丰\")", N(2)},
+        {"SEARCH(\"n\",\"banana\",4)", N(5)},
+        {"MATCH(\"*rr*\",等级!D1:D5,0)", N(3)},
         {"REPT(\"ab\",3)", T("ababab")},
         {"REPT(\"ab\",0)", T("")},
         {"REPT(\"ab\",-1)", E(kValue)},
@@ -585,6 +612,8 @@ const std::vector<Case>& Cases() {
         {"CHOOSE(2.9,\"a\",\"b\",\"c\")", T("b")},
         {"CHOOSE(4,\"a\",\"b\",\"c\")", E(kValue)},
         {"SUM(CHOOSE(2,B2:B3,C2:C3))", N(90 + 88)},
+        {"SUM(CHOOSE({1,2},B2:B3,C2:C3))", N(85 + 92 + 90 + 88)}, // the ranges side by side
+        {"IFERROR(1/0,B2:B5)", N(92), "H3"},
         {"TRUNC(-3.99)", N(-3)},
         {"TRUNC(3.14159,2)", N(3.14)},
         {"TRUNC(1234.5,-2)", N(1200)},

@@ -7,15 +7,12 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "cell_values.h"
 #include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet/document/workbook_document.h"
-#include "spreadsheet/xls/compound_file.h"
 #include "spreadsheet/zip/zip_package.h"
 #include "spreadsheet_test_support.h"
 #include "xls_stream_edit.h"
@@ -93,27 +90,6 @@ TEST(SaveArrayConstants, AnXlsxCopyKeepsTheResultsOfFormulasWithArrayConstants) 
     EXPECT_TRUE(sheet_test::Same(copy->Cell(0, 3, 8), sheet_test::N(2)));
 }
 
-// The eight result bytes of every FORMULA record of an .xls workbook stream, by cell.
-std::map<std::string, std::vector<std::uint8_t>> XlsStoredResults(const std::string& path) {
-    const std::string bytes = sheet_test::ReadBytes(path);
-    const auto file = sheet::cfb::CompoundFile::Parse(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    const auto& stream = file.StreamData(*file.FindRootStream(u"Workbook"));
-    std::map<std::string, std::vector<std::uint8_t>> results;
-    for (std::size_t at = 0; at + 4 <= stream.size();) {
-        const unsigned type = stream[at] | stream[at + 1] << 8;
-        const std::size_t size = stream[at + 2] | stream[at + 3] << 8;
-        if (type == 0x0006 && size >= 14 && at + 4 + size <= stream.size()) {
-            const int row = stream[at + 4] | stream[at + 5] << 8;
-            const int column = stream[at + 6] | stream[at + 7] << 8;
-            results[sheet::FormatCellRef(row + 1, column + 1)] =
-                std::vector<std::uint8_t>(stream.begin() + at + 10, stream.begin() + at + 18);
-        }
-        at += 4 + size;
-    }
-    return results;
-}
-
 // The list LibreOffice wrote (formulas_arrays.xls), with E2's stored result 999: every formula's result,
 // those with array constants among them, stays as the list held it.
 TEST(SaveArrayConstants, AnXlsCopyKeepsTheResultsOfFormulasWithArrayConstants) {
@@ -129,8 +105,8 @@ TEST(SaveArrayConstants, AnXlsCopyKeepsTheResultsOfFormulasWithArrayConstants) {
             std::memcpy(total + 6, &changed, 8);
         });
     SaveWithClasses(list, folder / "copy.xls", 12);
-    const auto before = XlsStoredResults(list);
-    const auto after = XlsStoredResults(folder / "copy.xls");
+    const auto before = sheet_test::XlsStoredResults(list);
+    const auto after = sheet_test::XlsStoredResults(folder / "copy.xls");
     ASSERT_EQ(before.size(), 8u * 5 + 2);
     for (const auto& [cell, bytes] : before) {
         ASSERT_TRUE(after.count(cell)) << cell;

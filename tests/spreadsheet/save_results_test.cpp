@@ -11,14 +11,12 @@
 #include <cstring>
 #include <map>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet/document/workbook_document.h"
 #include "spreadsheet/formula/formula_calculator.h"
-#include "spreadsheet/xls/compound_file.h"
 #include "spreadsheet/zip/zip_package.h"
 #include "spreadsheet_test_support.h"
 #include "xls_stream_edit.h"
@@ -142,28 +140,6 @@ TEST(SaveResults, AnXlsxCopyKeepsTheResultsNoChangeReachesByteForByte) {
     }
 }
 
-// The 8 bytes of each result cell's FORMULA record in the copy's workbook stream (rows and columns from 0
-// in the record).
-std::map<std::string, std::vector<std::uint8_t>> XlsStoredResults(const std::string& path) {
-    const std::string bytes = sheet_test::ReadBytes(path);
-    const auto file = sheet::cfb::CompoundFile::Parse(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    const auto& stream = file.StreamData(*file.FindRootStream(u"Workbook"));
-    std::map<std::string, std::vector<std::uint8_t>> results;
-    for (std::size_t at = 0; at + 4 <= stream.size();) {
-        const unsigned type = stream[at] | stream[at + 1] << 8;
-        const std::size_t size = stream[at + 2] | stream[at + 3] << 8;
-        if (type == 0x0006 && size >= 14 && at + 4 + size <= stream.size()) {
-            const int row = stream[at + 4] | stream[at + 5] << 8;
-            const int column = stream[at + 6] | stream[at + 7] << 8;
-            results[sheet::FormatCellRef(row + 1, column + 1)] =
-                std::vector<std::uint8_t>(stream.begin() + at + 10, stream.begin() + at + 18);
-        }
-        at += 4 + size;
-    }
-    return results;
-}
-
 std::vector<std::uint8_t> Bytes(double value) {
     std::vector<std::uint8_t> bytes(8);
     std::memcpy(bytes.data(), &value, 8);
@@ -194,7 +170,7 @@ TEST(SaveResults, AnXlsCopyKeepsTheResultsNoChangeReachesByteForByte) {
             });
         }
         const std::map<std::string, double> read = SaveWithClasses(list, folder / "copy.xls");
-        const auto stored = XlsStoredResults(folder / "copy.xls");
+        const auto stored = sheet_test::XlsStoredResults(folder / "copy.xls");
         for (const ExpectedResult& e : c.expected) {
             ASSERT_TRUE(stored.count(e.cell)) << e.cell;
             EXPECT_EQ(stored.at(e.cell), Bytes(e.stored.value_or(read.at(e.cell)))) << e.cell;
@@ -274,7 +250,7 @@ TEST(SaveResults, AnXlsResultTheReadComputesReplacesADamagedOne) {
             d[6] = 7, d[12] = 0xFF, d[13] = 0xFF;
         });
     SaveWithClasses(list, folder / "copy.xls");
-    EXPECT_EQ(XlsStoredResults(folder / "copy.xls").at("J2"), Bytes(131.2));
+    EXPECT_EQ(sheet_test::XlsStoredResults(folder / "copy.xls").at("J2"), Bytes(131.2));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "spreadsheet/formula/formula_evaluator.h"
+#include "spreadsheet/formula/formula_tally.h"
 
 namespace sheet::formula {
 
@@ -31,12 +32,13 @@ std::optional<CellValue> VisitValues(Arguments& arguments, int first, int last, 
         } else if (operand.kind == Operand::Kind::Array) {
             // An empty item counts for none of these functions, so an empty fill is skipped.
             const bool fillCounts = operand.fill.type != CellValue::Type::Empty && operand.FillCount() > 0;
+            CellValue scratch;
             for (int r = 0; r < operand.rows; ++r) {
                 if (!fillCounts && (r < operand.partRow || r >= operand.partRow + operand.partRows)) {
                     continue;
                 }
                 for (int c = 0; c < operand.columns; ++c) {
-                    if (std::optional<CellValue> stop = visit(operand.Item(r, c), true)) {
+                    if (std::optional<CellValue> stop = visit(operand.ItemRef(r, c, scratch), true)) {
                         return stop;
                     }
                 }
@@ -90,18 +92,6 @@ std::optional<CellValue> NumbersOf(Arguments& arguments, int first, int last, st
         arguments.Spend(1);
         numbers.push_back(n);
     });
-}
-
-template <bool Largest> Operand Extreme(Arguments& arguments) {
-    std::optional<double> best;
-    if (std::optional<CellValue> error = VisitNumbers(arguments, [&](double n) {
-            if (!best || (Largest ? n > *best : n < *best)) {
-                best = n;
-            }
-        })) {
-        return Operand::Of(*error);
-    }
-    return Operand::Of(Number(best.value_or(0)));
 }
 
 template <bool All> Operand Logical(Arguments& arguments) {
@@ -164,7 +154,7 @@ template <bool Largest> Operand KthNumber(Arguments& arguments) {
     if (k.error) {
         return Operand::Of(*k.error);
     }
-    const double rank = std::ceil(k.number);
+    const double rank = std::trunc(k.number);
     if (rank < 1 || rank > static_cast<double>(numbers.size())) {
         return Operand::Of(Error(kErrorNumber));
     }
@@ -180,31 +170,19 @@ template <bool Largest> Operand KthNumber(Arguments& arguments) {
 } // namespace
 
 Operand Sum(Arguments& arguments) {
-    double sum = 0;
-    if (std::optional<CellValue> error = VisitNumbers(arguments, [&](double n) { sum += n; })) {
-        return Operand::Of(*error);
-    }
-    return Operand::Of(NumberResult(sum));
+    return TallyOf<Tally::Sum>([&](auto take) { return VisitNumbers(arguments, take); });
 }
 
 Operand Average(Arguments& arguments) {
-    double sum = 0;
-    long long count = 0;
-    if (std::optional<CellValue> error = VisitNumbers(arguments, [&](double n) {
-            sum += n;
-            ++count;
-        })) {
-        return Operand::Of(*error);
-    }
-    return Operand::Of(count == 0 ? Error(kErrorDivide) : NumberResult(sum / static_cast<double>(count)));
+    return TallyOf<Tally::Average>([&](auto take) { return VisitNumbers(arguments, take); });
 }
 
 Operand Largest(Arguments& arguments) {
-    return Extreme<true>(arguments);
+    return TallyOf<Tally::Largest>([&](auto take) { return VisitNumbers(arguments, take); });
 }
 
 Operand Smallest(Arguments& arguments) {
-    return Extreme<false>(arguments);
+    return TallyOf<Tally::Smallest>([&](auto take) { return VisitNumbers(arguments, take); });
 }
 
 Operand Count(Arguments& arguments) {
@@ -367,11 +345,12 @@ Operand SumProduct(Arguments& arguments) {
     const Area held = bounds.AsArea();
     CountItemsVisited(held.CellCount());
     double sum = 0;
+    CellValue scratch;
     for (int r = held.row; r < held.row + held.rows; ++r) {
         for (int c = held.column; c < held.column + held.columns; ++c) {
             double product = 1;
             for (const Operand& array : arrays) {
-                const CellValue item = array.Item(r, c);
+                const CellValue& item = array.ItemRef(r, c, scratch);
                 if (IsError(item)) {
                     return Operand::Of(item);
                 }

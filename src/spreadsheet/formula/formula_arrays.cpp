@@ -62,16 +62,16 @@ Area ItemwisePart(const std::vector<const Operand*>& operands, Shape shape) {
     return bounds.AsArea();
 }
 
-std::optional<CellValue> ItemAt(const Operand& operand, int row, int column) {
+const CellValue* ItemAt(const Operand& operand, int row, int column, CellValue& scratch) {
     if (operand.kind != Operand::Kind::Array) {
-        return operand.value;
+        return &operand.value;
     }
     const int r = operand.rows == 1 ? 0 : row;
     const int c = operand.columns == 1 ? 0 : column;
     if (r >= operand.rows || c >= operand.columns) {
-        return std::nullopt;
+        return nullptr;
     }
-    return operand.Item(r, c);
+    return &operand.ItemRef(r, c, scratch);
 }
 
 CellValue FillOf(const Operand& operand) {

@@ -43,13 +43,19 @@ Shape ItemwiseShape(const std::vector<const Operand*>& operands);
 // is held everywhere.
 Area ItemwisePart(const std::vector<const Operand*>& operands, Shape shape);
 
-// The item of an operand at (row, column) of an item-wise result; nullopt beyond its size (#N/A).
-std::optional<CellValue> ItemAt(const Operand& operand, int row, int column);
+// The item of an operand at (row, column) of an item-wise result (scratch holds it where it is made);
+// null beyond the operand's size (#N/A).
+const CellValue* ItemAt(const Operand& operand, int row, int column, CellValue& scratch);
 
 // The fill of an operand: its value, an array of one item's item, or an array's fill.
 CellValue FillOf(const Operand& operand);
 
-// apply(values) over the operands, item by item: values holds one item of each operand.
+// The items apply sees: one of each operand, not copied.
+using Items = std::vector<const CellValue*>;
+
+// apply(items) over the operands, item by item: items holds one item of each operand. Only `part` (the
+// rectangle ItemwisePart gives when none is given) is computed item by item; the rest is the fill, apply
+// of the operands' fills.
 template <class Apply>
 Operand Itemwise(const std::vector<const Operand*>& operands, ItemBudget& budget, Apply apply,
                  std::optional<Area> part = std::nullopt) {
@@ -59,16 +65,14 @@ Operand Itemwise(const std::vector<const Operand*>& operands, ItemBudget& budget
     CountItemsVisited(held.CellCount());
     std::vector<CellValue> items;
     items.reserve(static_cast<std::size_t>(held.CellCount()));
-    std::vector<CellValue> values(operands.size());
+    Items values(operands.size());
+    std::vector<CellValue> scratch(operands.size());
     for (int r = held.row; r < held.row + held.rows; ++r) {
         for (int c = held.column; c < held.column + held.columns; ++c) {
             bool outside = false;
             for (std::size_t i = 0; i < operands.size() && !outside; ++i) {
-                std::optional<CellValue> item = ItemAt(*operands[i], r, c);
-                outside = !item;
-                if (item) {
-                    values[i] = std::move(*item);
-                }
+                values[i] = ItemAt(*operands[i], r, c, scratch[i]);
+                outside = values[i] == nullptr;
             }
             items.push_back(outside ? Error(kErrorNotAvailable) : apply(values));
         }
@@ -76,7 +80,8 @@ Operand Itemwise(const std::vector<const Operand*>& operands, ItemBudget& budget
     CellValue fill;
     if (held.CellCount() < static_cast<long long>(shape.rows) * shape.columns) {
         for (std::size_t i = 0; i < operands.size(); ++i) {
-            values[i] = FillOf(*operands[i]);
+            scratch[i] = FillOf(*operands[i]);
+            values[i] = &scratch[i];
         }
         fill = apply(values);
     }

@@ -10,13 +10,13 @@ namespace sheet::formula {
 
 namespace {
 
-// An argument that may be left out where the function gives a value: 0 when it is left out (IF(A1,,1)),
-// `absent` when it is not given at all.
+// A value the function chooses item by item: 0 when it is left out (IF(A1,,1)), `absent` when it is not
+// given at all; a reference gives its cells as an array.
 Operand Branch(Arguments& arguments, int index, const CellValue& absent) {
     if (index >= arguments.Count()) {
         return Operand::Of(absent);
     }
-    return arguments.Missing(index) ? Operand::Of(Number(0)) : arguments.ValueOperand(index);
+    return arguments.Missing(index) ? Operand::Of(Number(0)) : arguments.ReferenceAsArray(index);
 }
 
 // IF and CHOOSE, which the spreadsheet program computes by jumping to the value they give, take their
@@ -45,10 +45,10 @@ Operand PickItemwise(const Operand& selector, const std::vector<Operand>& choice
     for (const Operand& choice : choices) {
         operands.push_back(&choice);
     }
-    const auto apply = [&](const std::vector<CellValue>& items) {
+    const auto apply = [&](const Items& items) {
         CellValue chosen;
-        const int index = pick(items[0], chosen);
-        return index < 0 ? chosen : items[static_cast<std::size_t>(index) + 1];
+        const int index = pick(*items[0], chosen);
+        return index < 0 ? chosen : *items[static_cast<std::size_t>(index) + 1];
     };
     const Shape shape = ItemwiseShape(operands);
     const auto spansAll = [&](const Operand& operand) {
@@ -92,7 +92,7 @@ Operand IfErrorOf(Arguments& arguments, bool onlyNotAvailable) {
         if (!isError(value.value)) {
             return value;
         }
-        return Branch(arguments, 1, Number(0));
+        return arguments.Missing(1) ? Operand::Of(Number(0)) : arguments.ValueOperand(1);
     }
     const std::vector<Operand> choices{Branch(arguments, 1, Number(0))};
     return PickItemwise(value, choices, arguments.Budget(), [&](const CellValue& item, CellValue& chosen) {

@@ -3,6 +3,8 @@
 // or an array of criteria gives an array of results (the evaluator applies them once a criterion).
 #pragma once
 
+#include <optional>
+
 #include "spreadsheet/formula/formula_value.h"
 
 namespace sheet::formula {
@@ -12,6 +14,9 @@ class Arguments;
 Operand SumIf(Arguments& arguments);
 Operand AverageIf(Arguments& arguments);
 Operand CountIfs(Arguments& arguments);
+// COUNTIF given an array of criteria (argument 1): the range is read once and indexed, so that each
+// criterion costs a search rather than a pass over the range. nullopt for more than one pair.
+std::optional<Operand> CountIfOverItems(Arguments& arguments, int index, const Operand& criteria);
 Operand SumIfs(Arguments& arguments);
 Operand AverageIfs(Arguments& arguments);
 Operand MaxIfs(Arguments& arguments);

@@ -51,13 +51,21 @@ bool HasWildcards(std::string_view text);
 
 class Criterion {
 public:
-    explicit Criterion(const CellValue& condition);
-    bool Matches(const CellValue& cell) const;
-
-private:
     enum class Op { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
     enum class Kind { Number, Text, Bool, Error, Blank };
 
+    explicit Criterion(const CellValue& condition);
+    bool Matches(const CellValue& cell) const;
+
+    Op Operator() const { return op_; }
+    Kind KindOf() const { return kind_; }
+    // A criterion of a number: the number.
+    double NumberOf() const { return number_; }
+    // A criterion of a text: the text (matched without regard to case); whether it holds wildcards.
+    const std::string& TextOf() const { return text_; }
+    bool HasPattern() const { return pattern_.has_value(); }
+
+private:
     bool Equals(const CellValue& cell) const;
     bool Ordered(int order) const;
 

@@ -68,6 +68,9 @@ public:
     Operand ValueOperandOutsideArrays(int index) override {
         return evaluator_.ValueOperand(Child(index), false);
     }
+    Operand ReferenceAsArray(int index) override {
+        return evaluator_.AsArray(evaluator_.Evaluate(Child(index), arrays_));
+    }
     Operand ArrayOf(int index) override { return evaluator_.ValueOperand(Child(index), true); }
     Operand ReferenceOrArray(int index) override { return evaluator_.Evaluate(Child(index), true); }
     AreaValues Values(const Area& area) override { return evaluator_.Cells().Values(area); }
@@ -103,7 +106,7 @@ private:
 // give one item each; the others are the call's own.
 class ItemArguments final : public Arguments {
 public:
-    ItemArguments(CallArguments& call, const std::vector<int>& lifted, const std::vector<CellValue>& items)
+    ItemArguments(CallArguments& call, const std::vector<int>& lifted, const Items& items)
         : call_(call), lifted_(lifted), items_(items) {}
 
     int Count() const override { return call_.Count(); }
@@ -124,6 +127,10 @@ public:
         const CellValue* item = Item(index);
         return item ? Operand::Of(*item) : call_.ValueOperandOutsideArrays(index);
     }
+    Operand ReferenceAsArray(int index) override {
+        const CellValue* item = Item(index);
+        return item ? Operand::Of(*item) : call_.ReferenceAsArray(index);
+    }
     Operand ArrayOf(int index) override { return call_.ArrayOf(index); }
     Operand ReferenceOrArray(int index) override { return call_.ReferenceOrArray(index); }
     AreaValues Values(const Area& area) override { return call_.Values(area); }
@@ -138,7 +145,7 @@ private:
     const CellValue* Item(int index) const {
         for (std::size_t i = 0; i < lifted_.size(); ++i) {
             if (lifted_[i] == index) {
-                return &items_[i];
+                return items_[i];
             }
         }
         return nullptr;
@@ -146,7 +153,7 @@ private:
 
     CallArguments& call_;
     const std::vector<int>& lifted_;
-    const std::vector<CellValue>& items_;
+    const Items& items_;
 };
 
 CellValue Evaluator::Scalar(const Operand& operand) {
@@ -268,7 +275,13 @@ Operand Evaluator::CallFunction(const Node& node, bool arrays) {
             pointers.push_back(&operand);
         }
         if (AnyArray(pointers)) {
-            return Itemwise(pointers, budget_, function.byValue);
+            std::vector<CellValue> values(pointers.size());
+            return Itemwise(pointers, budget_, [&](const Items& items) {
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    values[i] = *items[i];
+                }
+                return function.byValue(values);
+            });
         }
         std::vector<CellValue> values;
         for (Operand& operand : operands) {
@@ -291,10 +304,21 @@ Operand Evaluator::CallFunction(const Node& node, bool arrays) {
         return function.byCall(arguments);
     }
     std::vector<const Operand*> operands;
+    std::vector<int> arrayArguments;
     for (const int i : lifted) {
         operands.push_back(&*arguments.Prepared(i));
+        if (operands.back()->kind == Operand::Kind::Array) {
+            arrayArguments.push_back(i);
+        }
     }
-    return Itemwise(operands, budget_, [&](const std::vector<CellValue>& items) {
+    if (arrayArguments.size() == 1 && function.overItems != nullptr) {
+        const int index = arrayArguments.front();
+        if (std::optional<Operand> result =
+                function.overItems(arguments, index, *arguments.Prepared(index))) {
+            return std::move(*result);
+        }
+    }
+    return Itemwise(operands, budget_, [&](const Items& items) {
         ItemArguments itemArguments(arguments, lifted, items);
         return OneValue(function.byCall(itemArguments));
     });
@@ -334,14 +358,15 @@ CellValue EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, 
                                int anchorColumn, int row, int column) {
     Evaluator evaluator(formula, cells, row, column, true);
     const Operand result = evaluator.ValueOperand(formula.root, true);
-    std::optional<CellValue> value = ItemAt(result, row - anchorRow, column - anchorColumn);
-    if (!value) {
+    CellValue scratch;
+    const CellValue* value = ItemAt(result, row - anchorRow, column - anchorColumn, scratch);
+    if (value == nullptr) {
         return Error(kErrorNotAvailable);
     }
     if (value->type == CellValue::Type::Empty) {
         return Number(0);
     }
-    return std::move(*value);
+    return *value;
 }
 
 } // namespace sheet::formula

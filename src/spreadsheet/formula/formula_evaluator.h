@@ -67,6 +67,9 @@ public:
     virtual Operand ValueOperand(int index) = 0;
     // The argument where one value is taken, computed outside any array context.
     virtual Operand ValueOperandOutsideArrays(int index) = 0;
+    // The argument as a reference when it is one, its cells then read as an array; any other expression
+    // as Reference gives it.
+    virtual Operand ReferenceAsArray(int index) = 0;
     // The argument computed in an array context, as an array: references read whole, operators and
     // functions applied cell by cell.
     virtual Operand ArrayOf(int index) = 0;

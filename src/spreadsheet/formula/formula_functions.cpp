@@ -126,8 +126,8 @@ constexpr FunctionEntry kFunctions[] = {
     {"COUNT", 1, kMany, nullptr, Count},
     {"COUNTA", 1, kMany, nullptr, CountA},
     {"COUNTBLANK", 1, 1, nullptr, CountBlank},
-    {"COUNTIF", 2, 2, nullptr, CountIfs, "-V"}, // one range and its criterion
-    {"COUNTIFS", 2, kMany, nullptr, CountIfs, "*-V"},
+    {"COUNTIF", 2, 2, nullptr, CountIfs, "-V", CountIfOverItems}, // one range and its criterion
+    {"COUNTIFS", 2, kMany, nullptr, CountIfs, "*-V", CountIfOverItems},
     {"EXACT", 2, 2, Exact, nullptr},
     {"FALSE", 0, 0, BooleanOf<false>, nullptr},
     {"FIND", 2, 3, Find, nullptr},

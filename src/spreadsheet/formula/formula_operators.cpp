@@ -84,23 +84,10 @@ CellValue Percented(const CellValue& value) {
 
 namespace {
 
+// Whether two results of the same operation are the same: numbers for + - * /, TRUE or FALSE for a
+// comparison, or an error.
 bool SameValue(const CellValue& a, const CellValue& b) {
-    if (a.type != b.type) {
-        return false;
-    }
-    switch (a.type) {
-    case CellValue::Type::Number:
-        return a.number == b.number;
-    case CellValue::Type::String:
-        return a.text == b.text;
-    case CellValue::Type::Bool:
-        return a.boolean == b.boolean;
-    case CellValue::Type::Error:
-        return a.errorCode == b.errorCode;
-    case CellValue::Type::Empty:
-        break;
-    }
-    return true;
+    return a.type == b.type && a.number == b.number && a.boolean == b.boolean && a.errorCode == b.errorCode;
 }
 
 // An operator between an array whose fill steps and an operand that is the same everywhere beyond its
@@ -205,8 +192,7 @@ std::optional<Operand> OverSteppingFill(BinaryOp op, const Operand& left, const 
     part.rows = down ? static_cast<int>(last - first) : (last > first ? 1 : 0);
     part.columns = down ? (last > first ? 1 : 0) : static_cast<int>(last - first);
     Operand result = Itemwise(
-        {&left, &right}, budget,
-        [op](const std::vector<CellValue>& v) { return ApplyBinary(op, v[0], v[1]); }, part);
+        {&left, &right}, budget, [op](const Items& v) { return ApplyBinary(op, *v[0], *v[1]); }, part);
     result.fill = std::move(fill);
     result.fillStep = step;
     if (result.FillCount() == 0) {
@@ -221,21 +207,20 @@ Operand BinaryOverArrays(BinaryOp op, const Operand& left, const Operand& right,
     if (std::optional<Operand> result = OverSteppingFill(op, left, right, budget)) {
         return std::move(*result);
     }
-    return Itemwise({&left, &right}, budget,
-                    [op](const std::vector<CellValue>& v) { return ApplyBinary(op, v[0], v[1]); });
+    return Itemwise({&left, &right}, budget, [op](const Items& v) { return ApplyBinary(op, *v[0], *v[1]); });
 }
 
 Operand UnaryOverArray(CellValue (*apply)(const CellValue&), const Operand& operand, ItemBudget& budget) {
     if (operand.StepsFill()) {
         // -x and x% keep a straight line straight.
         Operand result = Itemwise(
-            {&operand}, budget, [apply](const std::vector<CellValue>& v) { return apply(v[0]); },
+            {&operand}, budget, [apply](const Items& v) { return apply(*v[0]); },
             Area{0, operand.partRow, operand.partColumn, operand.partRows, operand.partColumns});
         result.fill = apply(operand.fill);
         result.fillStep = apply(Number(operand.fillStep)).number;
         return result;
     }
-    return Itemwise({&operand}, budget, [apply](const std::vector<CellValue>& v) { return apply(v[0]); });
+    return Itemwise({&operand}, budget, [apply](const Items& v) { return apply(*v[0]); });
 }
 
 } // namespace sheet::formula

@@ -191,12 +191,8 @@ template <bool Wildcards> CellValue Position(const std::vector<CellValue>& value
         }
         start = std::trunc(number.number);
     }
-    const long long length = TextUnits(within.text);
-    if (start < 1 || start > static_cast<double>(length)) {
-        // Only an empty text is found just after the end.
-        if (!(wanted.text.empty() && start == static_cast<double>(length) + 1)) {
-            return Error(kErrorValue);
-        }
+    if (start < 1 || start > static_cast<double>(TextUnits(within.text))) {
+        return Error(kErrorValue);
     }
     const std::size_t from = ByteOfUnit(within.text, static_cast<long long>(start) - 1);
     std::optional<std::size_t> at;

@@ -98,13 +98,22 @@ struct Operand {
         return row >= partRow && row < partRow + partRows && column >= partColumn &&
                column < partColumn + partColumns;
     }
-    // The item at (row, column), 0-based, within the array.
-    CellValue Item(int row, int column) const {
+    // The item at (row, column), 0-based, within the array: a held item or the fill, or `scratch` set to
+    // the item of a stepping fill.
+    const CellValue& ItemRef(int row, int column, CellValue& scratch) const {
         if (InPart(row, column)) {
             return items[static_cast<std::size_t>(row - partRow) * partColumns +
                          static_cast<std::size_t>(column - partColumn)];
         }
-        return StepsFill() ? FillAt(columns == 1 ? row : column) : fill;
+        if (!StepsFill()) {
+            return fill;
+        }
+        scratch = FillAt(columns == 1 ? row : column);
+        return scratch;
+    }
+    CellValue Item(int row, int column) const {
+        CellValue scratch;
+        return ItemRef(row, column, scratch);
     }
     // The fill at offset k along the array.
     CellValue FillAt(long long k) const;
