@@ -166,12 +166,7 @@ void BM_ReadFormulaDenseList(benchmark::State& state) {
         }
         state.SetIterationTime(f.seconds);
     }
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const double mb = 1 << 20;
-    state.counters["file_MB"] = static_cast<double>(in.tellg()) / mb;
-    state.counters["xml_MB"] = xmlBytes / mb;
-    state.counters["read_MB"] = static_cast<double>(f.peak) / mb;
-    state.counters["xml_ratio"] = static_cast<double>(f.peak) / xmlBytes;
+    list_bench::SetReadCounters(state, path, xmlBytes, f.peak);
 }
 BENCHMARK(BM_ReadFormulaDenseList)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -34,6 +34,15 @@ void WritePackage(const std::string& path, const std::string& sheetData) {
     sheet_test::WriteSheetsPackage(path, 1, [&](int) -> const std::string& { return part; });
 }
 
+// The sum of the numbers of the first sheet's cells rows x columns from A1, each cell read.
+double SumOfNumbers(const sheet::WorkbookDocument& doc, int rows, int columns) {
+    double sum = 0;
+    for (int row = 1; row <= rows; ++row)
+        for (int column = 1; column <= columns; ++column)
+            sum += doc.Cell(0, row, column).number;
+    return sum;
+}
+
 struct ChildResult {
     int status = -1;
     std::string text;          // what the child wrote
@@ -209,10 +218,7 @@ TEST(XlsxMemory, CellsOfAValueCostLittleBesideTheirText) {
     WritePackage(path, xml);
     const ChildResult result = InChild([&] {
         const auto doc = sheet::OpenXlsxDocument(path);
-        double sum = 0;
-        for (int row = 1; row <= kRows; ++row)
-            for (int column = 1; column <= kColumns; ++column)
-                sum += doc->Cell(0, row, column).number;
+        const double sum = SumOfNumbers(*doc, kRows, kColumns);
         return std::to_string(sum);
     });
     ASSERT_TRUE(WIFEXITED(result.status)) << result.status;
@@ -394,10 +400,7 @@ TEST(XlsxMemory, FormulaCellsCostLittleBesideTheirText) {
         path, 1, [&](int) -> const std::string& { return xml; }, {}, "<calcPr fullCalcOnLoad=\"1\"/>");
     const ChildResult result = InChild([&] {
         const auto doc = sheet::OpenXlsxDocument(path);
-        double sum = 0;
-        for (int row = 1; row <= kRows; ++row)
-            for (int column = 1; column <= kColumns; ++column)
-                sum += doc->Cell(0, row, column).number;
+        const double sum = SumOfNumbers(*doc, kRows, kColumns);
         doc->SaveTo(folder / "copy.xlsx");
         return std::to_string(sum);
     });

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet/xlsx/xlsx_formatted_run.h"
 #include "spreadsheet/xml/xlsx_xml_scanner.h"
@@ -403,22 +404,7 @@ std::string DecodeFormulaText(std::string_view text) {
                 out += text[i];
                 continue;
             }
-            // The character in UTF-8.
-            if (code < 0x80) {
-                out += static_cast<char>(code);
-            } else if (code < 0x800) {
-                out += static_cast<char>(0xC0 | (code >> 6));
-                out += static_cast<char>(0x80 | (code & 0x3F));
-            } else if (code < 0x10000) {
-                out += static_cast<char>(0xE0 | (code >> 12));
-                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (code & 0x3F));
-            } else {
-                out += static_cast<char>(0xF0 | (code >> 18));
-                out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (code & 0x3F));
-            }
+            platform::AppendUtf8(out, static_cast<char32_t>(code));
         } else {
             out += text[i];
             continue;
