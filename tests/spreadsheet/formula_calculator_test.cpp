@@ -10,6 +10,7 @@
 
 #include "cell_values.h"
 #include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/formula/formula_arrays.h"
 #include "spreadsheet/formula/formula_calculator.h"
 #include "spreadsheet/formula/formula_names.h"
 #include "spreadsheet/formula/formula_value.h"
@@ -962,7 +963,8 @@ TEST(FormulaCalculator, EveryRowRankingAColumnStaysLinear) {
 }
 
 // Ranks over a whole column, as lists rank their students: every formula costs the rows in use, not the
-// column's million rows, and empty cells below the list rank as empty.
+// column's million rows (counted as the array items visited), and empty cells below the list rank as
+// empty.
 TEST(FormulaCalculator, WholeColumnRanksCostTheRowsInUse) {
     MemoryWorkbook book({"S"});
     constexpr int kRows = 3000;
@@ -974,12 +976,16 @@ TEST(FormulaCalculator, WholeColumnRanksCostTheRowsInUse) {
         book.Formula(0, ("C" + r).c_str(), "COUNTIF(A:A,\">\"&A" + r + ")+1");
     }
     sheet::FormulaCalculator calculator(book);
+    const long long visited = sheet::formula::ItemsVisited();
     for (int row = 2; row <= kRows + 1; ++row) {
         // Values 0..99 appear 30 times each; the header text ranks above every number for SUMPRODUCT.
         const double rank = (99 - row % 100) * 30 + 1;
         ASSERT_TRUE(Same(calculator.Value(0, row, 2), N(rank + 1))) << row;
         ASSERT_TRUE(Same(calculator.Value(0, row, 3), N(rank))) << row;
     }
+    // Each SUMPRODUCT rank visits the 3,001 rows in use three times (the comparison, the product and the
+    // sum), far from the column's million rows.
+    EXPECT_LE(sheet::formula::ItemsVisited() - visited, 4LL * (kRows + 1) * kRows);
 }
 
 } // namespace

@@ -385,8 +385,8 @@ TEST(XlsxFormulas, ACopyKeepsNoResultThatAChangedCellMadeOutOfDate) {
     ExpectCells(*doc, {{1, "C1", T("赵老师班")}});
     doc->SetCellNumber(0, 3, 3, 1);  // 李四 moves to class 1
     doc->SetCellNumber(0, 3, 4, 71); // and has one point more: the array formula over D2:D4 is reached
-    // Before the save, the other cells of the array formula's range still show its results.
-    const auto check = [](const sheet::WorkbookDocument& book, bool saved) {
+    // The array formula is computed again, and with it every cell of its range, before the save as after it.
+    const auto check = [](const sheet::WorkbookDocument& book) {
         ExpectCells(book, {{0, "G2", T("王老师")},
                            {0, "G4", T("王老师")},
                            {0, "F3", N(131)},
@@ -395,7 +395,6 @@ TEST(XlsxFormulas, ACopyKeepsNoResultThatAChangedCellMadeOutOfDate) {
                            {0, "H3", N(1)},
                            {0, "H4", N(1)}});
         ExpectSaid(book, 0, {{0, "G3", T("_xlfn.XLOOKUP(C3,班级!A:A,班级!B:B)")}});
-        (void)saved;
         try {
             const CellValue value = book.Cell(1, 1, 3);
             ADD_FAILURE() << "班级!C1 was read as " << value.text;
@@ -403,10 +402,10 @@ TEST(XlsxFormulas, ACopyKeepsNoResultThatAChangedCellMadeOutOfDate) {
             EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::FormulaNotComputed);
         }
     };
-    check(*doc, false);
+    check(*doc);
     doc->SaveTo(folder / "copy.xlsx");
-    check(*doc, true);
-    check(*sheet::OpenXlsxDocument(folder / "copy.xlsx"), true);
+    check(*doc);
+    check(*sheet::OpenXlsxDocument(folder / "copy.xlsx"));
 }
 
 // A list that looks its scores up through a defined name (scores = 名单!$C$2:$C$4) and through INDIRECT,
@@ -517,6 +516,71 @@ TEST(XlsxFormulas, WholeColumnRanksAreComputed) {
         ExpectCells(*doc, {{0, ("D" + std::to_string(row)).c_str(), N(above + 2)},
                            {0, ("E" + std::to_string(row)).c_str(), N(above + 1)}});
     }
+}
+
+// Scores in A2:A4 (2, 3, 4), their doubles by one array formula over B2:B4, and C3 =B3+1, C4 =A4+1, as the
+// spreadsheet program saves them with their results (B 4, 6, 8; C3 7, C4 5). A changed score reaches the
+// array formula, and with it every cell of its range: so C3, which reads one of them.
+const char kMakeArrayList[] = R"py(
+import sys, re, zipfile, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.append(['分数', '两倍', '加一'])
+for v in (2, 3, 4):
+    ws.append([v])
+ws.formula_attributes['B2'] = {'t': 'array', 'ref': 'B2:B4'}
+ws['B2'] = '=A2:A4*2'
+ws['C3'] = '=B3+1'
+ws['C4'] = '=A4+1'
+wb.save(sys.argv[1])
+)py";
+
+const char kStoreArrayListResults[] = R"py(
+parts['xl/workbook.xml'] = parts['xl/workbook.xml'].replace(
+    b'<calcPr calcId="124519" fullCalcOnLoad="1"/>', b'<calcPr calcId="191029"/>')
+sheet = parts['xl/worksheets/sheet1.xml'].decode()
+sheet = re.sub(r'(<c r="B2"[^>]*>)(<f[^>]*>[^<]*</f>)<v\s*/?>(</v>)?', r'\1\2<v>4</v>', sheet)
+for cell, result in (('C3', 7), ('C4', 5)):
+    sheet = re.sub(r'(<c r="%s"[^>]*>)(<f>[^<]*</f>)<v\s*/?>(</v>)?' % cell, r'\1\2<v>%d</v>' % result, sheet)
+sheet = sheet.replace('<c r="C3"', '<c r="B3"><v>6</v></c><c r="C3"').replace('<c r="C4"', '<c r="B4"><v>8</v></c><c r="C4"')
+assert sheet.count('<v>') == 8, sheet
+parts['xl/worksheets/sheet1.xml'] = sheet.encode()
+)py";
+
+TEST(XlsxFormulas, AFormulaThatReadsACellOfAnArrayFormulasRangeIsReachedByTheArraysInputs) {
+    TempFolder folder;
+    const std::string path = folder / "array.xlsx";
+    ASSERT_EQ(sheet_test::RunPython(WithPartsEdited(kMakeArrayList, kStoreArrayListResults), {path}), "");
+    const auto doc = sheet::OpenXlsxDocument(path);
+    ExpectCells(*doc, {{0, "B3", N(6)}, {0, "C3", N(7)}});
+    doc->SetCellNumber(0, 3, 1, 10); // A3: 3 -> 10
+    // B3 and C3 are computed again (20 and 21) or, where the engine cannot, said; never their old results.
+    const auto expectNew = [](const sheet::WorkbookDocument& book, const char* cell, double now) {
+        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cell);
+        try {
+            const CellValue value = book.Cell(0, at->row, at->column);
+            EXPECT_TRUE(value.type == CellValue::Type::Number && value.number == now)
+                << cell << " " << value.number;
+        } catch (const sheet::SpreadsheetError& e) {
+            EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::FormulaNotComputed) << cell;
+        }
+    };
+    expectNew(*doc, "B3", 20);
+    expectNew(*doc, "C3", 21);
+    doc->SaveTo(folder / "copy.xlsx");
+    const auto copy = sheet::OpenXlsxDocument(folder / "copy.xlsx");
+    expectNew(*copy, "B3", 20);
+    expectNew(*copy, "C3", 21);
+    ExpectCells(*copy, {{0, "C4", N(5)}});
+    // The copy keeps no result of C3 but the one it now gives, and C4's as it was.
+    const std::string stored = sheet_test::RunPython(
+        "import sys, zipfile, re\n"
+        "sheet = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+        "for cell in ('C3', 'C4'):\n"
+        "    v = re.search(r'<c r=\"%s\"[^>]*>.*?</c>' % cell, sheet).group(0)\n"
+        "    print(cell, re.search('<v>([^<]*)</v>', v).group(1) if '<v>' in v else None)\n",
+        {folder / "copy.xlsx"});
+    EXPECT_TRUE(stored == "C3 None\nC4 5\n" || stored == "C3 21\nC4 5\n") << stored;
 }
 
 } // namespace

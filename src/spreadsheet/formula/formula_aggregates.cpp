@@ -302,8 +302,10 @@ Operand Rank(Arguments& arguments) {
         if (cell.type != CellValue::Type::Number) {
             continue;
         }
-        found = found || cell.number == number.number;
-        before += (ascending ? cell.number < number.number : cell.number > number.number) ? 1 : 0;
+        // Compared as = < > compare, to 15 digits: totals that the spreadsheet shows alike rank alike.
+        const int order = CompareNumbers(cell.number, number.number);
+        found = found || order == 0;
+        before += (ascending ? order < 0 : order > 0) ? 1 : 0;
     }
     return Operand::Of(found ? Number(static_cast<double>(before + 1)) : Error(kErrorNotAvailable));
 }
@@ -341,6 +343,7 @@ Operand SumProduct(Arguments& arguments) {
         }
     }
     const Area held = bounds.AsArea();
+    CountItemsVisited(held.CellCount());
     double sum = 0;
     CellValue scratch;
     for (int r = held.row; r < held.row + held.rows; ++r) {

@@ -1,6 +1,20 @@
 #include "spreadsheet/formula/formula_arrays.h"
 
+#include <atomic>
+
 namespace sheet::formula {
+
+namespace {
+std::atomic<long long> itemsVisited{0};
+} // namespace
+
+void CountItemsVisited(long long items) {
+    itemsVisited.fetch_add(items, std::memory_order_relaxed);
+}
+
+long long ItemsVisited() {
+    return itemsVisited.load(std::memory_order_relaxed);
+}
 
 void ItemBudget::Spend(long long items) {
     spent_ += items;

@@ -26,6 +26,11 @@ private:
     long long spent_ = 0;
 };
 
+// Counts the array items that operations visit one by one (Itemwise, and functions that fold arrays, such as
+// SUMPRODUCT), over every formula of the process, so that tests can bound the work a formula costs.
+void CountItemsVisited(long long items);
+long long ItemsVisited();
+
 // The size of an item-wise result over operands (single values and arrays).
 struct Shape {
     int rows = 1;
@@ -57,6 +62,7 @@ Operand Itemwise(const std::vector<const Operand*>& operands, ItemBudget& budget
     const Shape shape = ItemwiseShape(operands);
     const Area held = part.value_or(ItemwisePart(operands, shape));
     budget.Spend(held.CellCount());
+    CountItemsVisited(held.CellCount());
     std::vector<CellValue> items;
     items.reserve(static_cast<std::size_t>(held.CellCount()));
     Items values(operands.size());

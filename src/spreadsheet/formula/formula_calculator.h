@@ -17,6 +17,7 @@
 // than 8,192 characters) cannot be computed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,10 +75,17 @@ public:
     CellValue Value(int sheet, int row, int column);
     // Forgets computed results (after the workbook's cells change).
     void Clear();
+    // Forgets the results of the cells for which outOfDate(sheet, row, column) holds (after cells changed:
+    // the changed cells and the formulas they reach) and every area read; every other result is kept.
+    void Forget(const std::function<bool(int sheet, int row, int column)>& outOfDate);
 
 private:
     class Engine;
     std::unique_ptr<Engine> engine_;
 };
+
+// How many times the calculators of this process evaluated a formula (one computed again once the cells it
+// needs are counts again), so that tests can count what a step computes.
+long long FormulaEvaluations();
 
 } // namespace sheet
