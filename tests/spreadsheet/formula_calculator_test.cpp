@@ -1148,6 +1148,7 @@ TEST(FormulaCalculator, ComputesTheFunctionsOfNewerGradeSheets) {
         {"PERCENTRANK(G2,90)", N(1)},
         {"_xlfn.PERCENTRANK.INC({13,12,11,8,4,3,2,1,1,1},5)", N(0.583)},
         {"PERCENTRANK.INC({13,12,11,8,4,3,2,1,1,1},8)", N(0.666)},
+        {"PERCENTRANK.INC({13,12,11,8,4,3,2,1,1,1},4)", N(0.555)}, // cut, not rounded
         {"FREQUENCY(B2:B5,{70,85})", N(1)},
         {"SUM(--(FREQUENCY(G2:G7,G2:G7)>0))", N(3)}, // how many different totals
         {"FREQUENCY(B2:B5,A2:A5)", N(4)},
