@@ -109,6 +109,37 @@ TEST_F(XlsxFormulaReader, AFormulaThatCannotBeComputedShowsItsOwnText) {
     EXPECT_EQ(list.GetItemText(2, 5), "=ZHUANHUAN(\"_xlfn.1\")"); // shown without the file's prefixes
 }
 
+// A list written by a script whose columns with a role hold functions of newer sheets: the sex from the ID
+// number by IFS, the total by QUARTILE (the largest and the least score of two). Every student is read.
+TEST_F(XlsxFormulaReader, FunctionsOfNewerSheetsInColumnsWithARoleAreComputed) {
+    const std::string path = Path("newer.xlsx");
+    ASSERT_EQ(
+        RunPython("import sys, openpyxl\n"
+                  "wb = openpyxl.Workbook()\n"
+                  "ws = wb.active\n"
+                  "ws.append(['姓名', '身份证号', '性别', '语文', '数学', '总分'])\n"
+                  "rows = [('张三', '110105200803151234', 80, 90), ('李四', '110105200901022345', 70, 60),\n"
+                  "        ('王五', '11010520100101301X', 75, 85)]\n"
+                  "for i, r in enumerate(rows, start=2):\n"
+                  "    ws.append([r[0], r[1], '=_xlfn.IFS(MOD(MID(B%d,17,1),2)=1,\"男\",TRUE,\"女\")' % i,\n"
+                  "               r[2], r[3], '=QUARTILE(D%d:E%d,4)+_xlfn.QUARTILE.INC(D%d:E%d,0)' % (i, i, "
+                  "i, i)])\n"
+                  "wb.save(sys.argv[1])\n",
+                  {path}),
+        "");
+    ASSERT_EQ(ReadExcelList(path), 0);
+    EXPECT_TRUE(MessageTexts().empty());
+    ASSERT_EQ(thePlacementModel.m_nStudentCount, 3);
+    const CResultTable& list = GetResultList();
+    // Columns 0 and 1 hold the row number and the marker.
+    EXPECT_EQ(list.GetItemText(0, 4), Cp("男"));
+    EXPECT_EQ(list.GetItemText(1, 4), Cp("女"));
+    EXPECT_EQ(list.GetItemText(2, 4), Cp("男"));
+    EXPECT_EQ(list.GetItemText(0, 7), "170");
+    EXPECT_EQ(list.GetItemText(1, 7), "130");
+    EXPECT_EQ(list.GetItemText(2, 7), "160");
+}
+
 TEST_F(XlsxFormulaReader, TheProgramsOwnCopyReadsWithTheResultsTheListHeld) {
     const std::string path = Path("saved.xlsx");
     ASSERT_EQ(RunPython(kMakeList, {path, "saved"}), "");
