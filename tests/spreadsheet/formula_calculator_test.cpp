@@ -1046,7 +1046,7 @@ CellValue ComputedAt(MemoryWorkbook& book, const char* cell, const std::string& 
     }
 }
 
-// ScoreBook with a column of tied totals: G2:G7 = 90, 85, 85, 85, 70 and a text.
+// ScoreBook with a column of tied totals: G2:G7 = 90, 85, 85, 85, 70 and a text; and I2:I4.
 MemoryWorkbook TiedBook() {
     MemoryWorkbook book = ScoreBook();
     book.Value(0, "G2", N(90));
@@ -1055,6 +1055,10 @@ MemoryWorkbook TiedBook() {
     book.Value(0, "G5", N(85));
     book.Value(0, "G6", N(70));
     book.Value(0, "G7", T("缺考"));
+    // Two totals alike to 15 digits, as 65.6 + 31.8 + 64 and 161.4 add up.
+    book.Value(0, "I2", N(65.6 + 31.8 + 64));
+    book.Value(0, "I3", N(161.4));
+    book.Value(0, "I4", N(170));
     return book;
 }
 
@@ -1146,6 +1150,10 @@ TEST(FormulaCalculator, ComputesTheFunctionsOfNewerGradeSheets) {
         {"PERCENTRANK(B2:B5,59)", E(kNA)},
         {"PERCENTRANK(B2:B5,85,0)", E(kNum)},
         {"PERCENTRANK(G2,90)", N(1)},
+        {"PERCENTRANK(I2:I4,I3)", N(0)}, // totals alike to 15 digits rank alike
+        {"PERCENTRANK(I2:I4,I2)", N(0)},
+        {"RANK.AVG(I3,I2:I4)", N(2.5)},
+        {"MODE(I2:I4)", N(65.6 + 31.8 + 64)},
         {"_xlfn.PERCENTRANK.INC({13,12,11,8,4,3,2,1,1,1},5)", N(0.583)},
         {"PERCENTRANK.INC({13,12,11,8,4,3,2,1,1,1},8)", N(0.666)},
         {"PERCENTRANK.INC({13,12,11,8,4,3,2,1,1,1},4)", N(0.555)}, // cut, not rounded

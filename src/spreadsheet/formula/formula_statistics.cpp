@@ -128,18 +128,23 @@ Operand PercentRank(Arguments& arguments) {
     if (sorted.empty() || digits < 1) {
         return Operand::Of(Error(kErrorNumber));
     }
-    if (*x < sorted.front() || *x > sorted.back()) {
+    // Compared to 15 digits, as = < > compare: totals that the spreadsheet shows alike rank alike.
+    for (double& number : sorted) {
+        number = Significant15(number);
+    }
+    const double value = Significant15(*x);
+    if (value < sorted.front() || value > sorted.back()) {
         return Operand::Of(Error(kErrorNotAvailable));
     }
     const std::size_t below =
-        static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), *x) - sorted.begin());
+        static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), value) - sorted.begin());
     double rank = 1;
     if (sorted.size() > 1) {
         const double last = static_cast<double>(sorted.size() - 1);
-        if (sorted[below] == *x) {
+        if (sorted[below] == value) {
             rank = static_cast<double>(below) / last;
         } else {
-            const double fraction = (*x - sorted[below - 1]) / (sorted[below] - sorted[below - 1]);
+            const double fraction = (value - sorted[below - 1]) / (sorted[below] - sorted[below - 1]);
             rank = (static_cast<double>(below - 1) + fraction) / last;
         }
     }
