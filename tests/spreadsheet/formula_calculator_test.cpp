@@ -677,22 +677,47 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
-TEST(FormulaCalculator, ComputesEachKindOfFormula) {
-    for (const Case& c : Cases()) {
-        MemoryWorkbook book = ScoreBook();
-        book.Formula(0, c.cell, c.formula);
-        sheet::FormulaCalculator calculator(book);
-        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(c.cell);
-        CellValue value;
-        try {
-            value = calculator.Value(0, at->row, at->column);
-        } catch (const sheet::SpreadsheetError& e) {
-            ADD_FAILURE() << c.formula << ": " << e.what();
-            continue;
-        }
-        EXPECT_TRUE(Same(value, c.expected))
-            << c.formula << " gives " << Show(value) << ", expected " << Show(c.expected);
+// A formula computed at a cell of sheet 0 of the book; a formula it cannot compute fails the test.
+CellValue ComputedAt(MemoryWorkbook& book, const char* cell, const std::string& formula) {
+    book.Formula(0, cell, formula);
+    sheet::FormulaCalculator calculator(book);
+    const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cell);
+    try {
+        return calculator.Value(0, at->row, at->column);
+    } catch (const sheet::SpreadsheetError& e) {
+        ADD_FAILURE() << formula << ": " << e.what();
+        return CellValue{};
     }
+}
+
+// Each cell of an array formula's range (on sheet 0 of the book) reads as expected.
+void ExpectArrayFormulaCells(MemoryWorkbook& book, const std::string& range, const std::string& formula,
+                             const std::vector<std::pair<const char*, CellValue>>& cells) {
+    book.ArrayFormula(0, range, formula);
+    sheet::FormulaCalculator calculator(book);
+    for (const auto& [cell, expected] : cells) {
+        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cell);
+        try {
+            const CellValue value = calculator.Value(0, at->row, at->column);
+            EXPECT_TRUE(Same(value, expected)) << formula << " in " << cell << " gives " << Show(value);
+        } catch (const sheet::SpreadsheetError& e) {
+            ADD_FAILURE() << formula << " in " << cell << ": " << e.what();
+        }
+    }
+}
+
+// Each case computed in a book as make() makes it.
+template <class Make> void ExpectCases(const Case* first, const Case* last, Make make) {
+    for (const Case* c = first; c != last; ++c) {
+        MemoryWorkbook book = make();
+        const CellValue value = ComputedAt(book, c->cell, c->formula);
+        EXPECT_TRUE(Same(value, c->expected))
+            << c->formula << " gives " << Show(value) << ", expected " << Show(c->expected);
+    }
+}
+
+TEST(FormulaCalculator, ComputesEachKindOfFormula) {
+    ExpectCases(Cases().data(), Cases().data() + Cases().size(), ScoreBook);
 }
 
 // An array formula computes its expression in an array context, and each cell of its range shows the item at
@@ -723,17 +748,7 @@ TEST(FormulaCalculator, ArrayFormulasGiveEachCellOfTheirRangeItsItem) {
     };
     for (const auto& c : cases) {
         MemoryWorkbook book = ScoreBook();
-        book.ArrayFormula(0, c.range, c.formula);
-        sheet::FormulaCalculator calculator(book);
-        for (const auto& [cell, expected] : c.cells) {
-            const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cell);
-            try {
-                const CellValue value = calculator.Value(0, at->row, at->column);
-                EXPECT_TRUE(Same(value, expected)) << c.formula << " in " << cell << " gives " << Show(value);
-            } catch (const sheet::SpreadsheetError& e) {
-                ADD_FAILURE() << c.formula << " in " << cell << ": " << e.what();
-            }
-        }
+        ExpectArrayFormulaCells(book, c.range, c.formula, c.cells);
     }
 }
 
@@ -1033,19 +1048,6 @@ TEST(FormulaCalculator, WholeColumnRanksCostTheRowsInUse) {
     EXPECT_LE(sheet::formula::ItemsVisited() - visited, 4LL * (kRows + 1) * kRows);
 }
 
-// A formula computed at a cell of sheet 0 of the book; a formula it cannot compute fails the test.
-CellValue ComputedAt(MemoryWorkbook& book, const char* cell, const std::string& formula) {
-    book.Formula(0, cell, formula);
-    sheet::FormulaCalculator calculator(book);
-    const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cell);
-    try {
-        return calculator.Value(0, at->row, at->column);
-    } catch (const sheet::SpreadsheetError& e) {
-        ADD_FAILURE() << formula << ": " << e.what();
-        return CellValue{};
-    }
-}
-
 // ScoreBook with a column of tied totals: G2:G7 = 90, 85, 85, 85, 70 and a text; and I2:I4.
 MemoryWorkbook TiedBook() {
     MemoryWorkbook book = ScoreBook();
@@ -1193,12 +1195,7 @@ TEST(FormulaCalculator, ComputesTheFunctionsOfNewerGradeSheets) {
         {"T(B2)", T("")},
         {"T(F2)", E(kNA)},
     };
-    for (const Case& c : cases) {
-        MemoryWorkbook book = TiedBook();
-        const CellValue value = ComputedAt(book, c.cell, c.formula);
-        EXPECT_TRUE(Same(value, c.expected))
-            << c.formula << " gives " << Show(value) << ", expected " << Show(c.expected);
-    }
+    ExpectCases(std::begin(cases), std::end(cases), TiedBook);
 }
 
 // IFS, SWITCH and FREQUENCY in array formulas give an array, item by item; FREQUENCY counts each number
@@ -1225,17 +1222,7 @@ TEST(FormulaCalculator, NewerFunctionsGiveArraysInArrayFormulas) {
     };
     for (const auto& c : cases) {
         MemoryWorkbook book = TiedBook();
-        book.ArrayFormula(0, c.range, c.formula);
-        sheet::FormulaCalculator calculator(book);
-        for (const auto& [cell, expected] : c.cells) {
-            const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cell);
-            try {
-                const CellValue value = calculator.Value(0, at->row, at->column);
-                EXPECT_TRUE(Same(value, expected)) << c.formula << " in " << cell << " gives " << Show(value);
-            } catch (const sheet::SpreadsheetError& e) {
-                ADD_FAILURE() << c.formula << " in " << cell << ": " << e.what();
-            }
-        }
+        ExpectArrayFormulaCells(book, c.range, c.formula, c.cells);
     }
     // A condition over a range in SUMPRODUCT's arguments, where the programs differ, and an IFS whose last
     // condition lacks its value are not computed.
@@ -1278,12 +1265,7 @@ TEST(FormulaCalculator, TextShowsFifteenSignificantDigits) {
         {"TEXT(999999999999999,\"0\")", T("999999999999999")},
         {"TEXT(0.1+0.2,\"0.0000000000000000000\")", T("0.3000000000000000000")},
     };
-    for (const Case& c : cases) {
-        MemoryWorkbook book = ScoreBook();
-        const CellValue value = ComputedAt(book, c.cell, c.formula);
-        EXPECT_TRUE(Same(value, c.expected))
-            << c.formula << " gives " << Show(value) << ", expected " << Show(c.expected);
-    }
+    ExpectCases(std::begin(cases), std::end(cases), ScoreBook);
 }
 
 } // namespace

@@ -13,15 +13,6 @@ namespace sheet::formula {
 
 namespace {
 
-// The numbers of the first argument, sorted; or the error value that stops them.
-std::optional<CellValue> SortedNumbers(Arguments& arguments, std::vector<double>& numbers) {
-    if (std::optional<CellValue> error = NumbersOf(arguments, 0, 1, numbers)) {
-        return error;
-    }
-    std::sort(numbers.begin(), numbers.end());
-    return std::nullopt;
-}
-
 // The number argument `index`, or nullopt with `error` set to the error value it gives.
 std::optional<double> NumberArgument(Arguments& arguments, int index, std::optional<CellValue>& error) {
     const NumberOrError number = ToNumber(arguments.Value(index));
@@ -30,6 +21,33 @@ std::optional<double> NumberArgument(Arguments& arguments, int index, std::optio
         return std::nullopt;
     }
     return number.number;
+}
+
+// The numbers of the first argument, sorted, and the number of the second; or the error value that stops
+// them.
+std::optional<CellValue> SortedAndValue(Arguments& arguments, std::vector<double>& sorted, double& value) {
+    if (std::optional<CellValue> error = NumbersOf(arguments, 0, 1, sorted)) {
+        return error;
+    }
+    std::sort(sorted.begin(), sorted.end());
+    std::optional<CellValue> error;
+    const std::optional<double> number = NumberArgument(arguments, 1, error);
+    value = number.value_or(0);
+    return error;
+}
+
+// A number to 15 digits (as = < > compare numbers), and where it stands among the others.
+using Placed = std::pair<double, std::size_t>;
+
+// The numbers placed, in order of their values, those alike in order of where they stand.
+std::vector<Placed> InOrder(const std::vector<double>& numbers) {
+    std::vector<Placed> placed;
+    placed.reserve(numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        placed.emplace_back(Significant15(numbers[i]), i);
+    }
+    std::sort(placed.begin(), placed.end());
+    return placed;
 }
 
 // The value at fraction k (0 to 1) of the sorted numbers, between the two nearest of them.
@@ -47,15 +65,11 @@ Operand Interpolated(const std::vector<double>& sorted, double k) {
 // number or a k beyond.
 Operand PercentileAt(Arguments& arguments, bool quarters) {
     std::vector<double> numbers;
-    if (std::optional<CellValue> error = SortedNumbers(arguments, numbers)) {
+    double k = 0;
+    if (std::optional<CellValue> error = SortedAndValue(arguments, numbers, k)) {
         return Operand::Of(*error);
     }
-    std::optional<CellValue> error;
-    const std::optional<double> k = NumberArgument(arguments, 1, error);
-    if (!k) {
-        return Operand::Of(*error);
-    }
-    const double fraction = quarters ? std::trunc(*k) / 4 : *k;
+    const double fraction = quarters ? std::trunc(k) / 4 : k;
     if (numbers.empty() || fraction < 0 || fraction > 1) {
         return Operand::Of(Error(kErrorNumber));
     }
@@ -72,12 +86,7 @@ Operand Mode(Arguments& arguments) {
     if (std::optional<CellValue> error = NumbersOf(arguments, 0, arguments.Count(), numbers)) {
         return Operand::Of(*error);
     }
-    std::vector<std::pair<double, std::size_t>> keyed; // the number to 15 digits, where it first stands
-    keyed.reserve(numbers.size());
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        keyed.emplace_back(Significant15(numbers[i]), i);
-    }
-    std::sort(keyed.begin(), keyed.end());
+    const std::vector<Placed> keyed = InOrder(numbers);
     std::size_t bestCount = 1;
     std::size_t bestFirst = 0;
     for (std::size_t start = 0, end = 0; start < keyed.size(); start = end) {
@@ -109,16 +118,13 @@ Operand Quartile(Arguments& arguments) {
 // out. #NUM! for no number or fewer than 1 digit, #N/A for an x beyond the numbers.
 Operand PercentRank(Arguments& arguments) {
     std::vector<double> sorted;
-    if (std::optional<CellValue> error = SortedNumbers(arguments, sorted)) {
-        return Operand::Of(*error);
-    }
-    std::optional<CellValue> error;
-    const std::optional<double> x = NumberArgument(arguments, 1, error);
-    if (!x) {
+    double x = 0;
+    if (std::optional<CellValue> error = SortedAndValue(arguments, sorted, x)) {
         return Operand::Of(*error);
     }
     double digits = 3;
     if (arguments.Count() > 2 && !arguments.Missing(2)) {
+        std::optional<CellValue> error;
         const std::optional<double> given = NumberArgument(arguments, 2, error);
         if (!given) {
             return Operand::Of(*error);
@@ -132,7 +138,7 @@ Operand PercentRank(Arguments& arguments) {
     for (double& number : sorted) {
         number = Significant15(number);
     }
-    const double value = Significant15(*x);
+    const double value = Significant15(x);
     if (value < sorted.front() || value > sorted.back()) {
         return Operand::Of(Error(kErrorNotAvailable));
     }
@@ -167,12 +173,7 @@ Operand Frequency(Arguments& arguments) {
     if (std::optional<CellValue> error = NumbersOf(arguments, 1, 2, bins)) {
         return Operand::Of(*error);
     }
-    std::vector<std::pair<double, std::size_t>> order; // each bin to 15 digits, and where it stands
-    order.reserve(bins.size());
-    for (std::size_t i = 0; i < bins.size(); ++i) {
-        order.emplace_back(Significant15(bins[i]), i);
-    }
-    std::sort(order.begin(), order.end());
+    const std::vector<Placed> order = InOrder(bins);
     std::vector<double> counts(bins.size() + 1, 0.0);
     for (const double number : data) {
         const auto bin = std::lower_bound(order.begin(), order.end(),
