@@ -86,14 +86,6 @@ template <class Take> std::optional<CellValue> VisitNumbers(Arguments& arguments
     return VisitNumbers(arguments, 0, arguments.Count(), take);
 }
 
-// The numbers of the arguments first .. last - 1, or the error that stops them.
-std::optional<CellValue> NumbersOf(Arguments& arguments, int first, int last, std::vector<double>& numbers) {
-    return VisitNumbers(arguments, first, last, [&](double n) {
-        arguments.Spend(1);
-        numbers.push_back(n);
-    });
-}
-
 template <bool All> Operand Logical(Arguments& arguments) {
     bool result = All;
     bool any = false;
@@ -168,6 +160,13 @@ template <bool Largest> Operand KthNumber(Arguments& arguments) {
 }
 
 } // namespace
+
+std::optional<CellValue> NumbersOf(Arguments& arguments, int first, int last, std::vector<double>& numbers) {
+    return VisitNumbers(arguments, first, last, [&](double n) {
+        arguments.Spend(1);
+        numbers.push_back(n);
+    });
+}
 
 Operand Sum(Arguments& arguments) {
     return TallyOf<Tally::Sum>([&](auto take) { return VisitNumbers(arguments, take); });
@@ -278,7 +277,8 @@ Operand Small(Arguments& arguments) {
     return KthNumber<false>(arguments);
 }
 
-Operand Rank(Arguments& arguments) {
+// RANK and RANK.EQ give tied numbers the best rank they share, RANK.AVG the mean of the ranks they share.
+template <bool Mean> Operand RankOf(Arguments& arguments) {
     const NumberOrError number = ToNumber(arguments.Value(0));
     if (number.error) {
         return Operand::Of(*number.error);
@@ -296,7 +296,7 @@ Operand Rank(Arguments& arguments) {
         ascending = order.number != 0;
     }
     long long before = 0;
-    bool found = false;
+    long long equal = 0;
     const AreaValues values = arguments.Values(ref.area);
     for (const CellValue& cell : *values.values) {
         if (cell.type != CellValue::Type::Number) {
@@ -304,10 +304,22 @@ Operand Rank(Arguments& arguments) {
         }
         // Compared as = < > compare, to 15 digits: totals that the spreadsheet shows alike rank alike.
         const int order = CompareNumbers(cell.number, number.number);
-        found = found || order == 0;
+        equal += order == 0 ? 1 : 0;
         before += (ascending ? order < 0 : order > 0) ? 1 : 0;
     }
-    return Operand::Of(found ? Number(static_cast<double>(before + 1)) : Error(kErrorNotAvailable));
+    if (equal == 0) {
+        return Operand::Of(Error(kErrorNotAvailable));
+    }
+    return Operand::Of(
+        Number(static_cast<double>(before) + (Mean ? (static_cast<double>(equal) + 1) / 2 : 1)));
+}
+
+Operand Rank(Arguments& arguments) {
+    return RankOf<false>(arguments);
+}
+
+Operand RankAverage(Arguments& arguments) {
+    return RankOf<true>(arguments);
 }
 
 Operand SumProduct(Arguments& arguments) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/formula/formula_dates.h"
 #include "spreadsheet/formula/formula_evaluator.h"
 #include "spreadsheet/formula/formula_parser.h"
 #include "spreadsheet/formula/formula_results.h"
@@ -167,6 +168,14 @@ public:
         return std::nullopt;
     }
 
+    // Taken once: every formula of the workbook sees the same date, also past midnight.
+    double Today() override {
+        if (!today_) {
+            today_ = formula::LocalDateSerial();
+        }
+        return *today_;
+    }
+
 private:
     int SheetNumber(std::string_view name) {
         if (sheetNames_.empty()) {
@@ -259,6 +268,7 @@ private:
     std::map<std::tuple<int, int, int, int, int>, std::shared_ptr<const std::vector<CellValue>>> kept_;
     long long keptCells_ = 0;
     std::vector<std::string> sheetNames_;
+    std::optional<double> today_;
 };
 
 long long FormulaEvaluations() {

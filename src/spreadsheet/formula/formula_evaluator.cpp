@@ -77,6 +77,7 @@ public:
     std::optional<Area> ReferenceOf(std::string_view text) override {
         return evaluator_.Cells().ReferenceOf(text, evaluator_.Sheet());
     }
+    double Today() override { return evaluator_.Cells().Today(); }
     int Sheet() const override { return evaluator_.Sheet(); }
     int Row() const override { return evaluator_.Row(); }
     int Column() const override { return evaluator_.Column(); }
@@ -135,6 +136,7 @@ public:
     Operand ReferenceOrArray(int index) override { return call_.ReferenceOrArray(index); }
     AreaValues Values(const Area& area) override { return call_.Values(area); }
     std::optional<Area> ReferenceOf(std::string_view text) override { return call_.ReferenceOf(text); }
+    double Today() override { return call_.Today(); }
     int Sheet() const override { return call_.Sheet(); }
     int Row() const override { return call_.Row(); }
     int Column() const override { return call_.Column(); }

@@ -40,6 +40,8 @@ public:
     // The area a reference's text names ("B3", "Sheet2!A1:B9", a defined name), read as a formula on
     // ownSheet writes it; nullopt when it names none.
     virtual std::optional<Area> ReferenceOf(std::string_view text, int ownSheet) = 0;
+    // The date the calculation takes as today (a serial number): the same for every formula it computes.
+    virtual double Today() = 0;
 };
 
 // The arguments of a function call, each computed when the function asks for it.
@@ -77,6 +79,7 @@ public:
     virtual Operand ReferenceOrArray(int index) = 0;
     virtual AreaValues Values(const Area& area) = 0;
     virtual std::optional<Area> ReferenceOf(std::string_view text) = 0;
+    virtual double Today() = 0;
     // Where the formula stands.
     virtual int Sheet() const = 0;
     virtual int Row() const = 0;
