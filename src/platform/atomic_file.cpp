@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/file_mode.h"
 #include "platform/fs_path.h"
 #include "platform/write_access.h"
 
@@ -296,8 +297,8 @@ FileWriteResult WriteThroughTemporary(const Target& target, const FileContentWri
         return Failure(Step::Create, error);
     if (owner)
         KeepOwner(temp.Descriptor(), *owner);
-    if (fchmod(temp.Descriptor(), mode) != 0)
-        return Failure(Step::Create, errno);
+    if (const int error = SetNewFileMode(temp.Descriptor(), mode))
+        return Failure(Step::Create, error);
     if (const int error = write(temp.Descriptor()))
         return Failure(Step::Write, error);
     if (fsync(temp.Descriptor()) != 0)

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_copy.h"
+#include "platform/file_mode.h"
 #include "platform/file_read_open.h"
 #include "platform/fs_path.h"
 #include "platform/write_access.h"
@@ -214,7 +215,7 @@ bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExist
         close(in);
         return false;
     }
-    bool ok = fchmod(out, st.st_mode & 07777) == 0 && CopyContent(in, out) == 0;
+    bool ok = SetNewFileMode(out, st.st_mode & 07777) == 0 && CopyContent(in, out) == 0;
     close(in);
     ok = close(out) == 0 && ok;
     if (ok) {
