@@ -127,18 +127,20 @@ std::vector<std::string> HoldsAfter(const Write& write) {
     return names;
 }
 
+// Runs the write while a guard of how the calls answer (FailingModeChanges, FuseFatDisk) lives.
+template <typename Disk, typename... Arguments>
+int RunWhile(const Write& write, const std::string& folder, Arguments... arguments) {
+    Disk disk(arguments...);
+    return write.run(folder);
+}
+
 TEST(FatDiskWritesTest, WritesGoOnWhereTheFileSystemCannotChangeModes) {
     for (const int error : {ENOSYS, EOPNOTSUPP, EPERM}) {
         for (const Write& write : Writes()) {
             SCOPED_TRACE(std::string(write.what) + ", fchmod fails with " + strerrorname_np(error));
             test_files::TempFolder temp;
             const std::string folder = PlantFolder(temp);
-            int result;
-            {
-                FailingModeChanges failing(error);
-                result = write.run(folder);
-            }
-            EXPECT_EQ(result, 0);
+            EXPECT_EQ(RunWhile<FailingModeChanges>(write, folder, error), 0);
             EXPECT_EQ(ReadBytes(folder + "/" + write.written), write.content);
             EXPECT_EQ(FolderEntries(folder), HoldsAfter(write));
         }
@@ -152,11 +154,7 @@ TEST(FatDiskWritesTest, AnotherFailureOfTheModeChangeFailsTheWrite) {
         SCOPED_TRACE(write.what);
         test_files::TempFolder temp;
         const std::string folder = PlantFolder(temp);
-        int result;
-        {
-            FailingModeChanges failing(EIO);
-            result = write.run(folder);
-        }
+        const int result = RunWhile<FailingModeChanges>(write, folder, EIO);
         EXPECT_NE(result, 0);
         if (result != -1) {
             EXPECT_EQ(result, EIO);
@@ -173,21 +171,13 @@ TEST(FatDiskWritesTest, NewFilesGetTheirNamesOnAFuseFatDisk) {
         SCOPED_TRACE(write.what);
         test_files::TempFolder temp;
         const std::string folder = PlantFolder(temp);
-        int result;
-        {
-            FuseFatDisk disk;
-            result = write.run(folder);
-        }
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(RunWhile<FuseFatDisk>(write, folder), 0);
         EXPECT_EQ(ReadBytes(folder + "/" + write.written), write.content);
         EXPECT_EQ(FolderEntries(folder), HoldsAfter(write));
         if (!write.onlyNew)
             continue;
         WriteBytes(folder + "/" + write.written, "standing");
-        {
-            FuseFatDisk disk;
-            result = write.run(folder);
-        }
+        const int result = RunWhile<FuseFatDisk>(write, folder);
         EXPECT_NE(result, 0);
         if (result != -1) {
             EXPECT_EQ(result, EEXIST);
