@@ -1,6 +1,8 @@
 #include "exchange/list_encoding_hint.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "foundation/text_store/foundation.h"
@@ -20,6 +22,19 @@ int CodePageOf(ListEncoding encoding) {
 
 ListEncoding SystemCodePageEncoding() {
     return platform::GetSystemCodePage() == platform::kCodePageBig5 ? ListEncoding::Big5 : ListEncoding::Gbk;
+}
+
+// The end of the run of ASCII bytes from i on, looked at eight at a time: most of a list is digits,
+// delimiters and line ends.
+std::size_t AsciiRunEnd(const unsigned char* s, std::size_t i, std::size_t size) {
+    for (std::uint64_t word = 0; i + 8 <= size; i += 8) {
+        std::memcpy(&word, s + i, 8);
+        if ((word & 0x8080808080808080ull) != 0)
+            break;
+    }
+    while (i < size && s[i] < 0x80)
+        ++i;
+    return i;
 }
 
 // The length of the code-page character at the start of s (not empty), 0 when none starts there.
@@ -116,17 +131,14 @@ ListEncoding ListEncodingOf(ListTextForm form) {
 }
 
 bool DecodesAs(ListEncoding encoding, std::string_view bytes) {
-    if (encoding == ListEncoding::Utf8)
-        return platform::IsValidUtf8(bytes);
-    if (encoding != ListEncoding::Gbk && encoding != ListEncoding::Big5)
+    if (encoding == ListEncoding::Utf16Le || encoding == ListEncoding::Utf16Be)
         return false;
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (s[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = CodePageCharLength(encoding, s + i, bytes.size() - i);
+    for (std::size_t i = AsciiRunEnd(s, 0, bytes.size()); i < bytes.size();
+         i = AsciiRunEnd(s, i, bytes.size())) {
+        const std::size_t length = encoding == ListEncoding::Utf8
+                                       ? platform::Utf8CharLength(bytes.substr(i))
+                                       : CodePageCharLength(encoding, s + i, bytes.size() - i);
         if (length == 0)
             return false;
         i += length;
@@ -162,7 +174,9 @@ std::optional<ListEncoding> HeaderEncoding(std::string_view bytes, ListEncoding 
 }
 
 std::optional<OtherEncodingLines> LinesInOtherEncoding(std::string_view bytes, ListEncoding readIn) {
-    if (readIn != ListEncoding::Utf8 && readIn != ListEncoding::Gbk && readIn != ListEncoding::Big5)
+    // A list all of its encoding, as nearly every list is, is looked at once.
+    if ((readIn != ListEncoding::Utf8 && readIn != ListEncoding::Gbk && readIn != ListEncoding::Big5) ||
+        DecodesAs(readIn, bytes))
         return std::nullopt;
     // The lines that are not of the list's encoding: each is tried in the other encodings, the system's
     // code page first (GBK's bytes take in most of Big5's, so the other way a Big5 line would read as GBK).
