@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/list_encoding.h"
 #include "exchange/list_readers.h"
 #include "exchange_test_env.h"
 #include "language_scope.h"
@@ -29,14 +30,8 @@ std::string In(int codePage, const std::string& utf8) {
 }
 
 // UTF-16 without a byte-order mark.
-std::string Utf16(std::u16string_view units, bool bigEndian) {
-    std::string out;
-    for (const char16_t u : units) {
-        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
-        out += bigEndian ? high : low;
-        out += bigEndian ? low : high;
-    }
-    return out;
+std::string Utf16(const std::string& utf8, bool bigEndian) {
+    return Utf8ToListText(bigEndian ? ListTextForm::Utf16Be : ListTextForm::Utf16Le, utf8).substr(2);
 }
 
 // Twenty students, one a line, in UTF-8.
@@ -107,9 +102,9 @@ TEST_F(ListToldEncoding, AListInAnotherEncodingIsToldByItAndThePreviousListStays
         {"a Big5 list on a system in another language", "0409", "big5_other.csv", In(kBig5, traditional),
          header("Big5", "GBK", false)},
         {"UTF-16 without a byte-order mark", kSimplified, "unicode.txt",
-         Utf16(u"姓名\t性别\t总分\r\n张三\t男\t80\r\n", false), header("UTF-16LE", "GBK", false)},
+         Utf16("姓名\t性别\t总分\r\n张三\t男\t80\r\n", false), header("UTF-16LE", "GBK", false)},
         {"big-endian UTF-16 without a byte-order mark", kSimplified, "unicode_be.txt",
-         Utf16(u"姓名\t性别\r\n张三\t男\r\n", true), header("UTF-16BE", "GBK", false)},
+         Utf16("姓名\t性别\r\n张三\t男\r\n", true), header("UTF-16BE", "GBK", false)},
         {"a UTF-8 header over GBK rows", kSimplified, "mixed.csv",
          "姓名,性别,总分\r\n" + In(kGbk, TwentyStudents()),
          "的第1行是UTF-8编码的,第2,3,4,5,6...行却似乎是GBK编码的:一个名单只能用一种编码,"
