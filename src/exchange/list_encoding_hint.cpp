@@ -54,6 +54,20 @@ std::size_t CodePageCharLength(ListEncoding encoding, const unsigned char* s, st
     return lead(s[0]) && trail ? 2 : 0;
 }
 
+// True when every character of the line beyond ASCII has both its bytes in A1..FE, the rows of GB2312, as
+// nearly every character of a Simplified text in GBK has; about every other one of a Big5 text has a
+// second byte below A1.
+bool InGb2312Rows(std::string_view line) {
+    const auto* s = reinterpret_cast<const unsigned char*>(line.data());
+    for (std::size_t i = AsciiRunEnd(s, 0, line.size()); i < line.size();
+         i = AsciiRunEnd(s, i, line.size())) {
+        if (s[i] < 0xA1 || i + 1 == line.size() || s[i + 1] < 0xA1 || s[i + 1] == 0xFF)
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
 // The first line of UTF-16 text (without a mark) as UTF-8.
 std::string FirstUtf16LineAsUtf8(std::string_view bytes, bool bigEndian) {
     std::size_t end = 0;
@@ -179,7 +193,7 @@ std::optional<OtherEncodingLines> LinesInOtherEncoding(std::string_view bytes, L
         DecodesAs(readIn, bytes))
         return std::nullopt;
     // The lines that are not of the list's encoding: each is tried in the other encodings, the system's
-    // code page first (GBK's bytes take in most of Big5's, so the other way a Big5 line would read as GBK).
+    // code page first.
     const ListEncoding system = SystemCodePageEncoding();
     std::vector<ListEncoding> others;
     for (const ListEncoding encoding :
@@ -187,6 +201,7 @@ std::optional<OtherEncodingLines> LinesInOtherEncoding(std::string_view bytes, L
         if (encoding != readIn)
             others.push_back(encoding);
     std::vector<bool> possible(others.size(), true);
+    bool gb2312 = true;
     std::vector<int> lines;
     bool more = false;
     int lineNumber = 1;
@@ -200,6 +215,7 @@ std::optional<OtherEncodingLines> LinesInOtherEncoding(std::string_view bytes, L
             continue;
         for (std::size_t k = 0; k < others.size(); ++k)
             possible[k] = possible[k] && DecodesAs(others[k], line);
+        gb2312 = gb2312 && InGb2312Rows(line);
         if (std::none_of(possible.begin(), possible.end(), [](bool p) { return p; }))
             return std::nullopt;
         if (lines.size() < kLinesNamed)
@@ -209,6 +225,13 @@ std::optional<OtherEncodingLines> LinesInOtherEncoding(std::string_view bytes, L
     }
     if (lines.empty())
         return std::nullopt;
+    const auto isPossible = [&](ListEncoding encoding) {
+        const auto at = std::find(others.begin(), others.end(), encoding);
+        return at != others.end() && possible[static_cast<std::size_t>(at - others.begin())];
+    };
+    // Most lines of either code page are made of the other's bytes too: the rows of GB2312 tell GBK.
+    if (isPossible(ListEncoding::Gbk) && isPossible(ListEncoding::Big5))
+        return OtherEncodingLines{gb2312 ? ListEncoding::Gbk : ListEncoding::Big5, lines, more};
     const std::size_t k =
         static_cast<std::size_t>(std::find(possible.begin(), possible.end(), true) - possible.begin());
     return OtherEncodingLines{others[k], lines, more};

@@ -115,6 +115,18 @@ TEST_F(ListToldEncoding, AListInAnotherEncodingIsToldByItAndThePreviousListStays
          "的第1行是GBK编码的,第3,5行却似乎是UTF-8编码的:一个名单只能用一种编码,否则这些行的学生无法读取."
          "请把整"
          "个名单重新另存为同一种编码(如UTF-8)的文件,再读取."},
+        // Rows of either code page are mostly made of the other's bytes as well: the encoding named is the
+        // one they seem to be in, whichever the system's is.
+        {"a UTF-8 header over Big5 rows on a Simplified system", kSimplified, "utf8_big5.csv",
+         "姓名,性别\r\n" + In(kBig5, "張三,男\r\n李四,女\r\n"),
+         "的第1行是UTF-8编码的,第2,3行却似乎是Big5编码的:一个名单只能用一种编码,否则这些行的学生无法读取."
+         "请把整个名"
+         "单重新另存为同一种编码(如UTF-8)的文件,再读取."},
+        {"a UTF-8 header over GBK rows on a Traditional system", kTraditional, "utf8_gbk.csv",
+         "姓名,性別\r\n" + In(kGbk, "张三,男\r\n李四,女\r\n"),
+         "的第1行是UTF-8編碼的,第2,3行卻似乎是GBK編碼的:一個名單只能用一種編碼,否則這些行的學生無法讀取."
+         "請把整個名單"
+         "重新另存為同一種編碼(如UTF-8)的檔案,再讀取."},
         {"a UTF-8 list with a mark over Big5 rows", kTraditional, "mixed_big5.txt",
          "\xEF\xBB\xBF姓名\t性別\r\n" + In(kBig5, "張三\t男\r\n李四\t女\r\n"),
          "的第1行是UTF-8編碼的,第2,3行卻似乎是Big5編碼的:一個名單只能用一種編碼,否則這些行的學生無法讀取."
