@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// The full path of the running executable (/proc/self/exe), or the path set for testing.
+// The full path of the running executable as it was when first asked (/proc/self/exe), or the path set for
+// testing. It stays that path when a new file takes the running file's name later (an update's install).
 std::string GetModuleFilePath();
 
 // Makes GetModuleFilePath return `path` (a code-page path) so that tests run against a temporary program

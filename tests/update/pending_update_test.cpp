@@ -848,3 +848,83 @@ TEST_F(PendingUpdateTest, TheOldProgramThatFinishesAnInstallStartsTheNewOne) {
         EXPECT_FALSE(Exists(m_dir + "Update"));
     }
 }
+
+namespace {
+
+// The start of the installed program as a real program file: the program folder's program and the update
+// folder's are copies of a stand-in for the program's start (start_probe.cpp), each with bytes of its own
+// after it, and the start runs as its own process, which learns its path from the system alone.
+class InstalledProgramStartTest : public PendingUpdateTest {
+protected:
+    void PlantVersions() {
+        PendingUpdateTest::PlantVersions();
+        const std::string probe = Read(VELDRIS_UPDATE_START_PROBE);
+        ASSERT_GT(probe.size(), 0u);
+        m_old["veldris"] = probe + "old program";
+        m_new["veldris"] = probe + "new program";
+        Write(m_dir + "veldris", m_old["veldris"]);
+        Write(m_dir + "Update/veldris", m_new["veldris"]);
+        for (const std::string& program : {m_dir + "veldris", m_dir + "Update/veldris"})
+            std::filesystem::permissions(program, std::filesystem::perms(0755));
+        // The user's settings: the server address, as a first start stores it.
+        UseProgram(m_dir + "veldris");
+        m_settings = GetConfigFilePath();
+        ConfigValue("HttpServer", kServer, true);
+        ResetConfigStoreForTesting();
+    }
+
+    // Starts the installed program `count` times at once (a double click) and returns what each start,
+    // with the starts that it made in its place, wrote.
+    std::vector<std::string> StartTheInstalledProgram(int count) {
+        std::vector<FILE*> starts;
+        for (int i = 0; i < count; ++i)
+            starts.push_back(popen(("VELDRIS_PROBE_STARTS=4 '" + m_dir + "veldris'").c_str(), "r"));
+        std::vector<std::string> outputs;
+        for (FILE* start : starts) {
+            std::string output;
+            char buffer[4096];
+            for (std::size_t n = 0; start && (n = fread(buffer, 1, sizeof buffer, start)) > 0;)
+                output.append(buffer, n);
+            outputs.push_back(output);
+            if (start)
+                pclose(start);
+        }
+        return outputs;
+    }
+
+    // The names in the program folder that the system gives a running file once another took its name.
+    std::vector<std::string> DeletedForms() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+            if (entry.path().filename().string().find("(deleted)") != std::string::npos)
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+
+    static constexpr char kServer[] = "http://127.0.0.1:9/";
+    std::string m_settings;
+};
+
+} // namespace
+
+// Killed at any of its calls, the install leaves the program file old or new; the start of the installed
+// program after it (twice at once, as a double click starts it) finishes the install, over its own running
+// file where that is new already, and goes on with the user's settings, under its own name: it writes no
+// settings beside the program under the name the system gives a running file once another took its name.
+TEST_F(InstalledProgramStartTest, AStartThatFinishesAnInstallOverItsOwnFileKeepsItsSettings) {
+    int completedAt = 0;
+    for (int k = 1; completedAt == 0 && k < 1000; ++k) {
+        SCOPED_TRACE("install killed at call " + std::to_string(k));
+        PlantVersions();
+        if (InstallInChild(KillAtCall(k)) != 128 + SIGKILL)
+            completedAt = k;
+        for (const std::string& output : StartTheInstalledProgram(2))
+            EXPECT_TRUE(output.ends_with(std::string("server ") + kServer + "\n")) << output;
+        EXPECT_EQ(DeletedForms(), std::vector<std::string>{});
+        EXPECT_NE(Read(m_settings).find("ProbeStarted=yes"), std::string::npos) << Read(m_settings);
+        const std::string program = Read(m_dir + "veldris");
+        EXPECT_TRUE(program == m_new["veldris"] || program == m_old["veldris"]) << "a whole program";
+        EXPECT_FALSE(Exists(m_dir + "Update"));
+    }
+    EXPECT_GT(completedAt, 20) << "the install's calls";
+}
