@@ -7,12 +7,14 @@
 #include "program_folder.h"
 #include "synced_files.h"
 #include "test_files.h"
+#include "update/download_mark.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -48,10 +50,11 @@ protected:
                TranslateText("Qing_Shou_Dong_GengXin_.");
     }
 
-    // The message of a file that could not be put in place.
-    static std::string NotReplaced(const std::string& target) {
+    // The message of a file that could not be put in place, with the cause the system gave.
+    static std::string NotReplaced(const std::string& target, int errorNumber) {
         return TranslateText("ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian") + target +
-               TranslateText("),_Qing_Shou_Dong_GengXin_.");
+               TranslateText("),_Qing_Shou_Dong_GengXin_.") + "\n" +
+               FileWriteErrorText({platform::FileWriteError::Step::Replace, errorNumber});
     }
 
     // Plants an installed version, a new one in the update folder, and files of the user's own, two of them
@@ -371,7 +374,7 @@ TEST_F(PendingUpdateTest, CaseBFailureWhilePlacingRestoresEveryOldFile) {
         });
         EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
         file_calls::Watch({});
-        EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(target)});
+        EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(target, EACCES)});
         EXPECT_EQ(Holds(), "old");
         EXPECT_FALSE(RecordStands());
         EXPECT_TRUE(m_started.empty());
@@ -815,7 +818,7 @@ TEST_F(PendingUpdateTest, ARecordThatCannotBeReadLeavesTheNewVersionToInstallIts
     m_messages.clear();
     EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
     file_calls::Watch({});
-    EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(m_dir + "data.txt")});
+    EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(m_dir + "data.txt", EACCES)});
     EXPECT_TRUE(Exists(m_dir + "Update/Veldris.placing"));
     EXPECT_FALSE(Exists(m_dir + "Update/Veldris.takeback"));
     EXPECT_EQ(NextStartLeaves(), "new");
@@ -846,6 +849,85 @@ TEST_F(PendingUpdateTest, TheOldProgramThatFinishesAnInstallStartsTheNewOne) {
                                    : std::vector<std::vector<std::string>>{});
         EXPECT_EQ(Holds(), "new");
         EXPECT_FALSE(Exists(m_dir + "Update"));
+    }
+}
+
+// What a download leaves in the update folder when it is killed midway (a part of the archive, its mark
+// not saying that the new version is whole), or when its archive lacks the program (the archive's other
+// files), is removed by the next start. A download under way, or a new version downloaded whole that waits
+// for the program it started to install it, is left alone, and that program then installs it.
+TEST_F(PendingUpdateTest, TheNextStartRemovesWhatADownloadLeftButNotADownloadToBeInstalled) {
+    const std::pair<const char*, std::map<std::string, std::string>> leftovers[] = {
+        {"killed while it downloads",
+         {{"Veldris.zip", "PK\x03\x04 part of an archive"}, {"Veldris.download", ""}}},
+        {"killed while it unpacks",
+         {{"Veldris.zip", "PK\x03\x04 an archive"}, {"data.txt", "new data"}, {"Veldris.download", ""}}},
+        {"an archive without the program", {{"readme.txt", "notes"}, {"plugin.so", "a library"}}},
+    };
+    for (const auto& [left, files] : leftovers) {
+        SCOPED_TRACE(left);
+        Write(m_dir + "veldris", "installed");
+        for (const auto& [name, content] : files)
+            Write(m_dir + "Update/" + name, content);
+        EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+        EXPECT_FALSE(Exists(m_dir + "Update"));
+        EXPECT_EQ(Read(m_dir + "veldris"), "installed");
+    }
+    EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
+    EXPECT_TRUE(m_started.empty());
+
+    // A download under way holds its mark locked.
+    PlantVersions();
+    Write(m_dir + "Update/Veldris.zip", "PK\x03\x04 part of an archive");
+    auto download = std::make_unique<DownloadMark>(m_dir + "Update/");
+    UseProgram(m_dir + "veldris");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    EXPECT_EQ(Read(m_dir + "Update/Veldris.zip"), "PK\x03\x04 part of an archive");
+    EXPECT_EQ(Read(m_dir + "Update/veldris"), m_new["veldris"]);
+
+    // The download ends with the new version whole in the folder, and the start comes before the program
+    // it started.
+    std::filesystem::remove(m_dir + "Update/Veldris.zip");
+    ASSERT_EQ(download->MarkDownloaded(), 0);
+    download.reset();
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    EXPECT_EQ(Holds(), "old");
+    EXPECT_EQ(Read(m_dir + "Update/data.txt"), m_new["data.txt"]);
+    UseProgram(m_dir + "Update/veldris");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
+    EXPECT_FALSE(Exists(m_dir + "Veldris.download")) << "the mark is not a file of the new version";
+    EXPECT_EQ(NextStartLeaves(), "new");
+    EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
+}
+
+// A folder of the user's own where the install keeps its record keeps every install from beginning, as no
+// record can be written there, so none began: each start says which folder is in the way, the installed
+// program goes on, and nothing of the folder nor of the update folder is lost.
+TEST_F(PendingUpdateTest, AFolderInTheRecordsPlaceIsToldAndNothingIsLost) {
+    for (const char* record : {"Veldris.placing", "Veldris.takeback"}) {
+        SCOPED_TRACE(record);
+        PlantVersions();
+        const std::string folder = m_dir + "Update/" + record;
+        Write(folder + "/notes.txt", "the user's");
+        const std::vector<std::string> told{
+            TranslateText(
+                "ZiDong_GengXin_WuFa_JinXing_,_GengXin_JiLu_De_MingZi_Bei_WenJianJia_ZhanYong_,_Qing_"
+                "YiZou_Huo_GaiMing_:") +
+            "\n" + folder};
+        for (const bool installed : {true, false}) {
+            SCOPED_TRACE(installed ? "the installed program" : "the new version in the update folder");
+            m_messages.clear();
+            m_started.clear();
+            UseProgram(installed ? m_dir + "veldris" : m_dir + "Update/veldris");
+            EXPECT_EQ(FinishPendingUpdate(m_actions),
+                      installed ? PendingUpdateResult::Continue : PendingUpdateResult::Failed);
+            EXPECT_EQ(m_messages, told);
+            EXPECT_TRUE(m_started.empty());
+            EXPECT_EQ(Holds(), "old");
+            EXPECT_EQ(Read(folder + "/notes.txt"), "the user's");
+            for (const auto& [name, content] : m_new)
+                EXPECT_EQ(Read(m_dir + "Update/" + name), content) << name;
+        }
     }
 }
 
