@@ -64,6 +64,19 @@ std::string GetModuleFilePath() {
     return started;
 }
 
+bool ModuleFileReplaced() {
+    {
+        std::lock_guard lock(OverrideMutex());
+        if (!OverridePath().empty())
+            return false;
+    }
+    struct stat named {};
+    struct stat running {};
+    return stat(ToFileSystemPath(GetModuleFilePath()).c_str(), &named) == 0 &&
+           stat("/proc/self/exe", &running) == 0 &&
+           (named.st_dev != running.st_dev || named.st_ino != running.st_ino);
+}
+
 void SetModulePathForTesting(const std::string& path) {
     std::lock_guard lock(OverrideMutex());
     OverridePath() = path;

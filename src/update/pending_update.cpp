@@ -55,6 +55,7 @@
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 #include "platform/mbcs.h"
+#include "platform/module_path.h"
 #include "update/download_mark.h"
 #include "update/install_record.h"
 #include "update/update_failure_text.h"
@@ -387,8 +388,16 @@ PendingUpdateResult FinishPendingUpdate(const PendingUpdateActions& actions) {
 
     // Case A leaves an update folder that is not a folder of its own alone: the download makes it a folder
     // (it removes a link of its name), and emptying a link would empty the folder it leads to.
-    if (!installing && !platform::IsFolderItself(updateDir.substr(0, updateDir.size() - 1)))
+    // A start of the installed program that came with another (a double click) may find its file replaced by
+    // the install that the other finished meanwhile: the program that now stands under its name starts in
+    // its place.
+    const auto goOn = [&] {
+        if (!installing && platform::ModuleFileReplaced())
+            return StartInstead(actions, dir + exeName);
         return PendingUpdateResult::Continue;
+    };
+    if (!installing && !platform::IsFolderItself(updateDir.substr(0, updateDir.size() - 1)))
+        return goOn();
 
     // One start at a time finishes an install or removes the update folder: a second start at once (a double
     // click) waits for the first and then finds what it left. The program that this process starts in its
@@ -423,15 +432,18 @@ PendingUpdateResult FinishPendingUpdate(const PendingUpdateActions& actions) {
         const DownloadState download = ReadDownloadState(updateDir);
         if (download == DownloadState::InProgress || download == DownloadState::Downloaded)
             return PendingUpdateResult::Continue;
-        return RemoveUpdateFolder(actions, updateDir, exeName);
+        if (RemoveUpdateFolder(actions, updateDir, exeName) == PendingUpdateResult::Failed)
+            return PendingUpdateResult::Failed;
+        return goOn();
     }
     // Case A once an install was finished or taken back: the installed version removes the update folder.
     if (RemoveUpdateFolder(actions, updateDir, exeName) == PendingUpdateResult::Failed)
         return PendingUpdateResult::Failed;
-    // This process may be the version that the program folder no longer holds: then the one it holds starts.
+    // This process may be the version that the program folder no longer holds: then the one it holds starts,
+    // as it does where this process's own file was replaced, by the same version.
     const bool runningVersionPlaced =
         (recovery.version == GetVersionString()) == (recovery.kind == Recovery::Finished);
     if (runningVersionPlaced)
-        return PendingUpdateResult::Continue;
+        return goOn();
     return StartInstead(actions, dir + exeName);
 }

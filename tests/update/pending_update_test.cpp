@@ -1000,12 +1000,16 @@ TEST_F(InstalledProgramStartTest, AStartThatFinishesAnInstallOverItsOwnFileKeeps
         PlantVersions();
         if (InstallInChild(KillAtCall(k)) != 128 + SIGKILL)
             completedAt = k;
-        for (const std::string& output : StartTheInstalledProgram(2))
-            EXPECT_TRUE(output.ends_with(std::string("server ") + kServer + "\n")) << output;
+        const std::vector<std::string> outputs = StartTheInstalledProgram(2);
+        const std::string program = Read(m_dir + "veldris");
+        ASSERT_TRUE(program == m_new["veldris"] || program == m_old["veldris"]) << "a whole program";
+        // Each start goes on as the version that the folder holds then, whichever started first.
+        const std::string version = program == m_new["veldris"] ? "new program" : "old program";
+        for (const std::string& output : outputs)
+            EXPECT_TRUE(output.ends_with(std::string("server ") + kServer + "\nrunning " + version + "\n"))
+                << output;
         EXPECT_EQ(DeletedForms(), std::vector<std::string>{});
         EXPECT_NE(Read(m_settings).find("ProbeStarted=yes"), std::string::npos) << Read(m_settings);
-        const std::string program = Read(m_dir + "veldris");
-        EXPECT_TRUE(program == m_new["veldris"] || program == m_old["veldris"]) << "a whole program";
         EXPECT_FALSE(Exists(m_dir + "Update"));
     }
     EXPECT_GT(completedAt, 20) << "the install's calls";

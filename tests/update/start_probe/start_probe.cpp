@@ -6,6 +6,7 @@
 //   restart <path>    the update started the program at path in this one's place
 //   failed            the update ended the start
 //   server <value>    the settings' server address, read once the start goes on
+//   running <bytes>   the last 11 bytes of the running file (the test marks each version so)
 #include "foundation/config_store.h"
 #include "foundation/program_info.h"
 #include "foundation/text_store/foundation.h"
@@ -51,6 +52,13 @@ int main() {
         break;
     }
     std::printf("server %s\n", ConfigValue(textstore::kConfigHttpServer, "", false).c_str());
+    char version[11] = {};
+    std::FILE* running = std::fopen("/proc/self/exe", "rb");
+    if (running && std::fseek(running, -static_cast<long>(sizeof version), SEEK_END) == 0 &&
+        std::fread(version, 1, sizeof version, running) == sizeof version)
+        std::printf("running %.11s\n", version);
+    if (running)
+        std::fclose(running);
     // The program stores what the user sets.
     ConfigValue("ProbeStarted", "yes", true);
     return 0;
