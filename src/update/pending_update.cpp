@@ -430,7 +430,8 @@ PendingUpdateResult FinishPendingUpdate(const PendingUpdateActions& actions) {
         if (!lock.Locked())
             return PendingUpdateResult::Continue;
         const DownloadState download = ReadDownloadState(updateDir);
-        if (download == DownloadState::InProgress || download == DownloadState::Downloaded)
+        if (download == DownloadState::InProgress ||
+            (download == DownloadState::Downloaded && FileExists(updateDir + exeName)))
             return PendingUpdateResult::Continue;
         if (RemoveUpdateFolder(actions, updateDir, exeName) == PendingUpdateResult::Failed)
             return PendingUpdateResult::Failed;

@@ -863,6 +863,8 @@ TEST_F(PendingUpdateTest, TheNextStartRemovesWhatADownloadLeftButNotADownloadToB
         {"killed while it unpacks",
          {{"Veldris.zip", "PK\x03\x04 an archive"}, {"data.txt", "new data"}, {"Veldris.download", ""}}},
         {"an archive without the program", {{"readme.txt", "notes"}, {"plugin.so", "a library"}}},
+        {"a whole download whose program was removed",
+         {{"data.txt", "new data"}, {"Veldris.download", "downloaded\n"}}},
     };
     for (const auto& [left, files] : leftovers) {
         SCOPED_TRACE(left);
