@@ -381,6 +381,23 @@ TEST_F(PendingUpdateTest, CaseBFailureWhilePlacingRestoresEveryOldFile) {
     }
 }
 
+// An old file that cannot get its second name (here: a full disk) is told with the cause, and every file
+// stays old.
+TEST_F(PendingUpdateTest, CaseBTellsWhyAnOldFileCannotGetItsSecondName) {
+    PlantVersions();
+    UseProgram(m_dir + "Update/veldris");
+    const std::string backup = m_dir + "data.txt.prev";
+    file_calls::Watch([&backup](const file_calls::Call& call) {
+        return std::string(call.name) == "link" && call.path2 == backup ? ENOSPC : 0;
+    });
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
+    file_calls::Watch({});
+    EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(m_dir + "data.txt", ENOSPC)});
+    EXPECT_EQ(Holds(), "old");
+    EXPECT_FALSE(RecordStands());
+    EXPECT_TRUE(m_started.empty());
+}
+
 TEST_F(PendingUpdateTest, CaseBFlushesEveryCopyToTheDiskBeforeItIsInPlace) {
     Write(m_dir + "veldris", "old program");
     Write(m_dir + "Update/veldris", "new program");
