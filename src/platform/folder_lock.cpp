@@ -13,8 +13,10 @@ FolderLock::FolderLock(const std::string& folder) {
     fd_ = open(ToFileSystemPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
         return;
-    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    int result = 0;
+    while ((result = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
     }
+    locked_ = result == 0;
 }
 
 FolderLock::~FolderLock() {

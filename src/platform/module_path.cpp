@@ -6,6 +6,8 @@
 #include <limits.h>
 #include <mutex>
 #include <pwd.h>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +24,32 @@ std::string& OverridePath() {
     return path;
 }
 
+// The path the program was started as. The kernel's link to the running file names that file while it
+// stands under its name; once a new file takes the name (an update installs over the running program), the
+// link reads "<path> (deleted)". The ending is taken off only where the path no longer names the running
+// file, so a file really named so keeps its name.
+std::string StartedPath() {
+    std::vector<char> buffer(PATH_MAX);
+    ssize_t n = 0;
+    for (;;) {
+        n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0)
+            return std::string();
+        if (static_cast<std::size_t>(n) < buffer.size())
+            break;
+        buffer.resize(buffer.size() * 2);
+    }
+    std::string path(buffer.data(), static_cast<std::size_t>(n));
+    static constexpr std::string_view kDeleted = " (deleted)";
+    struct stat named {};
+    struct stat running {};
+    const bool stillNamed = stat(path.c_str(), &named) == 0 && stat("/proc/self/exe", &running) == 0 &&
+                            named.st_dev == running.st_dev && named.st_ino == running.st_ino;
+    if (!stillNamed && path.ends_with(kDeleted))
+        path.resize(path.size() - kDeleted.size());
+    return FromFileSystemPath(path);
+}
+
 } // namespace
 
 std::string GetModuleFilePath() {
@@ -30,15 +58,23 @@ std::string GetModuleFilePath() {
         if (!OverridePath().empty())
             return OverridePath();
     }
-    std::vector<char> buffer(PATH_MAX);
-    for (;;) {
-        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0)
-            return std::string();
-        if (static_cast<std::size_t>(n) < buffer.size())
-            return FromFileSystemPath(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-        buffer.resize(buffer.size() * 2);
+    // Read once, on the first call (the program makes it first thing), so that the path stays the one the
+    // program was started as whatever happens to the file later.
+    static const std::string started = StartedPath();
+    return started;
+}
+
+bool ModuleFileReplaced() {
+    {
+        std::lock_guard lock(OverrideMutex());
+        if (!OverridePath().empty())
+            return false;
     }
+    struct stat named {};
+    struct stat running {};
+    return stat(ToFileSystemPath(GetModuleFilePath()).c_str(), &named) == 0 &&
+           stat("/proc/self/exe", &running) == 0 &&
+           (named.st_dev != running.st_dev || named.st_ino != running.st_ino);
 }
 
 void SetModulePathForTesting(const std::string& path) {

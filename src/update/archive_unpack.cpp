@@ -33,8 +33,8 @@ using ZipHandle = std::unique_ptr<void, ZipCloser>;
 // Longest entry name whose temporary file (name, suffix and six unique characters) the file system takes.
 constexpr std::size_t kMaxUnpackedNameBytes = NAME_MAX - (sizeof textstore::kPartSuffix - 1) - 7;
 
-// A name that may be written into the update folder: a plain file name, not the archive's own nor one of
-// the install's record.
+// A name that may be written into the update folder: a plain file name, not the archive's own, one of the
+// install's record or the download's mark.
 bool IsAllowedEntryName(const std::string& name) {
     if (name.empty() || name.size() > static_cast<std::size_t>(textstore::kMaxEntryNameBytes) ||
         name.size() > kMaxUnpackedNameBytes)
@@ -44,8 +44,8 @@ bool IsAllowedEntryName(const std::string& name) {
         return false;
     if (name.find("..") != std::string::npos || name == ".")
         return false;
-    for (const char* reserved :
-         {textstore::kArchiveName, textstore::kInstallRecordName, textstore::kTakeBackRecordName})
+    for (const char* reserved : {textstore::kArchiveName, textstore::kInstallRecordName,
+                                 textstore::kTakeBackRecordName, textstore::kDownloadMarkName})
         if (platform::MbcsEqualsAsciiNoCase(name, reserved))
             return false;
     return true;

@@ -31,6 +31,11 @@
 // recovery that fails names the file, keeps the record and the update folder, and ends the start, so the
 // next start tries again; the program file stands all the while.
 //
+// With no record, the installed program's start removes what the update folder holds (what an installed
+// version, a killed download or an archive without the program left) only under the lock, and never while
+// the download's mark says that a download is under way there or that its new version waits to be
+// installed (download_mark.h). A folder in a record's place is told and kept: no install began with it.
+//
 // A record that cannot be read, or is not whole (it ends in a line of its own), says only that an install
 // began: the program folder may hold any mix of the versions. It stays, and the new version, started from the
 // update folder, installs itself afresh, forwards only: its own record replaces that one and stays after a
@@ -39,6 +44,7 @@
 #include "update/pending_update.h"
 
 #include "foundation/file_utils.h"
+#include "foundation/file_write_error_text.h"
 #include "foundation/program_info.h"
 #include "foundation/text_store/foundation.h"
 #include "foundation/text_store/update.h"
@@ -49,6 +55,8 @@
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 #include "platform/mbcs.h"
+#include "platform/module_path.h"
+#include "update/download_mark.h"
 #include "update/install_record.h"
 #include "update/update_failure_text.h"
 #include "update/version.h"
@@ -76,8 +84,10 @@ bool RetryWhileExists(const PendingUpdateActions& actions, const std::string& pa
     return !FileExists(path);
 }
 
-// Removes the update folder that an installed version leaves. Its program file goes last, so that a start
-// killed meanwhile leaves the folder to the next start, which removes it on seeing that file.
+// Removes the update folder that an installed version, a killed download or an archive without the program
+// leaves: its files, the program file last, so that a start killed meanwhile leaves the folder to the next
+// start, which removes it on seeing that file, and then the folder. A folder inside, which none of these
+// makes, stays, and so does the update folder with it.
 PendingUpdateResult RemoveUpdateFolder(const PendingUpdateActions& actions, const std::string& updateDir,
                                        const std::string& exeName) {
     std::vector<platform::FolderEntry> entries;
@@ -98,9 +108,13 @@ PendingUpdateResult StartInstead(const PendingUpdateActions& actions, const std:
     return PendingUpdateResult::Restart;
 }
 
-std::string NotReplacedText(const std::string& target) {
-    return TranslateText(textstore::kTextFileNotReplacedStart) + target +
-           TranslateText(textstore::kTextFileNotReplacedEnd);
+// A file that could not be put in place, removed or taken back, and why, as the system said (errorNumber).
+std::string NotReplacedText(const std::string& target, int errorNumber) {
+    std::string text = TranslateText(textstore::kTextFileNotReplacedStart) + target +
+                       TranslateText(textstore::kTextFileNotReplacedEnd);
+    if (errorNumber != 0)
+        text += "\n" + FileWriteErrorText({platform::FileWriteError::Step::Replace, errorNumber});
+    return text;
 }
 
 // Where an install's files and its record are.
@@ -148,17 +162,21 @@ StepFailure Stage(const InstallFolders& folders, const InstallFileNames& file) {
 // Step 3 for one old file: a second name of it, or, where the system makes none (a FAT disk; a file of
 // another owner where the kernel protects hard links), a copy of it with its owner and mode, complete and
 // flushed before it has the name, as a save keeps its file. Either holds the old content for a take-back.
-bool KeepOldFile(const InstallFolders& folders, const InstallFileNames& file) {
-    return static_cast<bool>(platform::FileBackup().Make(folders.Target(file), folders.Backup(file)));
+StepFailure KeepOldFile(const InstallFolders& folders, const InstallFileNames& file) {
+    const platform::FileWriteResult kept =
+        platform::FileBackup().Make(folders.Target(file), folders.Backup(file));
+    if (kept)
+        return std::nullopt;
+    return NotReplacedText(folders.Target(file), kept.error->number);
 }
 
 // Step 4: renames each copy over its file, in the record's order, and flushes the folder.
 StepFailure PlaceCopies(const InstallFolders& folders, const InstallRecord& record) {
     for (const InstallFileNames& file : record.files)
         if (!platform::RenameReplace(folders.Staged(file), folders.Target(file)))
-            return NotReplacedText(folders.Target(file));
+            return NotReplacedText(folders.Target(file), errno);
     if (!platform::FlushFolder(folders.program))
-        return NotReplacedText(folders.program);
+        return NotReplacedText(folders.program, errno);
     return std::nullopt;
 }
 
@@ -176,11 +194,11 @@ StepFailure Complete(const InstallFolders& folders, const InstallRecord& record)
     for (const InstallFileNames& file : record.files) {
         if (!file.backup.empty() && platform::PathExists(folders.Backup(file)) &&
             !platform::RemoveFile(folders.Backup(file)))
-            return NotReplacedText(folders.Backup(file));
+            return NotReplacedText(folders.Backup(file), errno);
         RemoveTemporaries(folders, file);
     }
     if (!platform::FlushFolder(folders.program))
-        return NotReplacedText(folders.program);
+        return NotReplacedText(folders.program, errno);
     RemoveRecords(folders);
     return std::nullopt;
 }
@@ -190,7 +208,7 @@ StepFailure TakeBack(const InstallFolders& folders, const InstallRecord& record)
     StepFailure failure;
     const auto failed = [&](const std::string& path) {
         if (!failure)
-            failure = NotReplacedText(path);
+            failure = NotReplacedText(path, errno);
     };
     for (const InstallFileNames& file : record.files) {
         const std::string target = folders.Target(file);
@@ -236,12 +254,15 @@ PendingUpdateResult InstallNewVersion(const PendingUpdateActions& actions, const
     platform::ListFolder(folders.update, entries);
     std::vector<std::string> names{exeName};
     // The records are not files of the new version, nor the temporary file of a record written over one
-    // that could not be read, which a kill in that moment leaves.
+    // that could not be read, which a kill in that moment leaves, nor the download's mark.
     for (const platform::FolderEntry& entry : entries)
         if (entry.name != exeName && entry.name != textstore::kInstallRecordName &&
-            entry.name != textstore::kTakeBackRecordName &&
+            entry.name != textstore::kTakeBackRecordName && entry.name != textstore::kDownloadMarkName &&
             !platform::IsTemporaryNameOf(entry.name, textstore::kInstallRecordName))
             names.push_back(entry.name);
+    // From here the install, not the download's mark, says what the update folder holds: should it end
+    // before its record is written, the folder is the leftovers of an update that was not installed.
+    RemoveDownloadMark(folders.update);
     const InstallRecord record = PlanInstall(folders.program, names, GetVersionString());
 
     // A folder in the place of a file other than the program is refused before the record exists: the
@@ -289,10 +310,11 @@ PendingUpdateResult InstallNewVersion(const PendingUpdateActions& actions, const
 
     // Step 3.
     for (const InstallFileNames& file : record.files)
-        if (!file.backup.empty() && !KeepOldFile(folders, file))
-            return failInstall(NotReplacedText(folders.Target(file)));
+        if (!file.backup.empty())
+            if (StepFailure failure = KeepOldFile(folders, file))
+                return failInstall(*failure);
     if (!platform::FlushFolder(folders.program))
-        return failInstall(NotReplacedText(folders.program));
+        return failInstall(NotReplacedText(folders.program, errno));
 
     // Step 4.
     if (StepFailure failure = PlaceCopies(folders, record))
@@ -305,13 +327,20 @@ PendingUpdateResult InstallNewVersion(const PendingUpdateActions& actions, const
 
 // What a start did about an install that was cut short.
 struct Recovery {
-    enum Kind { None, Finished, TakenBack, Failed, Unreadable } kind = None;
+    enum Kind { None, Finished, TakenBack, Failed, Unreadable, PlaceTaken } kind = None;
     std::string version; // the version that the install placed
 };
 
 // Finishes an install that a kill (or a failed removal) cut short, as the record says; the direction is
 // explained at the top of this file.
 Recovery FinishCutShortInstall(const PendingUpdateActions& actions, const InstallFolders& folders) {
+    // A folder in a record's place is none of the install's, and no install began with it there, as no
+    // record could be written: it is told, and it stays with everything in the update folder.
+    for (const std::string& place : {folders.Record(), folders.TakeBackRecord()})
+        if (platform::IsFolderItself(place)) {
+            Fail(actions, TranslateText(textstore::kTextRecordPlaceTaken) + "\n" + place);
+            return {Recovery::PlaceTaken, {}};
+        }
     const bool takingBack = platform::PathExists(folders.TakeBackRecord());
     if (!takingBack && !platform::PathExists(folders.Record()))
         return {};
@@ -359,8 +388,16 @@ PendingUpdateResult FinishPendingUpdate(const PendingUpdateActions& actions) {
 
     // Case A leaves an update folder that is not a folder of its own alone: the download makes it a folder
     // (it removes a link of its name), and emptying a link would empty the folder it leads to.
-    if (!installing && !platform::IsFolderItself(updateDir.substr(0, updateDir.size() - 1)))
+    // A start of the installed program that came with another (a double click) may find its file replaced by
+    // the install that the other finished meanwhile: the program that now stands under its name starts in
+    // its place.
+    const auto goOn = [&] {
+        if (!installing && platform::ModuleFileReplaced())
+            return StartInstead(actions, dir + exeName);
         return PendingUpdateResult::Continue;
+    };
+    if (!installing && !platform::IsFolderItself(updateDir.substr(0, updateDir.size() - 1)))
+        return goOn();
 
     // One start at a time finishes an install or removes the update folder: a second start at once (a double
     // click) waits for the first and then finds what it left. The program that this process starts in its
@@ -370,6 +407,8 @@ PendingUpdateResult FinishPendingUpdate(const PendingUpdateActions& actions) {
     const Recovery recovery = FinishCutShortInstall(actions, folders);
     if (recovery.kind == Recovery::Failed)
         return PendingUpdateResult::Failed;
+    if (recovery.kind == Recovery::PlaceTaken)
+        return installing ? PendingUpdateResult::Failed : PendingUpdateResult::Continue;
     if (installing) {
         if (recovery.kind == Recovery::Finished)
             return StartInstead(actions, parent + exeName);
@@ -377,21 +416,35 @@ PendingUpdateResult FinishPendingUpdate(const PendingUpdateActions& actions) {
     }
     // Case A after a record that cannot be read: the program folder may hold any mix of the versions, and
     // the update folder the only whole copy of the new one, which is started to install itself.
-    if (recovery.kind == Recovery::Unreadable && FileExists(updateDir + exeName))
-        return StartInstead(actions, updateDir + exeName);
-    // Case A: the installed version removes the update folder, once nothing is left to finish. An empty
-    // one (a start killed as it removed the folder, a failed download) goes too.
-    if ((recovery.kind == Recovery::None || recovery.kind == Recovery::Unreadable) &&
-        !FileExists(updateDir + exeName)) {
+    if (recovery.kind == Recovery::Unreadable) {
+        if (FileExists(updateDir + exeName))
+            return StartInstead(actions, updateDir + exeName);
         platform::RemoveFolder(updateDir);
         return PendingUpdateResult::Continue;
     }
+    // Case A with nothing cut short: the folder holds what an installed version, a download killed midway
+    // or an archive without the program left, unless a download is under way in it or its new version waits
+    // there to be installed (the program that the download started may not have taken the lock yet). Only a
+    // start that holds the lock removes anything.
+    if (recovery.kind == Recovery::None) {
+        if (!lock.Locked())
+            return PendingUpdateResult::Continue;
+        const DownloadState download = ReadDownloadState(updateDir);
+        if (download == DownloadState::InProgress ||
+            (download == DownloadState::Downloaded && FileExists(updateDir + exeName)))
+            return PendingUpdateResult::Continue;
+        if (RemoveUpdateFolder(actions, updateDir, exeName) == PendingUpdateResult::Failed)
+            return PendingUpdateResult::Failed;
+        return goOn();
+    }
+    // Case A once an install was finished or taken back: the installed version removes the update folder.
     if (RemoveUpdateFolder(actions, updateDir, exeName) == PendingUpdateResult::Failed)
         return PendingUpdateResult::Failed;
-    // This process may be the version that the program folder no longer holds: then the one it holds starts.
+    // This process may be the version that the program folder no longer holds: then the one it holds starts,
+    // as it does where this process's own file was replaced, by the same version.
     const bool runningVersionPlaced =
         (recovery.version == GetVersionString()) == (recovery.kind == Recovery::Finished);
-    if (recovery.kind == Recovery::None || runningVersionPlaced)
-        return PendingUpdateResult::Continue;
+    if (runningVersionPlaced)
+        return goOn();
     return StartInstead(actions, dir + exeName);
 }

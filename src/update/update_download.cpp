@@ -9,14 +9,17 @@
 #include "foundation/translation.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 #include "update/archive_signature.h"
 #include "update/archive_unpack.h"
+#include "update/download_mark.h"
 #include "update/http_transport.h"
 #include "update/update_failure_text.h"
 
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -98,10 +101,17 @@ int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions,
     if (folderError != 0)
         return FailToWrite(actions, dir, platform::FileWriteError::Step::Create, folderError,
                            kUpdateDownloadFailed);
-    int errorNumber = 0;
-    if (!platform::RemoveFolderContents(dir, &errorNumber))
-        return FailToWrite(actions, dir, platform::FileWriteError::Step::Target, errorNumber,
-                           kUpdateDownloadFailed);
+    // The download's mark, made and locked under the folder's lock, tells a start that comes meanwhile
+    // (another click on the program) that the folder's files are this download's, not leftovers.
+    std::optional<DownloadMark> mark;
+    {
+        const platform::FolderLock lock(dir);
+        int errorNumber = 0;
+        if (!platform::RemoveFolderContents(dir, &errorNumber))
+            return FailToWrite(actions, dir, platform::FileWriteError::Step::Target, errorNumber,
+                               kUpdateDownloadFailed);
+        mark.emplace(dir);
+    }
 
     // The archive goes straight into its file, never whole into memory. The archive and its signature
     // share one limit, however many attempts they take.
@@ -153,7 +163,14 @@ int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions,
     std::string program = dir + programName;
     if (!FileExists(program))
         return Fail(actions, textstore::kTextNoProgramInArchive, kUpdateNoProgram);
-    if (!actions.startProgram || actions.startProgram({program}) != 0)
+    // The new version waits to be installed: said on the disk before it starts, so that a start of the
+    // installed program that comes to the folder's lock before the new version leaves the folder alone.
+    if (const int error = mark->MarkDownloaded())
+        return FailToWrite(actions, dir + textstore::kDownloadMarkName, platform::FileWriteError::Step::Write,
+                           error, kUpdateStartFailed);
+    if (!actions.startProgram || actions.startProgram({program}) != 0) {
+        RemoveDownloadMark(dir);
         return Fail(actions, textstore::kTextCannotStartNew, kUpdateStartFailed);
+    }
     return kUpdateStarted;
 }

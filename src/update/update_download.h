@@ -30,7 +30,8 @@ std::string UpdateFolder();
 // detached signature at url + ".sig" (up to three attempts each, all of them together within
 // downloadLimitMs; no attempt begins after that), checks the signature with the program ini's key (section
 // "Update", key "PublicKey"), unpacks the archive there with every entry checked, deletes it and starts the
-// unpacked program file of the running program's name. Returns kUpdateStarted when the new program was
+// unpacked program file of the running program's name, once the download's mark (download_mark.h) says on
+// the disk that the new version is whole there. Returns kUpdateStarted when the new program was
 // started (the caller then ends the process); otherwise sets the run-time value "DownLoading" to "False",
 // shows one message and returns a negative code. Nothing is unpacked or started unless the signature is
 // valid, and a failed unpacking leaves the update folder empty. A file that cannot be written is told with

@@ -7,12 +7,14 @@
 #include "program_folder.h"
 #include "synced_files.h"
 #include "test_files.h"
+#include "update/download_mark.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -48,10 +50,11 @@ protected:
                TranslateText("Qing_Shou_Dong_GengXin_.");
     }
 
-    // The message of a file that could not be put in place.
-    static std::string NotReplaced(const std::string& target) {
+    // The message of a file that could not be put in place, with the cause the system gave.
+    static std::string NotReplaced(const std::string& target, int errorNumber) {
         return TranslateText("ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian") + target +
-               TranslateText("),_Qing_Shou_Dong_GengXin_.");
+               TranslateText("),_Qing_Shou_Dong_GengXin_.") + "\n" +
+               FileWriteErrorText({platform::FileWriteError::Step::Replace, errorNumber});
     }
 
     // Plants an installed version, a new one in the update folder, and files of the user's own, two of them
@@ -371,11 +374,28 @@ TEST_F(PendingUpdateTest, CaseBFailureWhilePlacingRestoresEveryOldFile) {
         });
         EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
         file_calls::Watch({});
-        EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(target)});
+        EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(target, EACCES)});
         EXPECT_EQ(Holds(), "old");
         EXPECT_FALSE(RecordStands());
         EXPECT_TRUE(m_started.empty());
     }
+}
+
+// An old file that cannot get its second name (here: a full disk) is told with the cause, and every file
+// stays old.
+TEST_F(PendingUpdateTest, CaseBTellsWhyAnOldFileCannotGetItsSecondName) {
+    PlantVersions();
+    UseProgram(m_dir + "Update/veldris");
+    const std::string backup = m_dir + "data.txt.prev";
+    file_calls::Watch([&backup](const file_calls::Call& call) {
+        return std::string(call.name) == "link" && call.path2 == backup ? ENOSPC : 0;
+    });
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
+    file_calls::Watch({});
+    EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(m_dir + "data.txt", ENOSPC)});
+    EXPECT_EQ(Holds(), "old");
+    EXPECT_FALSE(RecordStands());
+    EXPECT_TRUE(m_started.empty());
 }
 
 TEST_F(PendingUpdateTest, CaseBFlushesEveryCopyToTheDiskBeforeItIsInPlace) {
@@ -815,7 +835,7 @@ TEST_F(PendingUpdateTest, ARecordThatCannotBeReadLeavesTheNewVersionToInstallIts
     m_messages.clear();
     EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
     file_calls::Watch({});
-    EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(m_dir + "data.txt")});
+    EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(m_dir + "data.txt", EACCES)});
     EXPECT_TRUE(Exists(m_dir + "Update/Veldris.placing"));
     EXPECT_FALSE(Exists(m_dir + "Update/Veldris.takeback"));
     EXPECT_EQ(NextStartLeaves(), "new");
@@ -847,4 +867,169 @@ TEST_F(PendingUpdateTest, TheOldProgramThatFinishesAnInstallStartsTheNewOne) {
         EXPECT_EQ(Holds(), "new");
         EXPECT_FALSE(Exists(m_dir + "Update"));
     }
+}
+
+// What a download leaves in the update folder when it is killed midway (a part of the archive, its mark
+// not saying that the new version is whole), or when its archive lacks the program (the archive's other
+// files), is removed by the next start. A download under way, or a new version downloaded whole that waits
+// for the program it started to install it, is left alone, and that program then installs it.
+TEST_F(PendingUpdateTest, TheNextStartRemovesWhatADownloadLeftButNotADownloadToBeInstalled) {
+    const std::pair<const char*, std::map<std::string, std::string>> leftovers[] = {
+        {"killed while it downloads",
+         {{"Veldris.zip", "PK\x03\x04 part of an archive"}, {"Veldris.download", ""}}},
+        {"killed while it unpacks",
+         {{"Veldris.zip", "PK\x03\x04 an archive"}, {"data.txt", "new data"}, {"Veldris.download", ""}}},
+        {"an archive without the program", {{"readme.txt", "notes"}, {"plugin.so", "a library"}}},
+        {"a whole download whose program was removed",
+         {{"data.txt", "new data"}, {"Veldris.download", "downloaded\n"}}},
+    };
+    for (const auto& [left, files] : leftovers) {
+        SCOPED_TRACE(left);
+        Write(m_dir + "veldris", "installed");
+        for (const auto& [name, content] : files)
+            Write(m_dir + "Update/" + name, content);
+        EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+        EXPECT_FALSE(Exists(m_dir + "Update"));
+        EXPECT_EQ(Read(m_dir + "veldris"), "installed");
+    }
+    EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
+    EXPECT_TRUE(m_started.empty());
+
+    // A download under way holds its mark locked.
+    PlantVersions();
+    Write(m_dir + "Update/Veldris.zip", "PK\x03\x04 part of an archive");
+    auto download = std::make_unique<DownloadMark>(m_dir + "Update/");
+    UseProgram(m_dir + "veldris");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    EXPECT_EQ(Read(m_dir + "Update/Veldris.zip"), "PK\x03\x04 part of an archive");
+    EXPECT_EQ(Read(m_dir + "Update/veldris"), m_new["veldris"]);
+
+    // The download ends with the new version whole in the folder, and the start comes before the program
+    // it started.
+    std::filesystem::remove(m_dir + "Update/Veldris.zip");
+    ASSERT_EQ(download->MarkDownloaded(), 0);
+    download.reset();
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    EXPECT_EQ(Holds(), "old");
+    EXPECT_EQ(Read(m_dir + "Update/data.txt"), m_new["data.txt"]);
+    UseProgram(m_dir + "Update/veldris");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
+    EXPECT_FALSE(Exists(m_dir + "Veldris.download")) << "the mark is not a file of the new version";
+    EXPECT_EQ(NextStartLeaves(), "new");
+    EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
+}
+
+// A folder of the user's own where the install keeps its record keeps every install from beginning, as no
+// record can be written there, so none began: each start says which folder is in the way, the installed
+// program goes on, and nothing of the folder nor of the update folder is lost.
+TEST_F(PendingUpdateTest, AFolderInTheRecordsPlaceIsToldAndNothingIsLost) {
+    for (const char* record : {"Veldris.placing", "Veldris.takeback"}) {
+        SCOPED_TRACE(record);
+        PlantVersions();
+        const std::string folder = m_dir + "Update/" + record;
+        Write(folder + "/notes.txt", "the user's");
+        const std::vector<std::string> told{
+            TranslateText(
+                "ZiDong_GengXin_WuFa_JinXing_,_GengXin_JiLu_De_MingZi_Bei_WenJianJia_ZhanYong_,_Qing_"
+                "YiZou_Huo_GaiMing_:") +
+            "\n" + folder};
+        for (const bool installed : {true, false}) {
+            SCOPED_TRACE(installed ? "the installed program" : "the new version in the update folder");
+            m_messages.clear();
+            m_started.clear();
+            UseProgram(installed ? m_dir + "veldris" : m_dir + "Update/veldris");
+            EXPECT_EQ(FinishPendingUpdate(m_actions),
+                      installed ? PendingUpdateResult::Continue : PendingUpdateResult::Failed);
+            EXPECT_EQ(m_messages, told);
+            EXPECT_TRUE(m_started.empty());
+            EXPECT_EQ(Holds(), "old");
+            EXPECT_EQ(Read(folder + "/notes.txt"), "the user's");
+            for (const auto& [name, content] : m_new)
+                EXPECT_EQ(Read(m_dir + "Update/" + name), content) << name;
+        }
+    }
+}
+
+namespace {
+
+// The start of the installed program as a real program file: the program folder's program and the update
+// folder's are copies of a stand-in for the program's start (start_probe.cpp), each with bytes of its own
+// after it, and the start runs as its own process, which learns its path from the system alone.
+class InstalledProgramStartTest : public PendingUpdateTest {
+protected:
+    void PlantVersions() {
+        PendingUpdateTest::PlantVersions();
+        const std::string probe = Read(VELDRIS_UPDATE_START_PROBE);
+        ASSERT_GT(probe.size(), 0u);
+        m_old["veldris"] = probe + "old program";
+        m_new["veldris"] = probe + "new program";
+        Write(m_dir + "veldris", m_old["veldris"]);
+        Write(m_dir + "Update/veldris", m_new["veldris"]);
+        for (const std::string& program : {m_dir + "veldris", m_dir + "Update/veldris"})
+            std::filesystem::permissions(program, std::filesystem::perms(0755));
+        // The user's settings: the server address, as a first start stores it.
+        UseProgram(m_dir + "veldris");
+        m_settings = GetConfigFilePath();
+        ConfigValue("HttpServer", kServer, true);
+        ResetConfigStoreForTesting();
+    }
+
+    // Starts the installed program `count` times at once (a double click) and returns what each start,
+    // with the starts that it made in its place, wrote.
+    std::vector<std::string> StartTheInstalledProgram(int count) {
+        std::vector<FILE*> starts;
+        for (int i = 0; i < count; ++i)
+            starts.push_back(popen(("VELDRIS_PROBE_STARTS=4 '" + m_dir + "veldris'").c_str(), "r"));
+        std::vector<std::string> outputs;
+        for (FILE* start : starts) {
+            std::string output;
+            char buffer[4096];
+            for (std::size_t n = 0; start && (n = fread(buffer, 1, sizeof buffer, start)) > 0;)
+                output.append(buffer, n);
+            outputs.push_back(output);
+            if (start)
+                pclose(start);
+        }
+        return outputs;
+    }
+
+    // The names in the program folder that the system gives a running file once another took its name.
+    std::vector<std::string> DeletedForms() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+            if (entry.path().filename().string().find("(deleted)") != std::string::npos)
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+
+    static constexpr char kServer[] = "http://127.0.0.1:9/";
+    std::string m_settings;
+};
+
+} // namespace
+
+// Killed at any of its calls, the install leaves the program file old or new; the start of the installed
+// program after it (twice at once, as a double click starts it) finishes the install, over its own running
+// file where that is new already, and goes on with the user's settings, under its own name: it writes no
+// settings beside the program under the name the system gives a running file once another took its name.
+TEST_F(InstalledProgramStartTest, AStartThatFinishesAnInstallOverItsOwnFileKeepsItsSettings) {
+    int completedAt = 0;
+    for (int k = 1; completedAt == 0 && k < 1000; ++k) {
+        SCOPED_TRACE("install killed at call " + std::to_string(k));
+        PlantVersions();
+        if (InstallInChild(KillAtCall(k)) != 128 + SIGKILL)
+            completedAt = k;
+        const std::vector<std::string> outputs = StartTheInstalledProgram(2);
+        const std::string program = Read(m_dir + "veldris");
+        ASSERT_TRUE(program == m_new["veldris"] || program == m_old["veldris"]) << "a whole program";
+        // Each start goes on as the version that the folder holds then, whichever started first.
+        const std::string version = program == m_new["veldris"] ? "new program" : "old program";
+        for (const std::string& output : outputs)
+            EXPECT_TRUE(output.ends_with(std::string("server ") + kServer + "\nrunning " + version + "\n"))
+                << output;
+        EXPECT_EQ(DeletedForms(), std::vector<std::string>{});
+        EXPECT_NE(Read(m_settings).find("ProbeStarted=yes"), std::string::npos) << Read(m_settings);
+        EXPECT_FALSE(Exists(m_dir + "Update"));
+    }
+    EXPECT_GT(completedAt, 20) << "the install's calls";
 }

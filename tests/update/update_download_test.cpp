@@ -9,6 +9,7 @@
 #include "test_files.h"
 #include "test_http_server.h"
 #include "unreadable_files.h"
+#include "update/pending_update.h"
 #include "update_archive_fixture.h"
 
 #include "counting_heap.h"
@@ -489,5 +490,46 @@ TEST_F(UpdateDownloadTest, AProgramFolderOnAReadOnlyDiskIsToldByItsCause) {
     ASSERT_NE(ended, 3) << "the folder cannot be bound read-only";
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(messages, CannotWrite(UpdateDir(), "磁盘是只读的.") + '\0');
+    EXPECT_FALSE(Exists(UpdateDir()));
+}
+
+// The download starts the new version from the update folder and ends. A start of the installed program in
+// that moment (another click on it) that takes the update folder's lock first, while the download still
+// runs or once it has ended, leaves the folder to the new version, which then installs itself; the start
+// after that removes the folder.
+TEST_F(UpdateDownloadTest, AStartOfTheInstalledProgramLeavesTheDownloadedVersionToInstallItself) {
+    Write(m_dir + "veldris", "old program");
+    PublishSigned({{"veldris", "new program"}, {"data.txt", "new data"}});
+    std::vector<std::string> told;
+    std::vector<std::string> startedByTheStarts;
+    PendingUpdateActions start;
+    start.wait = [](int) {};
+    start.showMessage = [&told](const std::string& text, const std::string&) { told.push_back(text); };
+    start.startProgram = [&startedByTheStarts](const std::vector<std::string>& arguments) {
+        startedByTheStarts.push_back(arguments.front());
+        return 0;
+    };
+    const auto startTheInstalledProgram = [&] {
+        UseProgram(m_dir + "veldris");
+        EXPECT_EQ(FinishPendingUpdate(start), PendingUpdateResult::Continue);
+    };
+    m_actions.startProgram = [&](const std::vector<std::string>& arguments) {
+        m_started.push_back(arguments);
+        startTheInstalledProgram();
+        return 0;
+    };
+    TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
+    ASSERT_EQ(Run(server), kUpdateStarted);
+    startTheInstalledProgram();
+    EXPECT_EQ(Read(UpdateDir() + "veldris"), "new program");
+    EXPECT_EQ(Read(m_dir + "veldris"), "old program");
+
+    UseProgram(UpdateDir() + "veldris");
+    EXPECT_EQ(FinishPendingUpdate(start), PendingUpdateResult::Restart);
+    EXPECT_EQ(told, std::vector<std::string>{});
+    EXPECT_EQ(startedByTheStarts, std::vector<std::string>{m_dir + "veldris"});
+    EXPECT_EQ(Read(m_dir + "veldris"), "new program");
+    EXPECT_EQ(Read(m_dir + "data.txt"), "new data");
+    startTheInstalledProgram();
     EXPECT_FALSE(Exists(UpdateDir()));
 }

@@ -79,6 +79,9 @@ inline constexpr char kReplacedSuffix[] = ".prev";
 // either name.
 inline constexpr char kInstallRecordName[] = "Veldris.placing";
 inline constexpr char kTakeBackRecordName[] = "Veldris.takeback";
+// The download's mark in the update folder: locked while the download runs, and saying so once the new
+// version is whole there and is started to install itself.
+inline constexpr char kDownloadMarkName[] = "Veldris.download";
 
 // Run-time value that the progress dialog watches; "False" after a failed update.
 inline constexpr char kRuntimeDownLoading[] = "DownLoading";
@@ -139,5 +142,8 @@ inline constexpr char kTextLeftoverNotDeleted[] =
     "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_Wu_Yong_De_GengXin_WenJian_),_Qing_Shou_Dong_GengXin_.";
 inline constexpr char kTextFileNotReplacedStart[] = "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian";
 inline constexpr char kTextFileNotReplacedEnd[] = "),_Qing_Shou_Dong_GengXin_.";
+// A folder that stands where the install keeps its record: this text, then the folder.
+inline constexpr char kTextRecordPlaceTaken[] =
+    "ZiDong_GengXin_WuFa_JinXing_,_GengXin_JiLu_De_MingZi_Bei_WenJianJia_ZhanYong_,_Qing_YiZou_Huo_GaiMing_:";
 
 } // namespace textstore
