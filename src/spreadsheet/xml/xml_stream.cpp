@@ -87,6 +87,16 @@ public:
                                     " MiB, more than any spreadsheet program writes)",
                                 SpreadsheetErrorKind::TooLarge);
     }
+    // The deepest an element may lie below baseDepth (0: any), for the refusal of a deeper one.
+    int maxDepth = 0;
+    SpreadsheetError TooDeep() const {
+        const unsigned long line = static_cast<unsigned long>(XML_GetCurrentLineNumber(parser_));
+        return SpreadsheetError("the workbook package holds a part that is too large (" + partName + ": line " +
+                                    std::to_string(line) + ": elements nested more than " +
+                                    std::to_string(maxDepth) +
+                                    " deep, more than any spreadsheet program writes)",
+                                SpreadsheetErrorKind::TooLarge, XmlPartPlace{partName, line, {}});
+    }
     std::uint64_t lastEnd = 0; // where the last event reported ends
     bool started = false; // the sink was handed an event: what the parser was given is no longer read again
     bool inDoctype = false;
@@ -194,6 +204,9 @@ private:
             ++r.topStarts;
         }
         r.Guard([&] {
+            if (r.maxDepth > 0 && r.depth - r.baseDepth > r.maxDepth) {
+                throw r.TooDeep(); // before the sink holds a level more
+            }
             const int specified = XML_GetSpecifiedAttributeCount(r.parser_);
             r.attributes_.clear();
             for (int i = 0; i + 1 < specified; i += 2) {
@@ -479,6 +492,7 @@ void XmlStream::StartReader(const char* told) {
     reader_->utf8Given = told != nullptr;
     reader_->partName = partName_;
     reader_->maxMarkup = kMaxMarkupBytes;
+    reader_->maxDepth = kMaxDepth;
 }
 
 void XmlStream::Append(std::string_view bytes) {

@@ -13,6 +13,12 @@
 //   230 KB): the part is refused by name before it is read on. Expat looks at an unfinished markup again
 //   each time it is given more of it, so a markup that grows is given to it in pieces at least as large as
 //   what it holds already: each byte is looked at a bounded number of times however the part is cut.
+// - Elements nested more than kMaxDepth deep are refused (TooLarge), naming the part and the line of the
+//   start tag that goes beyond it. What spreadsheet programs write nests some ten levels at most (a
+//   worksheet's extension of conditional formats: worksheet, extLst, ext, conditionalFormattings,
+//   conditionalFormatting, cfRule, dataBar, cfvo, f), and libxml2 and XmlLite refuse anything deeper than
+//   256 by default: a file beyond that is made to be deep, and every reader of a tree (a save writes it
+//   node by node) then holds a bounded depth, whatever the file sets.
 // - The bytes handed on are UTF-8 whatever the file's encoding, and the declaration handed on says so. Expat
 //   itself reads UTF-8, ISO-8859-1 and US-ASCII. A part in UTF-16 (told by its byte order mark or its first
 //   character) is made UTF-8 before expat reads it, and so is one whose declaration names another encoding
@@ -100,6 +106,8 @@ class XmlTranscoder;
 class XmlStream {
 public:
     static constexpr std::size_t kMaxMarkupBytes = 16u << 20;
+    // The deepest an element may lie, the root element being at depth 1.
+    static constexpr int kMaxDepth = 256;
 
     // partName: the part's name, for a message about it.
     XmlStream(std::string partName, XmlSink& sink);
@@ -109,7 +117,8 @@ public:
 
     // Takes the next piece of the part and hands on the events it completes. Throws SpreadsheetError
     // (Damaged) for XML that is not well-formed, (UnknownEncoding) for a part in an encoding it cannot read
-    // and (TooLarge) for a markup too long to read, and passes on what the sink throws.
+    // and (TooLarge) for a markup too long to read or elements nested too deep, and passes on what the sink
+    // throws.
     void Feed(std::string_view bytes);
     // Ends the part: the rest is read, and a part that ends before its root element does is refused.
     void Finish();
