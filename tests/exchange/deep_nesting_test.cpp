@@ -110,7 +110,8 @@ TEST_F(ExchangeTest, AListNestedAsDeepAsAPartMayHoldIsReadAndSavedWithItsNesting
         const sheet::ZipReader zip(exchange_test::ReadBytes(target));
         const int part = zip.Find(c.part);
         ASSERT_GE(part, 0);
-        // The innermost element is written as an empty one.
+        // The innermost element is written as an empty one, unless the part keeps the element as the file
+        // spells it (the items of the shared strings).
         const int levels = XmlStream::kMaxDepth - c.firstDepth + 1;
         std::string saved;
         for (int i = 1; i < levels; ++i)
@@ -118,7 +119,9 @@ TEST_F(ExchangeTest, AListNestedAsDeepAsAPartMayHoldIsReadAndSavedWithItsNesting
         saved += "<x/>";
         for (int i = 1; i < levels; ++i)
             saved += "</x>";
-        EXPECT_NE(zip.Read(part).find(saved), std::string::npos);
+        const std::string xml = zip.Read(part);
+        EXPECT_TRUE(xml.find(saved) != std::string::npos ||
+                    xml.find(nest.substr(1, nest.size() - 2)) != std::string::npos);
         const auto copy = sheet::OpenWorkbookFile(target);
         EXPECT_EQ(copy->Cell(0, 3, 1).text, "学生3");
         EXPECT_EQ(copy->Cell(0, 3, 3).number, 2);

@@ -131,8 +131,25 @@ void PartFilter::Damaged(const std::string& what) const {
                            sheet::SpreadsheetErrorKind::Damaged);
 }
 
-void PartFilter::Count(std::size_t nodes) {
-    budget_.ChargeNodes(share_, nodes, partName_);
+void PartFilter::Count(std::size_t nodes, std::size_t attributes) {
+    budget_.ChargeNodes(share_, nodes + attributes, partName_);
+    if (verbatim_ || sheetDataDepth_ >= 0) {
+        return; // text of the section the tree holds as one node; the rows and cells of a sheet
+    }
+    treeBytes_ += kNodeBytes * nodes + kAttributeBytes * attributes;
+    CheckHeld();
+}
+
+void PartFilter::CheckHeld() {
+    // What the part's tree will hold: its text, its nodes and the records of its rows held as text; beside
+    // it the parser's memory.
+    const std::uint64_t held = out_.size() + treeBytes_ + records_.size();
+    stream_.Hold(held);
+    if (held + stream_.ParserBytes() > XmlStream::kHeldPerXmlByte * fed_ + XmlStream::kHeldBeyondXml) {
+        throw SpreadsheetError("the workbook package holds a part that is too large (" + partName_ + ": " +
+                                   XmlStream::MoreThanHeld() + ")",
+                               SpreadsheetErrorKind::TooLarge);
+    }
 }
 
 void PartFilter::Keep(std::string_view text) {
@@ -160,6 +177,7 @@ void PartFilter::CloseVerbatim() {
     out_.append("]]>");
     verbatim_ = false;
     verbatimDepth_ = -1;
+    itemsSection_ = false;
 }
 
 void PartFilter::Text(std::string_view text, std::string_view raw) {
@@ -344,6 +362,7 @@ void PartFilter::EndPlainRow() {
     }
     out_.insert(start, "<![CDATA[");
     out_.append("]]>");
+    treeBytes_ = rowTreeBytes_ + kNodeBytes; // the row is one node of the tree
     PlainRowFound found;
     found.row = row_;
     found.firstUsed = firstUsed_;
@@ -365,6 +384,10 @@ void PartFilter::StartElement(const XmlName& name, const std::vector<XmlAttribut
                               int declarations, std::string_view raw) {
     const bool empty = raw.size() >= 2 && raw[raw.size() - 2] == '/';
     skipEnd_ = empty;
+    if (itemsSection_ && depth_ == 1 && !(IsOwnNamespace(ownNamespace_, name.uri) && name.local == "si")) {
+        EndText(false);
+        CloseVerbatim(); // the items end at the root's first other element
+    }
     if (kind_ != Kind::Other && !verbatim_) {
         if (depth_ == 0) {
             if (kind_ == Kind::Worksheet &&
@@ -379,11 +402,16 @@ void PartFilter::StartElement(const XmlName& name, const std::vector<XmlAttribut
             plainRowStart_.reset();
             OpenVerbatim();
             verbatimDepth_ = depth_;
+        } else if (kind_ == Kind::SharedStrings && depth_ == 1 && name.local == "si") {
+            // The items are kept only to be written back: one section of text holds them all.
+            EndText(false);
+            OpenVerbatim();
+            itemsSection_ = true;
         }
     }
     EndText(false);
     if (verbatim_ || kind_ != Kind::Worksheet) {
-        Count(1 + attributes.size() + static_cast<std::size_t>(declarations));
+        Count(1, attributes.size() + static_cast<std::size_t>(declarations));
         Keep(raw);
         afterStartTag_ = !empty;
         if (!empty) {
@@ -473,6 +501,7 @@ void PartFilter::SheetStartTag(const XmlName& name, const std::vector<XmlAttribu
     FlushRun();
     if (isRow && !empty) {
         plainRowStart_ = out_.size();
+        rowTreeBytes_ = treeBytes_;
         plainDepth_ = 1;
         rowOverlong_.reset();
         firstUsed_ = lastUsed_ = rowStrings_ = 0;
@@ -543,7 +572,7 @@ void PartFilter::SheetStartTag(const XmlName& name, const std::vector<XmlAttribu
         }
     }
     // The element and each of its attributes (an injected reference among them).
-    Count(1 + attributes.size() + static_cast<std::size_t>(declarations) + (injected.empty() ? 0 : 1));
+    Count(1, attributes.size() + static_cast<std::size_t>(declarations) + (injected.empty() ? 0 : 1));
     if (withoutReference) {
         Keep(*withoutReference);
     } else if (injected.empty()) {
@@ -576,6 +605,9 @@ void PartFilter::EndElement(const XmlName&, std::string_view raw) {
     EndText(true);
     afterStartTag_ = false;
     --depth_;
+    if (itemsSection_ && depth_ == 0) {
+        CloseVerbatim(); // the root's end ends the items
+    }
     if (verbatim_) {
         Keep(raw);
         if (depth_ == verbatimDepth_) {
