@@ -83,20 +83,6 @@ std::size_t WriteShape(const std::string& path, const Shape& shape) {
     return sheetXml.size() + parts[0].xml.size() + shape.workbookContent.size();
 }
 
-void PlaceEveryStudent() {
-    PlacementModel& m = thePlacementModel;
-    m.m_studentRows.RemoveAll();
-    m.m_classOf.assign(static_cast<std::size_t>(m.m_nStudentCount), 0);
-    for (int s = 0; s < m.m_nStudentCount; ++s) {
-        m.m_studentRows.Add(s);
-        m.m_classOf[static_cast<std::size_t>(s)] = s % 4;
-    }
-    m.m_classNumbers.RemoveAll();
-    for (int c = 1; c <= 4; ++c)
-        m.m_classNumbers.Add(c);
-    m.m_nHasResult = 1;
-}
-
 struct Figures {
     double seconds = 0;
     long long peak = 0;
@@ -126,7 +112,7 @@ void BM_WorkbookXmlShape(benchmark::State& state) {
             platform::ScopedMessageRecorder messages;
             if (ReadExcelList(path) != 0)
                 return true; // refused at the read: nothing to save
-            PlaceEveryStudent();
+            list_bench::PlaceEveryStudent(4);
             GetExchangeUi().saveFileDialog = [&](void*, const std::string&, const std::string&,
                                                  const std::string&) { return target; };
             std::filesystem::remove(target);

@@ -80,19 +80,6 @@ void WriteList(const std::string& path, Place place, const std::string& nest) {
         place == Place::Workbook ? nest : "");
 }
 
-void PlaceEveryStudent() {
-    PlacementModel& m = thePlacementModel;
-    m.m_studentRows.RemoveAll();
-    m.m_classOf.assign(static_cast<std::size_t>(m.m_nStudentCount), 0);
-    for (int s = 0; s < m.m_nStudentCount; ++s) {
-        m.m_studentRows.Add(s);
-        m.m_classOf[static_cast<std::size_t>(s)] = s % 2;
-    }
-    m.m_classNumbers.RemoveAll();
-    m.m_classNumbers.Add(1);
-    m.m_classNumbers.Add(2);
-}
-
 // Nested as deep as a part may hold, the list is read and saved, and its copy keeps the nesting.
 TEST_F(ExchangeTest, AListNestedAsDeepAsAPartMayHoldIsReadAndSavedWithItsNesting) {
     for (const PlaceCase& c : kPlaces) {
@@ -103,7 +90,7 @@ TEST_F(ExchangeTest, AListNestedAsDeepAsAPartMayHoldIsReadAndSavedWithItsNesting
         WriteList(list, c.place, nest);
         ASSERT_EQ(ReadExcelList(list), 0) << testing::PrintToString(MessageTexts());
         ASSERT_EQ(thePlacementModel.m_nStudentCount, 3);
-        PlaceEveryStudent();
+        exchange_test::PlaceEveryStudent(2);
         ui.saveAnswer = target;
         ASSERT_EQ(SaveResultAs(nullptr), 0) << testing::PrintToString(MessageTexts());
 

@@ -707,20 +707,6 @@ void WriteWorkbookList(const std::string& path, int students) {
                                    {{"sharedStrings", "sharedStrings.xml", strings}});
 }
 
-// Every student of the loaded list, one a row, placed in turn in one of classes 1 to 12.
-void PlaceEveryStudent() {
-    PlacementModel& m = thePlacementModel;
-    m.m_studentRows.RemoveAll();
-    m.m_classOf.resize(static_cast<std::size_t>(m.m_nStudentCount));
-    for (int s = 0; s < m.m_nStudentCount; ++s) {
-        m.m_studentRows.Add(s);
-        m.m_classOf[static_cast<std::size_t>(s)] = s % 12;
-    }
-    m.m_classNumbers.RemoveAll();
-    for (int c = 1; c <= 12; ++c)
-        m.m_classNumbers.Add(c);
-}
-
 // Save As of a workbook list writes the class column (its header, an empty text in every row, the classes,
 // bold and red) into the rows held as their text: it holds at most twice what the read of the list held,
 // where rows made trees for their classes held several times that. Each is counted in a child process of
@@ -739,7 +725,7 @@ TEST_F(ExchangeTest, SaveAsOfAWorkbookListHoldsAtMostTwiceWhatItsReadHolds) {
             if (save) {
                 if (ReadExcelList(list) != 0 || thePlacementModel.m_nStudentCount != kStudents)
                     return 1;
-                PlaceEveryStudent();
+                exchange_test::PlaceEveryStudent(12);
             }
             const std::size_t before = counting_heap::LiveBytes();
             counting_heap::ResetPeak();
@@ -783,7 +769,7 @@ TEST_F(ExchangeTest, SaveAsOfAWorkbookListReadsNoRowAgain) {
             counting_heap::CountXmlTrees();
             if (ReadExcelList(list) != 0 || thePlacementModel.m_nStudentCount != students)
                 return 1;
-            PlaceEveryStudent();
+            exchange_test::PlaceEveryStudent(12);
             const std::size_t before = counting_heap::AllocatedBytes();
             const int result = SaveResultAs(nullptr);
             WriteBytes(figure, std::to_string(counting_heap::AllocatedBytes() - before));

@@ -548,7 +548,7 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         throw SpreadsheetError("the file is not a workbook (the package has no workbook part)",
                                sheet::SpreadsheetErrorKind::NotAWorkbook);
     }
-    workbook_ = &LoadPart(workbookName);
+    workbook_ = &LoadPart(workbookName, PartFilter::Kind::Workbook);
     const pugi::xml_node root = workbook_->doc.document_element();
     if (!Is(root, "workbook")) {
         Damaged(workbookName + ": the workbook part is not a workbook");

@@ -23,6 +23,24 @@ bool OnlyAttributes(const std::vector<XmlAttribute>& attributes,
     return true;
 }
 
+// Whether the engine reads an element of a workbook part at depth (its root's children at depth 1) of that
+// local name, or finds others by it: the workbook's own children, and what they hold (its sheets, defined
+// names and views); nothing deeper.
+bool WorkbookReads(int depth, std::string_view local) {
+    static constexpr std::string_view kChildren[] = {"fileVersion",    "fileSharing",
+                                                     "workbookPr",     "workbookProtection",
+                                                     "bookViews",      "sheets",
+                                                     "functionGroups", "externalReferences",
+                                                     "definedNames",   "calcPr",
+                                                     "oleSize",        "customWorkbookViews",
+                                                     "pivotCaches",    "smartTagPr",
+                                                     "smartTagTypes",  "webPublishing",
+                                                     "fileRecoveryPr", "webPublishObjects",
+                                                     "extLst"};
+    return depth == 2 || (depth == 1 && std::find(std::begin(kChildren), std::end(kChildren), local) !=
+                                            std::end(kChildren));
+}
+
 // A row's number, blanks around it allowed as around every number of the format.
 std::optional<int> RowNumber(std::string_view text) {
     text = TrimXmlSpace(text);
@@ -178,6 +196,17 @@ void PartFilter::CloseVerbatim() {
     verbatim_ = false;
     verbatimDepth_ = -1;
     itemsSection_ = false;
+    runDepth_ = -1;
+}
+
+void PartFilter::EndVerbatimElement() {
+    if (kind_ != Kind::Workbook) {
+        CloseVerbatim();
+        return;
+    }
+    // The section stays open for the element's next siblings that are kept as text too.
+    runDepth_ = verbatimDepth_;
+    verbatimDepth_ = -1;
 }
 
 void PartFilter::Text(std::string_view text, std::string_view raw) {
@@ -388,7 +417,21 @@ void PartFilter::StartElement(const XmlName& name, const std::vector<XmlAttribut
         EndText(false);
         CloseVerbatim(); // the items end at the root's first other element
     }
-    if (kind_ != Kind::Other && !verbatim_) {
+    if (runDepth_ >= 0 && depth_ == runDepth_) {
+        // After an element of the workbook kept as text: the section goes on with the next such sibling.
+        if (WorkbookReads(depth_, name.local)) {
+            EndText(false);
+            CloseVerbatim();
+        } else {
+            verbatimDepth_ = depth_;
+            runDepth_ = -1;
+        }
+    }
+    if (kind_ == Kind::Workbook && !verbatim_ && depth_ > 0 && !WorkbookReads(depth_, name.local)) {
+        EndText(false);
+        OpenVerbatim();
+        verbatimDepth_ = depth_;
+    } else if ((kind_ == Kind::Worksheet || kind_ == Kind::SharedStrings) && !verbatim_) {
         if (depth_ == 0) {
             if (kind_ == Kind::Worksheet &&
                 (name.local != "worksheet" || !IsSpreadsheetNamespace(name.uri))) {
@@ -417,7 +460,7 @@ void PartFilter::StartElement(const XmlName& name, const std::vector<XmlAttribut
         if (!empty) {
             ++depth_;
         } else if (verbatim_ && verbatimDepth_ == depth_) {
-            CloseVerbatim();
+            EndVerbatimElement();
         }
         return;
     }
@@ -605,13 +648,13 @@ void PartFilter::EndElement(const XmlName&, std::string_view raw) {
     EndText(true);
     afterStartTag_ = false;
     --depth_;
-    if (itemsSection_ && depth_ == 0) {
-        CloseVerbatim(); // the root's end ends the items
+    if ((itemsSection_ && depth_ == 0) || (runDepth_ >= 0 && depth_ < runDepth_)) {
+        CloseVerbatim(); // the parent's end ends the items, or the workbook's elements kept as text
     }
     if (verbatim_) {
         Keep(raw);
         if (depth_ == verbatimDepth_) {
-            CloseVerbatim();
+            EndVerbatimElement();
         }
         return;
     }

@@ -22,7 +22,9 @@
 // extension, an unprefixed <v> in a cell of a prefixed sheet) is kept with all it holds as its text, in a
 // character data section that begins with kVerbatimMark, and so is each processing instruction of the file
 // among the rows and cells. The items of a shared strings part (si), which the engine reads through
-// SharedStrings and keeps only to write them back, are kept together as their text in one such section. A
+// SharedStrings and keeps only to write them back, are kept together as their text in one such section; so
+// is each element of the workbook part that the engine does not read (an extension's content, an element
+// no version of the format defines), with all it holds. A
 // character data section of the file in such a part is turned into the same
 // text, escaped. Every section in such a tree is thus the filter's own: a worksheet tells runs, plain rows
 // and kept text by their place and kind, never by their text, and a save writes each as what it stands for
@@ -72,6 +74,7 @@ public:
         Other,         // loses its blanks only
         Worksheet,     // thinned as a worksheet, its tree of its own elements only
         SharedStrings, // its tree of its own elements only
+        Workbook,      // its tree of the elements the engine reads (see WorkbookReads), the rest as text
     };
 
     // What the part costs is charged to share in budget. strings: the workbook's shared strings, to tell
@@ -120,6 +123,9 @@ private:
     // Opens and closes a section of text kept as the file spells it.
     void OpenVerbatim();
     void CloseVerbatim();
+    // At the end of the element a section of text began with: closes it, or (in the workbook) leaves it
+    // open for the element's siblings kept as text too.
+    void EndVerbatimElement();
     // Adds the format-only cell at the current row and column to the run, or starts a new run.
     void AddToRun(std::string_view element, std::string_view style);
     // Writes the run held so far, if any.
@@ -159,6 +165,9 @@ private:
     // The section holds the items of a shared strings part (si), from the first to the root's next other
     // element or its end.
     bool itemsSection_ = false;
+    // The depth of the elements of the workbook kept as text whose section is open after the last of them
+    // (-1: none): the next sibling kept as text goes on in it, anything else closes it.
+    int runDepth_ = -1;
     bool cdataAsText_ = false; // in a section of the file that is read as escaped text
     // sheetData: the depth of its element (-1 outside it), and what the open elements inside it are.
     enum class Open { Row, Cell, Value, Other };
