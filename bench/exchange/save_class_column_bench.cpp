@@ -62,21 +62,6 @@ double ProcessorSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// Every student of the loaded list, one a row, placed in turn in one of the classes.
-void PlaceEveryStudent() {
-    PlacementModel& m = thePlacementModel;
-    m.m_studentRows.RemoveAll();
-    m.m_classOf.assign(static_cast<std::size_t>(m.m_nStudentCount), 0);
-    for (int s = 0; s < m.m_nStudentCount; ++s) {
-        m.m_studentRows.Add(s);
-        m.m_classOf[static_cast<std::size_t>(s)] = s % kClasses;
-    }
-    m.m_classNumbers.RemoveAll();
-    for (int c = 1; c <= kClasses; ++c)
-        m.m_classNumbers.Add(c);
-    m.m_nHasResult = 1;
-}
-
 // Times work (on the clock and in processor time), and the peak memory it adds above what the process held
 // before it.
 template <class Work> bool Measure(Figures& figures, Work&& work) {
@@ -113,7 +98,7 @@ void BM_SaveClassColumnThroughSaveAs(benchmark::State& state) {
                 platform::ScopedMessageRecorder messages;
                 if (ReadExcelList(list) != 0 || thePlacementModel.m_nStudentCount != kStudents)
                     return false;
-                PlaceEveryStudent();
+                list_bench::PlaceEveryStudent(kClasses);
                 GetExchangeUi().saveFileDialog = [&](void*, const std::string&, const std::string&,
                                                      const std::string&) { return target; };
                 std::filesystem::remove(target);

@@ -5,12 +5,26 @@
 #include "foundation/config_store.h"
 #include "foundation/runtime_store.h"
 #include "fresh_program.h"
+#include "placement/placement_model.h"
 #include "platform/module_path.h"
 
 namespace exchange_test {
 
 std::string Fixture(const std::string& name) {
     return std::string(VELDRIS_FIXTURES_DIR) + "/exchange/" + name;
+}
+
+void PlaceEveryStudent(int classes) {
+    PlacementModel& m = thePlacementModel;
+    m.m_studentRows.RemoveAll();
+    m.m_classOf.assign(static_cast<std::size_t>(m.m_nStudentCount), 0);
+    for (int s = 0; s < m.m_nStudentCount; ++s) {
+        m.m_studentRows.Add(s);
+        m.m_classOf[static_cast<std::size_t>(s)] = s % classes;
+    }
+    m.m_classNumbers.RemoveAll();
+    for (int c = 1; c <= classes; ++c)
+        m.m_classNumbers.Add(c);
 }
 
 void ExchangeTest::SetUp() {

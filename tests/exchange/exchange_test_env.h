@@ -15,6 +15,8 @@ namespace exchange_test {
 
 // The path of a fixture of tests/fixtures/exchange.
 std::string Fixture(const std::string& name);
+// Every student of the loaded list, one a row, placed in turn in one of classes 1 to classes.
+void PlaceEveryStudent(int classes);
 using test_files::Cp;
 using test_files::ReadBytes;
 using test_files::RunPython;

@@ -707,20 +707,6 @@ void WriteWorkbookList(const std::string& path, int students) {
                                    {{"sharedStrings", "sharedStrings.xml", strings}});
 }
 
-// Every student of the loaded list, one a row, placed in turn in one of classes 1 to 12.
-void PlaceEveryStudent() {
-    PlacementModel& m = thePlacementModel;
-    m.m_studentRows.RemoveAll();
-    m.m_classOf.resize(static_cast<std::size_t>(m.m_nStudentCount));
-    for (int s = 0; s < m.m_nStudentCount; ++s) {
-        m.m_studentRows.Add(s);
-        m.m_classOf[static_cast<std::size_t>(s)] = s % 12;
-    }
-    m.m_classNumbers.RemoveAll();
-    for (int c = 1; c <= 12; ++c)
-        m.m_classNumbers.Add(c);
-}
-
 // Save As of a workbook list writes the class column (its header, an empty text in every row, the classes,
 // bold and red) into the rows held as their text: it holds at most twice what the read of the list held,
 // where rows made trees for their classes held several times that. Each is counted in a child process of
@@ -739,7 +725,7 @@ TEST_F(ExchangeTest, SaveAsOfAWorkbookListHoldsAtMostTwiceWhatItsReadHolds) {
             if (save) {
                 if (ReadExcelList(list) != 0 || thePlacementModel.m_nStudentCount != kStudents)
                     return 1;
-                PlaceEveryStudent();
+                exchange_test::PlaceEveryStudent(12);
             }
             const std::size_t before = counting_heap::LiveBytes();
             counting_heap::ResetPeak();
@@ -764,6 +750,40 @@ TEST_F(ExchangeTest, SaveAsOfAWorkbookListHoldsAtMostTwiceWhatItsReadHolds) {
         EXPECT_TRUE(copy->CellFont(0, row, 9).bold);
         EXPECT_EQ(copy->Cell(0, row, 1).text, "学生" + std::to_string(row));
     }
+}
+
+// Save As writes the class column (the header, an empty text in every row, the classes, bold and red, the
+// column fitted) into each row held as its text from the records the row keeps of its cells, and keeps the
+// records of the text it wrote: no write reads a row again. Counted as the bytes Save As allocates for each
+// row beyond the first 2,000 students, in child processes of their own (each after its own read of the
+// list): some 5 KB a row of eight cells, the rows it writes and their records; reading each row again for
+// each write into it allocates its text and its cells each time, some 25 KB a row.
+TEST_F(ExchangeTest, SaveAsOfAWorkbookListReadsNoRowAgain) {
+    const std::string figure = Path("figure");
+    // The bytes Save As of a list of students allocates in all; 0 when it failed.
+    const auto allocated = [&](int students) {
+        const std::string list = Path("list" + std::to_string(students) + ".xlsx");
+        WriteWorkbookList(list, students);
+        ui.saveAnswer = Path("saved" + std::to_string(students) + ".xlsx");
+        const int ended = RunInChildProcess([&] {
+            counting_heap::CountXmlTrees();
+            if (ReadExcelList(list) != 0 || thePlacementModel.m_nStudentCount != students)
+                return 1;
+            exchange_test::PlaceEveryStudent(12);
+            const std::size_t before = counting_heap::AllocatedBytes();
+            const int result = SaveResultAs(nullptr);
+            WriteBytes(figure, std::to_string(counting_heap::AllocatedBytes() - before));
+            return result == 0 ? 0 : 2;
+        });
+        EXPECT_EQ(ended, 0) << students;
+        return ended == 0 ? std::stoull(ReadBytes(figure)) : 0;
+    };
+    const std::size_t few = allocated(2000);
+    const std::size_t many = allocated(4000);
+    ASSERT_GT(few, 0u);
+    ASSERT_GT(many, few);
+    const std::size_t perRow = (many - few) / 2000;
+    EXPECT_LE(perRow, 10'000u) << "Save As allocated " << perRow << " bytes a row";
 }
 
 } // namespace

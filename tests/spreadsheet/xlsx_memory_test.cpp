@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "counting_heap.h"
 #include "spreadsheet/document/a1_reference.h"
@@ -362,6 +363,83 @@ TEST(XlsxMemory, FormulaCellsCostLittleBesideTheirText) {
 #define VELDRIS_SANITIZED 1
 #endif
 #endif
+
+// Parts whose XML would make the engine hold far more than its bytes: millions of empty elements in the
+// workbook part (which it keeps as their text, as it reads none of them) and in the styles, a tag of half a
+// million namespace declarations (whose names the parser keeps), a million shared strings that a save writes
+// back; and a comment nearly as long as a markup may be, which the parser holds a few times over while it
+// reads it. Each is opened, given a new text and saved, or refused as too large by a message that names its
+// part, and holds at most 4 times its XML and 50 MB meanwhile, counted as what the engine and the parser
+// allocate.
+TEST(XlsxMemory, WhatAPartHoldsIsBoundedByItsXml) {
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string names = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                              "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c></row>";
+    struct Case {
+        const char* what;
+        std::string sheetData;
+        std::string strings;     // the items of the shared strings
+        std::string workbook;    // after the workbook's sheets
+        const char* refusedPart; // null: saved
+        std::string styles;      // the styles part's content, when there is one
+    };
+    std::string declarations;
+    for (int i = 0; i < 500'000; ++i)
+        declarations += " xmlns:n" + std::to_string(i) + "=\"u\"";
+    std::string manyStrings = "<si><t>name</t></si><si><t>张三</t></si>";
+    for (int i = 0; i < 1'000'000; ++i)
+        manyStrings += "<si><t>s" + std::to_string(i) + "</t></si>";
+    std::string emptyElements;
+    for (int i = 0; i < 9'000'000; ++i)
+        emptyElements += "<a/>";
+    const Case cases[] = {
+        {"9 million empty elements in the workbook, kept as their text", names,
+         "<si><t>name</t></si><si><t>张三</t></si>", emptyElements, nullptr, ""},
+        {"9 million empty elements in the styles, each a node", names,
+         "<si><t>name</t></si><si><t>张三</t></si>", "", "xl/styles.xml", emptyElements},
+        {"500,000 namespace declarations on a cell",
+         names + "<row r=\"3\"><c r=\"A3\"" + declarations + "><v>1</v></c></row>",
+         "<si><t>name</t></si><si><t>张三</t></si>", "", "xl/worksheets/sheet1.xml", ""},
+        {"a million shared strings", names, manyStrings, "", nullptr, ""},
+        {"a comment of 15 MiB, within the longest markup read",
+         names + "<!--" + std::string(15u << 20, 'x') + "-->", "<si><t>name</t></si><si><t>张三</t></si>", "",
+         nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = folder / "bounded.xlsx";
+        const std::string sheet =
+            "<worksheet xmlns=\"" + main + "\"><sheetData>" + c.sheetData + "</sheetData></worksheet>";
+        const std::string strings = "<sst xmlns=\"" + main + "\">" + c.strings + "</sst>";
+        std::vector<sheet_test::WorkbookPart> parts = {{"sharedStrings", "sharedStrings.xml", strings}};
+        if (!c.styles.empty())
+            parts.push_back(
+                {"styles", "styles.xml", "<styleSheet xmlns=\"" + main + "\">" + c.styles + "</styleSheet>"});
+        sheet_test::WriteSheetsPackage(
+            path, 1, [&](int) -> const std::string& { return sheet; }, parts, c.workbook);
+        const std::size_t xml = sheet.size() + strings.size() + c.workbook.size() + c.styles.size();
+        const ChildResult result = InChild([&] {
+            const auto doc = sheet::OpenXlsxDocument(path);
+            doc->SetCellText(0, 2, 2, "新的文本");
+            doc->SaveTo(folder / "saved.xlsx");
+            return std::string("saved");
+        });
+        ASSERT_TRUE(WIFEXITED(result.status)) << result.status;
+        EXPECT_EQ(WEXITSTATUS(result.status), 0);
+        if (c.refusedPart != nullptr) {
+            EXPECT_NE(result.text.find(std::string("too large (") + c.refusedPart), std::string::npos)
+                << result.text;
+        } else {
+            EXPECT_EQ(result.text, "saved");
+            const auto back = sheet::OpenXlsxDocument(folder / "saved.xlsx");
+            EXPECT_EQ(back->Cell(0, 2, 2).text, "新的文本");
+            EXPECT_EQ(back->Cell(0, 2, 1).text, "张三");
+        }
+        EXPECT_LE(result.peakBytes, 4 * xml + (50u << 20))
+            << "the engine held up to " << result.peakBytes << " bytes for " << xml << " bytes of XML";
+    }
+}
 
 TEST(XlsxMemory, RunningOutOfMemoryIsAnError) {
 #ifdef VELDRIS_SANITIZED

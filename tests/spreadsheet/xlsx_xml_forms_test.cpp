@@ -11,6 +11,7 @@
 #include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet/document/workbook_document.h"
 #include "spreadsheet/xlsx/xlsx_document.h"
+#include "spreadsheet/xml/xlsx_xml.h"
 #include "spreadsheet/zip/zip_package.h"
 #include "spreadsheet_test_support.h"
 
@@ -350,6 +351,22 @@ TEST(XlsxXmlForms, AnElementInEitherSpreadsheetNamespaceIsThePartsOwn) {
         EXPECT_EQ(rows3, 1u) << saved;
         EXPECT_NE(saved.find(c.keptOnSave), std::string::npos) << saved;
     }
+}
+
+// A part is written node by node without recursion: a tree far deeper than a file may make (the stack of a
+// thread holds some ten thousand frames) is written as it was read.
+TEST(XlsxXmlForms, ATreeOfAnyDepthIsWrittenAsItWasRead) {
+    constexpr int kLevels = 200'000;
+    std::string xml = "<w>";
+    for (int i = 0; i < kLevels; ++i)
+        xml += i % 3 == 0 ? "<a k=\"v\">t" : "<a>";
+    xml += "<b/><!--c--><?p d?>";
+    for (int i = kLevels - 1; i >= 0; --i)
+        xml += i % 3 == 1 ? "</a>u" : "</a>";
+    xml += "</w>";
+    pugi::xml_document doc;
+    sheet::xlsx::ParsePart(doc, xml, "xl/part.xml");
+    EXPECT_EQ(sheet::xlsx::SerializePart(doc), xml);
 }
 
 } // namespace

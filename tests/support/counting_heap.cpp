@@ -14,9 +14,11 @@ namespace {
 
 std::atomic<std::size_t> live{0};
 std::atomic<std::size_t> peak{0};
+std::atomic<std::size_t> allocated{0};
 
 void* Counted(void* block) {
     if (block) {
+        allocated.fetch_add(malloc_usable_size(block));
         const std::size_t now = live.fetch_add(malloc_usable_size(block)) + malloc_usable_size(block);
         std::size_t seen = peak.load();
         while (now > seen && !peak.compare_exchange_weak(seen, now)) {
@@ -76,6 +78,10 @@ std::size_t PeakBytes() {
 
 void ResetPeak() {
     peak.store(live.load());
+}
+
+std::size_t AllocatedBytes() {
+    return allocated.load();
 }
 
 void CountXmlTrees() {

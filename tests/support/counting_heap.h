@@ -14,6 +14,9 @@ std::size_t LiveBytes();
 // The most LiveBytes() reached since the last ResetPeak().
 std::size_t PeakBytes();
 void ResetPeak();
+// Bytes allocated since the program started, freed or not: what a piece of work allocated in all is the
+// difference of two readings.
+std::size_t AllocatedBytes();
 // Sends pugixml's allocations through the count; call before any XML tree of the process exists.
 void CountXmlTrees();
 

@@ -548,7 +548,7 @@ XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
         throw SpreadsheetError("the file is not a workbook (the package has no workbook part)",
                                sheet::SpreadsheetErrorKind::NotAWorkbook);
     }
-    workbook_ = &LoadPart(workbookName);
+    workbook_ = &LoadPart(workbookName, PartFilter::Kind::Workbook);
     const pugi::xml_node root = workbook_->doc.document_element();
     if (!Is(root, "workbook")) {
         Damaged(workbookName + ": the workbook part is not a workbook");
@@ -903,11 +903,10 @@ int XlsxDocument::SharedStringIndex(const std::string& utf8) {
     }
     pugi::xml_node sst = sharedStrings_->doc.document_element();
     if (!plainIndexed_) {
-        int i = 0;
-        for (pugi::xml_node si = Child(sst, "si"); si; si = NextSibling(si, "si"), ++i) {
-            const pugi::xml_node t = Child(si, "t");
-            if (t && !NextSibling(t, "t") && !Child(si, "r")) {
-                plainStrings_.insert(i); // the first of equal texts counts
+        // The part's tree holds its items as their text (see PartFilter): strings_ tells which are plain.
+        for (std::size_t i = 0; i < strings_.Count(); ++i) {
+            if (strings_.Plain(i)) {
+                plainStrings_.insert(static_cast<int>(i)); // the first of equal texts counts
             }
         }
         plainIndexed_ = true;
@@ -916,16 +915,9 @@ int XlsxDocument::SharedStringIndex(const std::string& utf8) {
     if (const auto found = plainStrings_.find(std::string_view(utf8)); found != plainStrings_.end()) {
         index = *found;
     } else {
-        pugi::xml_node last;
-        for (pugi::xml_node node = sst.last_child(); node; node = node.previous_sibling()) {
-            if (Is(node, "si")) {
-                last = node;
-                break;
-            }
-        }
-        pugi::xml_node si = last ? NewChildAfter(sst, "si", last)
-                                 : (Child(sst, "extLst") ? NewChildBefore(sst, "si", Child(sst, "extLst"))
-                                                         : NewChild(sst, "si"));
+        // After the items, which only the part's extensions follow.
+        const pugi::xml_node extensions = Child(sst, "extLst");
+        pugi::xml_node si = extensions ? NewChildBefore(sst, "si", extensions) : NewChild(sst, "si");
         pugi::xml_node t = NewChild(si, "t");
         const std::string encoded = EncodeXString(utf8);
         t.text().set(encoded.c_str());

@@ -23,6 +23,24 @@ bool OnlyAttributes(const std::vector<XmlAttribute>& attributes,
     return true;
 }
 
+// Whether the engine reads an element of a workbook part at depth (its root's children at depth 1) of that
+// local name, or finds others by it: the workbook's own children, and what they hold (its sheets, defined
+// names and views); nothing deeper.
+bool WorkbookReads(int depth, std::string_view local) {
+    static constexpr std::string_view kChildren[] = {"fileVersion",    "fileSharing",
+                                                     "workbookPr",     "workbookProtection",
+                                                     "bookViews",      "sheets",
+                                                     "functionGroups", "externalReferences",
+                                                     "definedNames",   "calcPr",
+                                                     "oleSize",        "customWorkbookViews",
+                                                     "pivotCaches",    "smartTagPr",
+                                                     "smartTagTypes",  "webPublishing",
+                                                     "fileRecoveryPr", "webPublishObjects",
+                                                     "extLst"};
+    return depth == 2 || (depth == 1 && std::find(std::begin(kChildren), std::end(kChildren), local) !=
+                                            std::end(kChildren));
+}
+
 // A row's number, blanks around it allowed as around every number of the format.
 std::optional<int> RowNumber(std::string_view text) {
     text = TrimXmlSpace(text);
@@ -131,8 +149,25 @@ void PartFilter::Damaged(const std::string& what) const {
                            sheet::SpreadsheetErrorKind::Damaged);
 }
 
-void PartFilter::Count(std::size_t nodes) {
-    budget_.ChargeNodes(share_, nodes, partName_);
+void PartFilter::Count(std::size_t nodes, std::size_t attributes) {
+    budget_.ChargeNodes(share_, nodes + attributes, partName_);
+    if (verbatim_ || sheetDataDepth_ >= 0) {
+        return; // text of the section the tree holds as one node; the rows and cells of a sheet
+    }
+    treeBytes_ += kNodeBytes * nodes + kAttributeBytes * attributes;
+    CheckHeld();
+}
+
+void PartFilter::CheckHeld() {
+    // What the part's tree will hold: its text, its nodes and the records of its rows held as text; beside
+    // it the parser's memory.
+    const std::uint64_t held = out_.size() + treeBytes_ + records_.size();
+    stream_.Hold(held);
+    if (held + stream_.ParserBytes() > XmlStream::kHeldPerXmlByte * fed_ + XmlStream::kHeldBeyondXml) {
+        throw SpreadsheetError("the workbook package holds a part that is too large (" + partName_ + ": " +
+                                   XmlStream::MoreThanHeld() + ")",
+                               SpreadsheetErrorKind::TooLarge);
+    }
 }
 
 void PartFilter::Keep(std::string_view text) {
@@ -159,6 +194,18 @@ void PartFilter::OpenVerbatim() {
 void PartFilter::CloseVerbatim() {
     out_.append("]]>");
     verbatim_ = false;
+    verbatimDepth_ = -1;
+    itemsSection_ = false;
+    runDepth_ = -1;
+}
+
+void PartFilter::EndVerbatimElement() {
+    if (kind_ != Kind::Workbook) {
+        CloseVerbatim();
+        return;
+    }
+    // The section stays open for the element's next siblings that are kept as text too.
+    runDepth_ = verbatimDepth_;
     verbatimDepth_ = -1;
 }
 
@@ -344,6 +391,7 @@ void PartFilter::EndPlainRow() {
     }
     out_.insert(start, "<![CDATA[");
     out_.append("]]>");
+    treeBytes_ = rowTreeBytes_ + kNodeBytes; // the row is one node of the tree
     PlainRowFound found;
     found.row = row_;
     found.firstUsed = firstUsed_;
@@ -365,7 +413,25 @@ void PartFilter::StartElement(const XmlName& name, const std::vector<XmlAttribut
                               int declarations, std::string_view raw) {
     const bool empty = raw.size() >= 2 && raw[raw.size() - 2] == '/';
     skipEnd_ = empty;
-    if (kind_ != Kind::Other && !verbatim_) {
+    if (itemsSection_ && depth_ == 1 && !(IsOwnNamespace(ownNamespace_, name.uri) && name.local == "si")) {
+        EndText(false);
+        CloseVerbatim(); // the items end at the root's first other element
+    }
+    if (runDepth_ >= 0 && depth_ == runDepth_) {
+        // After an element of the workbook kept as text: the section goes on with the next such sibling.
+        if (WorkbookReads(depth_, name.local)) {
+            EndText(false);
+            CloseVerbatim();
+        } else {
+            verbatimDepth_ = depth_;
+            runDepth_ = -1;
+        }
+    }
+    if (kind_ == Kind::Workbook && !verbatim_ && depth_ > 0 && !WorkbookReads(depth_, name.local)) {
+        EndText(false);
+        OpenVerbatim();
+        verbatimDepth_ = depth_;
+    } else if ((kind_ == Kind::Worksheet || kind_ == Kind::SharedStrings) && !verbatim_) {
         if (depth_ == 0) {
             if (kind_ == Kind::Worksheet &&
                 (name.local != "worksheet" || !IsSpreadsheetNamespace(name.uri))) {
@@ -379,17 +445,22 @@ void PartFilter::StartElement(const XmlName& name, const std::vector<XmlAttribut
             plainRowStart_.reset();
             OpenVerbatim();
             verbatimDepth_ = depth_;
+        } else if (kind_ == Kind::SharedStrings && depth_ == 1 && name.local == "si") {
+            // The items are kept only to be written back: one section of text holds them all.
+            EndText(false);
+            OpenVerbatim();
+            itemsSection_ = true;
         }
     }
     EndText(false);
     if (verbatim_ || kind_ != Kind::Worksheet) {
-        Count(1 + attributes.size() + static_cast<std::size_t>(declarations));
+        Count(1, attributes.size() + static_cast<std::size_t>(declarations));
         Keep(raw);
         afterStartTag_ = !empty;
         if (!empty) {
             ++depth_;
         } else if (verbatim_ && verbatimDepth_ == depth_) {
-            CloseVerbatim();
+            EndVerbatimElement();
         }
         return;
     }
@@ -473,6 +544,7 @@ void PartFilter::SheetStartTag(const XmlName& name, const std::vector<XmlAttribu
     FlushRun();
     if (isRow && !empty) {
         plainRowStart_ = out_.size();
+        rowTreeBytes_ = treeBytes_;
         plainDepth_ = 1;
         rowOverlong_.reset();
         firstUsed_ = lastUsed_ = rowStrings_ = 0;
@@ -543,7 +615,7 @@ void PartFilter::SheetStartTag(const XmlName& name, const std::vector<XmlAttribu
         }
     }
     // The element and each of its attributes (an injected reference among them).
-    Count(1 + attributes.size() + static_cast<std::size_t>(declarations) + (injected.empty() ? 0 : 1));
+    Count(1, attributes.size() + static_cast<std::size_t>(declarations) + (injected.empty() ? 0 : 1));
     if (withoutReference) {
         Keep(*withoutReference);
     } else if (injected.empty()) {
@@ -576,10 +648,13 @@ void PartFilter::EndElement(const XmlName&, std::string_view raw) {
     EndText(true);
     afterStartTag_ = false;
     --depth_;
+    if ((itemsSection_ && depth_ == 0) || (runDepth_ >= 0 && depth_ < runDepth_)) {
+        CloseVerbatim(); // the parent's end ends the items, or the workbook's elements kept as text
+    }
     if (verbatim_) {
         Keep(raw);
         if (depth_ == verbatimDepth_) {
-            CloseVerbatim();
+            EndVerbatimElement();
         }
         return;
     }

@@ -21,7 +21,11 @@
 // only, matched by namespace and local name, never by prefix: an element of another namespace (an
 // extension, an unprefixed <v> in a cell of a prefixed sheet) is kept with all it holds as its text, in a
 // character data section that begins with kVerbatimMark, and so is each processing instruction of the file
-// among the rows and cells. A character data section of the file in such a part is turned into the same
+// among the rows and cells. The items of a shared strings part (si), which the engine reads through
+// SharedStrings and keeps only to write them back, are kept together as their text in one such section; so
+// is each element of the workbook part that the engine does not read (an extension's content, an element
+// no version of the format defines), with all it holds. A
+// character data section of the file in such a part is turned into the same
 // text, escaped. Every section in such a tree is thus the filter's own: a worksheet tells runs, plain rows
 // and kept text by their place and kind, never by their text, and a save writes each as what it stands for
 // (see AppendNode).
@@ -29,6 +33,15 @@
 // Every byte fed and every node kept (element, attribute, text) is charged to the workbook's budget, so
 // that a workbook beyond it is refused before the rest of it is read; a worksheet is then bounded by its
 // cells, not by its XML, and the workbook by its budget, not by its number of parts.
+//
+// What the tree of a part will hold (its text, a node for each element, attribute and text it keeps as
+// such, and the records of its rows held as text) and the parser's memory may together be at most
+// XmlStream::kHeldPerXmlByte times the XML read so far and XmlStream::kHeldBeyondXml more: a part beyond
+// that (millions of empty elements, each a node several times its bytes) is refused as too large by its
+// name before its tree is built. Elements kept as text (in a section of kVerbatimMark, or as a plain row)
+// cost their bytes and one node for the section. The rows and cells of a worksheet (what sheetData holds)
+// are the list itself and bounded by the workbook's budget of elements instead, so that a list whose rows
+// are trees (its names inline strings, say) reads however many rows it has within that budget.
 #pragma once
 
 #include <cstddef>
@@ -53,11 +66,15 @@ class PartFilter : private XmlSink {
 public:
     // The longest run of blanks kept as the content of an element.
     static constexpr std::size_t kMaxKeptBlanks = 64 << 10;
+    // What a node of a part's tree takes (an element, a text), and an attribute.
+    static constexpr std::uint64_t kNodeBytes = 64;
+    static constexpr std::uint64_t kAttributeBytes = 40;
 
     enum class Kind {
         Other,         // loses its blanks only
         Worksheet,     // thinned as a worksheet, its tree of its own elements only
         SharedStrings, // its tree of its own elements only
+        Workbook,      // its tree of the elements the engine reads (see WorkbookReads), the rest as text
     };
 
     // What the part costs is charged to share in budget. strings: the workbook's shared strings, to tell
@@ -106,11 +123,18 @@ private:
     // Opens and closes a section of text kept as the file spells it.
     void OpenVerbatim();
     void CloseVerbatim();
+    // At the end of the element a section of text began with: closes it, or (in the workbook) leaves it
+    // open for the element's siblings kept as text too.
+    void EndVerbatimElement();
     // Adds the format-only cell at the current row and column to the run, or starts a new run.
     void AddToRun(std::string_view element, std::string_view style);
     // Writes the run held so far, if any.
     void FlushRun();
-    void Count(std::size_t nodes);
+    // Charges nodes (elements, texts, sections, instructions) and attributes kept to the budget, and to
+    // what the tree will hold unless they are kept as text; throws SpreadsheetError (TooLarge) beyond either.
+    void Count(std::size_t nodes, std::size_t attributes = 0);
+    // Throws SpreadsheetError (TooLarge) when the part's tree and the parser would hold more than its bound.
+    void CheckHeld();
     // Wraps the row just ended as a plain row when its text allows.
     void EndPlainRow();
     // Notes what the cell of the plain row just read holds.
@@ -123,6 +147,9 @@ private:
     std::string out_;
     std::uint64_t expected_ = 0; // the part's size as its package says it
     std::uint64_t fed_ = 0;
+    // What the part's nodes will take in its tree (see Count), and took before the row being read.
+    std::uint64_t treeBytes_ = 0;
+    std::uint64_t rowTreeBytes_ = 0;
     WorkbookBudget& budget_;
     WorkbookBudget::Share& share_;
     XmlStream stream_;
@@ -135,6 +162,12 @@ private:
     // instruction), and where its text begins in out_.
     bool verbatim_ = false;
     int verbatimDepth_ = -1;
+    // The section holds the items of a shared strings part (si), from the first to the root's next other
+    // element or its end.
+    bool itemsSection_ = false;
+    // The depth of the elements of the workbook kept as text whose section is open after the last of them
+    // (-1: none): the next sibling kept as text goes on in it, anything else closes it.
+    int runDepth_ = -1;
     bool cdataAsText_ = false; // in a section of the file that is read as escaped text
     // sheetData: the depth of its element (-1 outside it), and what the open elements inside it are.
     enum class Open { Row, Cell, Value, Other };

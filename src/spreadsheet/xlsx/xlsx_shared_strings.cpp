@@ -27,6 +27,11 @@ bool SharedStrings::TooLong(std::size_t index) const {
     return std::binary_search(tooLong_.begin(), tooLong_.end(), static_cast<std::uint32_t>(index));
 }
 
+bool SharedStrings::Plain(std::size_t index) const {
+    return index < ends_.size() && !TooLong(index) &&
+           !std::binary_search(notPlain_.begin(), notPlain_.end(), static_cast<std::uint32_t>(index));
+}
+
 std::size_t SharedStrings::Add(std::string_view utf8) {
     store_.append(utf8);
     ends_.push_back(static_cast<std::uint32_t>(store_.size()));
@@ -58,6 +63,8 @@ void SharedStrings::StartElement(const XmlName& name, const std::vector<XmlAttri
         const bool text =
             own && name.local == "t" && (open_.empty() || (open_.size() == 1 && open_[0] == Open::Run));
         const bool run = own && name.local == "r" && open_.empty();
+        itemTexts_ += text && open_.empty() ? 1 : 0;
+        itemRuns_ += run ? 1 : 0;
         open_.push_back(text ? Open::Text : run ? Open::Run : Open::Other);
     } else if (depth_ == 1 && IsOwnNamespace(ownNamespace_, name.uri) && name.local == "si") {
         inItem_ = true;
@@ -95,6 +102,10 @@ void SharedStrings::EndItem() {
         tooLong_.push_back(index);
         text.clear();
     }
+    if (itemTexts_ != 1 || itemRuns_ != 0) {
+        notPlain_.push_back(index);
+    }
+    itemTexts_ = itemRuns_ = 0;
     Add(text);
     inItem_ = false;
     open_.clear();

@@ -40,6 +40,9 @@ public:
     // The text of item index (empty for one that is too long).
     std::string_view At(std::size_t index) const;
     bool TooLong(std::size_t index) const;
+    // Whether item index is one plain text: a single t and no runs (and not too long), so that a cell given
+    // that text may refer to it.
+    bool Plain(std::size_t index) const;
     // Appends a text (UTF-8, no longer than a cell may hold); returns its index.
     std::size_t Add(std::string_view utf8);
 
@@ -56,6 +59,7 @@ private:
     std::string store_;
     std::vector<std::uint32_t> ends_;    // item i ends at ends_[i] in store_; begins where item i - 1 ends
     std::vector<std::uint32_t> tooLong_; // indices of the items that are too long, ascending
+    std::vector<std::uint32_t> notPlain_; // indices of the items that are not plain, ascending
 
     std::unique_ptr<XmlStream> stream_; // while the part is read
     std::string ownNamespace_;          // of the part's elements, as its root gives it
@@ -66,6 +70,8 @@ private:
     bool inItem_ = false;
     std::string current_; // the current item's text so far
     bool currentTooLong_ = false;
+    int itemTexts_ = 0; // the current item's own t and runs
+    int itemRuns_ = 0;
 };
 
 } // namespace sheet::xlsx

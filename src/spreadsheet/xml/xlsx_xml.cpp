@@ -334,7 +334,11 @@ std::string SerializePart(const pugi::xml_document& doc) {
     return out;
 }
 
-void AppendNode(const pugi::xml_node& node, std::string& out) {
+namespace {
+
+// Writes node, or an element's start tag and its embedded text when it holds children (true): those and its
+// end tag follow.
+bool AppendOpening(const pugi::xml_node& node, std::string& out) {
     switch (node.type()) {
     case pugi::node_element: {
         const std::string_view value = node.value(); // a text the parser embedded in the element
@@ -342,24 +346,24 @@ void AppendNode(const pugi::xml_node& node, std::string& out) {
             out.append("<").append(node.name());
             AppendAttributes(node, out);
             out.append("/>");
-            return;
+            return false;
         }
         AppendStartTag(node, out);
         AppendEscaped(value, 0, out);
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            AppendNode(child, out);
+        if (node.first_child()) {
+            return true;
         }
         AppendEndTag(node, out);
-        return;
+        return false;
     }
     case pugi::node_pcdata:
         AppendEscaped(node.value(), 0, out);
-        return;
+        return false;
     case pugi::node_cdata: {
         std::string_view text = node.value();
         if (!text.empty() && text.front() == kVerbatimMark) {
             out.append(text.substr(1)); // text the filter kept as the file spells it
-            return;
+            return false;
         }
         // A "]]>" in the text ends one section and begins another.
         for (std::size_t end; (end = text.find("]]>")) != std::string_view::npos;
@@ -367,29 +371,54 @@ void AppendNode(const pugi::xml_node& node, std::string& out) {
             out.append("<![CDATA[").append(text.substr(0, end + 2)).append("]]>");
         }
         out.append("<![CDATA[").append(text).append("]]>");
-        return;
+        return false;
     }
     case pugi::node_comment:
         out.append("<!--").append(node.value()).append("-->");
-        return;
+        return false;
     case pugi::node_pi:
         out.append("<?").append(node.name());
         if (*node.value() != '\0') {
             out.append(" ").append(node.value());
         }
         out.append("?>");
-        return;
+        return false;
     case pugi::node_declaration:
         DeclareUtf8(node.parent());
         out.append("<?").append(node.name());
         AppendAttributes(node, out);
         out.append("?>");
-        return;
+        return false;
     case pugi::node_doctype:
         out.append("<!DOCTYPE ").append(node.value()).append(">");
-        return;
+        return false;
     default:
-        return;
+        return false;
+    }
+}
+
+} // namespace
+
+void AppendNode(const pugi::xml_node& node, std::string& out) {
+    // In document order without recursion, which a tree as deep as a file may make would exhaust the stack:
+    // down to the first child, on to the next sibling, up to the parent, whose end tag follows its last child.
+    pugi::xml_node current = node;
+    for (;;) {
+        if (AppendOpening(current, out)) {
+            current = current.first_child();
+            continue;
+        }
+        for (;;) {
+            if (current == node) {
+                return;
+            }
+            if (const pugi::xml_node next = current.next_sibling()) {
+                current = next;
+                break;
+            }
+            current = current.parent();
+            AppendEndTag(current, out);
+        }
     }
 }
 

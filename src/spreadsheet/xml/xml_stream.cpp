@@ -3,7 +3,9 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/codepage.h"
@@ -18,6 +20,11 @@ namespace {
 constexpr char kSeparator = '\x01';
 // What the parser is given at most at once, so that a markup's length is checked often enough.
 constexpr std::size_t kSlice = 1u << 20;
+// What the reading of a part holds beside the parser, its sink and its bytes: the package, the inflater.
+constexpr std::uint64_t kBesideParser = 16u << 20;
+// What the parser holds at most for each byte of the markup it reads: its buffer and a copy of the markup's
+// text, each grown by doubling.
+constexpr std::uint64_t kParserPerMarkupByte = 4;
 
 // Whether expat reads a part in the encoding so named itself (it compares names without regard to case).
 bool ExpatReads(std::string_view encoding) {
@@ -32,6 +39,81 @@ bool ExpatReads(std::string_view encoding) {
     return false;
 }
 
+// What a parser allocates, counted so that it may be bounded: each block carries the account it is charged
+// to and its size before it.
+struct ParserMemory {
+    std::uint64_t used = 0;
+    std::uint64_t limit = 0; // 0: any
+    bool refused = false;    // an allocation beyond the limit was refused
+};
+struct alignas(std::max_align_t) BlockHeader {
+    ParserMemory* account;
+    std::size_t size;
+};
+
+// The account a parser's allocations are charged to while it runs on this thread: expat hands its memory
+// functions no context of their own.
+thread_local ParserMemory* tParserAccount = nullptr;
+
+// Charges the parser that runs while it lives.
+class Charging {
+public:
+    explicit Charging(ParserMemory& account) : previous_(std::exchange(tParserAccount, &account)) {}
+    ~Charging() { tParserAccount = previous_; }
+    Charging(const Charging&) = delete;
+    Charging& operator=(const Charging&) = delete;
+
+private:
+    ParserMemory* previous_;
+};
+
+void* Charged(ParserMemory* account, std::size_t size) {
+    if (account != nullptr && account->limit > 0 && account->used + size > account->limit) {
+        account->refused = true;
+        return nullptr;
+    }
+    void* block = ::operator new(sizeof(BlockHeader) + size, std::nothrow);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    BlockHeader* header = new (block) BlockHeader{account, size};
+    if (account != nullptr) {
+        account->used += size;
+    }
+    return header + 1;
+}
+
+void* ParserMalloc(std::size_t size) {
+    return Charged(tParserAccount, size);
+}
+
+void ParserFree(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    if (header->account != nullptr) {
+        header->account->used -= header->size;
+    }
+    ::operator delete(header);
+}
+
+void* ParserRealloc(void* block, std::size_t size) {
+    if (block == nullptr) {
+        return ParserMalloc(size);
+    }
+    const BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    void* grown = Charged(header->account, size);
+    if (grown == nullptr) {
+        return nullptr; // the block stays as it was
+    }
+    std::memcpy(grown, block, std::min(size, header->size));
+    ParserFree(block);
+    return grown;
+}
+
+constexpr XML_Memory_Handling_Suite kParserMemory = {ParserMalloc, ParserRealloc, ParserFree};
+
 } // namespace
 
 // One expat parser and the events it hands a sink, each with the bytes it was read from: those lie in a
@@ -39,13 +121,18 @@ bool ExpatReads(std::string_view encoding) {
 class ExpatReader {
 public:
     ExpatReader(bool namespaces, const char* encoding) : namespaces_(namespaces) {
-        parser_ = namespaces ? XML_ParserCreateNS(encoding, kSeparator) : XML_ParserCreate(encoding);
+        const Charging charging(memory_);
+        const XML_Char separator[] = {kSeparator, '\0'};
+        parser_ = XML_ParserCreate_MM(encoding, &kParserMemory, namespaces ? separator : nullptr);
         if (parser_ == nullptr) {
             throw std::bad_alloc();
         }
         Install();
     }
-    ~ExpatReader() { XML_ParserFree(parser_); }
+    ~ExpatReader() {
+        const Charging charging(memory_);
+        XML_ParserFree(parser_);
+    }
     ExpatReader(const ExpatReader&) = delete;
     ExpatReader& operator=(const ExpatReader&) = delete;
 
@@ -58,8 +145,14 @@ public:
     }
 
     XML_Status Parse(const char* data, std::size_t size, bool final) {
+        const Charging charging(memory_);
         return XML_Parse(parser_, data, static_cast<int>(size), final ? 1 : 0);
     }
+
+    // What the parser holds allocated; the most it may (0: any), and whether it was refused more.
+    std::uint64_t MemoryUsed() const { return memory_.used; }
+    void LimitMemory(std::uint64_t limit) { memory_.limit = limit; }
+    bool MemoryRefused() const { return memory_.refused; }
 
     // After an error: what the sink threw, and why the reader stopped the parser itself.
     void RethrowSinkError() {
@@ -86,6 +179,16 @@ public:
                                     std::string(what) + " of more than " + std::to_string(maxMarkup >> 20) +
                                     " MiB, more than any spreadsheet program writes)",
                                 SpreadsheetErrorKind::TooLarge);
+    }
+    // The deepest an element may lie below baseDepth (0: any), for the refusal of a deeper one.
+    int maxDepth = 0;
+    SpreadsheetError TooDeep() const {
+        const unsigned long line = static_cast<unsigned long>(XML_GetCurrentLineNumber(parser_));
+        return SpreadsheetError("the workbook package holds a part that is too large (" + partName + ": line " +
+                                    std::to_string(line) + ": elements nested more than " +
+                                    std::to_string(maxDepth) +
+                                    " deep, more than any spreadsheet program writes)",
+                                SpreadsheetErrorKind::TooLarge, XmlPartPlace{partName, line, {}});
     }
     std::uint64_t lastEnd = 0; // where the last event reported ends
     bool started = false; // the sink was handed an event: what the parser was given is no longer read again
@@ -194,6 +297,9 @@ private:
             ++r.topStarts;
         }
         r.Guard([&] {
+            if (r.maxDepth > 0 && r.depth - r.baseDepth > r.maxDepth) {
+                throw r.TooDeep(); // before the sink holds a level more
+            }
             const int specified = XML_GetSpecifiedAttributeCount(r.parser_);
             r.attributes_.clear();
             for (int i = 0; i + 1 < specified; i += 2) {
@@ -401,6 +507,7 @@ private:
         return split;
     }
 
+    ParserMemory memory_; // before the parser, which it outlives
     XML_Parser parser_ = nullptr;
     bool namespaces_ = false;
     std::string lastUri_;
@@ -435,6 +542,15 @@ void XmlStream::UnknownEncoding(const std::string& encoding) const {
 
 void XmlStream::TooLong(std::string_view what) const {
     throw reader_->TooLong(what);
+}
+
+std::string XmlStream::MoreThanHeld() {
+    return "reading it would take more memory than " + std::to_string(kHeldPerXmlByte) +
+           " times its XML and " + std::to_string(kHeldBeyondXml >> 20) + " MB";
+}
+
+std::uint64_t XmlStream::ParserBytes() const {
+    return reader_ != nullptr ? reader_->MemoryUsed() : 0;
 }
 
 unsigned long XmlStream::NextLine() const {
@@ -486,6 +602,7 @@ void XmlStream::StartReader(const char* told) {
     reader_->utf8Given = told != nullptr;
     reader_->partName = partName_;
     reader_->maxMarkup = kMaxMarkupBytes;
+    reader_->maxDepth = kMaxDepth;
 }
 
 void XmlStream::Append(std::string_view bytes) {
@@ -613,6 +730,15 @@ void XmlStream::Parse(bool final) {
         Damaged(NextLine(), "it ends within a character of its encoding");
     }
     const std::uint64_t end = base_ + buffer_.size();
+    // The parser may hold what is left of the part's bound beside what the sink holds of it, the bytes it
+    // is given from (twice, as they grow) and the reading of the package (kBesideParser); and at least what
+    // it takes for the markup it reads, which it holds a few times over (its buffer, a value's copy), so
+    // that a markup of any length it may hold is read.
+    const std::uint64_t bound = kHeldPerXmlByte * end + kHeldBeyondXml;
+    const std::uint64_t beside = held_ + 2 * buffer_.size() + kBesideParser;
+    const std::uint64_t markup = end - std::min(end, processed_);
+    reader_->LimitMemory(
+        std::max(bound - std::min(bound - 1, beside), kParserPerMarkupByte * markup + kBesideParser));
     reader_->SetWindow(buffer_, base_);
     const char* data = buffer_.data() + (given_ - base_);
     const std::size_t size = end - given_;
@@ -626,6 +752,12 @@ void XmlStream::Parse(bool final) {
             return;
         }
         const unsigned long line = XML_GetCurrentLineNumber(reader_->Parser());
+        if (reader_->MemoryRefused()) {
+            CheckLengths(); // a markup longer than any the part may hold is told as such
+            throw SpreadsheetError("the workbook package holds a part that is too large (" + partName_ +
+                                       ": line " + std::to_string(line) + ": " + MoreThanHeld() + ")",
+                                   SpreadsheetErrorKind::TooLarge, XmlPartPlace{partName_, line, {}});
+        }
         if (!reader_->Refusal().empty()) {
             Damaged(line, reader_->Refusal());
         }
@@ -661,6 +793,13 @@ void XmlStream::CheckLengths() {
     while (!held.empty() &&
            (held.front() == ' ' || held.front() == '\t' || held.front() == '\r' || held.front() == '\n')) {
         held.remove_prefix(1);
+    }
+    if (!held.starts_with("<")) {
+        // Within a markup whose beginning an event reported (a document type's literal): told by that.
+        const std::size_t open = std::string_view(buffer_).substr(0, from - base_).rfind('<');
+        if (open != std::string_view::npos) {
+            held = std::string_view(buffer_).substr(open);
+        }
     }
     TooLong(held.starts_with("<!--")        ? "a comment"
             : held.starts_with("<![CDATA[") ? "a character data section"
@@ -716,8 +855,9 @@ bool ReadWith(ElementParser& parser, std::string_view element, XmlSink& sink) {
         if (error) {
             std::rethrow_exception(error);
         }
-    } else if (!whole || element.size() > ElementParser::kLargeElement) {
-        parser.Start();
+    } else if (!whole || element.size() > ElementParser::kLargeElement ||
+               reader.MemoryUsed() > ElementParser::kLargeElement) {
+        parser.Start(); // also when it keeps much of the names it has read
     }
     return whole;
 }

@@ -13,6 +13,16 @@
 //   230 KB): the part is refused by name before it is read on. Expat looks at an unfinished markup again
 //   each time it is given more of it, so a markup that grows is given to it in pieces at least as large as
 //   what it holds already: each byte is looked at a bounded number of times however the part is cut.
+// - The parser's memory is counted (what expat allocates goes through the engine's allocator): beside what
+//   the sink holds of the part, it may be at most kHeldPerXmlByte times the part's XML read so far and
+//   kHeldBeyondXml more. A part beyond that (a tag of hundreds of thousands of namespace declarations or
+//   attributes, whose names expat keeps) is refused (TooLarge), naming the part and the line.
+// - Elements nested more than kMaxDepth deep are refused (TooLarge), naming the part and the line of the
+//   start tag that goes beyond it. What spreadsheet programs write nests some ten levels at most (a
+//   worksheet's extension of conditional formats: worksheet, extLst, ext, conditionalFormattings,
+//   conditionalFormatting, cfRule, dataBar, cfvo, f), and libxml2 and XmlLite refuse anything deeper than
+//   256 by default: a file beyond that is made to be deep, and every reader of a tree (a save writes it
+//   node by node) then holds a bounded depth, whatever the file sets.
 // - The bytes handed on are UTF-8 whatever the file's encoding, and the declaration handed on says so. Expat
 //   itself reads UTF-8, ISO-8859-1 and US-ASCII. A part in UTF-16 (told by its byte order mark or its first
 //   character) is made UTF-8 before expat reads it, and so is one whose declaration names another encoding
@@ -100,6 +110,14 @@ class XmlTranscoder;
 class XmlStream {
 public:
     static constexpr std::size_t kMaxMarkupBytes = 16u << 20;
+    // The deepest an element may lie, the root element being at depth 1.
+    static constexpr int kMaxDepth = 256;
+    // What the reading of a part may hold, the parser's memory and what the sink holds of it (see Hold)
+    // together: kHeldPerXmlByte bytes for each byte of XML given so far, and kHeldBeyondXml more.
+    static constexpr std::uint64_t kHeldPerXmlByte = 4;
+    static constexpr std::uint64_t kHeldBeyondXml = 50ull << 20;
+    // The end of the message of a part refused for it: "reading it would take more memory than ...".
+    static std::string MoreThanHeld();
 
     // partName: the part's name, for a message about it.
     XmlStream(std::string partName, XmlSink& sink);
@@ -109,10 +127,15 @@ public:
 
     // Takes the next piece of the part and hands on the events it completes. Throws SpreadsheetError
     // (Damaged) for XML that is not well-formed, (UnknownEncoding) for a part in an encoding it cannot read
-    // and (TooLarge) for a markup too long to read, and passes on what the sink throws.
+    // and (TooLarge) for a markup too long to read or elements nested too deep, and passes on what the sink
+    // throws.
     void Feed(std::string_view bytes);
     // Ends the part: the rest is read, and a part that ends before its root element does is refused.
     void Finish();
+    // What the sink holds of the part now, which the parser may not hold beside the bound; and what the
+    // parser holds.
+    void Hold(std::uint64_t bytes) { held_ = bytes; }
+    std::uint64_t ParserBytes() const;
 
 private:
     enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be, Transcoded };
@@ -144,6 +167,7 @@ private:
     std::uint64_t base_ = 0;
     std::uint64_t given_ = 0;     // how much the parser was given
     std::uint64_t processed_ = 0; // and read (the rest it holds: a markup not ended yet)
+    std::uint64_t held_ = 0;      // by the sink (see Hold)
 };
 
 // Reads one element held as its text (a row of a worksheet) at a time, with one parser a thread keeps for
