@@ -427,8 +427,10 @@ PendingUpdateResult FinishPendingUpdate(const PendingUpdateActions& actions) {
     // there to be installed (the program that the download started may not have taken the lock yet). Only a
     // start that holds the lock removes anything.
     if (recovery.kind == Recovery::None) {
+        // A folder that could not be locked is one that another start removed meanwhile, once it had
+        // finished what was cut short: this process's own file may be the one that start replaced.
         if (!lock.Locked())
-            return PendingUpdateResult::Continue;
+            return goOn();
         const DownloadState download = ReadDownloadState(updateDir);
         if (download == DownloadState::InProgress ||
             (download == DownloadState::Downloaded && FileExists(updateDir + exeName)))
