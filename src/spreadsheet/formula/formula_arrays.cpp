@@ -26,7 +26,7 @@ void CalculationBudget::Spend(long long items) {
 void ItemBudget::Spend(long long items) {
     SpendAgain(items);
     if (calculation_ != nullptr) {
-        calculation_->Spend(items);
+        calculation_->SpendOnArray(items);
     }
 }
 

@@ -24,6 +24,16 @@ public:
     explicit CalculationBudget(long long limit) : limit_(limit) {}
     // Throws NotComputable once the items spent pass the limit.
     void Spend(long long items);
+    // Spends the items of an array made: those of an array of more than kLargeArrayItems each count
+    // kLargeArrayWeight times, as each costs memory that the allocator maps anew for the array (its pages
+    // touched for the first time): measured through the reader, an item of an array of two million costs
+    // some 30 times what an item of an array of 20,000 does.
+    void SpendOnArray(long long items) {
+        Spend(items > kLargeArrayItems ? items * kLargeArrayWeight : items);
+    }
+
+    static constexpr long long kLargeArrayItems = 1 << 19;
+    static constexpr long long kLargeArrayWeight = 32;
     bool Exhausted() const { return spent_ > limit_; }
     long long Spent() const { return spent_; }
     // Starts a new calculation (after the workbook's cells changed).

@@ -180,8 +180,9 @@ public:
         if (found == shared_.end()) {
             return nullptr;
         }
-        budget_.Spend(found->second->result.partRows *
-                      static_cast<long long>(found->second->result.partColumns));
+        // Its items are copied for the formula that takes it.
+        budget_.SpendOnArray(found->second->result.partRows *
+                             static_cast<long long>(found->second->result.partColumns));
         return found->second;
     }
 

@@ -67,7 +67,7 @@ public:
 // What a list's formulas cost grows with the square of the list where every row reads the whole list
 // (a dense rank, a SUMPRODUCT over the list in each row); past this budget, the formulas not yet computed
 // are not computed, as for any formula the calculator declines.
-inline constexpr long long kMaxCalculationItems = 300'000'000;
+inline constexpr long long kMaxCalculationItems = 200'000'000;
 
 // Computes formulas on demand, each once; a formula that refers to another pending formula computes
 // that one first. What many formulas of a calculation share is made once: the cells of an area, an
