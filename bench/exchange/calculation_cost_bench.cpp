@@ -25,21 +25,14 @@
 #include "list_bench_support.h"
 #include "placement/placement_model.h"
 #include "platform/message_recorder.h"
+#include "sheet_cells.h"
 #include "spreadsheet/document/a1_reference.h"
-#include "spreadsheet/xml/xlsx_xml.h"
 #include "spreadsheet_test_support.h"
 
 namespace {
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    sheet::xlsx::AppendEscaped(text, 0, out);
-    return out;
-}
-
-std::string InlineText(const std::string& ref, const std::string& text) {
-    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
-}
+using bench_cells::Escaped;
+using bench_cells::Text;
 
 const std::string kCalculateOnLoad = "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>";
 
@@ -53,19 +46,20 @@ std::string ListXml(int students, const std::string& heading,
                     const std::function<std::string(const std::string&, int)>& extra) {
     std::string xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                       "<sheetData><row r=\"1\">" +
-                      InlineText("A1", "姓名") + InlineText("B1", "性别") + InlineText("C1", "总分") +
-                      InlineText("D1", heading) + "</row>";
+                      Text("A1", "姓名") + Text("B1", "性别") + Text("C1", "总分") + Text("D1", heading) +
+                      "</row>";
     for (int row = 2; row <= students + 1; ++row) {
         const std::string r = std::to_string(row);
-        xml += "<row r=\"" + r + "\">" + InlineText("A" + r, "学生" + r) +
-               InlineText("B" + r, row % 2 ? "男" : "女") + "<c r=\"C" + r + "\"><v>" +
-               std::to_string(static_cast<int>(Score(row))) + "</v></c>" + extra(r, row) + "</row>";
+        xml += "<row r=\"" + r + "\">" + Text("A" + r, "学生" + r) + Text("B" + r, row % 2 ? "男" : "女") +
+               "<c r=\"C" + r + "\"><v>" + std::to_string(static_cast<int>(Score(row))) + "</v></c>" +
+               extra(r, row) + "</row>";
     }
     return xml + "</sheetData></worksheet>";
 }
 
+// The formula of a row's column D.
 std::string Formula(const std::string& r, const std::string& formula) {
-    return "<c r=\"D" + r + "\"><f>" + Escaped(formula) + "</f></c>";
+    return bench_cells::Formula("D" + r, formula);
 }
 
 // The list column of the formulas (column D: data column 3, after the row number and the exclusion mark).

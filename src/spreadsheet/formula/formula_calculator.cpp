@@ -24,7 +24,7 @@ using formula::AreaValues;
 
 // Areas of at least this many cells are kept once read, so that a column that every row's RANK or
 // COUNTIF reads is read once; all kept areas together hold at most kMaxKeptCells cells, and so do the
-// indexes of areas (RangeIndex) together.
+// indexes of areas (RangeIndex) together, and the results of array formulas kept for their ranges.
 constexpr long long kKeepAreaCells = 64;
 constexpr long long kMaxKeptCells = 1'000'000;
 
@@ -234,6 +234,7 @@ private:
         shared_.clear();
         sharedBytes_ = 0;
         arrayResults_.clear();
+        arrayCells_ = 0;
         budget_.Reset();
     }
 
@@ -266,9 +267,16 @@ private:
                     formula::EvaluateArrayFormula(parsed, *this, cell.row, cell.column);
                 CellValue value = formula::ArrayFormulaItem(array.result, anchor->row, anchor->column,
                                                             cell.row, cell.column);
-                if (array.samePlaceEverywhere && missing_.empty()) {
+                // Kept for the other cells of the range: a range of several cells gives an array of several
+                // items, or has cells other than its first.
+                const bool several =
+                    array.result.ItemCount() > 1 || cell.row != anchor->row || cell.column != anchor->column;
+                const long long cells = std::max(1LL, static_cast<long long>(array.result.items.size()));
+                if (array.samePlaceEverywhere && missing_.empty() && several &&
+                    arrayCells_ + cells <= kMaxKeptCells) {
                     arrayResults_.emplace(anchorKey,
                                           std::make_shared<const formula::Operand>(std::move(array.result)));
+                    arrayCells_ += cells;
                 }
                 return value;
             }
@@ -347,6 +355,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const formula::SharedCall>> shared_;
     long long sharedBytes_ = 0;
     std::unordered_map<CellKey, std::shared_ptr<const formula::Operand>> arrayResults_; // by anchor
+    long long arrayCells_ = 0; // the items they hold (one at least for each)
     formula::CalculationBudget budget_;
     std::vector<std::string> sheetNames_;
 };
