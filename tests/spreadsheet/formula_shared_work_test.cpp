@@ -10,8 +10,10 @@
 
 #include "cell_values.h"
 #include "memory_workbook.h"
+#include "spreadsheet/document/workbook_document.h"
 #include "spreadsheet/formula/formula_arrays.h"
 #include "spreadsheet/formula/formula_calculator.h"
+#include "spreadsheet_test_support.h"
 
 namespace {
 
@@ -210,6 +212,40 @@ TEST(FormulaSharedWork, SharedResultsAreThoseOfTheSameCellsAndValues) {
     calculator.Forget([](int sheet, int, int column) { return sheet == 0 && column >= 5; });
     check(0, changed);
     check(1, otherScore);
+}
+
+// A list whose formulas count the class column, read, then given its classes as the program writes them
+// before a save: the index of the column and the counts made of it during the read are made again of the
+// classes written.
+TEST(FormulaSharedWork, WhatWasMadeOfACellIsMadeAgainOnceTheProgramWritesIt) {
+    std::string xml =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    const std::string classes = "$E$2:$E$" + std::to_string(kStudents + 1);
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        xml +=
+            "<row r=\"" + r + "\"><c r=\"C" + r + "\"><v>" + std::to_string(row) + "</v></c><c r=\"D" + r +
+            "\"><f>COUNTIF(" + classes + ",E" + r + ")</f></c>" +
+            (row == 2 ? "<c r=\"F2\"><f>SUMPRODUCT(COUNTIF(" + classes + "," + classes + "))</f></c>" : "") +
+            "</row>";
+    }
+    xml += "</sheetData></worksheet>";
+    sheet_test::TempFolder folder;
+    const std::string path = folder / "list.xlsx";
+    sheet_test::WriteSheetsPackage(path, 1, [&](int) -> const std::string& { return xml; });
+    const auto doc = sheet::OpenXlsxDocument(path);
+    // No class yet: an empty criterion counts the cells that hold 0, of which there are none.
+    EXPECT_TRUE(Same(doc->Cell(0, 2, 4), N(0)));
+    EXPECT_TRUE(Same(doc->Cell(0, 2, 6), N(0)));
+    constexpr int kClasses = 4;
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        doc->SetCellNumber(0, row, 5, row % kClasses + 1);
+    }
+    constexpr int kSize = kStudents / kClasses;
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        ASSERT_TRUE(Same(doc->Cell(0, row, 4), N(kSize))) << row;
+    }
+    EXPECT_TRUE(Same(doc->Cell(0, 2, 6), N(kStudents * kSize)));
 }
 
 // LARGE, SMALL, MEDIAN and RANK over a range read its numbers sorted, as they read them one by one:

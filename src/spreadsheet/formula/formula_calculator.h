@@ -66,7 +66,11 @@ public:
 // time a function asks for them), the items of the arrays they make and fold, one for each formula.
 // What a list's formulas cost grows with the square of the list where every row reads the whole list
 // (a dense rank, a SUMPRODUCT over the list in each row); past this budget, the formulas not yet computed
-// are not computed, as for any formula the calculator declines.
+// are not computed, as for any formula the calculator declines. Chosen from the reads of such lists
+// through the program's reader (bench/exchange/calculation_cost_bench.cpp) on one core of the shared build
+// machine: their items cost 10 to 25 ns each (the items of arrays of millions weighted as
+// CalculationBudget::SpendOnArray says), so that 200 million take some 2 to 5 s, while the lists schools
+// keep (the dense rank of 3,000 students: some 55 million) stay well within it.
 inline constexpr long long kMaxCalculationItems = 200'000'000;
 
 // Computes formulas on demand, each once; a formula that refers to another pending formula computes
