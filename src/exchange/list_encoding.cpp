@@ -146,9 +146,8 @@ std::string Utf8ToListText(ListTextForm form, std::string_view utf8) {
     }
 }
 
-std::string ListTextToCodePage(std::string bytes, bool& keptLost) {
+std::string ListTextToCodePage(std::string bytes, ListTextForm form, bool& keptLost) {
     keptLost = false;
-    const ListTextForm form = DetectListTextForm(bytes);
     // A GBK list may hold what GB18030 reads beyond GBK: such characters are told as a UTF-8 list's are.
     if (form == ListTextForm::CodePage)
         return platform::CodePageFileTextKeepingLost(std::move(bytes), platform::kSystemCodePage, &keptLost);

@@ -17,11 +17,12 @@ bool HasUtf16Mark(std::string_view bytes);
 std::string ListTextToUtf8(ListTextForm form, std::string bytes);
 // UTF-8 text in the list's own form, byte-order mark included, for a form other than CodePage.
 std::string Utf8ToListText(ListTextForm form, std::string_view utf8);
-// The list's text in the system code page; bytes are given up, so that a large list is not held twice
-// longer than needed. A character of a UTF-8 or UTF-16 list that the code page lacks becomes the four-byte
-// form of its code point (platform::Utf8ToCodePageKeepingLost), and so does one that GB18030 reads beyond
-// GBK in a list in the code page (platform::CodePageFileTextKeepingLost); keptLost tells whether one did:
-// the reader tells such cells and keeps "?" for each form. What cannot be read as text in the list's own
-// encoding (a byte that starts no UTF-8 character, an unpaired UTF-16 surrogate, an odd last byte of
-// UTF-16) becomes a zero byte, as a zero byte of the file stays one, so that the reader can tell its row.
-std::string ListTextToCodePage(std::string bytes, bool& keptLost);
+// The list's text in the system code page, read in form (DetectListTextForm of bytes); bytes are given up, so
+// that a large list is not held twice longer than needed. A character of a UTF-8 or UTF-16 list that the code
+// page lacks becomes the four-byte form of its code point (platform::Utf8ToCodePageKeepingLost), and so does
+// one that GB18030 reads beyond GBK in a list in the code page (platform::CodePageFileTextKeepingLost);
+// keptLost tells whether one did: the reader tells such cells and keeps "?" for each form. What cannot be
+// read as text in the list's own encoding (a byte that starts no UTF-8 character, an unpaired UTF-16
+// surrogate, an odd last byte of UTF-16) becomes a zero byte, as a zero byte of the file stays one, so that
+// the reader can tell its row.
+std::string ListTextToCodePage(std::string bytes, ListTextForm form, bool& keptLost);

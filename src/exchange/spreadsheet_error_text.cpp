@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/mbcs.h"
 #include "spreadsheet/document/workbook_save.h"
+#include "spreadsheet/formula/formula_shown.h"
 
 namespace {
 
@@ -47,10 +48,11 @@ std::string Filled(const char* key, std::initializer_list<std::string> values) {
 }
 
 // The message that names a cell: the text's "%s" take the sheet, the cell and (for a formula that cannot be
-// computed) the formula in turn, each in the system code page.
+// computed) the formula in turn (as the spreadsheet program shows it), each in the system code page.
 std::string CellMessage(const char* key, const sheet::FormulaCellInfo& where) {
-    return Filled(key, {platform::Utf8ToCodePage(where.sheet), where.cell,
-                        platform::Utf8ToCodePage(ShownFormula(where.formula))});
+    return Filled(key,
+                  {platform::Utf8ToCodePage(where.sheet), where.cell,
+                   platform::Utf8ToCodePage(ShownFormula(sheet::formula::FormulaAsShown(where.formula)))});
 }
 
 // The line after the message of a part that the engine could not read: the part and the encoding it could

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 #include "exchange/delimited_scan.h"
 #include "exchange/exchange_ui.h"
 #include "exchange/list_copy.h"
 #include "exchange/list_encoding.h"
+#include "exchange/list_encoding_hint.h"
 #include "exchange/list_file.h"
 #include "exchange/list_read_finish.h"
 #include "exchange/list_rules.h"
@@ -55,6 +57,41 @@ void ShowPathMessage(const char* key, const std::string& path) {
     ShowReaderMessage(text);
 }
 
+// The message of a list in another encoding than it is read in (%f) that seems to be in encoding (%e), with
+// its lines (%r) where given; the path goes in last, so that nothing of it is taken for a placeholder.
+void ShowOtherEncodingMessage(const char* key, const std::string& path, ListEncoding readIn,
+                              ListEncoding encoding, const std::string& lines = std::string()) {
+    std::string text = TranslateText(key);
+    platform::MbcsReplaceAll(text, "%e", ListEncodingName(encoding));
+    platform::MbcsReplaceAll(text, "%f", ListEncodingName(readIn));
+    platform::MbcsReplaceAll(text, "%r", lines);
+    platform::MbcsReplaceAll(text, "%s", path);
+    ShowReaderMessage(text);
+}
+
+// A list whose column names were not found: when its first line names them in another encoding, the user
+// is told so (true). The list's bytes are read once more: the reader gave up its own for its text.
+bool ToldHeaderInOtherEncoding(const std::string& path, ListEncoding readIn, char delimiter) {
+    std::string bytes;
+    int error = 0;
+    if (ReadListFile(path, bytes, error) != 0)
+        return false;
+    const std::optional<ListEncoding> encoding = HeaderEncoding(bytes, readIn, delimiter);
+    if (encoding)
+        ShowOtherEncodingMessage(textstore::kHeaderInOtherEncodingKey, path, readIn, *encoding);
+    return encoding.has_value();
+}
+
+// A list put together from files in two encodings: its lines in the other are named.
+void TellLinesInOtherEncoding(const std::string& path, ListEncoding readIn, const OtherEncodingLines& other) {
+    std::string lines;
+    for (const int line : other.lines)
+        lines += (lines.empty() ? "" : ",") + IntToText(line);
+    if (other.more)
+        lines += "...";
+    ShowOtherEncodingMessage(textstore::kLinesInOtherEncodingKey, path, readIn, other.encoding, lines);
+}
+
 } // namespace
 
 int ReadTextList(const std::string& path) {
@@ -67,6 +104,10 @@ int ReadTextList(const std::string& path) {
     // Characters of a UTF-8 or UTF-16 list that the code page cannot hold are kept as four-byte forms
     // until their fields are taken.
     bool keptLost = false;
+    ListEncoding readIn = ListEncoding::Utf8;
+    // Lines that are not of the list's encoding are rows told as unreadable, or read as other characters than
+    // they hold: where they are all of one other encoding, the list is told by it once its header is read.
+    std::optional<OtherEncodingLines> otherLines;
     {
         std::string bytes;
         int error = 0;
@@ -81,8 +122,12 @@ int ReadTextList(const std::string& path) {
             ShowReaderMessage(TranslateText(kReadFailedKey) + path + "\r\n" + FileReadErrorText(error));
             return -1;
         }
-        if (read == 0)
-            text = ListTextToCodePage(std::move(bytes), keptLost);
+        if (read == 0) {
+            const ListTextForm form = DetectListTextForm(bytes);
+            readIn = ListEncodingOf(form);
+            otherLines = LinesInOtherEncoding(bytes, readIn);
+            text = ListTextToCodePage(std::move(bytes), form, keptLost);
+        }
     }
     // A file that does not exist, is empty, or holds a byte-order mark alone.
     if (text.empty()) {
@@ -121,15 +166,24 @@ int ReadTextList(const std::string& path) {
             field = ShowLostCharacters(text, field, state, 1, state.ColumnCount(), -1);
         state.AddHeaderCell(field);
     }
-    // Column names that cannot be read would give the columns roles by chance.
+    // Column names that cannot be read would give the columns roles by chance. Where they are not found, the
+    // list may be in another encoding than it is read in, and is told by it.
     if (headerUnreadable) {
-        ShowPathMessage(kHeaderUnreadableKey, path);
+        std::string().swap(text);
+        if (!ToldHeaderInOtherEncoding(path, readIn, delimiter))
+            ShowPathMessage(kHeaderUnreadableKey, path);
         return -1;
     }
     while (state.ColumnCount() < columnCount)
         state.AddHeaderCell(std::string_view());
     if (!state.HasRequiredColumns()) {
-        ShowReaderMessage(RequiredColumnsMessage(kTextMustIncludeKey));
+        std::string().swap(text);
+        if (!ToldHeaderInOtherEncoding(path, readIn, delimiter))
+            ShowReaderMessage(RequiredColumnsMessage(kTextMustIncludeKey));
+        return -1;
+    }
+    if (otherLines) {
+        TellLinesInOtherEncoding(path, readIn, *otherLines);
         return -1;
     }
 

@@ -25,6 +25,7 @@
 #include "platform/codepage.h"
 #include "shell/model/cell_rows.h"
 #include "spreadsheet/document/workbook_document.h"
+#include "spreadsheet/formula/formula_shown.h"
 
 namespace workbook_walk {
 
@@ -99,7 +100,8 @@ inline bool HoldsValue(const VARIANT& value) {
 // The value of a cell of a data row. A formula the engine cannot compute reads, in a column that no role
 // of the header takes, as its own text ("=" and the formula, also where another cell's formula stops it),
 // which no column of scores takes; in a column with a role its value is needed, and the read stops with
-// the message that names the formula that cannot be computed.
+// the message that names the formula that cannot be computed. Formulas show as the spreadsheet program shows
+// them (FormulaAsShown).
 template <class Family>
 VARIANT DataCellValue(typename Family::Range& cells, long row, long column, const CListReadState& state) {
     try {
@@ -108,7 +110,8 @@ VARIANT DataCellValue(typename Family::Range& cells, long row, long column, cons
         if (error.Kind() != sheet::SpreadsheetErrorKind::FormulaNotComputed ||
             error.AskedFormula() == nullptr || state.HasRole(static_cast<int>(column - 1)))
             throw;
-        return VariantText("=" + platform::Utf8ToCodePage(*error.AskedFormula()));
+        return VariantText("=" +
+                           platform::Utf8ToCodePage(sheet::formula::FormulaAsShown(*error.AskedFormula())));
     }
 }
 

@@ -25,5 +25,5 @@ int WriteIniString(const std::string& file, const std::string& section, const st
 // GetPrivateProfileSectionKeys), so every key listed is one whose value they read: lines end in LF or CR
 // LF, a header may have blanks around it or in its brackets, a comment line starts with ";" after any
 // blanks, and the section ends at the next header line. A key is the text before its line's first "=",
-// blanks kept; lines without "=" or with a blank key give none.
+// blanks around it trimmed as the value lookup trims them; lines without "=" or with a blank key give none.
 int GetIniSectionKeys(const std::string& file, const std::string& section, CTextList& keys);

@@ -1,6 +1,8 @@
 #include "platform/atomic_file.h"
 
+#include "platform/file_mode.h"
 #include "platform/fs_path.h"
+#include "platform/new_name.h"
 #include "platform/write_access.h"
 
 #include <cerrno>
@@ -236,15 +238,9 @@ public:
             placed_ = error == 0;
             return error;
         }
-        if (renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-            placed_ = true;
-            return 0;
-        }
-        if (errno != EINVAL && errno != ENOSYS)
-            return errno;
-        // A file system that cannot rename without replacing: a second name; the temporary one goes with
-        // the object.
-        return link(path_.c_str(), target.c_str()) == 0 ? 0 : errno;
+        const int error = RenameWithoutReplacing(path_, target);
+        placed_ = error == 0;
+        return error;
     }
 
 private:
@@ -296,8 +292,8 @@ FileWriteResult WriteThroughTemporary(const Target& target, const FileContentWri
         return Failure(Step::Create, error);
     if (owner)
         KeepOwner(temp.Descriptor(), *owner);
-    if (fchmod(temp.Descriptor(), mode) != 0)
-        return Failure(Step::Create, errno);
+    if (const int error = SetNewFileMode(temp.Descriptor(), mode))
+        return Failure(Step::Create, error);
     if (const int error = write(temp.Descriptor()))
         return Failure(Step::Write, error);
     if (fsync(temp.Descriptor()) != 0)

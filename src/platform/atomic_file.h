@@ -7,10 +7,12 @@
 // file behind. A symbolic link is written through: its target gets the content in the target's folder
 // and the link stays a link (a link whose target is missing creates it where it points, when that folder
 // exists; links that lead in a circle fail with ELOOP). The permissions of an existing file are kept; a
-// new file gets those the process's mask allows. The owner and group of an existing file are kept as far
-// as the process may set them (the superuser both; an owner a group it belongs to); what it may not set
-// becomes the process's own, as for a new file, and the write goes on. Other hard-linked names of a
-// replaced file keep its old content: the new content is a new file. Only a regular file is replaced.
+// new file gets those the process's mask allows. On a file system that cannot change modes (SetNewFileMode,
+// file_mode.h) the file keeps the mode the system gives it, and the write goes on. The owner and group of an
+// existing file are kept as far as the process may set them (the superuser both; an owner a group it belongs
+// to); what it may not set becomes the process's own, as for a new file, and the write goes on. Other
+// hard-linked names of a replaced file keep its old content: the new content is a new file. Only a regular
+// file is replaced.
 //
 // A process that dies while writing (killed, a crash, SIGXFSZ, a power cut) leaves no partial file the
 // user sees: where the file system makes unnamed files (O_TMPFILE: ext4, xfs, btrfs, tmpfs, ...) the
@@ -71,10 +73,10 @@ struct FileOwner {
     gid_t group = 0;
 };
 
-// Writes a new file at the path (file-system path, no link followed) with the permission bits `mode` and,
-// as far as the process may set them, the owner and group `owner` (else the process's own), through a
-// temporary file as above; it takes the name only while nothing stands there, else the result is EEXIST
-// at the Replace step and the existing entry is untouched.
+// Writes a new file at the path (file-system path, no link followed) with the permission bits `mode` (as
+// far as the file system can set them) and, as far as the process may set them, the owner and group `owner`
+// (else the process's own), through a temporary file as above; it takes the name only while nothing stands
+// there, else the result is EEXIST at the Replace step and the existing entry is untouched.
 FileWriteResult CreateNewFile(const std::string& fileSystemPath, const FileContentWriter& write,
                               unsigned mode, std::optional<FileOwner> owner = std::nullopt);
 

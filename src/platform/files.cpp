@@ -2,8 +2,10 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_copy.h"
+#include "platform/file_mode.h"
 #include "platform/file_read_open.h"
 #include "platform/fs_path.h"
+#include "platform/new_name.h"
 #include "platform/write_access.h"
 
 #include <algorithm>
@@ -158,28 +160,7 @@ bool RenameReplace(const std::string& from, const std::string& to) {
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-    std::string src = ToFileSystemPath(from);
-    std::string dst = ToFileSystemPath(to);
-    if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // The file system cannot rename without replacing: a hard link fails when the target exists.
-    struct stat st;
-    if (lstat(src.c_str(), &st) != 0)
-        return false;
-    if (!S_ISDIR(st.st_mode)) {
-        if (link(src.c_str(), dst.c_str()) != 0)
-            return false;
-        if (unlink(src.c_str()) != 0) {
-            unlink(dst.c_str());
-            return false;
-        }
-        return true;
-    }
-    if (lstat(dst.c_str(), &st) == 0)
-        return false;
-    return rename(src.c_str(), dst.c_str()) == 0;
+    return RenameWithoutReplacing(ToFileSystemPath(from), ToFileSystemPath(to)) == 0;
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {
@@ -214,17 +195,15 @@ bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExist
         close(in);
         return false;
     }
-    bool ok = fchmod(out, st.st_mode & 07777) == 0 && CopyContent(in, out) == 0;
+    bool ok = SetNewFileMode(out, st.st_mode & 07777) == 0 && CopyContent(in, out) == 0;
     close(in);
     ok = close(out) == 0 && ok;
-    if (ok) {
-        if (failIfExists)
-            ok = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0 ||
-                 ((errno == EINVAL || errno == ENOSYS) && link(temp.c_str(), dst.c_str()) == 0);
-        else
-            ok = rename(temp.c_str(), dst.c_str()) == 0;
-    }
-    unlink(temp.c_str()); // after a link the temporary name is still there; after a rename it is gone
+    if (ok && failIfExists)
+        ok = RenameWithoutReplacing(temp, dst) == 0;
+    else if (ok)
+        ok = rename(temp.c_str(), dst.c_str()) == 0;
+    if (!ok)
+        unlink(temp.c_str());
     return ok;
 }
 

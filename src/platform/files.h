@@ -63,8 +63,8 @@ bool FlushFolder(const std::string& folder);
 
 // Copies the bytes and permissions of the regular file `from` (opened as OpenFile reads) to `to` through a
 // temporary file beside `to` that is then renamed into place, so a reader (or a running program) of the old
-// `to` keeps its old file. With failIfExists nothing is done when `to` exists. False when anything fails;
-// `to` is then unchanged.
+// `to` keeps its old file. The permissions go as far as the file system keeps them (file_mode.h). With
+// failIfExists nothing is done when `to` exists. False when anything fails; `to` is then unchanged.
 bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists);
 
 // Deletes a file (not a folder); true on success.

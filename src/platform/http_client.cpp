@@ -41,10 +41,12 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 }
 
 // Follows the header blocks of the answer (one for each interim answer and redirect): an answer whose last
-// header block never reached its empty line broke off, however the connection ended.
+// header block never reached its empty line broke off, however the connection ended. A header line is
+// activity for the idle limit as a body byte is; the progress counts only body bytes.
 std::size_t WatchHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
+    transfer->lastActivity = Clock::now();
     const std::string_view line(data, bytes);
     if (line.starts_with("HTTP/")) {
         transfer->sawStatusLine = true;

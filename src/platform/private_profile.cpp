@@ -172,9 +172,8 @@ std::vector<std::string> GetPrivateProfileSectionKeys(const std::string& section
         if (SectionName(line))
             break;
         const std::optional<Entry> entry = EntryOf(line);
-        const std::size_t eq = FindEquals(line);
-        if (entry && !entry->key.empty() && eq != kNotFound)
-            keys.emplace_back(line.substr(0, eq));
+        if (entry && !entry->key.empty() && FindEquals(line) != kNotFound)
+            keys.emplace_back(entry->key);
     }
     return keys;
 }

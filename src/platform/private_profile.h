@@ -35,9 +35,9 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 
 // The keys of section in file, in file order, found as GetPrivateProfileString finds them: the first
 // section whose header names the section, up to the next header line; every entry line (no comment, no
-// header) whose key is not blank and that holds "=" gives its text before the first "=", as the line
-// holds it (blanks kept: they are trimmed when the key is looked up). A key that stands twice is listed
-// twice. None when the file or the section is missing.
+// header) whose key is not blank and that holds "=" gives its text before the first "=" with the blanks
+// around it trimmed, the key as the lookup reads it. A key that stands twice is listed twice. None when the
+// file or the section is missing.
 std::vector<std::string> GetPrivateProfileSectionKeys(const std::string& section, const std::string& file);
 
 // Writes key=value into section of file. False when the file cannot be written, or when a name or the value

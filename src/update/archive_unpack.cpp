@@ -2,6 +2,7 @@
 
 #include "foundation/text_store/update.h"
 #include "platform/atomic_file.h"
+#include "platform/file_mode.h"
 #include "platform/files.h"
 #include "platform/fs_path.h"
 #include "platform/mbcs.h"
@@ -159,8 +160,11 @@ UnpackResult ExtractCurrent(void* zip, const unz_file_info64& info, const std::s
         result = UnpackResult::ReadError;
     if (result != UnpackResult::Ok)
         return fail(result);
-    if (fchmod(fd, EntryMode(isProgram)) != 0 || fsync(fd) != 0) {
-        errorNumber = errno;
+    int error = platform::SetNewFileMode(fd, EntryMode(isProgram));
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (error != 0) {
+        errorNumber = error;
         return fail(UnpackResult::WriteError);
     }
     SetEntryTime(fd, info);

@@ -24,6 +24,6 @@ struct UnpackReport {
 // name is refused before anything is written. Each file is written to a temporary name beside its target
 // and renamed over it once complete, so a failure leaves an older file of that name as it was.
 // Modification times come from the entries; the file named programName gets mode 0755, every other file
-// 0644, whatever the archive stores.
+// 0644, whatever the archive stores, where the file system can set modes (platform/file_mode.h).
 UnpackReport UnpackUpdateArchive(const std::string& archivePath, const std::string& folder,
                                  const std::string& programName);

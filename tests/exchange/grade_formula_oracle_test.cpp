@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "automation_workbook.h"
@@ -24,6 +25,7 @@
 #include "exchange_test_env.h"
 #include "placement/placement_model.h"
 #include "platform/codepage.h"
+#include "spreadsheet/formula/formula_dates.h"
 #include "spreadsheet/zip/zip_package.h"
 
 namespace {
@@ -31,8 +33,6 @@ namespace {
 using exchange_test::Cp;
 using exchange_test::ExchangeTest;
 using exchange_test::Fixture;
-
-using GradeFormulaOracle = ExchangeTest;
 
 constexpr int kStudents = 60;
 
@@ -42,12 +42,16 @@ struct Expected {
     std::string note;
 };
 
-// "sheet!cell" -> the value LibreOffice computed (or the one the note gives instead).
+// "sheet!cell" -> the value LibreOffice computed (or the one the note gives instead). The formulas are
+// computed on the day LibreOffice took as TODAY.
 std::map<std::string, Expected> ReadExpected() {
     std::ifstream in(Fixture("grade_formulas_expected.tsv"));
     std::map<std::string, Expected> expected;
     std::string line;
+    constexpr std::string_view kToday = "# today\t";
     while (std::getline(in, line)) {
+        if (line.starts_with(kToday))
+            sheet::formula::SetLocalDateForTesting(std::stod(line.substr(kToday.size())));
         if (line.empty() || line[0] == '#')
             continue;
         std::vector<std::string> fields;
@@ -174,6 +178,15 @@ void ExpectNoMismatch(const std::map<std::string, std::vector<Mismatch>>& mismat
     }
 }
 
+// Each test computes TODAY on the fixture's day, and the tests after it on the system's.
+class GradeFormulaOracle : public ExchangeTest {
+protected:
+    void TearDown() override {
+        sheet::formula::SetLocalDateForTesting(std::nullopt);
+        ExchangeTest::TearDown();
+    }
+};
+
 TEST_F(GradeFormulaOracle, AListWrittenWithoutResultsReadsAsTheSpreadsheetComputesIt) {
     const std::map<std::string, Expected> expected = ReadExpected();
     ASSERT_GT(expected.size(), 2000u);
@@ -203,8 +216,8 @@ TEST_F(GradeFormulaOracle, TheProgramsCopyOfTheSavedListReadsAsTheSpreadsheetCom
     EXPECT_NE(zip.Read(zip.Find("xl/workbook.xml")).find("calcId=\"0\""), std::string::npos)
         << "the copy asks to be calculated on load";
 
-    // The class column follows the list's last column (AT, the 46th).
-    constexpr long kClassColumn = 47;
+    // The class column follows the list's last column (CB, the 80th).
+    constexpr long kClassColumn = 81;
     ExpectNoMismatch(Compare(copy, expected, kClassColumn));
 }
 

@@ -89,17 +89,17 @@ TEST(SpreadsheetErrorText, AFormulaThatCannotBeComputedIsNamed) {
          platform::kCodePageGbk,
          {"第%s表", "AB12", "FOO(1)"},
          "工作表“第%s表”的单元格AB12中的公式无法计算:\r\n=FOO(1)\r\n"
-         "请先用电子表格程序(如Excel或WPS)打开这份名单并保存,然后再读取."},
+         "请先用电子表格程序(如WPS Office、LibreOffice或Excel)打开这份名单并保存,然后再读取."},
         {"0404",
          platform::kCodePageBig5,
          {"成績", "C3", "'班級 信息'!A1+X"},
          "工作表「成績」的儲存格C3中的公式無法計算:\r\n='班級 信息'!A1+X\r\n"
-         "請先用試算表程式(如Excel或WPS)開啟這份名單並儲存,然後再讀取."},
+         "請先用試算表程式(如WPS Office、LibreOffice或Excel)開啟這份名單並儲存,然後再讀取."},
         {"0804",
          platform::kCodePageGbk,
          {"S", "A1", longFormula},
          "工作表“S”的单元格A1中的公式无法计算:\r\n=" + longFormula.substr(0, 199) +
-             "...\r\n请先用电子表格程序(如Excel或WPS)打开这份名单并保存,然后再读取."},
+             "...\r\n请先用电子表格程序(如WPS Office、LibreOffice或Excel)打开这份名单并保存,然后再读取."},
     };
     for (const auto& c : cases) {
         UseLanguage(c.langId);

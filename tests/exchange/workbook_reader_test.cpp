@@ -167,10 +167,10 @@ TEST_F(WorkbookReader, AFormulaThatCannotBeComputedStopsTheReadInBothCodePages) 
     } modes[] = {
         {"0804", platform::kCodePageGbk, "students_gbk.csv", "成绩表", "性别", "总分",
          "读取文件失败:\r\n工作表“成绩表”的单元格E3中的公式无法计算:\r\n=BIANBAN.SCORE(C3)\r\n"
-         "请先用电子表格程序(如Excel或WPS)打开这份名单并保存,然后再读取."},
+         "请先用电子表格程序(如WPS Office、LibreOffice或Excel)打开这份名单并保存,然后再读取."},
         {"0404", platform::kCodePageBig5, "students_big5.txt", "成績表", "性別", "總分",
          "讀取檔案失敗:\r\n工作表「成績表」的儲存格E3中的公式無法計算:\r\n=BIANBAN.SCORE(C3)\r\n"
-         "請先用試算表程式(如Excel或WPS)開啟這份名單並儲存,然後再讀取."},
+         "請先用試算表程式(如WPS Office、LibreOffice或Excel)開啟這份名單並儲存,然後再讀取."},
     };
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.langId);

@@ -58,7 +58,8 @@ TEST_F(XlsFormulaReader, AFormulaThatCannotBeComputedStopsTheReadAndKeepsThePrev
         EXPECT_EQ(MessageTexts(),
                   (std::vector<std::string>{
                       Cp("读取文件失败:\r\n工作表“成绩表”的单元格E3中的公式无法计算:\r\n=") + formula +
-                      Cp("\r\n请先用电子表格程序(如Excel或WPS)打开这份名单并保存,然后再读取.")}));
+                      Cp("\r\n请先用电子表格程序(如WPS "
+                         "Office、LibreOffice或Excel)打开这份名单并保存,然后再读取.")}));
         EXPECT_EQ(thePlacementModel.m_nStudentCount, 3); // the previous list
         EXPECT_EQ(RuntimeValue("ExcelCopy", "", false), copy);
         EXPECT_EQ(ReadBytes(path), bytes);

@@ -64,8 +64,9 @@ TEST_F(XlsxFormulaReader, AFormulaThatCannotBeComputedReadsAsItsTextInAColumnWit
     const CResultTable& list = GetResultList();
     ASSERT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.GetItemText(0, 5), "170"); // columns 0 and 1 hold the row number and the marker
-    EXPECT_EQ(list.GetItemText(0, 6), Cp("=_xlfn.XLOOKUP(C2,班级!A:A,班级!B:B)"));
-    EXPECT_EQ(list.GetItemText(1, 6), Cp("=_xlfn.XLOOKUP(C3,班级!A:A,班级!B:B)"));
+    // As the spreadsheet program shows them, without the file's prefix of newer functions.
+    EXPECT_EQ(list.GetItemText(0, 6), Cp("=XLOOKUP(C2,班级!A:A,班级!B:B)"));
+    EXPECT_EQ(list.GetItemText(1, 6), Cp("=XLOOKUP(C3,班级!A:A,班级!B:B)"));
     EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
 }
 
@@ -75,16 +76,17 @@ TEST_F(XlsxFormulaReader, AFormulaThatCannotBeComputedInAColumnWithARoleStopsThe
     ASSERT_EQ(RunPython(kMakeList, {path, "total"}), "");
     ui.sheetAnswer = 0;
     EXPECT_EQ(ReadExcelList(path), -1);
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
-                                  Cp("读取文件失败:\r\n工作表“名单”的单元格D2中的公式无法计算:\r\n"
-                                     "=_xlfn.XLOOKUP(C2,班级!A:A,班级!A:A)\r\n"
-                                     "请先用电子表格程序(如Excel或WPS)打开这份名单并保存,然后再读取.")}));
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{
+                  Cp("读取文件失败:\r\n工作表“名单”的单元格D2中的公式无法计算:\r\n"
+                     "=XLOOKUP(C2,班级!A:A,班级!A:A)\r\n"
+                     "请先用电子表格程序(如WPS Office、LibreOffice或Excel)打开这份名单并保存,然后再读取.")}));
     EXPECT_EQ(thePlacementModel.m_nStudentCount, 0);
 }
 
 // Each formula that cannot be computed shows its own text, also where what stops it is another cell's
 // formula: D2 and E2 read each other, and C2 adds up the whole sheet, in which stand the others and a
-// formula the engine does not compute (D4).
+// formula the engine does not compute (D4, a newer function as the file names it).
 TEST_F(XlsxFormulaReader, AFormulaThatCannotBeComputedShowsItsOwnText) {
     const std::string path = Path("circle.xlsx");
     ASSERT_EQ(RunPython("import sys, openpyxl\n"
@@ -93,7 +95,7 @@ TEST_F(XlsxFormulaReader, AFormulaThatCannotBeComputedShowsItsOwnText) {
                         "ws.append(['姓名', '性别', '合计', '甲', '乙'])\n"
                         "ws.append(['张三', '男', '=SUM(INDIRECT(\"A1:XFD1048576\"))', '=E2', '=D2'])\n"
                         "ws.append(['李四', '女', 1, 2, 3])\n"
-                        "ws.append(['王五', '男', 4, '=_xlfn.ZHUANHUAN(1)', 6])\n"
+                        "ws.append(['王五', '男', 4, '=_xlfn._xlws.ZHUANHUAN(\"_xlfn.1\")', 6])\n"
                         "wb.save(sys.argv[1])\n",
                         {path}),
               "");
@@ -104,7 +106,38 @@ TEST_F(XlsxFormulaReader, AFormulaThatCannotBeComputedShowsItsOwnText) {
     EXPECT_EQ(list.GetItemText(0, 4), "=SUM(INDIRECT(\"A1:XFD1048576\"))");
     EXPECT_EQ(list.GetItemText(0, 5), "=E2");
     EXPECT_EQ(list.GetItemText(0, 6), "=D2");
-    EXPECT_EQ(list.GetItemText(2, 5), "=_xlfn.ZHUANHUAN(1)");
+    EXPECT_EQ(list.GetItemText(2, 5), "=ZHUANHUAN(\"_xlfn.1\")"); // shown without the file's prefixes
+}
+
+// A list written by a script whose columns with a role hold functions of newer sheets: the sex from the ID
+// number by IFS, the total by QUARTILE (the largest and the least score of two). Every student is read.
+TEST_F(XlsxFormulaReader, FunctionsOfNewerSheetsInColumnsWithARoleAreComputed) {
+    const std::string path = Path("newer.xlsx");
+    ASSERT_EQ(
+        RunPython("import sys, openpyxl\n"
+                  "wb = openpyxl.Workbook()\n"
+                  "ws = wb.active\n"
+                  "ws.append(['姓名', '身份证号', '性别', '语文', '数学', '总分'])\n"
+                  "rows = [('张三', '110105200803151234', 80, 90), ('李四', '110105200901022345', 70, 60),\n"
+                  "        ('王五', '11010520100101301X', 75, 85)]\n"
+                  "for i, r in enumerate(rows, start=2):\n"
+                  "    ws.append([r[0], r[1], '=_xlfn.IFS(MOD(MID(B%d,17,1),2)=1,\"男\",TRUE,\"女\")' % i,\n"
+                  "               r[2], r[3], '=QUARTILE(D%d:E%d,4)+_xlfn.QUARTILE.INC(D%d:E%d,0)' % (i, i, "
+                  "i, i)])\n"
+                  "wb.save(sys.argv[1])\n",
+                  {path}),
+        "");
+    ASSERT_EQ(ReadExcelList(path), 0);
+    EXPECT_TRUE(MessageTexts().empty());
+    ASSERT_EQ(thePlacementModel.m_nStudentCount, 3);
+    const CResultTable& list = GetResultList();
+    // Columns 0 and 1 hold the row number and the marker.
+    EXPECT_EQ(list.GetItemText(0, 4), Cp("男"));
+    EXPECT_EQ(list.GetItemText(1, 4), Cp("女"));
+    EXPECT_EQ(list.GetItemText(2, 4), Cp("男"));
+    EXPECT_EQ(list.GetItemText(0, 7), "170");
+    EXPECT_EQ(list.GetItemText(1, 7), "130");
+    EXPECT_EQ(list.GetItemText(2, 7), "160");
 }
 
 TEST_F(XlsxFormulaReader, TheProgramsOwnCopyReadsWithTheResultsTheListHeld) {

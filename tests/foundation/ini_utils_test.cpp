@@ -56,7 +56,7 @@ TEST_F(IniUtilsTest, GetIniSectionKeysFollowsItsOwnGrammar) {
     keys.Add("stale");
     EXPECT_EQ(GetIniSectionKeys(ini_, "setup", keys), 2);
     EXPECT_EQ(keys.GetAt(0), "a");
-    EXPECT_EQ(keys.GetAt(1), " d ");
+    EXPECT_EQ(keys.GetAt(1), "d");
     EXPECT_EQ(GetIniSectionKeys(ini_, "next", keys), 1);
     EXPECT_EQ(keys.GetAt(0), "e");
 }
@@ -78,6 +78,8 @@ TEST_F(IniUtilsTest, GetIniSectionKeysReadsHeadersAndSectionsAsTheIniReaderDoes)
         {"[S]\r\n  ;c=2\r\nk=1\r\n", {"k"}},
         {"[T]\r\nt=3\r\n[S]\r\nk=1\r\n [s] \r\nj=2\r\n", {"k"}},
         {"[S]\r\n =1\r\nk=1\r\n", {"k"}},
+        // Blanks around a key are not part of it, as the value lookup does not count them either.
+        {"[S]\r\nk = 1\r\n\tj\t=2\r\n  i=3\r\n", {"k", "j", "i"}},
         {"[S\r\nk=1\r\n", {"k"}},
         {"[Sx]\r\nk=1\r\n", {}},
         // Line ends of either kind, mixed too, as Linux editors and the ini reader take them; a CR alone

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if (form != ListTextForm::CodePage)
         Utf8ToListText(form, ListTextToUtf8(form, bytes));
     bool keptLost = false;
-    const std::string text = ListTextToCodePage(bytes, keptLost);
+    const std::string text = ListTextToCodePage(bytes, form, keptLost);
 
     CTextTable table;
     const int columns = table.ParseDelimitedText(text, delimiter, false);

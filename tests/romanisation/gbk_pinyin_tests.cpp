@@ -144,12 +144,15 @@ TEST_F(GbkCustomPinyinFile, LongerWordsApplyFirstAndOnlyAtCharacterBoundaries) {
     EXPECT_EQ(converter.Convert(Gbk("李")), "Li");
 }
 
-TEST_F(GbkCustomPinyinFile, BlankBeforeEqualsBelongsToTheWordAndEmptyValuesGiveNoEntry) {
-    WriteCustomFile("[自定义拼音]\r\n曾 =Zeng\r\n李=\r\n王=   ");
+// Blanks around "=" are not part of the word, as they are not part of the key whose reading is read.
+TEST_F(GbkCustomPinyinFile, BlanksAroundEqualsLeaveTheWordAndEmptyValuesGiveNoEntry) {
+    WriteCustomFile("[自定义拼音]\r\n曾 =Zeng\r\n单 = Shan\r\n\t重\t=\tChong\r\n李=\r\n王=   ");
     const CGbkPinyinConverter converter(folder.Dir(), 1);
-    EXPECT_EQ(converter.GetCustomWords().GetCount(), 1);
-    EXPECT_EQ(converter.Convert(Gbk("曾 明")), "Zeng" + std::string("Ming"));
-    EXPECT_EQ(converter.Convert(Gbk("曾明")), "CengMing");
+    ASSERT_EQ(converter.GetCustomWords().GetCount(), 3);
+    EXPECT_EQ(converter.GetCustomWords().GetWord(1), Gbk("单"));
+    EXPECT_EQ(converter.Convert(Gbk("曾明")), "ZengMing");
+    EXPECT_EQ(converter.Convert(Gbk("曾 明")), "Zeng Ming");
+    EXPECT_EQ(converter.Convert(Gbk("单重")), "ShanChong");
     EXPECT_EQ(converter.Convert(Gbk("李王")), "LiWang");
 }
 

@@ -13,6 +13,7 @@
 #include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet/formula/formula_arrays.h"
 #include "spreadsheet/formula/formula_calculator.h"
+#include "spreadsheet/formula/formula_dates.h"
 #include "spreadsheet/formula/formula_names.h"
 #include "spreadsheet/formula/formula_value.h"
 
@@ -588,22 +589,47 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
-TEST(FormulaCalculator, ComputesEachKindOfFormula) {
-    for (const Case& c : Cases()) {
-        MemoryWorkbook book = ScoreBook();
-        book.Formula(0, c.cell, c.formula);
-        sheet::FormulaCalculator calculator(book);
-        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(c.cell);
-        CellValue value;
-        try {
-            value = calculator.Value(0, at->row, at->column);
-        } catch (const sheet::SpreadsheetError& e) {
-            ADD_FAILURE() << c.formula << ": " << e.what();
-            continue;
-        }
-        EXPECT_TRUE(Same(value, c.expected))
-            << c.formula << " gives " << Show(value) << ", expected " << Show(c.expected);
+// A formula computed at a cell of sheet 0 of the book; a formula it cannot compute fails the test.
+CellValue ComputedAt(MemoryWorkbook& book, const char* cell, const std::string& formula) {
+    book.Formula(0, cell, formula);
+    sheet::FormulaCalculator calculator(book);
+    const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cell);
+    try {
+        return calculator.Value(0, at->row, at->column);
+    } catch (const sheet::SpreadsheetError& e) {
+        ADD_FAILURE() << formula << ": " << e.what();
+        return CellValue{};
     }
+}
+
+// Each cell of an array formula's range (on sheet 0 of the book) reads as expected.
+void ExpectArrayFormulaCells(MemoryWorkbook& book, const std::string& range, const std::string& formula,
+                             const std::vector<std::pair<const char*, CellValue>>& cells) {
+    book.ArrayFormula(0, range, formula);
+    sheet::FormulaCalculator calculator(book);
+    for (const auto& [cell, expected] : cells) {
+        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cell);
+        try {
+            const CellValue value = calculator.Value(0, at->row, at->column);
+            EXPECT_TRUE(Same(value, expected)) << formula << " in " << cell << " gives " << Show(value);
+        } catch (const sheet::SpreadsheetError& e) {
+            ADD_FAILURE() << formula << " in " << cell << ": " << e.what();
+        }
+    }
+}
+
+// Each case computed in a book as make() makes it.
+template <class Make> void ExpectCases(const Case* first, const Case* last, Make make) {
+    for (const Case* c = first; c != last; ++c) {
+        MemoryWorkbook book = make();
+        const CellValue value = ComputedAt(book, c->cell, c->formula);
+        EXPECT_TRUE(Same(value, c->expected))
+            << c->formula << " gives " << Show(value) << ", expected " << Show(c->expected);
+    }
+}
+
+TEST(FormulaCalculator, ComputesEachKindOfFormula) {
+    ExpectCases(Cases().data(), Cases().data() + Cases().size(), ScoreBook);
 }
 
 // An array formula computes its expression in an array context, and each cell of its range shows the item at
@@ -634,17 +660,7 @@ TEST(FormulaCalculator, ArrayFormulasGiveEachCellOfTheirRangeItsItem) {
     };
     for (const auto& c : cases) {
         MemoryWorkbook book = ScoreBook();
-        book.ArrayFormula(0, c.range, c.formula);
-        sheet::FormulaCalculator calculator(book);
-        for (const auto& [cell, expected] : c.cells) {
-            const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cell);
-            try {
-                const CellValue value = calculator.Value(0, at->row, at->column);
-                EXPECT_TRUE(Same(value, expected)) << c.formula << " in " << cell << " gives " << Show(value);
-            } catch (const sheet::SpreadsheetError& e) {
-                ADD_FAILURE() << c.formula << " in " << cell << ": " << e.what();
-            }
-        }
+        ExpectArrayFormulaCells(book, c.range, c.formula, c.cells);
     }
 }
 
@@ -942,6 +958,226 @@ TEST(FormulaCalculator, WholeColumnRanksCostTheRowsInUse) {
     // Each SUMPRODUCT rank visits the 3,001 rows in use three times (the comparison, the product and the
     // sum), far from the column's million rows.
     EXPECT_LE(sheet::formula::ItemsVisited() - visited, 4LL * (kRows + 1) * kRows);
+}
+
+// ScoreBook with a column of tied totals: G2:G7 = 90, 85, 85, 85, 70 and a text; and I2:I4.
+MemoryWorkbook TiedBook() {
+    MemoryWorkbook book = ScoreBook();
+    book.Value(0, "G2", N(90));
+    book.Value(0, "G3", N(85));
+    book.Value(0, "G4", N(85));
+    book.Value(0, "G5", N(85));
+    book.Value(0, "G6", N(70));
+    book.Value(0, "G7", T("缺考"));
+    // Two totals alike to 15 digits, as 65.6 + 31.8 + 64 and 161.4 add up.
+    book.Value(0, "I2", N(65.6 + 31.8 + 64));
+    book.Value(0, "I3", N(161.4));
+    book.Value(0, "I4", N(170));
+    return book;
+}
+
+// The functions newer grade sheets use: dates of ID numbers, ranks and statistics, choices and texts,
+// by their names with and without the prefix a newer spreadsheet program writes. Worked out by hand from
+// ScoreBook's cells (B2:B5 = 85, 92, 78, 60) and TiedBook's G column, or as the spreadsheet program's
+// documentation gives them.
+TEST(FormulaCalculator, ComputesTheFunctionsOfNewerGradeSheets) {
+    const Case cases[] = {
+        // Dates: serial numbers from 1 January 1900, which holds a 29 February.
+        {"DATE(2024,9,1)", N(45536)},
+        {"DATE(1900,1,1)", N(1)},
+        {"DATE(1900,2,29)", N(60)},
+        {"DATE(1900,3,1)", N(61)},
+        {"DATE(1900,1,0)", N(0)},
+        {"DATE(24,9,1)", N(9011)}, // 1924: a year below 1900 counts from 1900
+        {"DATE(2024,13,1)", N(45658)},
+        {"DATE(2024,3,0)", N(45351)},
+        {"DATE(2024.9,9.9,1.9)", N(45536)},
+        {"DATE(\"2024\",9,1)", N(45536)},
+        {"DATE(9999,12,31)", N(2958465)},
+        {"DATE(9999,12,32)", E(kNum)},
+        {"DATE(10000,1,1)", E(kNum)},
+        {"DATE(-1,1,1)", E(kNum)},
+        {"DATE(1900,1,-1)", E(kNum)},
+        {"DATE(\"x\",1,1)", E(kValue)},
+        {"DATE(2024,F2,1)", E(kNA)},
+        {"YEAR(45536)", N(2024)},
+        {"MONTH(45536)", N(9)},
+        {"DAY(45536.75)", N(1)},
+        {"YEAR(\"2024-09-01\")", N(2024)},
+        {"MONTH(60)", N(2)},
+        {"DAY(60)", N(29)},
+        {"DAY(59)", N(28)},
+        {"DAY(61)", N(1)},
+        {"YEAR(0)", N(1900)},
+        {"DAY(0)", N(0)},
+        {"YEAR(-1)", E(kNum)},
+        {"YEAR(2958466)", E(kNum)},
+        {"MONTH(\"abc\")", E(kValue)},
+        {"DAY(F2)", E(kNA)},
+        // The birth date of an ID number (等级!F7: 2008-02-29).
+        {"DATE(MID(等级!F7,7,4),MID(等级!F7,11,2),MID(等级!F7,13,2))", N(39507)},
+        {"MONTH(--TEXT(MID(等级!F7,7,8),\"0-00-00\"))", N(2)},
+        // 15 March 2008 to 1 September 2024.
+        {"DATEDIF(DATE(2008,3,15),DATE(2024,9,1),\"Y\")", N(16)},
+        {"DATEDIF(DATE(2008,3,15),DATE(2024,9,1),\"m\")", N(197)},
+        {"DATEDIF(DATE(2008,3,15),DATE(2024,9,1),\"D\")", N(6014)},
+        {"DATEDIF(DATE(2008,3,15),DATE(2024,9,1),\"YM\")", N(5)},
+        {"DATEDIF(DATE(2008,3,15),DATE(2024,9,1),\"MD\")", N(17)},
+        {"DATEDIF(DATE(2008,3,15),DATE(2024,9,1),\"yd\")", N(170)},
+        {"DATEDIF(\"2008-03-15\",\"2024-03-14\",\"Y\")", N(15)},
+        {"DATEDIF(\"2008-03-15\",\"2024-03-15\",\"Y\")", N(16)},
+        {"DATEDIF(DATE(2023,1,31),DATE(2023,3,1),\"MD\")", N(-2)}, // 31 February rolls over to 3 March
+        {"DATEDIF(DATE(2024,9,1),DATE(2008,3,15),\"Y\")", E(kNum)},
+        {"DATEDIF(DATE(2008,3,15),DATE(2024,9,1),\"W\")", E(kNum)},
+        {"DATEDIF(-1,5,\"D\")", E(kNum)},
+        // Ranks with ties, and statistics.
+        {"RANK.AVG(B2,B2:B5)", N(2)},
+        {"RANK.AVG(85,G2:G7)", N(3)},
+        {"RANK.AVG(85,G2:G7,1)", N(3)},
+        {"RANK.AVG(70,G2:G7)", N(5)},
+        {"RANK.AVG(90,G2:G7,1)", N(5)},
+        {"RANK.AVG(100,G2:G7)", E(kNA)},
+        {"_xlfn.RANK.AVG(G3,$G$2:$G$7)", N(3)},
+        {"MODE(G2:G7)", N(85)},
+        {"MODE.SNGL(1,2,2)", N(2)},
+        {"_xlfn.MODE.SNGL({3,1,3,1})", N(3)}, // the first of two (LibreOffice gives the smallest)
+        {"MODE(B2:B5)", E(kNA)},
+        {"MODE(A2:A5)", E(kNA)},
+        {"MODE(G2,G2:G7)", N(85)},
+        {"PERCENTILE(B2:B5,0.5)", N(81.5)},
+        {"PERCENTILE(B2:B5,0.25)", N(73.5)},
+        {"_xlfn.PERCENTILE.INC(B2:B5,0)", N(60)},
+        {"PERCENTILE.INC(B2:B5,1)", N(92)},
+        {"PERCENTILE(B2:B5,1.1)", E(kNum)},
+        {"PERCENTILE(A2:A5,0.5)", E(kNum)},
+        {"QUARTILE(B2:B5,1)", N(73.5)},
+        {"_xlfn.QUARTILE.INC(B2:B5,2)", N(81.5)},
+        {"QUARTILE(B2:B5,4.9)", N(92)},
+        {"QUARTILE(B2:B5,5)", E(kNum)},
+        {"QUARTILE(C2:C5,1)", N(73.75)}, // the text "75" does not count
+        {"QUARTILE(B2:B5,\"x\")", E(kValue)},
+        {"PERCENTRANK(B2:B5,85)", N(0.666)},
+        {"PERCENTRANK.INC(B2:B5,85,2)", N(0.66)},
+        {"PERCENTRANK(B2:B5,80)", N(0.428)},
+        {"PERCENTRANK(B2:B5,60)", N(0)},
+        {"PERCENTRANK(B2:B5,92)", N(1)},
+        {"PERCENTRANK(B2:B5,59)", E(kNA)},
+        {"PERCENTRANK(B2:B5,85,0)", E(kNum)},
+        {"PERCENTRANK(G2,90)", N(1)},
+        {"PERCENTRANK(I2:I4,I3)", N(0)}, // totals alike to 15 digits rank alike
+        {"PERCENTRANK(I2:I4,I2)", N(0)},
+        {"RANK.AVG(I3,I2:I4)", N(2.5)},
+        {"MODE(I2:I4)", N(65.6 + 31.8 + 64)},
+        {"_xlfn.PERCENTRANK.INC({13,12,11,8,4,3,2,1,1,1},5)", N(0.583)},
+        {"PERCENTRANK.INC({13,12,11,8,4,3,2,1,1,1},8)", N(0.666)},
+        {"PERCENTRANK.INC({13,12,11,8,4,3,2,1,1,1},4)", N(0.555)}, // cut, not rounded
+        {"FREQUENCY(B2:B5,{70,85})", N(1)},
+        {"SUM(--(FREQUENCY(G2:G7,G2:G7)>0))", N(3)}, // how many different totals
+        {"FREQUENCY(B2:B5,A2:A5)", N(4)},
+        // Choices.
+        {"IFS(B2>=90,\"A\",B2>=80,\"B\",TRUE,\"C\")", T("B")},
+        {"_xlfn.IFS(B3>=90,\"A\",B3>=80,\"B\")", T("A")},
+        {"IFS(B5>=90,\"A\",B5>=80,\"B\")", E(kNA)},
+        {"IFS(1/0,1,TRUE,2)", E(kDiv0)},
+        {"IFS(\"x\",1)", E(kValue)},
+        {"IFS(FALSE,1,TRUE,)", N(0)},
+        {"IFS(TRUE,B2:B5)", N(78), "H4"},
+        {"SWITCH(D2,\"男\",1,\"女\",2)", N(1)},
+        {"_xlfn.SWITCH(D3,\"男\",1,\"女\",2)", N(2)},
+        {"SWITCH(\"x\",\"男\",1,9)", N(9)},
+        {"SWITCH(\"x\",\"男\",1)", E(kNA)},
+        {"SWITCH(C4,75,\"number\",\"text\")", T("text")},
+        {"SWITCH(\"A\",\"a\",\"any case\")", T("any case")},
+        {"SWITCH(1/0,1,2)", E(kDiv0)},
+        {"SWITCH(E3,0,\"empty as 0\")", T("empty as 0")},
+        // Texts and kinds of values.
+        {"LENB(\"张三ab\")", N(6)},
+        {"LENB(A2)", N(4)},
+        {"LENB(123)", N(3)},
+        {"LENB(\"\")", N(0)},
+        {"LENB(\"é\")", N(2)},
+        {"LENB(\"\xF0\x9F\x98\x80\")", N(4)},
+        {"LENB(F2)", E(kNA)},
+        {"N(B2)", N(85)},
+        {"N(C4)", N(0)},
+        {"N(E2)", N(1)},
+        {"N(E3)", N(0)},
+        {"N(F2)", E(kNA)},
+        {"T(A2)", T("张三")},
+        {"T(B2)", T("")},
+        {"T(F2)", E(kNA)},
+    };
+    ExpectCases(std::begin(cases), std::end(cases), TiedBook);
+}
+
+// IFS, SWITCH and FREQUENCY in array formulas give an array, item by item; FREQUENCY counts each number
+// into the first bin not below it, in the order the bins are given, and those above every bin last.
+TEST(FormulaCalculator, NewerFunctionsGiveArraysInArrayFormulas) {
+    const struct {
+        const char* range;
+        const char* formula;
+        std::vector<std::pair<const char*, CellValue>> cells;
+    } cases[] = {
+        {"H1:H4",
+         "IFS(B2:B5>=90,\"A\",B2:B5>=80,\"B\",TRUE,\"C\")",
+         {{"H1", T("B")}, {"H2", T("A")}, {"H3", T("C")}, {"H4", T("C")}}},
+        {"H1", "SUM(IFS(B2:B5>80,B2:B5,TRUE,0))", {{"H1", N(85 + 92)}}},
+        {"H1:H4",
+         "SWITCH(D2:D5,\"男\",\"M\",\"F\")",
+         {{"H1", T("M")}, {"H2", T("F")}, {"H3", T("M")}, {"H4", T("F")}}},
+        {"H1:H4", "FREQUENCY(B2:B5,{70,85})", {{"H1", N(1)}, {"H2", N(2)}, {"H3", N(1)}, {"H4", E(kNA)}}},
+        {"H1:H3", "FREQUENCY(B2:B5,{85,70})", {{"H1", N(2)}, {"H2", N(1)}, {"H3", N(1)}}},
+        {"H1:H6",
+         "FREQUENCY(G2:G7,G2:G7)",
+         {{"H1", N(1)}, {"H2", N(3)}, {"H3", N(0)}, {"H4", N(0)}, {"H5", N(1)}, {"H6", N(0)}}},
+        {"H1:H2", "PERCENTILE(B2:B5,{0;1})", {{"H1", N(60)}, {"H2", N(92)}}},
+    };
+    for (const auto& c : cases) {
+        MemoryWorkbook book = TiedBook();
+        ExpectArrayFormulaCells(book, c.range, c.formula, c.cells);
+    }
+    // A condition over a range in SUMPRODUCT's arguments, where the programs differ, and an IFS whose last
+    // condition lacks its value are not computed.
+    for (const char* formula : {"SUMPRODUCT(IFS(D2:D5=\"男\",B2:B5,TRUE,0))", "IFS(TRUE,1,FALSE)"}) {
+        MemoryWorkbook book = TiedBook();
+        book.Formula(0, "H1", formula);
+        sheet::FormulaCalculator calculator(book);
+        EXPECT_THROW(calculator.Value(0, 1, 8), sheet::SpreadsheetError) << formula;
+    }
+}
+
+// TODAY is the date the calculator first takes, for every formula it computes, also when the day changes
+// while it computes; another calculator takes the day it starts on.
+TEST(FormulaCalculator, TodayStaysOneDateForAWholeCalculation) {
+    MemoryWorkbook book = ScoreBook();
+    book.Formula(0, "H1", "TODAY()");
+    book.Formula(0, "H2", "DATEDIF(DATE(2008,3,15),TODAY(),\"Y\")");
+    sheet::formula::SetLocalDateForTesting(45536); // 2024-09-01
+    sheet::FormulaCalculator calculator(book);
+    EXPECT_TRUE(Same(calculator.Value(0, 1, 8), N(45536)));
+    sheet::formula::SetLocalDateForTesting(45537); // midnight passes
+    EXPECT_TRUE(Same(calculator.Value(0, 2, 8), N(16)));
+    calculator.Clear(); // cells changed: computed again, on the same day
+    EXPECT_TRUE(Same(calculator.Value(0, 1, 8), N(45536)));
+    sheet::FormulaCalculator next(book);
+    EXPECT_TRUE(Same(next.Value(0, 1, 8), N(45537)));
+    sheet::formula::SetLocalDateForTesting(std::nullopt);
+    sheet::FormulaCalculator system(book);
+    EXPECT_GT(system.Value(0, 1, 8).number, 45536); // the system's date, whenever the test runs
+}
+
+// TEXT shows at most 15 significant digits of a number, zeros after them, as the spreadsheet program does.
+TEST(FormulaCalculator, TextShowsFifteenSignificantDigits) {
+    const Case cases[] = {
+        {"TEXT(1E+15,\"0.000\")", T("1000000000000000.000")},
+        {"TEXT(123456789.123456789,\"0.000000000\")", T("123456789.123457000")},
+        {"TEXT(123456789012345678,\"0\")", T("123456789012346000")},
+        {"TEXT(1.23456789012345678E+20,\"#,##0\")", T("123,456,789,012,346,000,000")},
+        {"TEXT(2^60,\"0\")", T("1152921504606850000")},
+        {"TEXT(999999999999999,\"0\")", T("999999999999999")},
+        {"TEXT(0.1+0.2,\"0.0000000000000000000\")", T("0.3000000000000000000")},
+    };
+    ExpectCases(std::begin(cases), std::end(cases), ScoreBook);
 }
 
 } // namespace

@@ -376,6 +376,42 @@ for c in ('F2', 'F3', 'F4', 'G3', 'H2'):
     ExpectCells(*sheet::OpenXlsxDocument(saved), {{0, "F3", N(273)}, {0, "G3", N(91)}, {1, "B3", N(7)}});
 }
 
+// The functions of newer sheets are computed under both names a file may give them, and the copy writes
+// each formula as the file had it: the prefix of newer functions kept where it stood, none added.
+TEST(XlsxFormulas, SavingKeepsTheNamesOfNewerFunctionsAsTheFileHadThem) {
+    TempFolder folder;
+    const std::string path = folder / "newer.xlsx";
+    const std::string saved = folder / "saved.xlsx";
+    ASSERT_EQ(sheet_test::RunPython(
+                  "import sys, openpyxl\n"
+                  "wb = openpyxl.Workbook()\n"
+                  "ws = wb.active\n"
+                  "ws.append([3, '=_xlfn.IFS(A1>2,\"高\",TRUE,\"低\")', '=_xlfn.RANK.AVG(A1,A$1:A$3)'])\n"
+                  "ws.append([1, '=IFS(A2>2,\"高\",TRUE,\"低\")', '=_xlfn._xlws.MODE.SNGL(A1:A3)'])\n"
+                  "ws.append([3, '=_XLFN.SWITCH(A3,3,\"三\")', '=DATEDIF(A2,A3,\"d\")'])\n"
+                  "wb.save(sys.argv[1])\n",
+                  {path}),
+              "");
+    const auto doc = sheet::OpenXlsxDocument(path);
+    ExpectCells(*doc, {{0, "B1", T("高")},
+                       {0, "C1", N(1.5)},
+                       {0, "B2", T("低")},
+                       {0, "C2", N(3)},
+                       {0, "B3", T("三")},
+                       {0, "C3", N(2)}});
+    doc->SetCellText(0, 1, 4, "班级");
+    doc->SaveTo(saved);
+    EXPECT_EQ(
+        sheet_test::RunPython("import sys, openpyxl\n"
+                              "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                              "print('\\n'.join(ws[c].value for c in ('B1','C1','B2','C2','B3','C3')))\n",
+                              {saved}),
+        "=_xlfn.IFS(A1>2,\"高\",TRUE,\"低\")\n=_xlfn.RANK.AVG(A1,A$1:A$3)\n"
+        "=IFS(A2>2,\"高\",TRUE,\"低\")\n=_xlfn._xlws.MODE.SNGL(A1:A3)\n"
+        "=_XLFN.SWITCH(A3,3,\"三\")\n=DATEDIF(A2,A3,\"d\")\n");
+    ExpectCells(*sheet::OpenXlsxDocument(saved), {{0, "B1", T("高")}, {0, "C1", N(1.5)}, {0, "C3", N(2)}});
+}
+
 // A copy keeps no result that a changed cell made out of date: the teacher of a student whose class
 // number changed cannot be looked up again, and neither can what reads it; the copy says so rather than
 // show the old teacher, and keeps the results that no change reached. So does the edited workbook itself.

@@ -31,8 +31,8 @@ std::string Strings(const std::string& items, const std::string& declaration = "
 
 const std::string kNames = Strings("<si><t>name</t></si><si><t>张<!--x-->三</t></si><si><t>李四</t></si>");
 
-// The text as UTF-16 (little-endian with a byte order mark, or big-endian without).
-std::string Utf16(const std::string& utf8, bool little) {
+// The code points of UTF-8 text.
+std::u32string CodePoints(const std::string& utf8) {
     std::u32string units;
     for (std::size_t i = 0; i < utf8.size();) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
@@ -43,6 +43,12 @@ std::string Utf16(const std::string& utf8, bool little) {
         units.push_back(code);
         i += 1 + extra;
     }
+    return units;
+}
+
+// The text as UTF-16 (little-endian with a byte order mark, or big-endian without).
+std::string Utf16(const std::string& utf8, bool little) {
+    const std::u32string units = CodePoints(utf8);
     std::string out = little ? "\xFF\xFE" : "";
     const auto put = [&](unsigned unit) {
         out += static_cast<char>(little ? unit & 0xFF : unit >> 8);
@@ -56,6 +62,15 @@ std::string Utf16(const std::string& utf8, bool little) {
             put(code);
         }
     }
+    return out;
+}
+
+// The text as UTF-32, with or without its byte order mark.
+std::string Utf32(const std::string& utf8, bool little, bool mark) {
+    std::string out;
+    for (const char32_t code : (mark ? U"\uFEFF" : U"") + CodePoints(utf8))
+        for (int k = 0; k < 4; ++k)
+            out += static_cast<char>(code >> (8 * (little ? k : 3 - k)));
     return out;
 }
 
@@ -187,6 +202,28 @@ TEST(XlsxXmlForms, EachFormReadsAsOtherReadersReadItOrIsRefusedByPartAndLine) {
          "张三|𠮷|王五",
          {},
          {"encoding=\"UTF-8\"", "王五"}},
+        // UTF-32 would read as UTF-16 by its first bytes, its names lost.
+        {"shared strings in UTF-32 without a byte order mark",
+         Sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+         Utf32(Strings("<si><t>李四</t></si>"), true, false),
+         {},
+         "",
+         {"xl/sharedStrings.xml: line 1: UTF-32LE"},
+         {}},
+        {"shared strings in UTF-32 with a byte order mark",
+         Sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+         Utf32(Strings("<si><t>李四</t></si>", "<?xml version=\"1.0\" encoding=\"UTF-32\"?>"), true, true),
+         {},
+         "",
+         {"xl/sharedStrings.xml: line 1: UTF-32LE"},
+         {}},
+        {"a worksheet in big-endian UTF-32, with and without a byte order mark",
+         Utf32(Sheet("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>李四</v></c></row>"), false, false),
+         Utf32(kNames, false, true),
+         {},
+         "",
+         {": line 1: UTF-32BE"},
+         {}},
         {"shared strings in an encoding nothing knows",
          Sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
          Strings("<si><t>x</t></si>", "<?xml version=\"1.0\" encoding=\"x-no-such-code\"?>"),

@@ -143,6 +143,32 @@ TEST(XmlStream, APartInUtf16IsReadAsUtf8) {
     }
 }
 
+// UTF-32, which the parser does not read, is refused naming it, with its byte order mark or without, however
+// the part is cut: read as UTF-16 by its first bytes, its texts would be lost.
+TEST(XmlStream, APartInUtf32IsRefusedNamingIt) {
+    const std::u32string text = U"<?xml version=\"1.0\"?><w>李四</w>";
+    for (const bool little : {true, false}) {
+        for (const bool mark : {true, false}) {
+            std::string bytes;
+            for (const char32_t code : (mark ? U"\uFEFF" : U"") + text)
+                for (int k = 0; k < 4; ++k)
+                    bytes += static_cast<char>(code >> (8 * (little ? k : 3 - k)));
+            for (const std::size_t piece : {bytes.size(), std::size_t{1}, std::size_t{3}}) {
+                SCOPED_TRACE(std::to_string(little) + " " + std::to_string(mark) + " " +
+                             std::to_string(piece));
+                try {
+                    Read(bytes, piece);
+                    ADD_FAILURE() << "read";
+                } catch (const sheet::SpreadsheetError& error) {
+                    EXPECT_EQ(error.Kind(), sheet::SpreadsheetErrorKind::UnknownEncoding) << error.what();
+                    ASSERT_NE(error.PartPlace(), nullptr);
+                    EXPECT_EQ(error.PartPlace()->encoding, little ? "UTF-32LE" : "UTF-32BE");
+                }
+            }
+        }
+    }
+}
+
 // A part whose declaration names an encoding that the system's converter knows, however its case, hyphens
 // and underscores are spelt, is handed on as UTF-8, its declaration saying so; one in an encoding nothing
 // knows is refused by its own kind, naming the part and the encoding, and bytes that are no character of

@@ -5,17 +5,22 @@
 
 #include "synced_files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // A plain pointer, set before any call reaches it: calls made while the program starts or ends find it too.
 file_calls::Watcher* watcher = nullptr;
+
+// 0, or the errno with which every fchmod fails.
+std::atomic<int> modeChangeError{0};
 
 // 0, or the errno with which the watcher fails the call.
 int Watched(const char* name, const char* path, const char* path2 = nullptr) {
@@ -52,6 +57,10 @@ namespace file_calls {
 void Watch(Watcher next) {
     delete watcher;
     watcher = next ? new Watcher(std::move(next)) : nullptr;
+}
+
+void FailModeChanges(int error) {
+    modeChangeError = error;
 }
 
 } // namespace file_calls
@@ -156,6 +165,13 @@ int rmdir(const char* path) noexcept {
         return Failed(error);
     static const auto next = Next<int (*)(const char*)>("rmdir");
     return next(path);
+}
+
+int fchmod(int fd, mode_t mode) noexcept {
+    if (const int error = modeChangeError.load())
+        return Failed(error);
+    static const auto next = Next<int (*)(int, mode_t)>("fchmod");
+    return next(fd, mode);
 }
 
 int fsync(int fd) {

@@ -21,4 +21,8 @@ using Watcher = std::function<int(const Call& call)>;
 // Watches the calls from now on; an empty watcher stops watching.
 void Watch(Watcher watcher);
 
+// The changes of a file's mode (fchmod) pass through here as well, apart from the watcher: from now on each
+// fails with `error`, as on a file system that cannot change modes; 0 lets them run.
+void FailModeChanges(int error);
+
 } // namespace file_calls

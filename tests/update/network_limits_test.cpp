@@ -1,6 +1,6 @@
-// Time limits of the HTTP exchanges against servers that stall: a server that trickles its answer and a
-// name server that never answers. Both run on this machine only: the trickling server on 127.0.0.1, the
-// silent name server on the loopback of a network namespace of the test's own.
+// Time limits of the HTTP exchanges against servers that stall: a server that trickles its answer or its
+// header lines, and a name server that never answers. Both run on this machine only: the trickling server on
+// 127.0.0.1, the silent name server on the loopback of a network namespace of the test's own.
 #include "platform/http_client.h"
 #include "update/http_transport.h"
 
@@ -57,6 +57,44 @@ TEST(NetworkLimitsTest, AnswerThatKeepsTricklingIsCutAtTheTotalCap) {
     platform::PerformHttpRequest(request, response);
     EXPECT_NE(response.outcome, platform::HttpOutcome::Complete);
     EXPECT_LT(response.body.size(), 500u);
+}
+
+// Header lines that come one by one keep the exchange alive as body bytes do: only the cap on the whole
+// exchange ends a header that keeps trickling. A header line every 100 ms, against an idle limit of 1.5 s,
+// keeps the margin of the test above on a busy machine.
+TEST(NetworkLimitsTest, HeaderLinesThatTrickleCountAsActivity) {
+    struct Case {
+        const char* what;
+        int headerLines;
+        long totalTimeoutMs;
+        platform::HttpOutcome outcome;
+    };
+    const Case cases[] = {
+        {"a header of 4 s, longer than the idle limit, arrives whole", 40, 60000,
+         platform::HttpOutcome::Complete},
+        {"a header that would take 200 s is cut at the cap", 2000, 3000, platform::HttpOutcome::ReadFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string raw = "HTTP/1.1 200 OK\r\n";
+        for (int line = 0; line < c.headerLines; ++line)
+            raw += "X-Wait: " + std::to_string(line) + "\r\n";
+        raw += "Content-Length: 4\r\nConnection: close\r\n\r\ndone";
+        TestHttpServer server([&raw](const RecordedRequest&) {
+            CannedReply reply;
+            reply.raw = raw;
+            reply.rawLinePause = std::chrono::milliseconds(100);
+            return reply;
+        });
+        platform::HttpRequest request;
+        request.url = server.Base();
+        request.idleTimeoutMs = 1500;
+        request.totalTimeoutMs = c.totalTimeoutMs;
+        platform::HttpResponse response;
+        platform::PerformHttpRequest(request, response);
+        EXPECT_EQ(response.outcome, c.outcome);
+        EXPECT_EQ(response.body, c.outcome == platform::HttpOutcome::Complete ? "done" : "");
+    }
 }
 
 // Inside a new network and mount namespace: loopback up, a UDP socket on 127.0.0.1:53 that reads

@@ -187,7 +187,7 @@ void TestHttpServer::Answer(int connection) {
     if (reply.closeWithoutAnswer)
         return;
     if (!reply.raw.empty()) {
-        SendAll(connection, reply.raw);
+        SendLines(connection, reply.raw, reply.rawLinePause);
         return;
     }
     if (reply.hold) {
@@ -219,6 +219,21 @@ void TestHttpServer::Answer(int connection) {
         if (n <= 0)
             break;
         sent += static_cast<std::size_t>(n);
+    }
+}
+
+void TestHttpServer::SendLines(int connection, const std::string& data, std::chrono::milliseconds pause) {
+    if (pause.count() <= 0) {
+        SendAll(connection, data);
+        return;
+    }
+    for (std::size_t at = 0; at < data.size() && !stop_ && std::chrono::steady_clock::now() < deadline_;) {
+        const std::size_t lf = data.find('\n', at);
+        const std::size_t end = lf == std::string::npos ? data.size() : lf + 1;
+        std::this_thread::sleep_for(pause);
+        if (!SendAll(connection, data.substr(at, end - at)))
+            return;
+        at = end;
     }
 }
 

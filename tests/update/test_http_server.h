@@ -38,15 +38,17 @@ struct CannedReply {
     std::function<void(const HeldExchange&)> hold{};
     char filler = '\0';
     std::string raw{}; // not empty: these bytes go out as the whole answer, status line and headers included
+    // Above zero: the raw answer goes out one line at a time (up to and with its LF), this pause before each.
+    std::chrono::milliseconds rawLinePause{0};
     // Set: the body, sent from where it is without a copy (for answers too large to copy in a memory test).
     std::shared_ptr<const std::string> sharedBody{};
 };
 
 // An answer that the test holds back until it has seen what it waits for. Meanwhile the exchange stays
-// alive: a filler byte of the body goes out four times a second, since the client's idle limit counts
-// body bytes (headers do not count), so that however busy the machine is, the client's own limit does not
-// end the exchange first. The filler must be a byte that the client drops from the answer: a zero byte
-// for the server requests (the reply ends at the first one), a carriage return for pages.
+// alive: a filler byte of the body goes out four times a second, so that however busy the machine is, the
+// client's own idle limit does not end the exchange first. The filler must be a byte that the client drops
+// from the answer: a zero byte for the server requests (the reply ends at the first one), a carriage return
+// for pages.
 class HeldAnswer {
 public:
     HeldAnswer(std::string body, char filler) : m_body(std::move(body)), m_filler(filler) {}
@@ -90,6 +92,8 @@ private:
     void Serve();
     void Answer(int connection);
     void AnswerHeld(int connection, const CannedReply& reply);
+    // Sends data at once, or one line at a time with the pause before each.
+    void SendLines(int connection, const std::string& data, std::chrono::milliseconds pause);
 
     Handler handler_;
     std::chrono::steady_clock::time_point deadline_;

@@ -58,6 +58,14 @@ inline constexpr char kTempFolder[] = "Temp/";
 inline constexpr char kNoContentKey[] = "WenJian_%s_Zhong_MeiYou_NeiRong";
 // The header line holds a byte that cannot be read as text: the columns cannot be named.
 inline constexpr char kHeaderUnreadableKey[] = "WenJian_%s_Di_1_Xing_HanYou_WuFa_DuZuo_WenZi_De_ZiJie";
+// A list whose column names are not found in the encoding it is read in (%f), but are in another (%e): the
+// path takes the "%s".
+inline constexpr char kHeaderInOtherEncodingKey[] =
+    "WenJian_%s_SiHu_Shi_%e_BianMa_De_,_An_%f_BianMa_DuQu_ZhaoBuDao_Lie_,_Qing_Yi_%e_BianMa_DaKai_LingCun_"
+    "Wei_UTF-8";
+// A list whose first line is in one encoding (%f) and lines %r in another (%e): the path takes the "%s".
+inline constexpr char kLinesInOtherEncodingKey[] =
+    "WenJian_%s_Di_1_Xing_Shi_%f_BianMa_,_Di_%r_Xing_SiHu_Shi_%e_BianMa";
 // A quoted field of the row %d runs to the end of the file: the rows after it would be lost in it.
 inline constexpr char kQuoteLeftOpenKey[] = "WenJian_%s_Di_%d_Xing_YinHao_MeiYou_JieShu";
 inline constexpr char kTextListCopyFailedKey[] = "LinShi_FuBen_ChuangJian_ShiBai";

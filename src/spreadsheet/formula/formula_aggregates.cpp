@@ -87,14 +87,6 @@ template <class Take> std::optional<CellValue> VisitNumbers(Arguments& arguments
     return VisitNumbers(arguments, 0, arguments.Count(), take);
 }
 
-// The numbers of the arguments first .. last - 1, or the error that stops them.
-std::optional<CellValue> NumbersOf(Arguments& arguments, int first, int last, std::vector<double>& numbers) {
-    return VisitNumbers(arguments, first, last, [&](double n) {
-        arguments.Spend(1);
-        numbers.push_back(n);
-    });
-}
-
 template <bool All> Operand Logical(Arguments& arguments) {
     bool result = All;
     bool any = false;
@@ -210,6 +202,13 @@ template <bool Largest> Operand KthNumber(Arguments& arguments) {
 }
 
 } // namespace
+
+std::optional<CellValue> NumbersOf(Arguments& arguments, int first, int last, std::vector<double>& numbers) {
+    return VisitNumbers(arguments, first, last, [&](double n) {
+        arguments.Spend(1);
+        numbers.push_back(n);
+    });
+}
 
 Operand Sum(Arguments& arguments) {
     return TallyOf<Tally::Sum>([&](auto take) { return VisitNumbers(arguments, take); });
@@ -336,7 +335,8 @@ Operand Small(Arguments& arguments) {
     return KthNumber<false>(arguments);
 }
 
-Operand Rank(Arguments& arguments) {
+// RANK and RANK.EQ give tied numbers the best rank they share, RANK.AVG the mean of the ranks they share.
+template <bool Mean> Operand RankOf(Arguments& arguments) {
     const NumberOrError number = ToNumber(arguments.Value(0));
     if (number.error) {
         return Operand::Of(*number.error);
@@ -359,7 +359,17 @@ Operand Rank(Arguments& arguments) {
     if (place.equal == 0) {
         return Operand::Of(Error(kErrorNotAvailable));
     }
-    return Operand::Of(Number(static_cast<double>((ascending ? place.below : place.above) + 1)));
+    const long long before = ascending ? place.below : place.above;
+    return Operand::Of(
+        Number(static_cast<double>(before) + (Mean ? (static_cast<double>(place.equal) + 1) / 2 : 1)));
+}
+
+Operand Rank(Arguments& arguments) {
+    return RankOf<false>(arguments);
+}
+
+Operand RankAverage(Arguments& arguments) {
+    return RankOf<true>(arguments);
 }
 
 Operand SumProduct(Arguments& arguments) {

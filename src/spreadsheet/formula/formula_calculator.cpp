@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/formula/formula_dates.h"
 #include "spreadsheet/formula/formula_evaluator.h"
 #include "spreadsheet/formula/formula_parser.h"
 #include "spreadsheet/formula/formula_range_index.h"
@@ -207,6 +208,14 @@ public:
         return std::nullopt;
     }
 
+    // Taken once: every formula of the workbook sees the same date, also past midnight.
+    double Today() override {
+        if (!today_) {
+            today_ = formula::LocalDateSerial();
+        }
+        return *today_;
+    }
+
 private:
     // The part of an area within its sheet's used area: no rows and columns when none lies within.
     Area UsedPart(const Area& area) const {
@@ -358,6 +367,7 @@ private:
     long long arrayCells_ = 0; // the items they hold (one at least for each)
     formula::CalculationBudget budget_;
     std::vector<std::string> sheetNames_;
+    std::optional<double> today_;
 };
 
 long long FormulaEvaluations() {

@@ -8,10 +8,6 @@
 
 namespace sheet::formula {
 
-namespace {
-
-// A value the function chooses item by item: 0 when it is left out (IF(A1,,1)), `absent` when it is not
-// given at all; a reference gives its cells as an array.
 Operand Branch(Arguments& arguments, int index, const CellValue& absent) {
     if (index >= arguments.Count()) {
         return Operand::Of(absent);
@@ -19,10 +15,6 @@ Operand Branch(Arguments& arguments, int index, const CellValue& absent) {
     return arguments.Missing(index) ? Operand::Of(Number(0)) : arguments.ReferenceAsArray(index);
 }
 
-// IF and CHOOSE, which the spreadsheet program computes by jumping to the value they give, take their
-// condition outside the array context of SUMPRODUCT's arguments and the lookups' tables there: a range in
-// it gives its cell in the formula's row, where LibreOffice gives its cells as an array. A formula where
-// that makes a difference is not computed; an array the condition makes anyway (of constants) stands.
 void RefuseInArgumentArrays(Arguments& arguments, const Operand& selector, int index) {
     if (arguments.InArgumentArrays() && selector.ItemCount() > 1) {
         const Operand plain = arguments.ValueOperandOutsideArrays(index);
@@ -34,6 +26,8 @@ void RefuseInArgumentArrays(Arguments& arguments, const Operand& selector, int i
         }
     }
 }
+
+namespace {
 
 // Picks, item by item, one of `choices` by the item of `selector` (pick gives the choice's index, or the
 // value itself when it chooses none). Beyond the held parts, the selector's fill picks one choice, so the

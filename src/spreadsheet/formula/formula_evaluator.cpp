@@ -102,6 +102,7 @@ public:
     std::optional<Area> ReferenceOf(std::string_view text) override {
         return evaluator_.Cells().ReferenceOf(text, evaluator_.Sheet());
     }
+    double Today() override { return evaluator_.Cells().Today(); }
     int Sheet() const override { return evaluator_.Sheet(); }
     int Row() const override { return evaluator_.Row(); }
     int Column() const override { return evaluator_.Column(); }
@@ -161,6 +162,7 @@ public:
     AreaValues Values(const Area& area) override { return call_.Values(area); }
     std::shared_ptr<RangeIndex> Index(const Area& area) override { return call_.Index(area); }
     std::optional<Area> ReferenceOf(std::string_view text) override { return call_.ReferenceOf(text); }
+    double Today() override { return call_.Today(); }
     int Sheet() const override { return call_.Sheet(); }
     int Row() const override { return call_.Row(); }
     int Column() const override { return call_.Column(); }

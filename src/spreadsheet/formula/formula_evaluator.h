@@ -50,6 +50,8 @@ public:
     // The area a reference's text names ("B3", "Sheet2!A1:B9", a defined name), read as a formula on
     // ownSheet writes it; nullopt when it names none.
     virtual std::optional<Area> ReferenceOf(std::string_view text, int ownSheet) = 0;
+    // The date the calculation takes as today (a serial number): the same for every formula it computes.
+    virtual double Today() = 0;
     // The index of an area's cells, which every formula of a calculation that reads the area may share.
     virtual std::shared_ptr<RangeIndex> Index(const Area& area);
     // The budget of the calculation that each formula's items are spent from; null when there is none.
@@ -106,6 +108,7 @@ public:
     // The index of an area's cells (CellSource::Index).
     virtual std::shared_ptr<RangeIndex> Index(const Area& area) = 0;
     virtual std::optional<Area> ReferenceOf(std::string_view text) = 0;
+    virtual double Today() = 0;
     // Where the formula stands.
     virtual int Sheet() const = 0;
     virtual int Row() const = 0;

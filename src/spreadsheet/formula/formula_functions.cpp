@@ -5,9 +5,13 @@
 #include <iterator>
 
 #include "spreadsheet/formula/formula_aggregates.h"
+#include "spreadsheet/formula/formula_cases.h"
 #include "spreadsheet/formula/formula_choices.h"
 #include "spreadsheet/formula/formula_conditions.h"
+#include "spreadsheet/formula/formula_conversions.h"
+#include "spreadsheet/formula/formula_dates.h"
 #include "spreadsheet/formula/formula_lookup.h"
+#include "spreadsheet/formula/formula_statistics.h"
 #include "spreadsheet/formula/formula_text.h"
 
 namespace sheet::formula {
@@ -128,13 +132,18 @@ constexpr FunctionEntry kFunctions[] = {
     {"COUNTBLANK", 1, 1, nullptr, CountBlank},
     {"COUNTIF", 2, 2, nullptr, CountIfs, "-V", CountIfOverItems}, // one range and its criterion
     {"COUNTIFS", 2, kMany, nullptr, CountIfs, "*-V", CountIfOverItems},
+    {"DATE", 3, 3, DateOf, nullptr},
+    {"DATEDIF", 3, 3, DateDifference, nullptr},
+    {"DAY", 1, 1, DayOf, nullptr},
     {"EXACT", 2, 2, Exact, nullptr},
     {"FALSE", 0, 0, BooleanOf<false>, nullptr},
     {"FIND", 2, 3, Find, nullptr},
+    {"FREQUENCY", 2, 2, nullptr, Frequency},
     {"HLOOKUP", 3, 4, nullptr, HLookup, "V-VV"},
     {"IF", 1, 3, nullptr, If},
     {"IFERROR", 2, 2, nullptr, IfError},
     {"IFNA", 2, 2, nullptr, IfNotAvailable},
+    {"IFS", 2, 254, nullptr, Ifs},
     {"INDEX", 2, 4, nullptr, Index, "-VVV"},
     {"INDIRECT", 1, 2, nullptr, Indirect, "VV"},
     {"INT", 1, 1, OfNumber<Floor>, nullptr},
@@ -146,6 +155,7 @@ constexpr FunctionEntry kFunctions[] = {
     {"LARGE", 2, 2, nullptr, Large, "-V"},
     {"LEFT", 1, 2, LeftText, nullptr},
     {"LEN", 1, 1, Len, nullptr},
+    {"LENB", 1, 1, LengthInBytes, nullptr},
     {"LOOKUP", 2, 3, nullptr, Lookup, "V--"},
     {"LOWER", 1, 1, Lower, nullptr},
     {"MATCH", 2, 3, nullptr, Match, "V-V"},
@@ -156,11 +166,22 @@ constexpr FunctionEntry kFunctions[] = {
     {"MIN", 1, kMany, nullptr, Smallest},
     {"MINIFS", 3, kMany, nullptr, MinIfs, "-*-V"},
     {"MOD", 2, 2, Mod, nullptr},
+    {"MODE", 1, kMany, nullptr, Mode},
+    {"MODE.SNGL", 1, kMany, nullptr, Mode},
+    {"MONTH", 1, 1, MonthOf, nullptr},
+    {"N", 1, 1, NumberOfValue, nullptr},
     {"NA", 0, 0, NotAvailable, nullptr},
     {"NOT", 1, 1, Not, nullptr},
     {"OR", 1, kMany, nullptr, AnyTrue},
+    {"PERCENTILE", 2, 2, nullptr, Percentile, "-V"},
+    {"PERCENTILE.INC", 2, 2, nullptr, Percentile, "-V"},
+    {"PERCENTRANK", 2, 3, nullptr, PercentRank, "-VV"},
+    {"PERCENTRANK.INC", 2, 3, nullptr, PercentRank, "-VV"},
     {"PRODUCT", 1, kMany, nullptr, Product},
+    {"QUARTILE", 2, 2, nullptr, Quartile, "-V"},
+    {"QUARTILE.INC", 2, 2, nullptr, Quartile, "-V"},
     {"RANK", 2, 3, nullptr, Rank, "V-V"},
+    {"RANK.AVG", 2, 3, nullptr, RankAverage, "V-V"},
     {"RANK.EQ", 2, 3, nullptr, Rank, "V-V"},
     {"REPT", 2, 2, Repeat, nullptr},
     {"RIGHT", 1, 2, RightText, nullptr},
@@ -179,13 +200,17 @@ constexpr FunctionEntry kFunctions[] = {
     {"SUMIF", 2, 3, nullptr, SumIf, "-V-"},
     {"SUMIFS", 3, kMany, nullptr, SumIfs, "-*-V"},
     {"SUMPRODUCT", 1, kMany, nullptr, SumProduct},
+    {"SWITCH", 3, 254, nullptr, Switch},
+    {"T", 1, 1, TextOfValue, nullptr},
     {"TEXT", 2, 2, TextOf, nullptr},
+    {"TODAY", 0, 0, nullptr, Today},
     {"TRIM", 1, 1, Trim, nullptr},
     {"TRUE", 0, 0, BooleanOf<true>, nullptr},
     {"TRUNC", 1, 2, Round<Rounding::Down>, nullptr},
     {"UPPER", 1, 1, Upper, nullptr},
     {"VALUE", 1, 1, ValueOfText, nullptr},
     {"VLOOKUP", 3, 4, nullptr, VLookup, "V-VV"},
+    {"YEAR", 1, 1, YearOf, nullptr},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace sheet::formula {
@@ -124,14 +125,29 @@ std::vector<Token> Tokens(const std::string& section, const std::string& format)
     return tokens;
 }
 
+// The digits of a whole non-negative number as the spreadsheet program shows it: at most 15 significant
+// digits, zeros after them (a double of 17 or more digits holds others than the 15 shown).
+std::string WholeDigits(double whole) {
+    char buffer[400];
+    if (whole < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", whole); // exact below 2^53
+        return buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.14e", whole); // d.dddddddddddddde+XX
+    const std::string text = buffer;
+    const std::size_t exponent = text.find('e');
+    const int power = std::atoi(text.c_str() + exponent + 1);
+    std::string digits = text.substr(0, 1) + text.substr(2, exponent - 2);
+    digits.append(static_cast<std::size_t>(power - 14), '0');
+    return digits;
+}
+
 // The digits of a rounded non-negative number: whole part (empty for 0) and exactly `decimals` decimals.
 void Digits(double value, int decimals, std::string& whole, std::string& fraction) {
     const double scale = std::pow(10.0, decimals);
     double scaled = Significant15(value * scale);
     scaled = std::floor(scaled + 0.5);
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.0f", scaled);
-    std::string digits = buffer;
+    std::string digits = WholeDigits(scaled);
     if (static_cast<int>(digits.size()) <= decimals) {
         digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
     }

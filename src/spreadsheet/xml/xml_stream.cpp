@@ -426,6 +426,13 @@ void XmlStream::Damaged(unsigned long line, const std::string& what) const {
                            SpreadsheetErrorKind::Damaged, XmlPartPlace{partName_, line, {}});
 }
 
+void XmlStream::UnknownEncoding(const std::string& encoding) const {
+    throw SpreadsheetError("the workbook package holds a part in an encoding the reader does not know (" +
+                               partName_ + ": line 1: " + encoding + ")",
+                           SpreadsheetErrorKind::UnknownEncoding,
+                           XmlPartPlace{partName_, 1, encoding.substr(0, 64)});
+}
+
 void XmlStream::TooLong(std::string_view what) const {
     throw reader_->TooLong(what);
 }
@@ -490,6 +497,14 @@ void XmlStream::Append(std::string_view bytes) {
         const auto startsWith = [&](std::string_view prefix) {
             return std::string_view(start_).starts_with(prefix);
         };
+        // UTF-32 is told by its mark or by a "<" in its first four bytes, before UTF-16's mark, which its
+        // little-endian mark starts with: expat does not read it, and read as UTF-16 its names would be lost.
+        if (startsWith(std::string_view("\xFF\xFE\0\0", 4)) || startsWith(std::string_view("<\0\0\0", 4))) {
+            UnknownEncoding("UTF-32LE");
+        }
+        if (startsWith(std::string_view("\0\0\xFE\xFF", 4)) || startsWith(std::string_view("\0\0\0<", 4))) {
+            UnknownEncoding("UTF-32BE");
+        }
         std::size_t mark = 0;
         if (startsWith("\xEF\xBB\xBF")) {
             encoding_ = Encoding::Utf8;
@@ -577,10 +592,7 @@ void XmlStream::Reencode(bool final) {
         transcodedFrom_ = encoding;
         transcoder_ = XmlTranscoder::Open(encoding);
         if (transcoder_ == nullptr) {
-            throw SpreadsheetError(
-                "the workbook package holds a part in an encoding the reader does not know (" + partName_ +
-                    ": line 1: " + encoding + ")",
-                SpreadsheetErrorKind::UnknownEncoding, XmlPartPlace{partName_, 1, encoding.substr(0, 64)});
+            UnknownEncoding(encoding);
         }
         encoding_ = Encoding::Transcoded;
         const bool read = transcoder_->Append(bytes, buffer_);

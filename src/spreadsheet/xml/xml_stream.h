@@ -128,6 +128,7 @@ private:
     unsigned long NextLine() const;
     [[noreturn]] void TooLong(std::string_view what) const;
     [[noreturn]] void Damaged(unsigned long line, const std::string& what) const;
+    [[noreturn]] void UnknownEncoding(const std::string& encoding) const;
 
     std::string partName_;
     XmlSink& sink_;
