@@ -248,7 +248,7 @@ TEST(FormulaSharedWork, WhatWasMadeOfACellIsMadeAgainOnceTheProgramWritesIt) {
     EXPECT_TRUE(Same(doc->Cell(0, 2, 6), N(kStudents * kSize)));
 }
 
-// LARGE, SMALL, MEDIAN and RANK over a range read its numbers sorted, as they read them one by one:
+// LARGE, SMALL, MEDIAN, RANK and RANK.AVG over a range read its numbers sorted, as they read them one by one:
 // texts, logical values and empty cells left out, the first error value of the range as the result
 // (RANK leaves errors out too), numbers equal to 15 digits ranking alike.
 TEST(FormulaSharedWork, SortedRangesGiveWhatTheFunctionsGive) {
@@ -269,12 +269,16 @@ TEST(FormulaSharedWork, SortedRangesGiveWhatTheFunctionsGive) {
         const char* formula;
         CellValue expected;
     } cases[] = {
-        {"LARGE(A1:A100,1)", N(99)},    {"LARGE(A1:A100,77)", N(15)},   {"LARGE(A1:A100,97)", N(0.3)},
-        {"LARGE(A1:A100,98)", E(kNum)}, {"SMALL(A1:A100,0)", E(kNum)},  {"SMALL(A1:A100,11)", N(1)},
-        {"SMALL(A1:A100,12.9)", N(2)},  {"MEDIAN(A1:A100)", N(46)},     {"MEDIAN(A1:A99)", N(46.5)},
-        {"RANK(0.3,A1:A100)", N(88)},   {"RANK(0.3,A1:A100,1)", N(1)},  {"RANK(5,A1:A100)", E(kNA)},
-        {"RANK(4,A1:A100,1)", N(14)},   {"LARGE(B1:B100,1)", E(kDiv0)}, {"SMALL(B61:B100,1)", N(61)},
-        {"MEDIAN(B1:B100)", E(kDiv0)},  {"RANK(51,B1:B100)", N(49)},
+        {"LARGE(A1:A100,1)", N(99)},      {"LARGE(A1:A100,77)", N(15)},
+        {"LARGE(A1:A100,97)", N(0.3)},    {"LARGE(A1:A100,98)", E(kNum)},
+        {"SMALL(A1:A100,0)", E(kNum)},    {"SMALL(A1:A100,11)", N(1)},
+        {"SMALL(A1:A100,12.9)", N(2)},    {"MEDIAN(A1:A100)", N(46)},
+        {"MEDIAN(A1:A99)", N(46.5)},      {"RANK(0.3,A1:A100)", N(88)},
+        {"RANK(0.3,A1:A100,1)", N(1)},    {"RANK(5,A1:A100)", E(kNA)},
+        {"RANK(4,A1:A100,1)", N(14)},     {"LARGE(B1:B100,1)", E(kDiv0)},
+        {"SMALL(B61:B100,1)", N(61)},     {"MEDIAN(B1:B100)", E(kDiv0)},
+        {"RANK(51,B1:B100)", N(49)},      {"RANK.AVG(0.3,A1:A100)", N(87 + 5.5)},
+        {"RANK.AVG(4,A1:A100,1)", N(14)},
     };
     for (const auto& c : cases) {
         book.Formula(0, "D1", c.formula);
