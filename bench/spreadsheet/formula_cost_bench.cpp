@@ -23,26 +23,14 @@
 
 #include "automation_read.h"
 #include "child_figures.h"
-#include "spreadsheet/xml/xlsx_xml.h"
+#include "sheet_cells.h"
 #include "spreadsheet_test_support.h"
 #include "student_list.h"
 
 namespace {
 
-// A text as character data.
-std::string Escaped(const std::string& text) {
-    std::string out;
-    sheet::xlsx::AppendEscaped(text, 0, out);
-    return out;
-}
-
-std::string Text(const std::string& ref, const std::string& text) {
-    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + Escaped(text) + "</t></is></c>";
-}
-
-std::string Formula(const std::string& ref, const std::string& formula) {
-    return "<c r=\"" + ref + "\"><f>" + Escaped(formula) + "</f></c>";
-}
+using bench_cells::Formula;
+using bench_cells::Text;
 
 std::string Number(const std::string& ref, double value) {
     return "<c r=\"" + ref + "\"><v>" + std::to_string(value) + "</v></c>";

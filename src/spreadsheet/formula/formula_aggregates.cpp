@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "spreadsheet/formula/formula_evaluator.h"
+#include "spreadsheet/formula/formula_range_index.h"
 #include "spreadsheet/formula/formula_tally.h"
 
 namespace sheet::formula {
@@ -136,8 +137,49 @@ Operand Deviation(Arguments& arguments, bool sample) {
     return Operand::Of(NumberResult(std::sqrt(squares / static_cast<double>(sample ? n - 1 : n))));
 }
 
+// The index of the range that argument `index` names when it is a reference, so that its sorted numbers
+// serve every formula of the calculation that reads the range; null for any other argument.
+std::shared_ptr<RangeIndex> IndexOfRange(Arguments& arguments, int index) {
+    if (arguments.Missing(index)) {
+        return nullptr;
+    }
+    const Operand operand = arguments.Reference(index);
+    return operand.kind == Operand::Kind::Area ? arguments.Index(operand.area) : nullptr;
+}
+
+// The sorted numbers of an indexed range; null with the first error value among its cells, which stops
+// the functions that read its numbers. The numbers count against the formula's arrays as NumbersOf
+// counts them.
+const std::vector<double>* SortedNumbersOf(Arguments& arguments, RangeIndex& indexed,
+                                           std::optional<CellValue>& error) {
+    error = indexed.FirstError();
+    if (error) {
+        return nullptr;
+    }
+    const std::vector<double>& sorted = indexed.Numbers();
+    arguments.Budget().SpendAgain(static_cast<long long>(sorted.size()));
+    return &sorted;
+}
+
 // LARGE and SMALL: the k-th largest or smallest number of the first argument; #NUM! for a k beyond them.
 template <bool Largest> Operand KthNumber(Arguments& arguments) {
+    if (const std::shared_ptr<RangeIndex> indexed = IndexOfRange(arguments, 0)) {
+        std::optional<CellValue> error;
+        const std::vector<double>* sorted = SortedNumbersOf(arguments, *indexed, error);
+        if (error) {
+            return Operand::Of(*error);
+        }
+        const NumberOrError k = ToNumber(arguments.Value(1));
+        if (k.error) {
+            return Operand::Of(*k.error);
+        }
+        const double rank = std::trunc(k.number);
+        if (rank < 1 || rank > static_cast<double>(sorted->size())) {
+            return Operand::Of(Error(kErrorNumber));
+        }
+        const auto at = static_cast<std::size_t>(rank - 1);
+        return Operand::Of(Number(Largest ? (*sorted)[sorted->size() - 1 - at] : (*sorted)[at]));
+    }
     std::vector<double> numbers;
     if (std::optional<CellValue> error = NumbersOf(arguments, 0, 1, numbers)) {
         return Operand::Of(*error);
@@ -243,6 +285,22 @@ Operand Product(Arguments& arguments) {
 
 // MEDIAN: the middle number, or the mean of the two middle ones; #NUM! when there is no number.
 Operand Median(Arguments& arguments) {
+    if (arguments.Count() == 1) {
+        if (const std::shared_ptr<RangeIndex> indexed = IndexOfRange(arguments, 0)) {
+            std::optional<CellValue> error;
+            const std::vector<double>* sorted = SortedNumbersOf(arguments, *indexed, error);
+            if (error) {
+                return Operand::Of(*error);
+            }
+            if (sorted->empty()) {
+                return Operand::Of(Error(kErrorNumber));
+            }
+            const std::size_t half = sorted->size() / 2;
+            return Operand::Of(sorted->size() % 2 != 0
+                                   ? Number((*sorted)[half])
+                                   : NumberResult(((*sorted)[half - 1] + (*sorted)[half]) / 2));
+        }
+    }
     std::vector<double> numbers;
     if (std::optional<CellValue> error = NumbersOf(arguments, 0, arguments.Count(), numbers)) {
         return Operand::Of(*error);
@@ -295,23 +353,15 @@ template <bool Mean> Operand RankOf(Arguments& arguments) {
         }
         ascending = order.number != 0;
     }
-    long long before = 0;
-    long long equal = 0;
-    const AreaValues values = arguments.Values(ref.area);
-    for (const CellValue& cell : *values.values) {
-        if (cell.type != CellValue::Type::Number) {
-            continue;
-        }
-        // Compared as = < > compare, to 15 digits: totals that the spreadsheet shows alike rank alike.
-        const int order = CompareNumbers(cell.number, number.number);
-        equal += order == 0 ? 1 : 0;
-        before += (ascending ? order < 0 : order > 0) ? 1 : 0;
-    }
-    if (equal == 0) {
+    // Compared as = < > compare, to 15 digits: totals that the spreadsheet shows alike rank alike. The
+    // range's sorted numbers serve every formula that ranks within it.
+    const Placement place = PlaceAmong(arguments.Index(ref.area)->Numbers(), number.number);
+    if (place.equal == 0) {
         return Operand::Of(Error(kErrorNotAvailable));
     }
+    const long long before = ascending ? place.below : place.above;
     return Operand::Of(
-        Number(static_cast<double>(before) + (Mean ? (static_cast<double>(equal) + 1) / 2 : 1)));
+        Number(static_cast<double>(before) + (Mean ? (static_cast<double>(place.equal) + 1) / 2 : 1)));
 }
 
 Operand Rank(Arguments& arguments) {
@@ -355,7 +405,7 @@ Operand SumProduct(Arguments& arguments) {
         }
     }
     const Area held = bounds.AsArea();
-    CountItemsVisited(held.CellCount());
+    arguments.Budget().Visit(held.CellCount());
     double sum = 0;
     CellValue scratch;
     for (int r = held.row; r < held.row + held.rows; ++r) {

@@ -16,10 +16,31 @@ long long ItemsVisited() {
     return itemsVisited.load(std::memory_order_relaxed);
 }
 
+void CalculationBudget::Spend(long long items) {
+    spent_ += items;
+    if (spent_ > limit_) {
+        throw NotComputable("the workbook's formulas together visit too many items");
+    }
+}
+
 void ItemBudget::Spend(long long items) {
+    SpendAgain(items);
+    if (calculation_ != nullptr) {
+        calculation_->SpendOnArray(items);
+    }
+}
+
+void ItemBudget::SpendAgain(long long items) {
     spent_ += items;
     if (spent_ > kMaxArrayCells) {
         throw NotComputable("arrays too large to compute");
+    }
+}
+
+void ItemBudget::Visit(long long items) {
+    CountItemsVisited(items);
+    if (calculation_ != nullptr) {
+        calculation_->Spend(items);
     }
 }
 

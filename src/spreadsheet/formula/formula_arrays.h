@@ -16,14 +16,51 @@ namespace sheet::formula {
 // hostile formula asks for.
 inline constexpr long long kMaxArrayCells = 2 << 20;
 
-// Counts the items of the arrays one formula makes against kMaxArrayCells; beyond it the formula is not
+// Counts the items that the formulas of one calculation visit together (the cells of the areas they read,
+// the items of the arrays they make and fold) against a limit; beyond it no formula of that calculation is
 // computed.
+class CalculationBudget {
+public:
+    explicit CalculationBudget(long long limit) : limit_(limit) {}
+    // Throws NotComputable once the items spent pass the limit.
+    void Spend(long long items);
+    // Spends the items of an array made: those of an array of more than kLargeArrayItems each count
+    // kLargeArrayWeight times, as each costs memory that the allocator maps anew for the array (its pages
+    // touched for the first time): measured through the reader, an item of an array of two million costs
+    // some 30 times what an item of an array of 20,000 does.
+    void SpendOnArray(long long items) {
+        Spend(items > kLargeArrayItems ? items * kLargeArrayWeight : items);
+    }
+
+    static constexpr long long kLargeArrayItems = 1 << 19;
+    static constexpr long long kLargeArrayWeight = 32;
+    bool Exhausted() const { return spent_ > limit_; }
+    long long Spent() const { return spent_; }
+    // Starts a new calculation (after the workbook's cells changed).
+    void Reset() { spent_ = 0; }
+
+private:
+    long long limit_;
+    long long spent_ = 0;
+};
+
+// Counts the items of the arrays one formula makes against kMaxArrayCells; beyond it the formula is not
+// computed. Each item spent is also spent from the calculation's budget, when there is one.
 class ItemBudget {
 public:
+    explicit ItemBudget(CalculationBudget* calculation = nullptr) : calculation_(calculation) {}
     void Spend(long long items);
+    // Counts items again that an earlier formula spent making a result this formula takes as it is, so
+    // that the formula's own bound holds as though it had made the result itself.
+    void SpendAgain(long long items);
+    // Counts items folded one by one without being held (SUMPRODUCT's products): they cost the
+    // calculation, not the formula's arrays.
+    void Visit(long long items);
+    long long Spent() const { return spent_; }
 
 private:
     long long spent_ = 0;
+    CalculationBudget* calculation_;
 };
 
 // Counts the array items that operations visit one by one (Itemwise, and functions that fold arrays, such as

@@ -13,6 +13,7 @@
 #include "spreadsheet/formula/formula_dates.h"
 #include "spreadsheet/formula/formula_evaluator.h"
 #include "spreadsheet/formula/formula_parser.h"
+#include "spreadsheet/formula/formula_range_index.h"
 #include "spreadsheet/formula/formula_results.h"
 
 namespace sheet {
@@ -23,9 +24,19 @@ using formula::Area;
 using formula::AreaValues;
 
 // Areas of at least this many cells are kept once read, so that a column that every row's RANK or
-// COUNTIF reads is read once; all kept areas together hold at most kMaxKeptCells cells.
+// COUNTIF reads is read once; all kept areas together hold at most kMaxKeptCells cells, and so do the
+// indexes of areas (RangeIndex) together, and the results of array formulas kept for their ranges.
 constexpr long long kKeepAreaCells = 64;
 constexpr long long kMaxKeptCells = 1'000'000;
+
+// The most bytes, roughly, that the results of calls shared between formulas hold together.
+constexpr long long kMaxSharedBytes = 32LL << 20;
+
+using AreaKey = std::tuple<int, int, int, int, int>;
+
+AreaKey KeyOfArea(const Area& area) {
+    return std::make_tuple(area.sheet, area.row, area.column, area.rows, area.columns);
+}
 
 using CellKey = std::uint64_t;
 
@@ -52,7 +63,8 @@ struct PendingCell {
 // is part of a circle.
 class FormulaCalculator::Engine final : public formula::CellSource {
 public:
-    explicit Engine(const FormulaWorkbook& workbook) : workbook_(workbook) {}
+    Engine(const FormulaWorkbook& workbook, long long itemBudget)
+        : workbook_(workbook), budget_(itemBudget) {}
 
     CellValue Value(int sheet, int row, int column) {
         const CellKey key = KeyOf(sheet, row, column);
@@ -85,8 +97,7 @@ public:
 
     void Clear() {
         computed_.Clear();
-        kept_.clear();
-        keptCells_ = 0;
+        ForgetWhatCellsGive();
         sheetNames_.clear();
     }
 
@@ -95,8 +106,7 @@ public:
             return outOfDate(static_cast<int>(key >> 40), static_cast<int>((key >> 16) & 0xFFFFFF),
                              static_cast<int>(key & 0xFFFF));
         });
-        kept_.clear();
-        keptCells_ = 0;
+        ForgetWhatCellsGive();
     }
 
     CellValue Cell(int sheet, int row, int column) override {
@@ -112,25 +122,15 @@ public:
     }
 
     AreaValues Values(const Area& area) override {
-        const CellArea used = workbook_.UsedArea(area.sheet);
         AreaValues result;
-        result.part.sheet = area.sheet;
-        result.part.row = std::max(area.row, used.firstRow);
-        result.part.column = std::max(area.column, used.firstColumn);
-        result.part.rows =
-            std::max(0, std::min(area.row + area.rows, used.firstRow + used.rowCount) - result.part.row);
-        result.part.columns =
-            std::max(0, std::min(area.column + area.columns, used.firstColumn + used.columnCount) -
-                            result.part.column);
-        if (result.part.rows == 0 || result.part.columns == 0) {
-            result.part.rows = 0;
-            result.part.columns = 0;
+        result.part = UsedPart(area);
+        if (result.part.rows == 0) {
             result.values = std::make_shared<const std::vector<CellValue>>();
             return result;
         }
-        const auto keyOfArea = std::make_tuple(result.part.sheet, result.part.row, result.part.column,
-                                               result.part.rows, result.part.columns);
+        const AreaKey keyOfArea = KeyOfArea(result.part);
         const long long cells = result.part.CellCount();
+        budget_.Spend(cells); // whoever asks for the cells visits them
         if (cells >= kKeepAreaCells) {
             if (const auto found = kept_.find(keyOfArea); found != kept_.end()) {
                 result.values = found->second;
@@ -155,6 +155,46 @@ public:
         return result;
     }
 
+    std::shared_ptr<formula::RangeIndex> Index(const Area& area) override {
+        const Area part = UsedPart(area);
+        const AreaKey key = KeyOfArea(part);
+        if (const auto found = indexes_.find(key); found != indexes_.end()) {
+            return found->second;
+        }
+        const std::size_t missingBefore = missing_.size();
+        auto index = std::make_shared<formula::RangeIndex>(Values(area));
+        budget_.Spend(part.CellCount()); // sorting or counting its cells, once
+        if (part.CellCount() >= kKeepAreaCells && missing_.size() == missingBefore &&
+            indexedCells_ + part.CellCount() <= kMaxKeptCells) {
+            indexes_.emplace(key, index);
+            indexedCells_ += part.CellCount();
+        }
+        return index;
+    }
+
+    formula::CalculationBudget* Calculation() override { return &budget_; }
+
+    long long Pending() const override { return static_cast<long long>(missing_.size()); }
+
+    std::shared_ptr<const formula::SharedCall> FindShared(const std::string& key) override {
+        const auto found = shared_.find(key);
+        if (found == shared_.end()) {
+            return nullptr;
+        }
+        // Its items are copied for the formula that takes it.
+        budget_.SpendOnArray(found->second->result.partRows *
+                             static_cast<long long>(found->second->result.partColumns));
+        return found->second;
+    }
+
+    void Share(const std::string& key, std::shared_ptr<const formula::SharedCall> call) override {
+        const long long bytes = static_cast<long long>(key.size() + sizeof(formula::SharedCall) +
+                                                       call->result.items.size() * sizeof(CellValue));
+        if (sharedBytes_ + bytes <= kMaxSharedBytes && shared_.emplace(key, std::move(call)).second) {
+            sharedBytes_ += bytes;
+        }
+    }
+
     std::optional<Area> ReferenceOf(std::string_view text, int ownSheet) override {
         try {
             const formula::ParsedFormula parsed =
@@ -177,6 +217,36 @@ public:
     }
 
 private:
+    // The part of an area within its sheet's used area: no rows and columns when none lies within.
+    Area UsedPart(const Area& area) const {
+        const CellArea used = workbook_.UsedArea(area.sheet);
+        Area part;
+        part.sheet = area.sheet;
+        part.row = std::max(area.row, used.firstRow);
+        part.column = std::max(area.column, used.firstColumn);
+        part.rows = std::max(0, std::min(area.row + area.rows, used.firstRow + used.rowCount) - part.row);
+        part.columns = std::max(0, std::min(area.column + area.columns, used.firstColumn + used.columnCount) -
+                                       part.column);
+        if (part.rows == 0 || part.columns == 0) {
+            part.rows = 0;
+            part.columns = 0;
+        }
+        return part;
+    }
+
+    // Forgets what was made of the cells' values (after cells changed), and starts a new calculation.
+    void ForgetWhatCellsGive() {
+        kept_.clear();
+        keptCells_ = 0;
+        indexes_.clear();
+        indexedCells_ = 0;
+        shared_.clear();
+        sharedBytes_ = 0;
+        arrayResults_.clear();
+        arrayCells_ = 0;
+        budget_.Reset();
+    }
+
     int SheetNumber(std::string_view name) {
         if (sheetNames_.empty()) {
             for (int i = 0; i < workbook_.SheetCount(); ++i) {
@@ -188,15 +258,36 @@ private:
         return found == sheetNames_.end() ? -1 : static_cast<int>(found - sheetNames_.begin());
     }
 
-    // The value of one cell's formula; an array formula's text stands in braces.
+    // The value of one cell's formula; an array formula's text stands in braces. An array formula is
+    // computed once for its range: every cell of it takes its item of the same result, unless the
+    // formula reads where it stands (ROW()) or read cells whose formulas were pending.
     CellValue Evaluate(const PendingCell& cell, std::string_view text) {
         if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
             if (const std::optional<CellPosition> anchor =
                     workbook_.ArrayFormulaAnchor(cell.sheet, cell.row, cell.column)) {
+                const CellKey anchorKey = KeyOf(cell.sheet, anchor->row, anchor->column);
+                if (const auto found = arrayResults_.find(anchorKey); found != arrayResults_.end()) {
+                    return formula::ArrayFormulaItem(*found->second, anchor->row, anchor->column, cell.row,
+                                                     cell.column);
+                }
                 const formula::ParsedFormula parsed = formula::ParseFormula(
                     text.substr(1, text.size() - 2), cell.sheet, resolver_, workbook_.Names());
-                return formula::EvaluateArrayFormula(parsed, *this, anchor->row, anchor->column, cell.row,
-                                                     cell.column);
+                formula::ArrayFormulaResult array =
+                    formula::EvaluateArrayFormula(parsed, *this, cell.row, cell.column);
+                CellValue value = formula::ArrayFormulaItem(array.result, anchor->row, anchor->column,
+                                                            cell.row, cell.column);
+                // Kept for the other cells of the range: a range of several cells gives an array of several
+                // items, or has cells other than its first.
+                const bool several =
+                    array.result.ItemCount() > 1 || cell.row != anchor->row || cell.column != anchor->column;
+                const long long cells = std::max(1LL, static_cast<long long>(array.result.items.size()));
+                if (array.samePlaceEverywhere && missing_.empty() && several &&
+                    arrayCells_ + cells <= kMaxKeptCells) {
+                    arrayResults_.emplace(anchorKey,
+                                          std::make_shared<const formula::Operand>(std::move(array.result)));
+                    arrayCells_ += cells;
+                }
+                return value;
             }
         }
         const formula::ParsedFormula parsed =
@@ -222,6 +313,7 @@ private:
             std::string failure;
             try {
                 evaluations.fetch_add(1, std::memory_order_relaxed);
+                budget_.Spend(1); // past the calculation's budget, no formula is computed
                 result = Evaluate(cell, text);
             } catch (const formula::NotComputable& e) {
                 failure = e.what();
@@ -265,8 +357,15 @@ private:
     formula::ComputedResults computed_;
     std::unordered_set<CellKey> waiting_;
     std::vector<PendingCell> missing_;
-    std::map<std::tuple<int, int, int, int, int>, std::shared_ptr<const std::vector<CellValue>>> kept_;
+    std::map<AreaKey, std::shared_ptr<const std::vector<CellValue>>> kept_;
     long long keptCells_ = 0;
+    std::map<AreaKey, std::shared_ptr<formula::RangeIndex>> indexes_;
+    long long indexedCells_ = 0;
+    std::unordered_map<std::string, std::shared_ptr<const formula::SharedCall>> shared_;
+    long long sharedBytes_ = 0;
+    std::unordered_map<CellKey, std::shared_ptr<const formula::Operand>> arrayResults_; // by anchor
+    long long arrayCells_ = 0; // the items they hold (one at least for each)
+    formula::CalculationBudget budget_;
     std::vector<std::string> sheetNames_;
     std::optional<double> today_;
 };
@@ -275,8 +374,8 @@ long long FormulaEvaluations() {
     return evaluations.load(std::memory_order_relaxed);
 }
 
-FormulaCalculator::FormulaCalculator(const FormulaWorkbook& workbook)
-    : engine_(std::make_unique<Engine>(workbook)) {}
+FormulaCalculator::FormulaCalculator(const FormulaWorkbook& workbook, long long itemBudget)
+    : engine_(std::make_unique<Engine>(workbook, itemBudget)) {}
 
 FormulaCalculator::~FormulaCalculator() = default;
 

@@ -62,11 +62,26 @@ public:
 // A1 cell, formula text, all UTF-8). A formula that cannot be computed but has a stored result gives
 // that result.
 
+// The most items the formulas of one calculation visit together: the cells of the areas they read (each
+// time a function asks for them), the items of the arrays they make and fold, one for each formula.
+// What a list's formulas cost grows with the square of the list where every row reads the whole list
+// (a dense rank, a SUMPRODUCT over the list in each row); past this budget, the formulas not yet computed
+// are not computed, as for any formula the calculator declines. Chosen from the reads of such lists
+// through the program's reader (bench/exchange/calculation_cost_bench.cpp) on one core of the shared build
+// machine: their items cost 10 to 25 ns each (the items of arrays of millions weighted as
+// CalculationBudget::SpendOnArray says), so that 200 million take some 2 to 5 s, while the lists schools
+// keep (the dense rank of 3,000 students: some 55 million) stay well within it.
+inline constexpr long long kMaxCalculationItems = 200'000'000;
+
 // Computes formulas on demand, each once; a formula that refers to another pending formula computes
-// that one first. Not thread-safe: one calculator serves one document on one thread.
+// that one first. What many formulas of a calculation share is made once: the cells of an area, an
+// index of them (sorted numbers, counted texts), a call that reads a large area and gives the same
+// result wherever it stands, and an array formula's result over its range. All of it is forgotten when
+// cells change (Clear, Forget), which starts a new calculation with a new budget of itemBudget items.
+// Not thread-safe: one calculator serves one document on one thread.
 class FormulaCalculator {
 public:
-    explicit FormulaCalculator(const FormulaWorkbook& workbook);
+    explicit FormulaCalculator(const FormulaWorkbook& workbook, long long itemBudget = kMaxCalculationItems);
     ~FormulaCalculator();
     FormulaCalculator(const FormulaCalculator&) = delete;
     FormulaCalculator& operator=(const FormulaCalculator&) = delete;

@@ -11,6 +11,7 @@
 #include "spreadsheet/formula/formula_arrays.h"
 #include "spreadsheet/formula/formula_criteria.h"
 #include "spreadsheet/formula/formula_evaluator.h"
+#include "spreadsheet/formula/formula_range_index.h"
 #include "spreadsheet/formula/formula_tally.h"
 
 namespace sheet::formula {
@@ -139,90 +140,6 @@ std::optional<CellValue> SumWhere(Arguments& arguments, int sumIndex, double& su
     return std::nullopt;
 }
 
-// The cells of one range indexed for counting many criteria: its numbers sorted (with the texts that read
-// as numbers, for =), and its texts counted by their folded form; each index made when first needed.
-class RangeIndex {
-public:
-    explicit RangeIndex(const AreaValues& values) : values_(values) {}
-
-    // How many cells the criterion counts among the held ones; nullopt when it is of no indexed kind.
-    std::optional<long long> Count(const Criterion& criterion) {
-        using Op = Criterion::Op;
-        const Op op = criterion.Operator();
-        if (criterion.KindOf() == Criterion::Kind::Number) {
-            if (op == Op::Equal) {
-                return CountNumbers(Numbers(true), criterion.NumberOf(),
-                                    [](int order) { return order == 0; });
-            }
-            if (op == Op::NotEqual) {
-                return std::nullopt;
-            }
-            return CountNumbers(Numbers(), criterion.NumberOf(), [op](int order) {
-                return op == Op::Less        ? order < 0
-                       : op == Op::Greater   ? order > 0
-                       : op == Op::LessEqual ? order <= 0
-                                             : order >= 0;
-            });
-        }
-        if (criterion.KindOf() == Criterion::Kind::Text && op == Op::Equal && !criterion.HasPattern()) {
-            const auto found = Texts().find(FoldCase(criterion.TextOf()));
-            return found == texts_->end() ? 0 : found->second;
-        }
-        return std::nullopt;
-    }
-
-private:
-    // The sorted numbers for which wanted(CompareNumbers(number, x)) holds: those far below or above x by
-    // their place, those near it compared one by one.
-    template <class Wanted>
-    static long long CountNumbers(const std::vector<double>& sorted, double x, Wanted wanted) {
-        const double near = 1e-12 * std::fabs(x); // beyond it the numbers' order decides (CompareNumbers)
-        const auto low = std::lower_bound(sorted.begin(), sorted.end(), x - near);
-        const auto high = std::upper_bound(low, sorted.end(), x + near);
-        long long count = (wanted(-1) ? low - sorted.begin() : 0) + (wanted(1) ? sorted.end() - high : 0);
-        for (auto it = low; it != high; ++it) {
-            count += wanted(CompareNumbers(*it, x)) ? 1 : 0;
-        }
-        return count;
-    }
-
-    // The numbers of the range, sorted; withTexts: also the texts that read as numbers.
-    const std::vector<double>& Numbers(bool withTexts = false) {
-        std::optional<std::vector<double>>& sorted = withTexts ? numberTexts_ : numbers_;
-        if (!sorted) {
-            sorted.emplace();
-            for (const CellValue& cell : *values_.values) {
-                if (cell.type == CellValue::Type::Number) {
-                    sorted->push_back(cell.number);
-                } else if (withTexts && cell.type == CellValue::Type::String) {
-                    if (const std::optional<double> number = TextToNumber(cell.text)) {
-                        sorted->push_back(*number);
-                    }
-                }
-            }
-            std::sort(sorted->begin(), sorted->end());
-        }
-        return *sorted;
-    }
-
-    const std::unordered_map<std::string, long long>& Texts() {
-        if (!texts_) {
-            texts_.emplace();
-            for (const CellValue& cell : *values_.values) {
-                if (cell.type == CellValue::Type::String) {
-                    ++(*texts_)[FoldCase(cell.text)];
-                }
-            }
-        }
-        return *texts_;
-    }
-
-    const AreaValues& values_;
-    std::optional<std::vector<double>> numbers_;
-    std::optional<std::vector<double>> numberTexts_;
-    std::optional<std::unordered_map<std::string, long long>> texts_;
-};
-
 // A key of a criterion's value, so that a criterion that stands several times is worked out once.
 std::string KeyOf(const CellValue& value) {
     std::string key(1, static_cast<char>('0' + static_cast<int>(value.type)));
@@ -250,6 +167,16 @@ std::string KeyOf(const CellValue& value) {
 // parts of the ranges is visited; every other place has empty cells only, and counts when the criteria
 // all take an empty cell.
 Operand CountIfs(Arguments& arguments) {
+    if (arguments.Count() == 2) {
+        // One range and a criterion of a kind the range's index counts (COUNTIF(C:C,">"&C2) down a list):
+        // a search in the index that every formula reading the range shares.
+        if (const Operand range = arguments.Reference(0); range.kind == Operand::Kind::Area) {
+            if (const std::optional<long long> count =
+                    arguments.Index(range.area)->Count(Criterion(arguments.Value(1)))) {
+                return Operand::Of(Number(static_cast<double>(*count)));
+            }
+        }
+    }
     Area size;
     size.rows = 0;
     std::vector<Condition> conditions;
@@ -304,14 +231,14 @@ std::optional<Operand> CountIfOverItems(Arguments& arguments, int index, const O
     if (range.kind != Operand::Kind::Area) {
         return std::nullopt;
     }
-    const AreaValues values = arguments.Values(range.area);
+    const std::shared_ptr<RangeIndex> indexed = arguments.Index(range.area);
+    const AreaValues& values = indexed->Values();
     const long long beyond = range.area.CellCount() - values.part.CellCount(); // empty cells
-    RangeIndex indexed(values);
     std::unordered_map<std::string, CellValue> counted;
     return Itemwise({&criteria}, arguments.Budget(), [&](const Items& items) {
         const CellValue& value = *items[0];
         const Criterion criterion(value);
-        if (const std::optional<long long> count = indexed.Count(criterion)) {
+        if (const std::optional<long long> count = indexed->Count(criterion)) {
             return Number(static_cast<double>(*count)); // the indexed kinds take no empty cell
         }
         std::string key = KeyOf(value);
@@ -319,6 +246,7 @@ std::optional<Operand> CountIfOverItems(Arguments& arguments, int index, const O
             return found->second;
         }
         long long count = criterion.Matches(CellValue{}) ? beyond : 0;
+        arguments.Budget().Visit(static_cast<long long>(values.values->size()));
         for (const CellValue& cell : *values.values) {
             count += criterion.Matches(cell) ? 1 : 0;
         }

@@ -1,13 +1,18 @@
 #include "spreadsheet/formula/formula_evaluator.h"
 
+#include <cstring>
 #include <vector>
 
 #include "spreadsheet/formula/formula_functions.h"
 #include "spreadsheet/formula/formula_operators.h"
+#include "spreadsheet/formula/formula_range_index.h"
 
 namespace sheet::formula {
 
 namespace {
+
+// A call that reads an area of at least this many cells is worth keeping for the formulas after it.
+constexpr long long kShareAreaCells = 64;
 
 // Computes the nodes of one formula. `arrays` says whether a node stands in an array context: there a
 // reference where one value is taken gives its cells as an array, elsewhere its cell in the formula's own
@@ -15,7 +20,8 @@ namespace {
 class Evaluator {
 public:
     Evaluator(const ParsedFormula& formula, CellSource& cells, int row, int column, bool arrayFormula)
-        : formula_(formula), cells_(cells), row_(row), column_(column), arrayFormula_(arrayFormula) {}
+        : formula_(formula), cells_(cells), row_(row), column_(column), arrayFormula_(arrayFormula),
+          budget_(cells.Calculation()), worth_(formula.nodes.size(), -1) {}
 
     // The node's value, a reference staying a reference.
     Operand Evaluate(int index, bool arrays);
@@ -32,8 +38,16 @@ public:
     Operand AsArray(const Operand& operand);
     CellSource& Cells() { return cells_; }
     int Sheet() const { return formula_.sheet; }
-    int Row() const { return row_; }
-    int Column() const { return column_; }
+    int Row() {
+        ++placeReads_;
+        return row_;
+    }
+    int Column() {
+        ++placeReads_;
+        return column_;
+    }
+    // Whether the formula read where it stands (its row or column).
+    bool ReadPlace() const { return placeReads_ != 0; }
     ItemBudget& Budget() { return budget_; }
     bool ArrayFormula() const { return arrayFormula_; }
     const Node& NodeAt(int index) const { return formula_.nodes[static_cast<std::size_t>(index)]; }
@@ -45,7 +59,15 @@ private:
     // of one cell gives that cell; #VALUE! when the formula stands beside the area.
     CellValue Intersect(const Area& area);
     Operand Binary(const Node& node, bool arrays);
+    // A call, or the result the same call over the same cells gave in an earlier formula (SharedCall).
+    Operand SharedCallOf(int index, bool arrays);
     Operand CallFunction(const Node& node, bool arrays);
+    // Whether a node reads an area of kShareAreaCells cells or more.
+    bool ReadsLargeArea(int index);
+    // The key of a call: the function, its arguments' expressions and areas, and what the place it is
+    // computed in may change (the sheet, the array context).
+    std::string KeyOf(int index, bool arrays) const;
+    void AppendKey(int index, std::string& key) const;
 
     const ParsedFormula& formula_;
     CellSource& cells_;
@@ -53,6 +75,8 @@ private:
     int column_;
     bool arrayFormula_;
     ItemBudget budget_;
+    long long placeReads_ = 0;
+    std::vector<signed char> worth_; // ReadsLargeArea by node: -1 not yet known
 };
 
 class CallArguments final : public Arguments {
@@ -74,6 +98,7 @@ public:
     Operand ArrayOf(int index) override { return evaluator_.ValueOperand(Child(index), true); }
     Operand ReferenceOrArray(int index) override { return evaluator_.Evaluate(Child(index), true); }
     AreaValues Values(const Area& area) override { return evaluator_.Cells().Values(area); }
+    std::shared_ptr<RangeIndex> Index(const Area& area) override { return evaluator_.Cells().Index(area); }
     std::optional<Area> ReferenceOf(std::string_view text) override {
         return evaluator_.Cells().ReferenceOf(text, evaluator_.Sheet());
     }
@@ -135,6 +160,7 @@ public:
     Operand ArrayOf(int index) override { return call_.ArrayOf(index); }
     Operand ReferenceOrArray(int index) override { return call_.ReferenceOrArray(index); }
     AreaValues Values(const Area& area) override { return call_.Values(area); }
+    std::shared_ptr<RangeIndex> Index(const Area& area) override { return call_.Index(area); }
     std::optional<Area> ReferenceOf(std::string_view text) override { return call_.ReferenceOf(text); }
     double Today() override { return call_.Today(); }
     int Sheet() const override { return call_.Sheet(); }
@@ -173,6 +199,9 @@ CellValue Evaluator::Scalar(const Operand& operand) {
 CellValue Evaluator::Intersect(const Area& area) {
     int row = area.row;
     int column = area.column;
+    if (area.rows != 1 || area.columns != 1) {
+        ++placeReads_; // the cell depends on where the formula stands
+    }
     if (area.rows != 1) {
         if (area.columns != 1 || row_ < area.row || row_ >= area.row + area.rows) {
             return Error(kErrorValue);
@@ -239,9 +268,119 @@ Operand Evaluator::Evaluate(int index, bool arrays) {
     case NodeKind::Binary:
         return Binary(node, arrays);
     case NodeKind::Call:
-        return CallFunction(node, arrays);
+        return SharedCallOf(index, arrays);
     }
     return Operand::Of(Error(kErrorValue));
+}
+
+bool Evaluator::ReadsLargeArea(int index) {
+    signed char& worth = worth_[static_cast<std::size_t>(index)];
+    if (worth < 0) {
+        const Node& node = NodeAt(index);
+        worth = node.kind == NodeKind::Reference && node.area.CellCount() >= kShareAreaCells ? 1 : 0;
+        for (const int child : node.children) {
+            if (worth == 0 && ReadsLargeArea(child)) {
+                worth = 1;
+            }
+        }
+    }
+    return worth == 1;
+}
+
+namespace {
+
+template <class T> void AppendBytes(const T& value, std::string& key) {
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof bytes);
+    key.append(bytes, sizeof bytes);
+}
+
+void AppendValue(const CellValue& value, std::string& key) {
+    key += static_cast<char>(value.type);
+    switch (value.type) {
+    case CellValue::Type::Number:
+        AppendBytes(value.number, key);
+        break;
+    case CellValue::Type::String:
+        AppendBytes(value.text.size(), key);
+        key += value.text;
+        break;
+    case CellValue::Type::Bool:
+        key += value.boolean ? '1' : '0';
+        break;
+    case CellValue::Type::Error:
+        AppendBytes(value.errorCode, key);
+        break;
+    case CellValue::Type::Empty:
+        break;
+    }
+}
+
+} // namespace
+
+void Evaluator::AppendKey(int index, std::string& key) const {
+    const Node& node = NodeAt(index);
+    key += static_cast<char>(node.kind);
+    switch (node.kind) {
+    case NodeKind::Constant:
+        AppendValue(node.value, key);
+        break;
+    case NodeKind::Array:
+        AppendBytes(node.rows, key);
+        AppendBytes(node.columns, key);
+        for (const CellValue& item : node.items) {
+            AppendValue(item, key);
+        }
+        break;
+    case NodeKind::Reference:
+        AppendBytes(node.area, key);
+        break;
+    case NodeKind::Binary:
+        key += static_cast<char>(node.op);
+        break;
+    case NodeKind::Call:
+        AppendBytes(node.function, key); // one entry of the function table a function
+        break;
+    default:
+        break;
+    }
+    AppendBytes(node.children.size(), key);
+    for (const int child : node.children) {
+        AppendKey(child, key);
+    }
+}
+
+std::string Evaluator::KeyOf(int index, bool arrays) const {
+    std::string key;
+    AppendBytes(formula_.sheet, key);
+    key += arrays ? 'a' : '-';
+    key += arrayFormula_ ? 'f' : '-';
+    AppendKey(index, key);
+    return key;
+}
+
+// A call that reads a large area and gives the same result wherever it stands (it reads neither its own
+// row or column nor a cell whose formula is still pending) is kept for the formulas after it, so that a
+// call that every row of a list repeats, COUNTIF($C$2:$C$20001,$C$2:$C$20001) in a dense rank, is made
+// once. The formula that takes it spends the items its maker spent, so that its bound holds as before.
+Operand Evaluator::SharedCallOf(int index, bool arrays) {
+    const Node& node = NodeAt(index);
+    if (!ReadsLargeArea(index)) {
+        return CallFunction(node, arrays);
+    }
+    std::string key = KeyOf(index, arrays);
+    if (const std::shared_ptr<const SharedCall> shared = cells_.FindShared(key)) {
+        budget_.SpendAgain(shared->spent);
+        return shared->result;
+    }
+    const long long placeReads = placeReads_;
+    const long long pending = cells_.Pending();
+    const long long spent = budget_.Spent();
+    Operand result = CallFunction(node, arrays);
+    if (placeReads_ == placeReads && cells_.Pending() == pending) {
+        cells_.Share(key, std::make_shared<const SharedCall>(SharedCall{result, budget_.Spent() - spent}));
+    }
+    return result;
 }
 
 // A chain of operators that group from the left (A1+A2+A3+...) is computed in one loop down its left
@@ -356,10 +495,20 @@ CellValue Evaluate(const ParsedFormula& formula, CellSource& cells, int row, int
     return value;
 }
 
-CellValue EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int anchorRow,
-                               int anchorColumn, int row, int column) {
+std::shared_ptr<RangeIndex> CellSource::Index(const Area& area) {
+    return std::make_shared<RangeIndex>(Values(area));
+}
+
+ArrayFormulaResult EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int row,
+                                        int column) {
     Evaluator evaluator(formula, cells, row, column, true);
-    const Operand result = evaluator.ValueOperand(formula.root, true);
+    ArrayFormulaResult result;
+    result.result = evaluator.ValueOperand(formula.root, true);
+    result.samePlaceEverywhere = !evaluator.ReadPlace();
+    return result;
+}
+
+CellValue ArrayFormulaItem(const Operand& result, int anchorRow, int anchorColumn, int row, int column) {
     CellValue scratch;
     const CellValue* value = ItemAt(result, row - anchorRow, column - anchorColumn, scratch);
     if (value == nullptr) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,15 @@ struct AreaValues {
     }
 };
 
+class RangeIndex;
+
+// A call's result that other formulas of the same calculation may take as it is: the result, and the items
+// the formula that made it spent (ItemBudget) making it.
+struct SharedCall {
+    Operand result;
+    long long spent = 0;
+};
+
 // Where a formula's references read: each cell's value, its own formula computed.
 class CellSource {
 public:
@@ -42,6 +52,23 @@ public:
     virtual std::optional<Area> ReferenceOf(std::string_view text, int ownSheet) = 0;
     // The date the calculation takes as today (a serial number): the same for every formula it computes.
     virtual double Today() = 0;
+    // The index of an area's cells, which every formula of a calculation that reads the area may share.
+    virtual std::shared_ptr<RangeIndex> Index(const Area& area);
+    // The budget of the calculation that each formula's items are spent from; null when there is none.
+    virtual CalculationBudget* Calculation() { return nullptr; }
+    // How many cells the formula computed now read whose own formulas are not computed yet (they read as
+    // empty, and the formula is computed again once they are): a result made while it grows is not shared.
+    virtual long long Pending() const { return 0; }
+    // The result a call of the same function over the same cells and values (its key, FindShared's
+    // caller makes it) gave in an earlier formula of the calculation; null when none is kept.
+    virtual std::shared_ptr<const SharedCall> FindShared(const std::string& key) {
+        (void)key;
+        return nullptr;
+    }
+    // Keeps a call's result for the formulas after it, as far as the source keeps results.
+    virtual void Share(const std::string& key, std::shared_ptr<const SharedCall> call) {
+        (void)key, (void)call;
+    }
 };
 
 // The arguments of a function call, each computed when the function asks for it.
@@ -78,6 +105,8 @@ public:
     // A reference stays a reference; any other expression is computed in an array context.
     virtual Operand ReferenceOrArray(int index) = 0;
     virtual AreaValues Values(const Area& area) = 0;
+    // The index of an area's cells (CellSource::Index).
+    virtual std::shared_ptr<RangeIndex> Index(const Area& area) = 0;
     virtual std::optional<Area> ReferenceOf(std::string_view text) = 0;
     virtual double Today() = 0;
     // Where the formula stands.
@@ -96,10 +125,18 @@ public:
 // single value; a formula that gives an empty cell's value gives 0. Throws NotComputable.
 CellValue Evaluate(const ParsedFormula& formula, CellSource& cells, int row, int column);
 
-// The value in (row, column) of an array formula whose range starts at (anchorRow, anchorColumn): its
-// expression computed in an array context, and the item at the cell's place in the array it gives (a
-// single value, or an array of one row or column, stands in every cell it reaches; beyond the array #N/A).
-CellValue EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int anchorRow,
-                               int anchorColumn, int row, int column);
+// What an array formula gives over its range: its expression computed in an array context, as the cell
+// at (row, column) computes it. samePlaceEverywhere: the expression did not read where it stands (ROW()
+// does), so that every cell of the range takes its item of the same result.
+struct ArrayFormulaResult {
+    Operand result;
+    bool samePlaceEverywhere = false;
+};
+ArrayFormulaResult EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int row, int column);
+
+// The value in (row, column) of an array formula whose range starts at (anchorRow, anchorColumn) and
+// that gives `result`: the item at the cell's place (a single value, or an array of one row or column,
+// stands in every cell it reaches; beyond the array #N/A).
+CellValue ArrayFormulaItem(const Operand& result, int anchorRow, int anchorColumn, int row, int column);
 
 } // namespace sheet::formula

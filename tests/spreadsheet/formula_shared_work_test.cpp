@@ -1,0 +1,333 @@
+// What the formulas of one calculation share (an array formula's result over its range, the index of an
+// area, a call over the same cells) and the budget of items the calculation visits: the results stay those
+// each formula gives alone, and the work is counted in items visited and formulas evaluated.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cell_values.h"
+#include "memory_workbook.h"
+#include "spreadsheet/document/workbook_document.h"
+#include "spreadsheet/formula/formula_arrays.h"
+#include "spreadsheet/formula/formula_calculator.h"
+#include "spreadsheet_test_support.h"
+
+namespace {
+
+using namespace sheet_test;
+
+constexpr int kStudents = 200; // more cells than a call must read to be shared
+
+// Scores 0 .. 49 down column C from row 2, each of four students.
+double Score(int row) {
+    return (row * 37) % 50;
+}
+
+void FillScores(MemoryWorkbook& book, int sheet, int rows, const std::function<double(int)>& score = Score) {
+    book.Value(sheet, "C1", T("分数"));
+    for (int row = 2; row <= rows + 1; ++row) {
+        book.Value(sheet, ("C" + std::to_string(row)).c_str(), N(score(row)));
+    }
+}
+
+// The scores above a score, and the distinct ones among them.
+struct Above {
+    int all = 0;
+    int distinct = 0;
+};
+Above AboveOf(double score, int rows, const std::function<double(int)>& scoreOf = Score) {
+    Above above;
+    std::vector<double> seen;
+    for (int row = 2; row <= rows + 1; ++row) {
+        const double other = scoreOf(row);
+        if (other > score) {
+            ++above.all;
+            if (std::find(seen.begin(), seen.end(), other) == seen.end()) {
+                seen.push_back(other);
+                ++above.distinct;
+            }
+        }
+    }
+    return above;
+}
+
+std::string Range(int rows) {
+    return "$C$2:$C$" + std::to_string(rows + 1);
+}
+
+// An array formula is computed once for its range, each cell taking its item: the ranks of a list by
+// COUNTIF given the list as criteria visit the list a few times, not once a cell. Where the expression
+// reads where it stands (ROW()) or ranges of other shapes, each cell still shows its own item.
+TEST(FormulaSharedWork, ArrayFormulaIsComputedOnceForItsRange) {
+    MemoryWorkbook book({"S"});
+    FillScores(book, 0, kStudents);
+    const std::string range = "C2:C" + std::to_string(kStudents + 1);
+    book.ArrayFormula(0, "D2:D" + std::to_string(kStudents + 1),
+                      "COUNTIF(" + range + ",\">\"&" + range + ")+1");
+    book.ArrayFormula(0, "E2:E4", "ROW()*10");
+    book.ArrayFormula(0, "F2:G3", "C2:C3*{1,2}");
+    book.ArrayFormula(0, "H2:H5", "C2:C3*2"); // shorter than its range: #N/A below
+    sheet::FormulaCalculator calculator(book);
+    const long long visited = sheet::formula::ItemsVisited();
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        ASSERT_TRUE(Same(calculator.Value(0, row, 4), N(AboveOf(Score(row), kStudents).all + 1))) << row;
+    }
+    // The criteria and the sum, once each; a cell at a time it would be kStudents times as many.
+    EXPECT_LE(sheet::formula::ItemsVisited() - visited, 4LL * kStudents);
+    const struct {
+        const char* cell;
+        CellValue expected;
+    } cells[] = {
+        {"E2", N(20)},           {"E3", N(30)},       {"E4", N(40)},           {"F2", N(Score(2))},
+        {"G2", N(2 * Score(2))}, {"F3", N(Score(3))}, {"G3", N(2 * Score(3))}, {"H3", N(2 * Score(3))},
+        {"H4", E(kNA)},          {"H5", E(kNA)},
+    };
+    for (const auto& [cell, expected] : cells) {
+        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cell);
+        EXPECT_TRUE(Same(calculator.Value(0, at->row, at->column), expected)) << cell;
+    }
+}
+
+// An array formula, a call over a large area and an area's index that read formulas not yet computed
+// are made again once those are, and then show their results.
+TEST(FormulaSharedWork, WhatReadsPendingFormulasShowsTheirResults) {
+    MemoryWorkbook book({"S"});
+    FillScores(book, 0, kStudents);
+    double sum = 0;
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        book.Formula(0, ("D" + r).c_str(), "C" + r + "*2");
+        sum += 2 * Score(row);
+    }
+    const std::string doubled = "D2:D" + std::to_string(kStudents + 1);
+    book.ArrayFormula(0, "E2:E" + std::to_string(kStudents + 1), doubled + "+1");
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        book.Formula(0, ("F" + r).c_str(), "SUM(" + doubled + ")");
+        book.Formula(0, ("G" + r).c_str(), "RANK(D" + r + "," + doubled + ")");
+    }
+    for (const int column : {5, 6, 7}) {
+        sheet::FormulaCalculator calculator(book);
+        for (int row = kStudents + 1; row >= 2; --row) {
+            const CellValue expected =
+                column == 5 ? N(2 * Score(row) + 1)
+                : column == 6
+                    ? N(sum)
+                    : N(AboveOf(2 * Score(row), kStudents, [](int r) { return 2 * Score(r); }).all + 1);
+            const CellValue value = calculator.Value(0, row, column);
+            ASSERT_TRUE(Same(value, expected)) << column << " row " << row << ": " << Show(value);
+        }
+    }
+}
+
+// The dense rank of school sheets: the COUNTIF(range, range) that every row repeats is made once for the
+// calculation and its result shared; each row still compares every score with its own.
+TEST(FormulaSharedWork, DenseRanksShareTheirCountsOfEachScore) {
+    MemoryWorkbook book({"S"});
+    FillScores(book, 0, kStudents);
+    const std::string range = Range(kStudents);
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        book.Formula(0, ("D" + r).c_str(),
+                     "SUMPRODUCT((" + range + ">C" + r + ")/COUNTIF(" + range + "," + range + "))+1");
+    }
+    sheet::FormulaCalculator calculator(book);
+    const long long visited = sheet::formula::ItemsVisited();
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        ASSERT_TRUE(Same(calculator.Value(0, row, 4), N(AboveOf(Score(row), kStudents).distinct + 1))) << row;
+    }
+    // Each row: the comparison, the division and the sum (3 items a student); the counts once. Made
+    // again in each row, the counts would add a fourth.
+    EXPECT_LE(sheet::formula::ItemsVisited() - visited, 3LL * kStudents * kStudents + 2LL * kStudents);
+}
+
+// What is shared is the same call over the same cells: ranges that differ (in their rows, their sheet),
+// a criterion that a formula takes from its own row, and a cell changed between calculations each give
+// their own result.
+TEST(FormulaSharedWork, SharedResultsAreThoseOfTheSameCellsAndValues) {
+    const auto otherScore = [](int row) { return static_cast<double>((row * 11) % 30); };
+    MemoryWorkbook book({"S", "T"});
+    FillScores(book, 0, kStudents);
+    FillScores(book, 1, kStudents, otherScore);
+    const std::string all = Range(kStudents);
+    const std::string fewer = Range(kStudents - 1);
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        // The distinct scores of the whole list and of all but its last row; the count of the row's own
+        // score, its criterion taken from its row (C:C where one value is taken).
+        book.Formula(sheet, "E1", "SUMPRODUCT(1/COUNTIF(" + all + "," + all + "))");
+        book.Formula(sheet, "E2", "SUMPRODUCT(1/COUNTIF(" + fewer + "," + fewer + "))");
+        for (int row = 2; row <= 11; ++row) {
+            const std::string r = std::to_string(row);
+            book.Formula(sheet, ("F" + r).c_str(), "COUNTIF(" + all + ",C:C)");
+            book.Formula(sheet, ("G" + r).c_str(),
+                         "RANK(C" + r + "," + all + ")+RANK(C" + r + "," + fewer + ")");
+            book.Formula(sheet, ("H" + r).c_str(), "LARGE(" + all + ",ROW())+SMALL(" + fewer + ",ROW())");
+        }
+    }
+    const auto distinct = [](int rows, const std::function<double(int)>& scoreOf) {
+        std::vector<double> seen;
+        for (int row = 2; row <= rows + 1; ++row) {
+            if (std::find(seen.begin(), seen.end(), scoreOf(row)) == seen.end()) {
+                seen.push_back(scoreOf(row));
+            }
+        }
+        return static_cast<double>(seen.size());
+    };
+    const auto sorted = [](int rows, const std::function<double(int)>& scoreOf) {
+        std::vector<double> scores;
+        for (int row = 2; row <= rows + 1; ++row) {
+            scores.push_back(scoreOf(row));
+        }
+        std::sort(scores.begin(), scores.end());
+        return scores;
+    };
+    sheet::FormulaCalculator calculator(book);
+    const auto check = [&](int sheet, const std::function<double(int)>& scoreOf) {
+        EXPECT_TRUE(Same(calculator.Value(sheet, 1, 5), N(distinct(kStudents, scoreOf)))) << sheet;
+        EXPECT_TRUE(Same(calculator.Value(sheet, 2, 5), N(distinct(kStudents - 1, scoreOf)))) << sheet;
+        const std::vector<double> allSorted = sorted(kStudents, scoreOf);
+        const std::vector<double> fewerSorted = sorted(kStudents - 1, scoreOf);
+        for (int row = 2; row <= 11; ++row) {
+            const double score = scoreOf(row);
+            const double count = static_cast<double>(std::count(allSorted.begin(), allSorted.end(), score));
+            EXPECT_TRUE(Same(calculator.Value(sheet, row, 6), N(count))) << sheet << " row " << row;
+            const double ranks =
+                AboveOf(score, kStudents, scoreOf).all + AboveOf(score, kStudents - 1, scoreOf).all + 2;
+            EXPECT_TRUE(Same(calculator.Value(sheet, row, 7), N(ranks))) << sheet << " row " << row;
+            const double kth = allSorted[allSorted.size() - static_cast<std::size_t>(row)] +
+                               fewerSorted[static_cast<std::size_t>(row) - 1];
+            EXPECT_TRUE(Same(calculator.Value(sheet, row, 8), N(kth))) << sheet << " row " << row;
+        }
+    };
+    check(0, Score);
+    check(1, otherScore);
+
+    // A score changed (as the program writes a cell before a save computes again): the formulas it
+    // reaches are forgotten, and so is everything made of the old scores.
+    const auto changed = [](int row) { return row == 5 ? 100.0 : Score(row); };
+    book.Value(0, "C5", N(100));
+    calculator.Forget([](int sheet, int, int column) { return sheet == 0 && column >= 5; });
+    check(0, changed);
+    check(1, otherScore);
+}
+
+// A list whose formulas count the class column, read, then given its classes as the program writes them
+// before a save: the index of the column and the counts made of it during the read are made again of the
+// classes written.
+TEST(FormulaSharedWork, WhatWasMadeOfACellIsMadeAgainOnceTheProgramWritesIt) {
+    std::string xml =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    const std::string classes = "$E$2:$E$" + std::to_string(kStudents + 1);
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        xml +=
+            "<row r=\"" + r + "\"><c r=\"C" + r + "\"><v>" + std::to_string(row) + "</v></c><c r=\"D" + r +
+            "\"><f>COUNTIF(" + classes + ",E" + r + ")</f></c>" +
+            (row == 2 ? "<c r=\"F2\"><f>SUMPRODUCT(COUNTIF(" + classes + "," + classes + "))</f></c>" : "") +
+            "</row>";
+    }
+    xml += "</sheetData></worksheet>";
+    sheet_test::TempFolder folder;
+    const std::string path = folder / "list.xlsx";
+    sheet_test::WriteSheetsPackage(path, 1, [&](int) -> const std::string& { return xml; });
+    const auto doc = sheet::OpenXlsxDocument(path);
+    // No class yet: an empty criterion counts the cells that hold 0, of which there are none.
+    EXPECT_TRUE(Same(doc->Cell(0, 2, 4), N(0)));
+    EXPECT_TRUE(Same(doc->Cell(0, 2, 6), N(0)));
+    constexpr int kClasses = 4;
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        doc->SetCellNumber(0, row, 5, row % kClasses + 1);
+    }
+    constexpr int kSize = kStudents / kClasses;
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        ASSERT_TRUE(Same(doc->Cell(0, row, 4), N(kSize))) << row;
+    }
+    EXPECT_TRUE(Same(doc->Cell(0, 2, 6), N(kStudents * kSize)));
+}
+
+// LARGE, SMALL, MEDIAN, RANK and RANK.AVG over a range read its numbers sorted, as they read them one by one:
+// texts, logical values and empty cells left out, the first error value of the range as the result
+// (RANK leaves errors out too), numbers equal to 15 digits ranking alike.
+TEST(FormulaSharedWork, SortedRangesGiveWhatTheFunctionsGive) {
+    MemoryWorkbook book({"S"});
+    for (int row = 1; row <= 100; ++row) {
+        book.Value(0, ("A" + std::to_string(row)).c_str(), N(row % 10 == 0 ? 0.1 + 0.2 : row));
+    }
+    book.Value(0, "A5", T("5"));
+    book.Value(0, "A6", B(true));
+    book.Value(0, "A7", CellValue{});
+    for (int row = 1; row <= 100; ++row) {
+        book.Value(0, ("B" + std::to_string(row)).c_str(), N(row));
+    }
+    book.Value(0, "B50", E(kDiv0));
+    book.Value(0, "B60", E(kNA));
+    // Column A holds 1 .. 99 but for rows 5 to 7 and the tens, which hold 0.1 + 0.2: 97 numbers.
+    const struct {
+        const char* formula;
+        CellValue expected;
+    } cases[] = {
+        {"LARGE(A1:A100,1)", N(99)},      {"LARGE(A1:A100,77)", N(15)},
+        {"LARGE(A1:A100,97)", N(0.3)},    {"LARGE(A1:A100,98)", E(kNum)},
+        {"SMALL(A1:A100,0)", E(kNum)},    {"SMALL(A1:A100,11)", N(1)},
+        {"SMALL(A1:A100,12.9)", N(2)},    {"MEDIAN(A1:A100)", N(46)},
+        {"MEDIAN(A1:A99)", N(46.5)},      {"RANK(0.3,A1:A100)", N(88)},
+        {"RANK(0.3,A1:A100,1)", N(1)},    {"RANK(5,A1:A100)", E(kNA)},
+        {"RANK(4,A1:A100,1)", N(14)},     {"LARGE(B1:B100,1)", E(kDiv0)},
+        {"SMALL(B61:B100,1)", N(61)},     {"MEDIAN(B1:B100)", E(kDiv0)},
+        {"RANK(51,B1:B100)", N(49)},      {"RANK.AVG(0.3,A1:A100)", N(87 + 5.5)},
+        {"RANK.AVG(4,A1:A100,1)", N(14)},
+    };
+    for (const auto& c : cases) {
+        book.Formula(0, "D1", c.formula);
+        sheet::FormulaCalculator calculator(book);
+        const CellValue value = calculator.Value(0, 1, 4);
+        EXPECT_TRUE(Same(value, c.expected)) << c.formula << " gives " << Show(value);
+    }
+}
+
+// Past its budget of items, a calculation computes no further formula: one whose cell holds a result gives
+// that result, one without it is said with its sheet, cell and formula. A new calculation (after cells
+// changed) has a new budget.
+TEST(FormulaSharedWork, FormulasPastTheCalculationsBudgetAreNotComputed) {
+    MemoryWorkbook book({"S"});
+    FillScores(book, 0, kStudents);
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        // Each visits the list three times (the comparison, the product, the sum), and reads it once.
+        book.Formula(0, ("D" + r).c_str(),
+                     "SUMPRODUCT((C$2:C$" + std::to_string(kStudents + 1) + ">C" + r + ")*1)+1");
+    }
+    book.Formula(0, "E2", "C2+1");
+    book.Formula(0, "E3", "C3+1", N(-1));
+    constexpr long long kBudget = 50LL * kStudents * 5; // some 50 rows
+    sheet::FormulaCalculator calculator(book, kBudget);
+    int computed = 0;
+    std::string said;
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        try {
+            ASSERT_TRUE(Same(calculator.Value(0, row, 4), N(AboveOf(Score(row), kStudents).all + 1))) << row;
+            ++computed;
+        } catch (const sheet::SpreadsheetError& e) {
+            ASSERT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::FormulaNotComputed);
+            ASSERT_NE(e.FormulaCell(), nullptr);
+            said = e.FormulaCell()->cell;
+            EXPECT_EQ(e.FormulaCell()->sheet, "S");
+            break;
+        }
+    }
+    EXPECT_GT(computed, 10);
+    EXPECT_LT(computed, 100);
+    EXPECT_EQ(said, "D" + std::to_string(computed + 2));
+    // A formula that costs next to nothing is not computed either, past the budget.
+    EXPECT_THROW(calculator.Value(0, 2, 5), sheet::SpreadsheetError);
+    EXPECT_TRUE(Same(calculator.Value(0, 3, 5), N(-1)));
+    // What was computed stands.
+    EXPECT_TRUE(Same(calculator.Value(0, 2, 4), N(AboveOf(Score(2), kStudents).all + 1)));
+    calculator.Forget([](int, int, int) { return false; });
+    EXPECT_TRUE(Same(calculator.Value(0, 2, 5), N(Score(2) + 1)));
+}
+
+} // namespace
