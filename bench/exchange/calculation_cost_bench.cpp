@@ -5,6 +5,8 @@
 //   {=COUNTIF(C2:C10001,">"&C2:C10001)+1};
 // - BM_ReadDenseRankList: state.range(0) students given the dense rank of school sheets,
 //   SUMPRODUCT(($C$2:$C$20001>C2)/COUNTIF($C$2:$C$20001,$C$2:$C$20001))+1;
+// - BM_ReadSumProductRankList: state.range(0) students ranked by SUMPRODUCT(($C$2:$C$10001>C2)*1)+1, a
+//   rank that no index serves;
 // - BM_ReadStatisticsRows: state.range(0) rows of LARGE(C:C,ROW()-1)+MEDIAN(C:C);
 // - BM_ReadLargeSumProducts: state.range(0) rows each holding a SUMPRODUCT of 1,996,400 items (the row
 //   numbers 1 to 1,400 times the column numbers of A to BCV, the row's own columns), just under what one
@@ -145,6 +147,21 @@ void BM_ReadDenseRankList(benchmark::State& state) {
 BENCHMARK(BM_ReadDenseRankList)
     ->Arg(3000)
     ->Arg(20000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ReadSumProductRankList(benchmark::State& state) {
+    const int students = static_cast<int>(state.range(0));
+    const std::string range = "$C$2:$C$" + std::to_string(students + 1);
+    Measure(state, "sumproduct_rank_" + std::to_string(students),
+            ListXml(students, "名次", [&](const std::string& r, int) {
+                return Formula(r, "SUMPRODUCT((" + range + ">C" + r + ")*1)+1");
+            }));
+}
+BENCHMARK(BM_ReadSumProductRankList)
+    ->Arg(3000)
+    ->Arg(10000)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
