@@ -13,6 +13,7 @@
 #include "exchange/list_readers.h"
 #include "exchange/text_table.h"
 #include "foundation/config_store.h"
+#include "placed_students.h"
 #include "placement/placement_model.h"
 #include "platform/module_path.h"
 
@@ -64,20 +65,7 @@ inline TimedRead ReadListTimed(const std::string& path) {
     return read;
 }
 
-// Every student of the loaded list, one a row, placed in turn in one of classes 1 to classes.
-inline void PlaceEveryStudent(int classes) {
-    PlacementModel& m = thePlacementModel;
-    m.m_studentRows.RemoveAll();
-    m.m_classOf.assign(static_cast<std::size_t>(m.m_nStudentCount), 0);
-    for (int s = 0; s < m.m_nStudentCount; ++s) {
-        m.m_studentRows.Add(s);
-        m.m_classOf[static_cast<std::size_t>(s)] = s % classes;
-    }
-    m.m_classNumbers.RemoveAll();
-    for (int c = 1; c <= classes; ++c)
-        m.m_classNumbers.Add(c);
-    m.m_nHasResult = 1;
-}
+using test_placement::PlaceEveryStudent;
 
 // Times the parse of text, a comma-separated list, into a text table.
 inline void ParseEachIteration(benchmark::State& state, const std::string& text) {

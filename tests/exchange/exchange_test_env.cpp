@@ -14,19 +14,6 @@ std::string Fixture(const std::string& name) {
     return std::string(VELDRIS_FIXTURES_DIR) + "/exchange/" + name;
 }
 
-void PlaceEveryStudent(int classes) {
-    PlacementModel& m = thePlacementModel;
-    m.m_studentRows.RemoveAll();
-    m.m_classOf.assign(static_cast<std::size_t>(m.m_nStudentCount), 0);
-    for (int s = 0; s < m.m_nStudentCount; ++s) {
-        m.m_studentRows.Add(s);
-        m.m_classOf[static_cast<std::size_t>(s)] = s % classes;
-    }
-    m.m_classNumbers.RemoveAll();
-    for (int c = 1; c <= classes; ++c)
-        m.m_classNumbers.Add(c);
-}
-
 void ExchangeTest::SetUp() {
     m_folder = test_program::StartFreshProgram("veldris_exchange");
     m_recorder = new platform::ScopedMessageRecorder;

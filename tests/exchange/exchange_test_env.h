@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/exchange_ui.h"
+#include "placed_students.h"
 #include "platform/message_recorder.h"
 #include "test_files.h"
 
@@ -15,12 +16,11 @@ namespace exchange_test {
 
 // The path of a fixture of tests/fixtures/exchange.
 std::string Fixture(const std::string& name);
-// Every student of the loaded list, one a row, placed in turn in one of classes 1 to classes.
-void PlaceEveryStudent(int classes);
 using test_files::Cp;
 using test_files::ReadBytes;
 using test_files::RunPython;
 using test_files::WriteBytes;
+using test_placement::PlaceEveryStudent;
 
 // What the stand-in windows saw.
 struct UiLog {
