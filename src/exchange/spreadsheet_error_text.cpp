@@ -11,7 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/mbcs.h"
 #include "spreadsheet/document/workbook_save.h"
-#include "spreadsheet/formula/formula_shown.h"
+#include "spreadsheet/formula/parse/formula_shown.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "platform/codepage.h"
 #include "shell/model/cell_rows.h"
 #include "spreadsheet/document/workbook_document.h"
-#include "spreadsheet/formula/formula_shown.h"
+#include "spreadsheet/formula/parse/formula_shown.h"
 
 namespace workbook_walk {
 

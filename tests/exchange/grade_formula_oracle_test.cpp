@@ -25,7 +25,7 @@
 #include "exchange_test_env.h"
 #include "placement/placement_model.h"
 #include "platform/codepage.h"
-#include "spreadsheet/formula/formula_dates.h"
+#include "spreadsheet/formula/functions/formula_dates.h"
 #include "spreadsheet/zip/zip_package.h"
 
 namespace {

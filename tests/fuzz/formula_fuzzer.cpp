@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "spreadsheet/formula/formula_calculator.h"
-#include "spreadsheet/formula/formula_names.h"
+#include "spreadsheet/formula/calculation/formula_calculator.h"
+#include "spreadsheet/formula/parse/formula_names.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // BIFF8 formula tokens to A1 text: every token kind, the parentheses the tree needs, and what cannot be
 // computed, from tokens written here byte by byte.
-#include "spreadsheet/formula/formula_parser.h"
+#include "spreadsheet/formula/parse/formula_parser.h"
 #include "spreadsheet/xls/biff8_formula.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "spreadsheet/document/workbook_document.h"
-#include "spreadsheet/formula/formula_value.h"
+#include "spreadsheet/formula/evaluation/formula_value.h"
 
 namespace sheet_test {
 

@@ -11,11 +11,11 @@
 #include "cell_values.h"
 #include "memory_workbook.h"
 #include "spreadsheet/document/a1_reference.h"
-#include "spreadsheet/formula/formula_arrays.h"
-#include "spreadsheet/formula/formula_calculator.h"
-#include "spreadsheet/formula/formula_dates.h"
-#include "spreadsheet/formula/formula_names.h"
-#include "spreadsheet/formula/formula_value.h"
+#include "spreadsheet/formula/calculation/formula_calculator.h"
+#include "spreadsheet/formula/evaluation/formula_arrays.h"
+#include "spreadsheet/formula/evaluation/formula_value.h"
+#include "spreadsheet/formula/functions/formula_dates.h"
+#include "spreadsheet/formula/parse/formula_names.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "spreadsheet/formula/formula_dependencies.h"
-#include "spreadsheet/formula/formula_names.h"
-#include "spreadsheet/formula/formula_parser.h"
+#include "spreadsheet/formula/calculation/formula_dependencies.h"
+#include "spreadsheet/formula/parse/formula_names.h"
+#include "spreadsheet/formula/parse/formula_parser.h"
 
 namespace {
 

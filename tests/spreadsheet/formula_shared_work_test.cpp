@@ -11,8 +11,8 @@
 #include "cell_values.h"
 #include "memory_workbook.h"
 #include "spreadsheet/document/workbook_document.h"
-#include "spreadsheet/formula/formula_arrays.h"
-#include "spreadsheet/formula/formula_calculator.h"
+#include "spreadsheet/formula/calculation/formula_calculator.h"
+#include "spreadsheet/formula/evaluation/formula_arrays.h"
 #include "spreadsheet_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "spreadsheet/formula/formula_shown.h"
+#include "spreadsheet/formula/parse/formula_shown.h"
 
 namespace {
 

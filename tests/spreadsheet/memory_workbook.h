@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "spreadsheet/document/a1_reference.h"
-#include "spreadsheet/formula/formula_calculator.h"
-#include "spreadsheet/formula/formula_names.h"
+#include "spreadsheet/formula/calculation/formula_calculator.h"
+#include "spreadsheet/formula/parse/formula_names.h"
 
 namespace sheet_test {
 

@@ -16,7 +16,7 @@
 
 #include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet/document/workbook_document.h"
-#include "spreadsheet/formula/formula_calculator.h"
+#include "spreadsheet/formula/calculation/formula_calculator.h"
 #include "spreadsheet/zip/zip_package.h"
 #include "spreadsheet_test_support.h"
 #include "xls_stream_edit.h"

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "spreadsheet/document/workbook_document.h"
-#include "spreadsheet/formula/formula_shift.h"
+#include "spreadsheet/formula/parse/formula_shift.h"
 #include "spreadsheet/xlsx/xlsx_document.h"
 #include "spreadsheet/zip/zip_package.h"
 #include "spreadsheet_test_support.h"
@@ -150,8 +150,8 @@ TEST(XlsxDocument, UntouchedPartsSurviveByteForByte) {
         }
     }
     // The workbook part says that the results, out of date in the fixture (fullCalcOnLoad), are not any more.
-    EXPECT_EQ(changed, (std::set<std::string>{"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml",
-                                              "xl/workbook.xml"}));
+    EXPECT_EQ(changed, (std::set<std::string>{"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",
+                                              "xl/styles.xml", "xl/workbook.xml"}));
 
     // Saving in place over the file it came from works the same way.
     const std::string inPlace = folder / "in_place.xlsx";

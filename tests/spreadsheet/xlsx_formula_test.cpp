@@ -7,7 +7,7 @@
 
 #include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet/document/workbook_document.h"
-#include "spreadsheet/formula/formula_value.h"
+#include "spreadsheet/formula/evaluation/formula_value.h"
 #include "spreadsheet_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "spreadsheet/formula/formula_value.h"
+#include "spreadsheet/formula/evaluation/formula_value.h"
 
 namespace sheet {
 

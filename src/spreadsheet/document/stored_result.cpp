@@ -1,6 +1,6 @@
 #include "spreadsheet/document/stored_result.h"
 
-#include "spreadsheet/formula/formula_value.h"
+#include "spreadsheet/formula/evaluation/formula_value.h"
 
 namespace sheet {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "spreadsheet/document/a1_reference.h"
-#include "spreadsheet/formula/formula_shift.h"
+#include "spreadsheet/formula/parse/formula_shift.h"
 #include "spreadsheet/xlsx/xlsx_part_filter.h"
 #include "spreadsheet/xlsx/xlsx_value_text.h"
 #include "spreadsheet/xml/xlsx_xml.h"

@@ -1,0 +1,93 @@
+#include "spreadsheet/formula/calculation/formula_range_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sheet::formula {
+
+Placement PlaceAmong(const std::vector<double>& sorted, double x) {
+    const double near = 1e-12 * std::fabs(x); // beyond it the numbers' order decides (CompareNumbers)
+    const auto low = std::lower_bound(sorted.begin(), sorted.end(), x - near);
+    const auto high = std::upper_bound(low, sorted.end(), x + near);
+    Placement placement;
+    placement.below = low - sorted.begin();
+    placement.above = sorted.end() - high;
+    for (auto it = low; it != high; ++it) {
+        const int order = CompareNumbers(*it, x);
+        ++(order < 0 ? placement.below : order > 0 ? placement.above : placement.equal);
+    }
+    return placement;
+}
+
+std::optional<long long> RangeIndex::Count(const Criterion& criterion) {
+    using Op = Criterion::Op;
+    const Op op = criterion.Operator();
+    if (criterion.KindOf() == Criterion::Kind::Number) {
+        if (op == Op::NotEqual) {
+            return std::nullopt;
+        }
+        const Placement place = PlaceAmong(SortedNumbers(op == Op::Equal), criterion.NumberOf());
+        switch (op) {
+        case Op::Equal:
+            return place.equal;
+        case Op::Less:
+            return place.below;
+        case Op::Greater:
+            return place.above;
+        case Op::LessEqual:
+            return place.below + place.equal;
+        default:
+            return place.above + place.equal;
+        }
+    }
+    if (criterion.KindOf() == Criterion::Kind::Text && op == Op::Equal && !criterion.HasPattern()) {
+        const auto& texts = Texts();
+        const auto found = texts.find(FoldCase(criterion.TextOf()));
+        return found == texts.end() ? 0 : found->second;
+    }
+    return std::nullopt;
+}
+
+const std::optional<CellValue>& RangeIndex::FirstError() {
+    if (!firstError_) {
+        firstError_.emplace();
+        const std::vector<CellValue>& cells = *values_.values;
+        const auto found = std::find_if(cells.begin(), cells.end(), IsError);
+        if (found != cells.end()) {
+            *firstError_ = *found;
+        }
+    }
+    return *firstError_;
+}
+
+const std::vector<double>& RangeIndex::SortedNumbers(bool withTexts) {
+    std::optional<std::vector<double>>& sorted = withTexts ? numberTexts_ : numbers_;
+    if (!sorted) {
+        sorted.emplace();
+        for (const CellValue& cell : *values_.values) {
+            if (cell.type == CellValue::Type::Number) {
+                sorted->push_back(cell.number);
+            } else if (withTexts && cell.type == CellValue::Type::String) {
+                if (const std::optional<double> number = TextToNumber(cell.text)) {
+                    sorted->push_back(*number);
+                }
+            }
+        }
+        std::sort(sorted->begin(), sorted->end());
+    }
+    return *sorted;
+}
+
+const std::unordered_map<std::string, long long>& RangeIndex::Texts() {
+    if (!texts_) {
+        texts_.emplace();
+        for (const CellValue& cell : *values_.values) {
+            if (cell.type == CellValue::Type::String) {
+                ++(*texts_)[FoldCase(cell.text)];
+            }
+        }
+    }
+    return *texts_;
+}
+
+} // namespace sheet::formula

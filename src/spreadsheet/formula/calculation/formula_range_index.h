@@ -1,0 +1,52 @@
+// The cells of one range indexed for the functions that many formulas ask of the same range: its numbers
+// sorted (for LARGE, SMALL, MEDIAN and RANK, and COUNTIF's orderings), with the texts that read as numbers
+// (for COUNTIF's =), and its texts counted by their folded form. Each part is made when first needed, so
+// that one index serves every formula of a calculation that reads the range.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "spreadsheet/formula/evaluation/formula_evaluator.h"
+#include "spreadsheet/formula/functions/formula_criteria.h"
+
+namespace sheet::formula {
+
+class RangeIndex {
+public:
+    explicit RangeIndex(AreaValues values) : values_(std::move(values)) {}
+
+    const AreaValues& Values() const { return values_; }
+
+    // How many cells the criterion counts among the held ones; nullopt when it is of no indexed kind
+    // (the indexed kinds take no empty cell).
+    std::optional<long long> Count(const Criterion& criterion);
+
+    // The numbers of the range, sorted.
+    const std::vector<double>& Numbers() { return SortedNumbers(false); }
+    // The first error value of the range, row by row, as a function that reads its numbers meets it.
+    const std::optional<CellValue>& FirstError();
+
+private:
+    const std::vector<double>& SortedNumbers(bool withTexts);
+    const std::unordered_map<std::string, long long>& Texts();
+
+    AreaValues values_;
+    std::optional<std::vector<double>> numbers_;
+    std::optional<std::vector<double>> numberTexts_;
+    std::optional<std::unordered_map<std::string, long long>> texts_;
+    std::optional<std::optional<CellValue>> firstError_;
+};
+
+// How many of the sorted numbers compare below, equal to and above x as = < > compare them (to 15
+// digits): those far below or above x by their place, those near it compared one by one.
+struct Placement {
+    long long below = 0;
+    long long equal = 0;
+    long long above = 0;
+};
+Placement PlaceAmong(const std::vector<double>& sorted, double x);
+
+} // namespace sheet::formula

@@ -1,0 +1,523 @@
+#include "spreadsheet/formula/evaluation/formula_evaluator.h"
+
+#include <cstring>
+#include <vector>
+
+#include "spreadsheet/formula/calculation/formula_range_index.h"
+#include "spreadsheet/formula/evaluation/formula_operators.h"
+#include "spreadsheet/formula/functions/formula_functions.h"
+
+namespace sheet::formula {
+
+namespace {
+
+// A call that reads an area of at least this many cells is worth keeping for the formulas after it.
+constexpr long long kShareAreaCells = 64;
+
+// Computes the nodes of one formula. `arrays` says whether a node stands in an array context: there a
+// reference where one value is taken gives its cells as an array, elsewhere its cell in the formula's own
+// row or column.
+class Evaluator {
+public:
+    Evaluator(const ParsedFormula& formula, CellSource& cells, int row, int column, bool arrayFormula)
+        : formula_(formula), cells_(cells), row_(row), column_(column), arrayFormula_(arrayFormula),
+          budget_(cells.Calculation()), worth_(formula.nodes.size(), -1) {}
+
+    // The node's value, a reference staying a reference.
+    Operand Evaluate(int index, bool arrays);
+    // The node where one value is taken: a reference gives its cell, or in an array context its array.
+    Operand ValueOperand(int index, bool arrays) {
+        Operand operand = Evaluate(index, arrays);
+        if (operand.kind != Operand::Kind::Area) {
+            return operand;
+        }
+        return arrays ? AsArray(operand) : Operand::Of(Intersect(operand.area));
+    }
+    // The single value of an operand where the formula shows one: an array's first item.
+    CellValue Scalar(const Operand& operand);
+    Operand AsArray(const Operand& operand);
+    CellSource& Cells() { return cells_; }
+    int Sheet() const { return formula_.sheet; }
+    int Row() {
+        ++placeReads_;
+        return row_;
+    }
+    int Column() {
+        ++placeReads_;
+        return column_;
+    }
+    // Whether the formula read where it stands (its row or column).
+    bool ReadPlace() const { return placeReads_ != 0; }
+    ItemBudget& Budget() { return budget_; }
+    bool ArrayFormula() const { return arrayFormula_; }
+    const Node& NodeAt(int index) const { return formula_.nodes[static_cast<std::size_t>(index)]; }
+    // A lifted function's value for one item: a single value, or a reference to one cell.
+    CellValue OneValue(const Operand& operand);
+
+private:
+    // The cell of an area in the formula's own row (an area of one column) or column (of one row); an area
+    // of one cell gives that cell; #VALUE! when the formula stands beside the area.
+    CellValue Intersect(const Area& area);
+    Operand Binary(const Node& node, bool arrays);
+    // A call, or the result the same call over the same cells gave in an earlier formula (SharedCall).
+    Operand SharedCallOf(int index, bool arrays);
+    Operand CallFunction(const Node& node, bool arrays);
+    // Whether a node reads an area of kShareAreaCells cells or more.
+    bool ReadsLargeArea(int index);
+    // The key of a call: the function, its arguments' expressions and areas, and what the place it is
+    // computed in may change (the sheet, the array context).
+    std::string KeyOf(int index, bool arrays) const;
+    void AppendKey(int index, std::string& key) const;
+
+    const ParsedFormula& formula_;
+    CellSource& cells_;
+    int row_;
+    int column_;
+    bool arrayFormula_;
+    ItemBudget budget_;
+    long long placeReads_ = 0;
+    std::vector<signed char> worth_; // ReadsLargeArea by node: -1 not yet known
+};
+
+class CallArguments final : public Arguments {
+public:
+    CallArguments(Evaluator& evaluator, const Node& node, bool arrays)
+        : evaluator_(evaluator), node_(node), arrays_(arrays), prepared_(node.children.size()) {}
+
+    int Count() const override { return static_cast<int>(node_.children.size()); }
+    bool Missing(int index) const override;
+    Operand Reference(int index) override { return evaluator_.Evaluate(Child(index), arrays_); }
+    CellValue Value(int index) override;
+    Operand ValueOperand(int index) override;
+    Operand ValueOperandOutsideArrays(int index) override {
+        return evaluator_.ValueOperand(Child(index), false);
+    }
+    Operand ReferenceAsArray(int index) override {
+        return evaluator_.AsArray(evaluator_.Evaluate(Child(index), arrays_));
+    }
+    Operand ArrayOf(int index) override { return evaluator_.ValueOperand(Child(index), true); }
+    Operand ReferenceOrArray(int index) override { return evaluator_.Evaluate(Child(index), true); }
+    AreaValues Values(const Area& area) override { return evaluator_.Cells().Values(area); }
+    std::shared_ptr<RangeIndex> Index(const Area& area) override { return evaluator_.Cells().Index(area); }
+    std::optional<Area> ReferenceOf(std::string_view text) override {
+        return evaluator_.Cells().ReferenceOf(text, evaluator_.Sheet());
+    }
+    double Today() override { return evaluator_.Cells().Today(); }
+    int Sheet() const override { return evaluator_.Sheet(); }
+    int Row() const override { return evaluator_.Row(); }
+    int Column() const override { return evaluator_.Column(); }
+    ItemBudget& Budget() override { return evaluator_.Budget(); }
+    bool InArgumentArrays() const override { return arrays_ && !evaluator_.ArrayFormula(); }
+
+    // Computes an argument the function takes as a single value ahead of the call; whether it is an array.
+    bool Prepare(int index) {
+        prepared_[static_cast<std::size_t>(index)] = evaluator_.ValueOperand(Child(index), arrays_);
+        return prepared_[static_cast<std::size_t>(index)]->kind == Operand::Kind::Array;
+    }
+    const std::optional<Operand>& Prepared(int index) const {
+        static const std::optional<Operand> none;
+        return index < Count() ? prepared_[static_cast<std::size_t>(index)] : none;
+    }
+
+private:
+    int Child(int index) const { return node_.children.at(static_cast<std::size_t>(index)); }
+
+    Evaluator& evaluator_;
+    const Node& node_;
+    bool arrays_;
+    std::vector<std::optional<Operand>> prepared_;
+};
+
+// The arguments of one call of a function applied item by item: the arguments it takes as single values
+// give one item each; the others are the call's own.
+class ItemArguments final : public Arguments {
+public:
+    ItemArguments(CallArguments& call, const std::vector<int>& lifted, const Items& items)
+        : call_(call), lifted_(lifted), items_(items) {}
+
+    int Count() const override { return call_.Count(); }
+    bool Missing(int index) const override { return call_.Missing(index); }
+    Operand Reference(int index) override {
+        const CellValue* item = Item(index);
+        return item ? Operand::Of(*item) : call_.Reference(index);
+    }
+    CellValue Value(int index) override {
+        const CellValue* item = Item(index);
+        return item ? *item : call_.Value(index);
+    }
+    Operand ValueOperand(int index) override {
+        const CellValue* item = Item(index);
+        return item ? Operand::Of(*item) : call_.ValueOperand(index);
+    }
+    Operand ValueOperandOutsideArrays(int index) override {
+        const CellValue* item = Item(index);
+        return item ? Operand::Of(*item) : call_.ValueOperandOutsideArrays(index);
+    }
+    Operand ReferenceAsArray(int index) override {
+        const CellValue* item = Item(index);
+        return item ? Operand::Of(*item) : call_.ReferenceAsArray(index);
+    }
+    Operand ArrayOf(int index) override { return call_.ArrayOf(index); }
+    Operand ReferenceOrArray(int index) override { return call_.ReferenceOrArray(index); }
+    AreaValues Values(const Area& area) override { return call_.Values(area); }
+    std::shared_ptr<RangeIndex> Index(const Area& area) override { return call_.Index(area); }
+    std::optional<Area> ReferenceOf(std::string_view text) override { return call_.ReferenceOf(text); }
+    double Today() override { return call_.Today(); }
+    int Sheet() const override { return call_.Sheet(); }
+    int Row() const override { return call_.Row(); }
+    int Column() const override { return call_.Column(); }
+    ItemBudget& Budget() override { return call_.Budget(); }
+    bool InArgumentArrays() const override { return call_.InArgumentArrays(); }
+
+private:
+    const CellValue* Item(int index) const {
+        for (std::size_t i = 0; i < lifted_.size(); ++i) {
+            if (lifted_[i] == index) {
+                return items_[i];
+            }
+        }
+        return nullptr;
+    }
+
+    CallArguments& call_;
+    const std::vector<int>& lifted_;
+    const Items& items_;
+};
+
+CellValue Evaluator::Scalar(const Operand& operand) {
+    switch (operand.kind) {
+    case Operand::Kind::Value:
+        return operand.value;
+    case Operand::Kind::Array:
+        return operand.ItemCount() == 0 ? Error(kErrorValue) : operand.Item(0, 0);
+    case Operand::Kind::Area:
+        break;
+    }
+    return Intersect(operand.area);
+}
+
+CellValue Evaluator::Intersect(const Area& area) {
+    int row = area.row;
+    int column = area.column;
+    if (area.rows != 1 || area.columns != 1) {
+        ++placeReads_; // the cell depends on where the formula stands
+    }
+    if (area.rows != 1) {
+        if (area.columns != 1 || row_ < area.row || row_ >= area.row + area.rows) {
+            return Error(kErrorValue);
+        }
+        row = row_;
+    } else if (area.columns != 1) {
+        if (column_ < area.column || column_ >= area.column + area.columns) {
+            return Error(kErrorValue);
+        }
+        column = column_;
+    }
+    return cells_.Cell(area.sheet, row, column);
+}
+
+CellValue Evaluator::OneValue(const Operand& operand) {
+    if (operand.kind == Operand::Kind::Value) {
+        return operand.value;
+    }
+    if (operand.kind == Operand::Kind::Area && operand.area.CellCount() == 1) {
+        return cells_.Cell(operand.area.sheet, operand.area.row, operand.area.column);
+    }
+    if (operand.kind == Operand::Kind::Array && operand.ItemCount() == 1) {
+        return operand.Item(0, 0);
+    }
+    throw NotComputable("a function applied to an array item by item gives several values for one item");
+}
+
+Operand Evaluator::AsArray(const Operand& operand) {
+    if (operand.kind != Operand::Kind::Area) {
+        return operand;
+    }
+    const Area& area = operand.area;
+    // Only the cells within the sheet's used area are held; the others are empty.
+    const AreaValues values = cells_.Values(area);
+    budget_.Spend(values.part.CellCount());
+    Area part;
+    part.row = values.part.row - area.row;
+    part.column = values.part.column - area.column;
+    part.rows = values.part.rows;
+    part.columns = values.part.columns;
+    return Operand::Sparse(area.rows, area.columns, part, *values.values, CellValue{});
+}
+
+Operand Evaluator::Evaluate(int index, bool arrays) {
+    const Node& node = formula_.nodes[static_cast<std::size_t>(index)];
+    switch (node.kind) {
+    case NodeKind::Constant:
+        return Operand::Of(node.value);
+    case NodeKind::Array:
+        return Operand::Array(node.rows, node.columns, node.items);
+    case NodeKind::Missing:
+        return Operand::Of(CellValue{});
+    case NodeKind::Reference:
+        return Operand::Of(node.area);
+    case NodeKind::Negate:
+    case NodeKind::Percent: {
+        const auto apply = node.kind == NodeKind::Negate ? Negated : Percented;
+        const Operand operand = ValueOperand(node.children[0], arrays);
+        if (operand.kind == Operand::Kind::Array) {
+            return UnaryOverArray(apply, operand, budget_);
+        }
+        return Operand::Of(apply(operand.value));
+    }
+    case NodeKind::Binary:
+        return Binary(node, arrays);
+    case NodeKind::Call:
+        return SharedCallOf(index, arrays);
+    }
+    return Operand::Of(Error(kErrorValue));
+}
+
+bool Evaluator::ReadsLargeArea(int index) {
+    signed char& worth = worth_[static_cast<std::size_t>(index)];
+    if (worth < 0) {
+        const Node& node = NodeAt(index);
+        worth = node.kind == NodeKind::Reference && node.area.CellCount() >= kShareAreaCells ? 1 : 0;
+        for (const int child : node.children) {
+            if (worth == 0 && ReadsLargeArea(child)) {
+                worth = 1;
+            }
+        }
+    }
+    return worth == 1;
+}
+
+namespace {
+
+template <class T> void AppendBytes(const T& value, std::string& key) {
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof bytes);
+    key.append(bytes, sizeof bytes);
+}
+
+void AppendValue(const CellValue& value, std::string& key) {
+    key += static_cast<char>(value.type);
+    switch (value.type) {
+    case CellValue::Type::Number:
+        AppendBytes(value.number, key);
+        break;
+    case CellValue::Type::String:
+        AppendBytes(value.text.size(), key);
+        key += value.text;
+        break;
+    case CellValue::Type::Bool:
+        key += value.boolean ? '1' : '0';
+        break;
+    case CellValue::Type::Error:
+        AppendBytes(value.errorCode, key);
+        break;
+    case CellValue::Type::Empty:
+        break;
+    }
+}
+
+} // namespace
+
+void Evaluator::AppendKey(int index, std::string& key) const {
+    const Node& node = NodeAt(index);
+    key += static_cast<char>(node.kind);
+    switch (node.kind) {
+    case NodeKind::Constant:
+        AppendValue(node.value, key);
+        break;
+    case NodeKind::Array:
+        AppendBytes(node.rows, key);
+        AppendBytes(node.columns, key);
+        for (const CellValue& item : node.items) {
+            AppendValue(item, key);
+        }
+        break;
+    case NodeKind::Reference:
+        AppendBytes(node.area, key);
+        break;
+    case NodeKind::Binary:
+        key += static_cast<char>(node.op);
+        break;
+    case NodeKind::Call:
+        AppendBytes(node.function, key); // one entry of the function table a function
+        break;
+    default:
+        break;
+    }
+    AppendBytes(node.children.size(), key);
+    for (const int child : node.children) {
+        AppendKey(child, key);
+    }
+}
+
+std::string Evaluator::KeyOf(int index, bool arrays) const {
+    std::string key;
+    AppendBytes(formula_.sheet, key);
+    key += arrays ? 'a' : '-';
+    key += arrayFormula_ ? 'f' : '-';
+    AppendKey(index, key);
+    return key;
+}
+
+// A call that reads a large area and gives the same result wherever it stands (it reads neither its own
+// row or column nor a cell whose formula is still pending) is kept for the formulas after it, so that a
+// call that every row of a list repeats, COUNTIF($C$2:$C$20001,$C$2:$C$20001) in a dense rank, is made
+// once. The formula that takes it spends the items its maker spent, so that its bound holds as before.
+Operand Evaluator::SharedCallOf(int index, bool arrays) {
+    const Node& node = NodeAt(index);
+    if (!ReadsLargeArea(index)) {
+        return CallFunction(node, arrays);
+    }
+    std::string key = KeyOf(index, arrays);
+    if (const std::shared_ptr<const SharedCall> shared = cells_.FindShared(key)) {
+        budget_.SpendAgain(shared->spent);
+        return shared->result;
+    }
+    const long long placeReads = placeReads_;
+    const long long pending = cells_.Pending();
+    const long long spent = budget_.Spent();
+    Operand result = CallFunction(node, arrays);
+    if (placeReads_ == placeReads && cells_.Pending() == pending) {
+        cells_.Share(key, std::make_shared<const SharedCall>(SharedCall{result, budget_.Spent() - spent}));
+    }
+    return result;
+}
+
+// A chain of operators that group from the left (A1+A2+A3+...) is computed in one loop down its left
+// operands, so that its length costs no stack: only the right operands nest (see Node::depth).
+Operand Evaluator::Binary(const Node& node, bool arrays) {
+    std::vector<const Node*> chain{&node};
+    while (NodeAt(chain.back()->children[0]).kind == NodeKind::Binary) {
+        chain.push_back(&NodeAt(chain.back()->children[0]));
+    }
+    Operand left = ValueOperand(chain.back()->children[0], arrays);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const BinaryOp op = (*it)->op;
+        const Operand right = ValueOperand((*it)->children[1], arrays);
+        if (left.kind == Operand::Kind::Array || right.kind == Operand::Kind::Array) {
+            left = BinaryOverArrays(op, left, right, budget_);
+        } else {
+            left = Operand::Of(ApplyBinary(op, left.value, right.value));
+        }
+    }
+    return left;
+}
+
+Operand Evaluator::CallFunction(const Node& node, bool arrays) {
+    const FunctionEntry& function = *node.function;
+    if (function.byValue != nullptr) {
+        std::vector<Operand> operands;
+        operands.reserve(node.children.size());
+        for (const int child : node.children) {
+            operands.push_back(ValueOperand(child, arrays));
+        }
+        std::vector<const Operand*> pointers;
+        for (const Operand& operand : operands) {
+            pointers.push_back(&operand);
+        }
+        if (AnyArray(pointers)) {
+            std::vector<CellValue> values(pointers.size());
+            return Itemwise(pointers, budget_, [&](const Items& items) {
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    values[i] = *items[i];
+                }
+                return function.byValue(values);
+            });
+        }
+        std::vector<CellValue> values;
+        for (Operand& operand : operands) {
+            values.push_back(std::move(operand.value));
+        }
+        return Operand::Of(function.byValue(values));
+    }
+    CallArguments arguments(*this, node, arrays);
+    // The arguments the function takes as single values are computed first: an array among them applies
+    // the function once for each of its items.
+    std::vector<int> lifted;
+    bool anyArray = false;
+    for (int i = 0; i < arguments.Count(); ++i) {
+        if (TakesSingleValue(function, i) && !arguments.Missing(i)) {
+            lifted.push_back(i);
+            anyArray = arguments.Prepare(i) || anyArray;
+        }
+    }
+    if (!anyArray) {
+        return function.byCall(arguments);
+    }
+    std::vector<const Operand*> operands;
+    std::vector<int> arrayArguments;
+    for (const int i : lifted) {
+        operands.push_back(&*arguments.Prepared(i));
+        if (operands.back()->kind == Operand::Kind::Array) {
+            arrayArguments.push_back(i);
+        }
+    }
+    if (arrayArguments.size() == 1 && function.overItems != nullptr) {
+        const int index = arrayArguments.front();
+        if (std::optional<Operand> result =
+                function.overItems(arguments, index, *arguments.Prepared(index))) {
+            return std::move(*result);
+        }
+    }
+    return Itemwise(operands, budget_, [&](const Items& items) {
+        ItemArguments itemArguments(arguments, lifted, items);
+        return OneValue(function.byCall(itemArguments));
+    });
+}
+
+bool CallArguments::Missing(int index) const {
+    return index >= Count() || evaluator_.NodeAt(Child(index)).kind == NodeKind::Missing;
+}
+
+CellValue CallArguments::Value(int index) {
+    const Operand operand = ValueOperand(index);
+    if (operand.kind == Operand::Kind::Array && operand.ItemCount() > 1) {
+        throw NotComputable("an array where a function takes one value");
+    }
+    return evaluator_.Scalar(operand);
+}
+
+Operand CallArguments::ValueOperand(int index) {
+    if (const std::optional<Operand>& prepared = Prepared(index)) {
+        return *prepared;
+    }
+    return evaluator_.ValueOperand(Child(index), arrays_);
+}
+
+} // namespace
+
+CellValue Evaluate(const ParsedFormula& formula, CellSource& cells, int row, int column) {
+    Evaluator evaluator(formula, cells, row, column, false);
+    CellValue value = evaluator.Scalar(evaluator.ValueOperand(formula.root, false));
+    if (value.type == CellValue::Type::Empty) {
+        return Number(0); // a formula never shows an empty cell: =A1 of an empty A1 is 0
+    }
+    return value;
+}
+
+std::shared_ptr<RangeIndex> CellSource::Index(const Area& area) {
+    return std::make_shared<RangeIndex>(Values(area));
+}
+
+ArrayFormulaResult EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int row,
+                                        int column) {
+    Evaluator evaluator(formula, cells, row, column, true);
+    ArrayFormulaResult result;
+    result.result = evaluator.ValueOperand(formula.root, true);
+    result.samePlaceEverywhere = !evaluator.ReadPlace();
+    return result;
+}
+
+CellValue ArrayFormulaItem(const Operand& result, int anchorRow, int anchorColumn, int row, int column) {
+    CellValue scratch;
+    const CellValue* value = ItemAt(result, row - anchorRow, column - anchorColumn, scratch);
+    if (value == nullptr) {
+        return Error(kErrorNotAvailable);
+    }
+    if (value->type == CellValue::Type::Empty) {
+        return Number(0);
+    }
+    return *value;
+}
+
+} // namespace sheet::formula

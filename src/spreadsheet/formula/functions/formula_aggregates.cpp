@@ -1,0 +1,433 @@
+#include "spreadsheet/formula/functions/formula_aggregates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "spreadsheet/formula/calculation/formula_range_index.h"
+#include "spreadsheet/formula/evaluation/formula_evaluator.h"
+#include "spreadsheet/formula/functions/formula_tally.h"
+
+namespace sheet::formula {
+
+namespace {
+
+// Calls visit(value, fromReference) for every value of the arguments first .. last - 1: each cell of a
+// reference or array argument (cells outside the used area are empty and left out), and each single
+// argument. Stops at the first error value visit gives back, and gives it.
+template <class Visit>
+std::optional<CellValue> VisitValues(Arguments& arguments, int first, int last, Visit visit) {
+    for (int i = first; i < last; ++i) {
+        if (arguments.Missing(i)) {
+            if (std::optional<CellValue> stop = visit(Number(0), false)) {
+                return stop;
+            }
+            continue;
+        }
+        const Operand operand = arguments.Reference(i);
+        if (operand.kind == Operand::Kind::Value) {
+            if (std::optional<CellValue> stop = visit(operand.value, false)) {
+                return stop;
+            }
+        } else if (operand.kind == Operand::Kind::Array) {
+            // An empty item counts for none of these functions, so an empty fill is skipped.
+            const bool fillCounts = operand.fill.type != CellValue::Type::Empty && operand.FillCount() > 0;
+            CellValue scratch;
+            for (int r = 0; r < operand.rows; ++r) {
+                if (!fillCounts && (r < operand.partRow || r >= operand.partRow + operand.partRows)) {
+                    continue;
+                }
+                for (int c = 0; c < operand.columns; ++c) {
+                    if (std::optional<CellValue> stop = visit(operand.ItemRef(r, c, scratch), true)) {
+                        return stop;
+                    }
+                }
+            }
+        } else {
+            const AreaValues values = arguments.Values(operand.area);
+            for (const CellValue& cell : *values.values) {
+                if (cell.type == CellValue::Type::Empty) {
+                    continue;
+                }
+                if (std::optional<CellValue> stop = visit(cell, true)) {
+                    return stop;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The numbers of the arguments first .. last - 1 as SUM takes them: numbers in references and arrays,
+// every single argument that reads as a number; an error value stops.
+template <class Take>
+std::optional<CellValue> VisitNumbers(Arguments& arguments, int first, int last, Take take) {
+    return VisitValues(arguments, first, last,
+                       [&](const CellValue& value, bool fromReference) -> std::optional<CellValue> {
+                           if (IsError(value)) {
+                               return value;
+                           }
+                           if (fromReference) {
+                               if (value.type == CellValue::Type::Number) {
+                                   take(value.number);
+                               }
+                               return std::nullopt;
+                           }
+                           const NumberOrError number = ToNumber(value);
+                           if (number.error) {
+                               return number.error;
+                           }
+                           take(number.number);
+                           return std::nullopt;
+                       });
+}
+
+template <class Take> std::optional<CellValue> VisitNumbers(Arguments& arguments, Take take) {
+    return VisitNumbers(arguments, 0, arguments.Count(), take);
+}
+
+template <bool All> Operand Logical(Arguments& arguments) {
+    bool result = All;
+    bool any = false;
+    std::optional<CellValue> error =
+        VisitValues(arguments, 0, arguments.Count(),
+                    [&](const CellValue& value, bool fromReference) -> std::optional<CellValue> {
+                        if (IsError(value)) {
+                            return value;
+                        }
+                        if (fromReference && value.type != CellValue::Type::Bool &&
+                            value.type != CellValue::Type::Number) {
+                            return std::nullopt; // texts and empty cells of a reference do not count
+                        }
+                        const BoolOrError flag = ToBool(value);
+                        if (flag.error) {
+                            return flag.error;
+                        }
+                        any = true;
+                        result = All ? (result && flag.boolean) : (result || flag.boolean);
+                        return std::nullopt;
+                    });
+    if (error) {
+        return Operand::Of(*error);
+    }
+    return Operand::Of(any ? Boolean(result) : Error(kErrorValue));
+}
+
+// The standard deviation of the numbers: of a sample (divided by n - 1) or of the whole (by n); #DIV/0!
+// when there are too few.
+Operand Deviation(Arguments& arguments, bool sample) {
+    std::vector<double> numbers;
+    if (std::optional<CellValue> error = NumbersOf(arguments, 0, arguments.Count(), numbers)) {
+        return Operand::Of(*error);
+    }
+    const std::size_t n = numbers.size();
+    if (n < (sample ? 2u : 1u)) {
+        return Operand::Of(Error(kErrorDivide));
+    }
+    double mean = 0;
+    for (const double x : numbers) {
+        mean += x;
+    }
+    mean /= static_cast<double>(n);
+    double squares = 0;
+    for (const double x : numbers) {
+        squares += (x - mean) * (x - mean);
+    }
+    return Operand::Of(NumberResult(std::sqrt(squares / static_cast<double>(sample ? n - 1 : n))));
+}
+
+// The index of the range that argument `index` names when it is a reference, so that its sorted numbers
+// serve every formula of the calculation that reads the range; null for any other argument.
+std::shared_ptr<RangeIndex> IndexOfRange(Arguments& arguments, int index) {
+    if (arguments.Missing(index)) {
+        return nullptr;
+    }
+    const Operand operand = arguments.Reference(index);
+    return operand.kind == Operand::Kind::Area ? arguments.Index(operand.area) : nullptr;
+}
+
+// The sorted numbers of an indexed range; null with the first error value among its cells, which stops
+// the functions that read its numbers. The numbers count against the formula's arrays as NumbersOf
+// counts them.
+const std::vector<double>* SortedNumbersOf(Arguments& arguments, RangeIndex& indexed,
+                                           std::optional<CellValue>& error) {
+    error = indexed.FirstError();
+    if (error) {
+        return nullptr;
+    }
+    const std::vector<double>& sorted = indexed.Numbers();
+    arguments.Budget().SpendAgain(static_cast<long long>(sorted.size()));
+    return &sorted;
+}
+
+// LARGE and SMALL: the k-th largest or smallest number of the first argument; #NUM! for a k beyond them.
+template <bool Largest> Operand KthNumber(Arguments& arguments) {
+    if (const std::shared_ptr<RangeIndex> indexed = IndexOfRange(arguments, 0)) {
+        std::optional<CellValue> error;
+        const std::vector<double>* sorted = SortedNumbersOf(arguments, *indexed, error);
+        if (error) {
+            return Operand::Of(*error);
+        }
+        const NumberOrError k = ToNumber(arguments.Value(1));
+        if (k.error) {
+            return Operand::Of(*k.error);
+        }
+        const double rank = std::trunc(k.number);
+        if (rank < 1 || rank > static_cast<double>(sorted->size())) {
+            return Operand::Of(Error(kErrorNumber));
+        }
+        const auto at = static_cast<std::size_t>(rank - 1);
+        return Operand::Of(Number(Largest ? (*sorted)[sorted->size() - 1 - at] : (*sorted)[at]));
+    }
+    std::vector<double> numbers;
+    if (std::optional<CellValue> error = NumbersOf(arguments, 0, 1, numbers)) {
+        return Operand::Of(*error);
+    }
+    const NumberOrError k = ToNumber(arguments.Value(1));
+    if (k.error) {
+        return Operand::Of(*k.error);
+    }
+    const double rank = std::trunc(k.number);
+    if (rank < 1 || rank > static_cast<double>(numbers.size())) {
+        return Operand::Of(Error(kErrorNumber));
+    }
+    const auto at = numbers.begin() + static_cast<std::ptrdiff_t>(rank - 1);
+    if (Largest) {
+        std::nth_element(numbers.begin(), at, numbers.end(), std::greater<double>());
+    } else {
+        std::nth_element(numbers.begin(), at, numbers.end());
+    }
+    return Operand::Of(Number(*at));
+}
+
+} // namespace
+
+std::optional<CellValue> NumbersOf(Arguments& arguments, int first, int last, std::vector<double>& numbers) {
+    return VisitNumbers(arguments, first, last, [&](double n) {
+        arguments.Spend(1);
+        numbers.push_back(n);
+    });
+}
+
+Operand Sum(Arguments& arguments) {
+    return TallyOf<Tally::Sum>([&](auto take) { return VisitNumbers(arguments, take); });
+}
+
+Operand Average(Arguments& arguments) {
+    return TallyOf<Tally::Average>([&](auto take) { return VisitNumbers(arguments, take); });
+}
+
+Operand Largest(Arguments& arguments) {
+    return TallyOf<Tally::Largest>([&](auto take) { return VisitNumbers(arguments, take); });
+}
+
+Operand Smallest(Arguments& arguments) {
+    return TallyOf<Tally::Smallest>([&](auto take) { return VisitNumbers(arguments, take); });
+}
+
+Operand Count(Arguments& arguments) {
+    long long count = 0;
+    VisitValues(arguments, 0, arguments.Count(),
+                [&](const CellValue& value, bool fromReference) -> std::optional<CellValue> {
+                    if (value.type == CellValue::Type::Number ||
+                        (!fromReference &&
+                         (value.type == CellValue::Type::Bool ||
+                          (value.type == CellValue::Type::String && CoercedTextToNumber(value.text))))) {
+                        ++count;
+                    }
+                    return std::nullopt;
+                });
+    return Operand::Of(Number(static_cast<double>(count)));
+}
+
+Operand CountA(Arguments& arguments) {
+    long long count = 0;
+    for (int i = 0; i < arguments.Count(); ++i) {
+        if (arguments.Missing(i)) {
+            continue;
+        }
+        const Operand operand = arguments.Reference(i);
+        if (operand.kind == Operand::Kind::Value) {
+            ++count;
+        } else if (operand.kind == Operand::Kind::Array) {
+            count += operand.ItemCount();
+        } else {
+            const AreaValues values = arguments.Values(operand.area);
+            for (const CellValue& cell : *values.values) {
+                count += cell.type != CellValue::Type::Empty ? 1 : 0;
+            }
+        }
+    }
+    return Operand::Of(Number(static_cast<double>(count)));
+}
+
+Operand AllTrue(Arguments& arguments) {
+    return Logical<true>(arguments);
+}
+
+Operand AnyTrue(Arguments& arguments) {
+    return Logical<false>(arguments);
+}
+
+// PRODUCT: 0 when there is no number.
+Operand Product(Arguments& arguments) {
+    double product = 1;
+    bool any = false;
+    if (std::optional<CellValue> error = VisitNumbers(arguments, [&](double n) {
+            product *= n;
+            any = true;
+        })) {
+        return Operand::Of(*error);
+    }
+    return Operand::Of(NumberResult(any ? product : 0));
+}
+
+// MEDIAN: the middle number, or the mean of the two middle ones; #NUM! when there is no number.
+Operand Median(Arguments& arguments) {
+    if (arguments.Count() == 1) {
+        if (const std::shared_ptr<RangeIndex> indexed = IndexOfRange(arguments, 0)) {
+            std::optional<CellValue> error;
+            const std::vector<double>* sorted = SortedNumbersOf(arguments, *indexed, error);
+            if (error) {
+                return Operand::Of(*error);
+            }
+            if (sorted->empty()) {
+                return Operand::Of(Error(kErrorNumber));
+            }
+            const std::size_t half = sorted->size() / 2;
+            return Operand::Of(sorted->size() % 2 != 0
+                                   ? Number((*sorted)[half])
+                                   : NumberResult(((*sorted)[half - 1] + (*sorted)[half]) / 2));
+        }
+    }
+    std::vector<double> numbers;
+    if (std::optional<CellValue> error = NumbersOf(arguments, 0, arguments.Count(), numbers)) {
+        return Operand::Of(*error);
+    }
+    if (numbers.empty()) {
+        return Operand::Of(Error(kErrorNumber));
+    }
+    const std::size_t half = numbers.size() / 2;
+    std::nth_element(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(half), numbers.end());
+    const double upper = numbers[half];
+    if (numbers.size() % 2 != 0) {
+        return Operand::Of(Number(upper));
+    }
+    const double lower =
+        *std::max_element(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(half));
+    return Operand::Of(NumberResult((lower + upper) / 2));
+}
+
+Operand SampleDeviation(Arguments& arguments) {
+    return Deviation(arguments, true);
+}
+
+Operand PopulationDeviation(Arguments& arguments) {
+    return Deviation(arguments, false);
+}
+
+Operand Large(Arguments& arguments) {
+    return KthNumber<true>(arguments);
+}
+
+Operand Small(Arguments& arguments) {
+    return KthNumber<false>(arguments);
+}
+
+// RANK and RANK.EQ give tied numbers the best rank they share, RANK.AVG the mean of the ranks they share.
+template <bool Mean> Operand RankOf(Arguments& arguments) {
+    const NumberOrError number = ToNumber(arguments.Value(0));
+    if (number.error) {
+        return Operand::Of(*number.error);
+    }
+    const Operand ref = arguments.Reference(1);
+    if (ref.kind != Operand::Kind::Area) {
+        return Operand::Of(Error(kErrorValue));
+    }
+    bool ascending = false;
+    if (arguments.Count() > 2 && !arguments.Missing(2)) {
+        const NumberOrError order = ToNumber(arguments.Value(2));
+        if (order.error) {
+            return Operand::Of(*order.error);
+        }
+        ascending = order.number != 0;
+    }
+    // Compared as = < > compare, to 15 digits: totals that the spreadsheet shows alike rank alike. The
+    // range's sorted numbers serve every formula that ranks within it.
+    const Placement place = PlaceAmong(arguments.Index(ref.area)->Numbers(), number.number);
+    if (place.equal == 0) {
+        return Operand::Of(Error(kErrorNotAvailable));
+    }
+    const long long before = ascending ? place.below : place.above;
+    return Operand::Of(
+        Number(static_cast<double>(before) + (Mean ? (static_cast<double>(place.equal) + 1) / 2 : 1)));
+}
+
+Operand Rank(Arguments& arguments) {
+    return RankOf<false>(arguments);
+}
+
+Operand RankAverage(Arguments& arguments) {
+    return RankOf<true>(arguments);
+}
+
+Operand SumProduct(Arguments& arguments) {
+    std::vector<Operand> arrays;
+    for (int i = 0; i < arguments.Count(); ++i) {
+        Operand array = arguments.ArrayOf(i);
+        if (array.kind == Operand::Kind::Value) {
+            array = Operand::Array(1, 1, {array.value});
+        }
+        if (!arrays.empty() &&
+            (array.rows != arrays.front().rows || array.columns != arrays.front().columns)) {
+            return Operand::Of(Error(kErrorValue));
+        }
+        arrays.push_back(std::move(array));
+    }
+    // Outside the rectangle that holds the arrays' parts, every item is its array's fill, so each of
+    // those products is the product of the fills: it is added once for all of them (exact for whole
+    // numbers, as a whole column compared beyond its used rows gives), and an error among the fills is the
+    // result. An array whose fill steps is held everywhere.
+    const Operand& first = arrays.front();
+    Bounds bounds;
+    std::optional<CellValue> fillError;
+    double fillProduct = 1;
+    for (const Operand& array : arrays) {
+        if (array.StepsFill()) {
+            bounds.Add(0, 0, array.rows, array.columns);
+        }
+        bounds.Add(array.partRow, array.partColumn, array.partRows, array.partColumns);
+        if (IsError(array.fill)) {
+            fillError = fillError.value_or(array.fill);
+        } else {
+            fillProduct *= array.fill.type == CellValue::Type::Number ? array.fill.number : 0.0;
+        }
+    }
+    const Area held = bounds.AsArea();
+    arguments.Budget().Visit(held.CellCount());
+    double sum = 0;
+    CellValue scratch;
+    for (int r = held.row; r < held.row + held.rows; ++r) {
+        for (int c = held.column; c < held.column + held.columns; ++c) {
+            double product = 1;
+            for (const Operand& array : arrays) {
+                const CellValue& item = array.ItemRef(r, c, scratch);
+                if (IsError(item)) {
+                    return Operand::Of(item);
+                }
+                product *= item.type == CellValue::Type::Number ? item.number : 0.0;
+            }
+            sum += product;
+        }
+    }
+    if (const long long outside = first.ItemCount() - held.CellCount(); outside > 0) {
+        if (fillError) {
+            return Operand::Of(*fillError);
+        }
+        sum += fillProduct * static_cast<double>(outside);
+    }
+    return Operand::Of(NumberResult(sum));
+}
+
+} // namespace sheet::formula

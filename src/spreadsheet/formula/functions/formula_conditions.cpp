@@ -1,0 +1,302 @@
+#include "spreadsheet/formula/functions/formula_conditions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "spreadsheet/formula/calculation/formula_range_index.h"
+#include "spreadsheet/formula/evaluation/formula_arrays.h"
+#include "spreadsheet/formula/evaluation/formula_evaluator.h"
+#include "spreadsheet/formula/functions/formula_criteria.h"
+#include "spreadsheet/formula/functions/formula_tally.h"
+
+namespace sheet::formula {
+
+namespace {
+
+// One condition: its range (the used part held) and its criterion.
+struct Condition {
+    Area range;
+    AreaValues values;
+    Criterion criterion;
+
+    // Whether the cell at (row, column) within the range meets the criterion; cells beyond the used
+    // part are empty.
+    bool Meets(int row, int column) const { return criterion.Matches(values.InArea(range, row, column)); }
+};
+
+// The pairs of range and criterion from argument `first` on. Every range must be an area of the size
+// given (the first range's when size has no cells yet); otherwise #VALUE!.
+std::optional<CellValue> Conditions(Arguments& arguments, int first, Area& size,
+                                    std::vector<Condition>& out) {
+    if ((arguments.Count() - first) % 2 != 0) {
+        return Error(kErrorValue);
+    }
+    for (int i = first; i + 1 < arguments.Count(); i += 2) {
+        const Operand range = arguments.Reference(i);
+        if (range.kind != Operand::Kind::Area) {
+            return Error(kErrorValue);
+        }
+        if (size.rows == 0) {
+            size = range.area;
+        } else if (range.area.rows != size.rows || range.area.columns != size.columns) {
+            return Error(kErrorValue);
+        }
+        out.push_back(Condition{range.area, arguments.Values(range.area), Criterion(arguments.Value(i + 1))});
+    }
+    return std::nullopt;
+}
+
+bool MeetsAll(const std::vector<Condition>& conditions, int row, int column) {
+    return std::all_of(conditions.begin(), conditions.end(),
+                       [row, column](const Condition& condition) { return condition.Meets(row, column); });
+}
+
+// Calls take(number) for each number of the range of argument 0 whose cells of every condition's range
+// meet its criterion; an error value there is the result, as the spreadsheet program gives it. Only cells
+// that hold a number or an error count, so only that range's used part is visited.
+template <class Take> std::optional<CellValue> NumbersWhereAll(Arguments& arguments, Take take) {
+    const Operand numbersRange = arguments.Reference(0);
+    if (numbersRange.kind != Operand::Kind::Area) {
+        return Error(kErrorValue);
+    }
+    Area size = numbersRange.area;
+    std::vector<Condition> conditions;
+    if (std::optional<CellValue> error = Conditions(arguments, 1, size, conditions)) {
+        return error;
+    }
+    const AreaValues numbers = arguments.Values(numbersRange.area);
+    for (int r = 0; r < numbers.part.rows; ++r) {
+        for (int c = 0; c < numbers.part.columns; ++c) {
+            const CellValue& value = numbers.At(r, c);
+            if ((value.type == CellValue::Type::Number || IsError(value)) &&
+                MeetsAll(conditions, numbers.part.row - size.row + r,
+                         numbers.part.column - size.column + c)) {
+                if (IsError(value)) {
+                    return value;
+                }
+                take(value.number);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The area of the values summed by SUMIF and AVERAGEIF: the sum range's first cell, with the size of the
+// condition range.
+Area SumAreaOf(Arguments& arguments, int index, const Area& range, bool& ok) {
+    ok = true;
+    if (index >= arguments.Count() || arguments.Missing(index)) {
+        return range;
+    }
+    const Operand operand = arguments.Reference(index);
+    if (operand.kind != Operand::Kind::Area) {
+        ok = false;
+        return range;
+    }
+    Area area = operand.area;
+    area.rows = range.rows;
+    area.columns = range.columns;
+    return area;
+}
+
+// Sums (and counts) the numbers of the sum area whose cell of the condition range meets the condition; an
+// error value there is the result. Only cells of the sum area that hold a number or an error count, so
+// only its used part is visited.
+std::optional<CellValue> SumWhere(Arguments& arguments, int sumIndex, double& sum, long long& count) {
+    const Operand range = arguments.Reference(0);
+    if (range.kind != Operand::Kind::Area) {
+        return Error(kErrorValue);
+    }
+    const Criterion criterion(arguments.Value(1));
+    bool ok = true;
+    const Area sumArea = SumAreaOf(arguments, sumIndex, range.area, ok);
+    if (!ok) {
+        return Error(kErrorValue);
+    }
+    const AreaValues conditions = arguments.Values(range.area);
+    const AreaValues sums = arguments.Values(sumArea);
+    for (int r = 0; r < sums.part.rows; ++r) {
+        for (int c = 0; c < sums.part.columns; ++c) {
+            const CellValue& value = sums.At(r, c);
+            if (value.type != CellValue::Type::Number && !IsError(value)) {
+                continue;
+            }
+            // The condition cell at the same place within its range.
+            if (criterion.Matches(conditions.InArea(range.area, sums.part.row - sumArea.row + r,
+                                                    sums.part.column - sumArea.column + c))) {
+                if (IsError(value)) {
+                    return value;
+                }
+                sum += value.number;
+                ++count;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A key of a criterion's value, so that a criterion that stands several times is worked out once.
+std::string KeyOf(const CellValue& value) {
+    std::string key(1, static_cast<char>('0' + static_cast<int>(value.type)));
+    switch (value.type) {
+    case CellValue::Type::Number: {
+        char bytes[sizeof value.number];
+        std::memcpy(bytes, &value.number, sizeof bytes);
+        return key.append(bytes, sizeof bytes);
+    }
+    case CellValue::Type::String:
+        return key + value.text;
+    case CellValue::Type::Bool:
+        return key + (value.boolean ? "1" : "0");
+    case CellValue::Type::Error:
+        return key + std::to_string(value.errorCode);
+    case CellValue::Type::Empty:
+        break;
+    }
+    return key;
+}
+
+} // namespace
+
+// Counts the places where every range's cell meets its criterion. Only the rectangle that holds the used
+// parts of the ranges is visited; every other place has empty cells only, and counts when the criteria
+// all take an empty cell.
+Operand CountIfs(Arguments& arguments) {
+    if (arguments.Count() == 2) {
+        // One range and a criterion of a kind the range's index counts (COUNTIF(C:C,">"&C2) down a list):
+        // a search in the index that every formula reading the range shares.
+        if (const Operand range = arguments.Reference(0); range.kind == Operand::Kind::Area) {
+            if (const std::optional<long long> count =
+                    arguments.Index(range.area)->Count(Criterion(arguments.Value(1)))) {
+                return Operand::Of(Number(static_cast<double>(*count)));
+            }
+        }
+    }
+    Area size;
+    size.rows = 0;
+    std::vector<Condition> conditions;
+    if (std::optional<CellValue> error = Conditions(arguments, 0, size, conditions)) {
+        return Operand::Of(*error);
+    }
+    Bounds bounds;
+    for (const Condition& condition : conditions) {
+        const AreaValues& values = condition.values;
+        bounds.Add(values.part.row - condition.range.row, values.part.column - condition.range.column,
+                   values.part.rows, values.part.columns);
+    }
+    const Area held = bounds.AsArea();
+    long long count = 0;
+    for (int r = held.row; r < held.row + held.rows; ++r) {
+        for (int c = held.column; c < held.column + held.columns; ++c) {
+            count += MeetsAll(conditions, r, c) ? 1 : 0;
+        }
+    }
+    const bool emptyCounts =
+        std::all_of(conditions.begin(), conditions.end(),
+                    [](const Condition& condition) { return condition.criterion.Matches(CellValue{}); });
+    if (emptyCounts) {
+        count += size.CellCount() - held.CellCount();
+    }
+    return Operand::Of(Number(static_cast<double>(count)));
+}
+
+Operand SumIf(Arguments& arguments) {
+    double sum = 0;
+    long long count = 0;
+    if (std::optional<CellValue> error = SumWhere(arguments, 2, sum, count)) {
+        return Operand::Of(*error);
+    }
+    return Operand::Of(NumberResult(sum));
+}
+
+Operand AverageIf(Arguments& arguments) {
+    double sum = 0;
+    long long count = 0;
+    if (std::optional<CellValue> error = SumWhere(arguments, 2, sum, count)) {
+        return Operand::Of(*error);
+    }
+    return Operand::Of(count == 0 ? Error(kErrorDivide) : NumberResult(sum / static_cast<double>(count)));
+}
+
+std::optional<Operand> CountIfOverItems(Arguments& arguments, int index, const Operand& criteria) {
+    if (arguments.Count() != 2 || index != 1) {
+        return std::nullopt;
+    }
+    const Operand range = arguments.Reference(0);
+    if (range.kind != Operand::Kind::Area) {
+        return std::nullopt;
+    }
+    const std::shared_ptr<RangeIndex> indexed = arguments.Index(range.area);
+    const AreaValues& values = indexed->Values();
+    const long long beyond = range.area.CellCount() - values.part.CellCount(); // empty cells
+    std::unordered_map<std::string, CellValue> counted;
+    return Itemwise({&criteria}, arguments.Budget(), [&](const Items& items) {
+        const CellValue& value = *items[0];
+        const Criterion criterion(value);
+        if (const std::optional<long long> count = indexed->Count(criterion)) {
+            return Number(static_cast<double>(*count)); // the indexed kinds take no empty cell
+        }
+        std::string key = KeyOf(value);
+        if (const auto found = counted.find(key); found != counted.end()) {
+            return found->second;
+        }
+        long long count = criterion.Matches(CellValue{}) ? beyond : 0;
+        arguments.Budget().Visit(static_cast<long long>(values.values->size()));
+        for (const CellValue& cell : *values.values) {
+            count += criterion.Matches(cell) ? 1 : 0;
+        }
+        CellValue result = Number(static_cast<double>(count));
+        counted.emplace(std::move(key), result);
+        return result;
+    });
+}
+
+Operand SumIfs(Arguments& arguments) {
+    return TallyOf<Tally::Sum>([&](auto take) { return NumbersWhereAll(arguments, take); });
+}
+
+Operand AverageIfs(Arguments& arguments) {
+    return TallyOf<Tally::Average>([&](auto take) { return NumbersWhereAll(arguments, take); });
+}
+
+// MAXIFS and MINIFS: 0 when no number meets the conditions.
+Operand MaxIfs(Arguments& arguments) {
+    return TallyOf<Tally::Largest>([&](auto take) { return NumbersWhereAll(arguments, take); });
+}
+
+Operand MinIfs(Arguments& arguments) {
+    return TallyOf<Tally::Smallest>([&](auto take) { return NumbersWhereAll(arguments, take); });
+}
+
+// COUNTBLANK: the empty cells of a range, and those whose formula gives an empty text.
+Operand CountBlank(Arguments& arguments) {
+    const Operand operand = arguments.Reference(0);
+    const auto blank = [](const CellValue& value) {
+        return value.type == CellValue::Type::Empty ||
+               (value.type == CellValue::Type::String && value.text.empty());
+    };
+    long long count = 0;
+    if (operand.kind == Operand::Kind::Area) {
+        const AreaValues values = arguments.Values(operand.area);
+        count = operand.area.CellCount() - values.part.CellCount();
+        for (const CellValue& cell : *values.values) {
+            count += blank(cell) ? 1 : 0;
+        }
+    } else if (operand.kind == Operand::Kind::Array) {
+        for (int r = 0; r < operand.rows; ++r) {
+            for (int c = 0; c < operand.columns; ++c) {
+                count += blank(operand.Item(r, c)) ? 1 : 0;
+            }
+        }
+    } else {
+        return Operand::Of(Error(kErrorValue));
+    }
+    return Operand::Of(Number(static_cast<double>(count)));
+}
+
+} // namespace sheet::formula

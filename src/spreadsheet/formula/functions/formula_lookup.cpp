@@ -1,0 +1,383 @@
+#include "spreadsheet/formula/functions/formula_lookup.h"
+
+#include <cmath>
+#include <optional>
+
+#include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/formula/evaluation/formula_evaluator.h"
+#include "spreadsheet/formula/functions/formula_criteria.h"
+
+namespace sheet::formula {
+
+namespace {
+
+// A table a lookup reads: an area of a sheet, of which the used part is held, or an array (a single
+// value is an array of one item).
+class Table {
+public:
+    Table(Arguments& arguments, int index) : operand_(arguments.ReferenceOrArray(index)) {
+        if (operand_.kind == Operand::Kind::Area) {
+            values_ = arguments.Values(operand_.area);
+            rows_ = operand_.area.rows;
+            columns_ = operand_.area.columns;
+        } else {
+            if (operand_.kind == Operand::Kind::Value) {
+                operand_ = Operand::Array(1, 1, {operand_.value});
+            }
+            rows_ = operand_.rows;
+            columns_ = operand_.columns;
+        }
+    }
+
+    bool IsArea() const { return operand_.kind == Operand::Kind::Area; }
+    const Area& AreaOf() const { return operand_.area; }
+    const Operand& Array() const { return operand_; }
+    int Rows() const { return rows_; }
+    int Columns() const { return columns_; }
+
+    // The item at (row, column), 0-based; empty outside the held part.
+    CellValue At(int row, int column) const {
+        return IsArea() ? values_.InArea(operand_.area, row, column) : operand_.Item(row, column);
+    }
+
+    // The first and one past the last row (or column) of `length` where an item that is not empty may
+    // stand: the held part of an area or an array whose other items are empty, else all of it.
+    std::pair<int, int> Span(bool alongRows) const {
+        const int length = alongRows ? rows_ : columns_;
+        if (IsArea()) {
+            if (values_.part.rows == 0) {
+                return {0, 0};
+            }
+            const int start =
+                alongRows ? values_.part.row - operand_.area.row : values_.part.column - operand_.area.column;
+            return {start, start + (alongRows ? values_.part.rows : values_.part.columns)};
+        }
+        if (operand_.fill.type != CellValue::Type::Empty && operand_.FillCount() > 0) {
+            return {0, length};
+        }
+        if (operand_.partRows == 0) {
+            return {0, 0};
+        }
+        const int start = alongRows ? operand_.partRow : operand_.partColumn;
+        return {start, start + (alongRows ? operand_.partRows : operand_.partColumns)};
+    }
+
+private:
+    Operand operand_;
+    AreaValues values_;
+    int rows_ = 0;
+    int columns_ = 0;
+};
+
+// Whether an item is the value looked for, exactly: of the same kind, texts without regard to case and
+// with the wildcards * ? ~ of a text looked for (its pattern prepared once for the whole list).
+class ExactMatch {
+public:
+    explicit ExactMatch(const CellValue& wanted) : wanted_(wanted) {
+        if (wanted.type == CellValue::Type::String && HasWildcards(wanted.text)) {
+            pattern_.emplace(wanted.text);
+        }
+    }
+    bool operator()(const CellValue& item) const {
+        if (item.type != wanted_.type) {
+            return false;
+        }
+        if (pattern_) {
+            return pattern_->Matches(item.text);
+        }
+        return CompareValues(wanted_, item) == 0;
+    }
+
+private:
+    const CellValue& wanted_;
+    std::optional<WildcardPattern> pattern_;
+};
+
+// How a lookup matches: the largest item not above the value in an ascending list, the first equal
+// item, or the smallest item not below the value in a descending list.
+enum class MatchKind { Ascending, Exact, Descending };
+
+// The position (0-based, along a row or a column of the table) of the item that matches; nullopt when
+// none does. An ordered match reads the list as sorted: it walks the items of the value's kind (others,
+// empty cells and errors are passed over) until one lies beyond the value, and takes the last before.
+// The spreadsheet program searches such a list by halves, which finds that item only when every item of
+// the value's kind after it lies beyond the value too (as in a sorted list, or in the 1s and errors of
+// LOOKUP(2,1/(A2:A9="x"),B2:B9)); in a list that is not so, what it finds depends on how it halves, and the
+// lookup is not computed.
+std::optional<int> Position(const Table& table, bool alongRows, const CellValue& wanted, MatchKind how) {
+    const auto [first, last] = table.Span(alongRows);
+    const ExactMatch exact(wanted);
+    std::optional<int> found;
+    bool beyond = false; // an item beyond the value was met
+    for (int i = first; i < last; ++i) {
+        const CellValue item = alongRows ? table.At(i, 0) : table.At(0, i);
+        if (how == MatchKind::Exact) {
+            if (exact(item)) {
+                return i;
+            }
+            continue;
+        }
+        if (item.type != wanted.type) {
+            continue;
+        }
+        const int order = CompareValues(item, wanted);
+        if (how == MatchKind::Ascending ? order > 0 : order < 0) {
+            beyond = true;
+        } else if (beyond) {
+            throw NotComputable("an ordered lookup in a list that is not sorted around the value");
+        } else {
+            found = i;
+        }
+    }
+    return found;
+}
+
+// The value looked for: an error stops the lookup; an empty cell is looked for as 0.
+std::optional<CellValue> Wanted(Arguments& arguments, CellValue& wanted) {
+    wanted = arguments.Value(0);
+    if (IsError(wanted)) {
+        return wanted;
+    }
+    if (wanted.type == CellValue::Type::Empty) {
+        wanted = Number(0);
+    }
+    return std::nullopt;
+}
+
+// A whole number argument (truncated), or the error it gives.
+std::optional<CellValue> WholeNumber(Arguments& arguments, int index, double& number) {
+    const NumberOrError value = ToNumber(arguments.Value(index));
+    if (value.error) {
+        return value.error;
+    }
+    number = std::trunc(value.number);
+    return std::nullopt;
+}
+
+Operand TableLookup(Arguments& arguments, bool vertical) {
+    CellValue wanted;
+    if (std::optional<CellValue> error = Wanted(arguments, wanted)) {
+        return Operand::Of(*error);
+    }
+    const Table table(arguments, 1);
+    double index = 0;
+    if (std::optional<CellValue> error = WholeNumber(arguments, 2, index)) {
+        return Operand::Of(*error);
+    }
+    bool sorted = true; // left out: the list is sorted
+    if (arguments.Count() > 3) {
+        if (arguments.Missing(3)) {
+            sorted = false; // VLOOKUP(x,t,2,) gives an empty, false argument
+        } else {
+            const BoolOrError flag = ToBool(arguments.Value(3));
+            if (flag.error) {
+                return Operand::Of(*flag.error);
+            }
+            sorted = flag.boolean;
+        }
+    }
+    if (index < 1) {
+        return Operand::Of(Error(kErrorValue));
+    }
+    if (index > (vertical ? table.Columns() : table.Rows())) {
+        return Operand::Of(Error(kErrorRef));
+    }
+    const std::optional<int> at =
+        Position(table, vertical, wanted, sorted ? MatchKind::Ascending : MatchKind::Exact);
+    if (!at) {
+        return Operand::Of(Error(kErrorNotAvailable));
+    }
+    const int other = static_cast<int>(index) - 1;
+    return Operand::Of(vertical ? table.At(*at, other) : table.At(other, *at));
+}
+
+} // namespace
+
+Operand VLookup(Arguments& arguments) {
+    return TableLookup(arguments, true);
+}
+
+Operand HLookup(Arguments& arguments) {
+    return TableLookup(arguments, false);
+}
+
+// LOOKUP(value, list[, results]): an ordered match in a row or column; a table of more columns than rows
+// is searched along its first row, any other along its first column, and gives the item of its last row
+// or column when no results are given.
+Operand Lookup(Arguments& arguments) {
+    CellValue wanted;
+    if (std::optional<CellValue> error = Wanted(arguments, wanted)) {
+        return Operand::Of(*error);
+    }
+    const Table table(arguments, 1);
+    const bool alongRows = table.Columns() <= table.Rows();
+    const std::optional<int> at = Position(table, alongRows, wanted, MatchKind::Ascending);
+    if (!at) {
+        return Operand::Of(Error(kErrorNotAvailable));
+    }
+    if (arguments.Count() < 3) {
+        return Operand::Of(alongRows ? table.At(*at, table.Columns() - 1) : table.At(table.Rows() - 1, *at));
+    }
+    const Table results(arguments, 2);
+    if (results.Rows() > 1 && results.Columns() > 1) {
+        return Operand::Of(Error(kErrorNotAvailable));
+    }
+    // A result area of one cell runs the way the list does; an area runs on past its end, an array not.
+    const bool down = results.Rows() > 1 || (results.Columns() == 1 && alongRows);
+    if (results.IsArea()) {
+        Area cell = results.AreaOf();
+        cell.rows = 1;
+        cell.columns = 1;
+        (down ? cell.row : cell.column) += *at;
+        if (cell.row > kMaxXlsxRows || cell.column > kMaxXlsxColumns) {
+            return Operand::Of(Error(kErrorRef));
+        }
+        const AreaValues value = arguments.Values(cell);
+        return Operand::Of(value.part.rows > 0 ? value.At(0, 0) : CellValue{});
+    }
+    if (*at >= (down ? results.Rows() : results.Columns())) {
+        return Operand::Of(Error(kErrorNotAvailable));
+    }
+    return Operand::Of(down ? results.At(*at, 0) : results.At(0, *at));
+}
+
+// MATCH(value, list[, type]): the position (from 1) in a row or column; type 1 (or left out) an
+// ascending ordered match, 0 an exact one, -1 a descending ordered match.
+Operand Match(Arguments& arguments) {
+    CellValue wanted;
+    if (std::optional<CellValue> error = Wanted(arguments, wanted)) {
+        return Operand::Of(*error);
+    }
+    const Table table(arguments, 1);
+    MatchKind how = MatchKind::Ascending;
+    if (arguments.Count() > 2) {
+        double type = 0;
+        if (!arguments.Missing(2)) {
+            if (std::optional<CellValue> error = WholeNumber(arguments, 2, type)) {
+                return Operand::Of(*error);
+            }
+        }
+        how = type > 0 ? MatchKind::Ascending : type < 0 ? MatchKind::Descending : MatchKind::Exact;
+    }
+    if (table.Rows() > 1 && table.Columns() > 1) {
+        return Operand::Of(Error(kErrorNotAvailable));
+    }
+    const std::optional<int> at = Position(table, table.Columns() == 1, wanted, how);
+    return Operand::Of(at ? Number(*at + 1) : Error(kErrorNotAvailable));
+}
+
+// INDEX(table, row[, column[, area]]): the cell (or the item) at row and column, from 1; row 0 gives the
+// whole column, column 0 the whole row. In a table of one row, a lone second argument counts columns.
+Operand Index(Arguments& arguments) {
+    const Table table(arguments, 0);
+    double row = 0;
+    double column = 0;
+    if (!arguments.Missing(1)) {
+        if (std::optional<CellValue> error = WholeNumber(arguments, 1, row)) {
+            return Operand::Of(*error);
+        }
+    }
+    const bool columnGiven = arguments.Count() > 2 && !arguments.Missing(2);
+    if (columnGiven) {
+        if (std::optional<CellValue> error = WholeNumber(arguments, 2, column)) {
+            return Operand::Of(*error);
+        }
+    }
+    if (arguments.Count() > 3 && !arguments.Missing(3)) {
+        double area = 0;
+        if (std::optional<CellValue> error = WholeNumber(arguments, 3, area)) {
+            return Operand::Of(*error);
+        }
+        if (area != 1) {
+            return Operand::Of(Error(area < 1 ? kErrorValue : kErrorRef));
+        }
+    }
+    if (!columnGiven && table.Rows() == 1 && table.Columns() > 1) {
+        column = row;
+        row = 0;
+    }
+    if (row < 0 || column < 0) {
+        return Operand::Of(Error(kErrorValue));
+    }
+    if (row > table.Rows() || column > table.Columns()) {
+        return Operand::Of(Error(kErrorRef));
+    }
+    const int top = row == 0 ? 0 : static_cast<int>(row) - 1;
+    const int left = column == 0 ? 0 : static_cast<int>(column) - 1;
+    const int rows = row == 0 ? table.Rows() : 1;
+    const int columns = column == 0 ? table.Columns() : 1;
+    if (table.IsArea()) {
+        Area part = table.AreaOf();
+        part.row += top;
+        part.column += left;
+        part.rows = rows;
+        part.columns = columns;
+        return Operand::Of(part);
+    }
+    if (rows == 1 && columns == 1) {
+        return Operand::Of(table.At(top, left));
+    }
+    arguments.Spend(static_cast<long long>(rows) * columns);
+    std::vector<CellValue> items;
+    items.reserve(static_cast<std::size_t>(rows) * columns);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            items.push_back(table.At(top + r, left + c));
+        }
+    }
+    return Operand::Array(rows, columns, std::move(items));
+}
+
+// INDIRECT(text[, a1]): the reference its text names, as A1 text; #REF! when it names none. References in
+// the other notation (a1 FALSE) are not computed.
+Operand Indirect(Arguments& arguments) {
+    const TextOrError text = ToText(arguments.Value(0));
+    if (text.error) {
+        return Operand::Of(*text.error);
+    }
+    if (arguments.Count() > 1 && !arguments.Missing(1)) {
+        const BoolOrError a1 = ToBool(arguments.Value(1));
+        if (a1.error) {
+            return Operand::Of(*a1.error);
+        }
+        if (!a1.boolean) {
+            throw NotComputable("INDIRECT with a reference in the row and column notation");
+        }
+    }
+    const std::optional<Area> area = arguments.ReferenceOf(text.text);
+    return area ? Operand::Of(*area) : Operand::Of(Error(kErrorRef));
+}
+
+namespace {
+
+// ROW and COLUMN: the formula's own row or column, or those of a reference (an array of them for an area
+// of several).
+template <bool Rows> Operand Place(Arguments& arguments) {
+    if (arguments.Count() == 0 || arguments.Missing(0)) {
+        return Operand::Of(Number(Rows ? arguments.Row() : arguments.Column()));
+    }
+    const Operand reference = arguments.Reference(0);
+    if (reference.kind != Operand::Kind::Area) {
+        return Operand::Of(Error(kErrorValue));
+    }
+    const Area& area = reference.area;
+    const int count = Rows ? area.rows : area.columns;
+    const int first = Rows ? area.row : area.column;
+    if (count == 1) {
+        return Operand::Of(Number(first));
+    }
+    // The numbers step along the array: they cost nothing until an item is wanted.
+    return Operand::Sequence(count, Rows, first);
+}
+
+} // namespace
+
+Operand RowOf(Arguments& arguments) {
+    return Place<true>(arguments);
+}
+
+Operand ColumnOf(Arguments& arguments) {
+    return Place<false>(arguments);
+}
+
+} // namespace sheet::formula

@@ -1,0 +1,375 @@
+#include "spreadsheet/formula/functions/formula_number_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace sheet::formula {
+
+namespace {
+
+// One piece of a format section.
+struct Token {
+    enum class Kind { Literal, Digit, Point, Comma, Percent, Text } kind;
+    char placeholder = 0; // '0', '#' or '?' for a digit
+    std::string literal;
+};
+
+[[noreturn]] void Unknown(const std::string& format) {
+    throw NotComputable("the number format \"" + format + "\" is not computed");
+}
+
+// The sections of a format, split at ";" outside quotes, escapes and brackets.
+std::vector<std::string> Sections(const std::string& format) {
+    std::vector<std::string> sections(1);
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c == '"') {
+            const std::size_t end = format.find('"', i + 1);
+            const std::size_t stop = end == std::string::npos ? format.size() : end + 1;
+            sections.back() += format.substr(i, stop - i);
+            i = stop - 1;
+        } else if (c == '\\' && i + 1 < format.size()) {
+            sections.back() += format.substr(i, 2);
+            ++i;
+        } else if (c == ';') {
+            sections.emplace_back();
+        } else {
+            sections.back() += c;
+        }
+    }
+    return sections;
+}
+
+bool StartsWithFolded(const std::string& text, std::size_t at, const char* word) {
+    const std::size_t length = std::char_traits<char>::length(word);
+    return FoldCase(text.substr(at, length)) == word;
+}
+
+std::vector<Token> Tokens(const std::string& section, const std::string& format) {
+    std::vector<Token> tokens;
+    const auto literal = [&](std::string text) {
+        if (!tokens.empty() && tokens.back().kind == Token::Kind::Literal && tokens.back().placeholder == 0) {
+            tokens.back().literal += text;
+        } else {
+            tokens.push_back({Token::Kind::Literal, 0, std::move(text)});
+        }
+    };
+    for (std::size_t i = 0; i < section.size(); ++i) {
+        const char c = section[i];
+        if (c == '"') {
+            const std::size_t end = section.find('"', i + 1);
+            const std::size_t stop = end == std::string::npos ? section.size() : end;
+            literal(section.substr(i + 1, stop - i - 1));
+            i = stop;
+        } else if (c == '\\') {
+            if (i + 1 < section.size()) {
+                std::size_t length = 1;
+                const unsigned char b = static_cast<unsigned char>(section[i + 1]);
+                length = b >= 0xF0 ? 4 : (b >= 0xE0 ? 3 : (b >= 0xC0 ? 2 : 1));
+                literal(section.substr(i + 1, length));
+                i += length;
+            }
+        } else if (c == '_') {
+            literal(" ");
+            ++i; // the character whose width it leaves
+        } else if (c == '*') {
+            ++i; // the fill character: nothing in a text
+        } else if (c == '[') {
+            const std::size_t end = section.find(']', i);
+            if (end == std::string::npos) {
+                Unknown(format);
+            }
+            const std::string inside = section.substr(i + 1, end - i - 1);
+            // Colours and locales change nothing in a text; conditions and other codes are not computed.
+            const bool locale = inside.starts_with("$");
+            const bool colour =
+                !inside.empty() && inside.find_first_of("<>=") == std::string::npos &&
+                inside.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123"
+                                         "456789") == std::string::npos &&
+                !FoldCase(inside).starts_with("dbnum") && FoldCase(inside) != "h" &&
+                FoldCase(inside) != "m" && FoldCase(inside) != "s" && !FoldCase(inside).starts_with("hh") &&
+                !FoldCase(inside).starts_with("mm") && !FoldCase(inside).starts_with("ss");
+            if (locale) {
+                const std::size_t dash = inside.find('-');
+                if (dash != std::string::npos && dash > 1) {
+                    literal(inside.substr(1, dash - 1)); // a currency sign: [$¥-804]
+                } else if (dash == std::string::npos) {
+                    literal(inside.substr(1));
+                }
+            } else if (!colour) {
+                Unknown(format);
+            }
+            i = end;
+        } else if (c == '0' || c == '#' || c == '?') {
+            tokens.push_back({Token::Kind::Digit, c, {}});
+        } else if (c == '.') {
+            tokens.push_back({Token::Kind::Point, 0, {}});
+        } else if (c == ',') {
+            tokens.push_back({Token::Kind::Comma, 0, {}});
+        } else if (c == '%') {
+            tokens.push_back({Token::Kind::Percent, 0, {}});
+        } else if (c == '@') {
+            tokens.push_back({Token::Kind::Text, 0, {}});
+        } else if (StartsWithFolded(section, i, "general") || section.compare(i, 14, "G/通用格式") == 0) {
+            // The General format, also under its Chinese name G/通用格式.
+            tokens.push_back({Token::Kind::Literal, 'G', {}});
+            i += section[i + 1] == '/' ? 13 : 6;
+        } else if (c == '/' || std::string("eEdDmMyYhHsSbBgGaA").find(c) != std::string::npos) {
+            Unknown(format); // fractions, dates, times, scientific notation
+        } else {
+            literal(std::string(1, c));
+        }
+    }
+    return tokens;
+}
+
+// The digits of a whole non-negative number as the spreadsheet program shows it: at most 15 significant
+// digits, zeros after them (a double of 17 or more digits holds others than the 15 shown).
+std::string WholeDigits(double whole) {
+    char buffer[400];
+    if (whole < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", whole); // exact below 2^53
+        return buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.14e", whole); // d.dddddddddddddde+XX
+    const std::string text = buffer;
+    const std::size_t exponent = text.find('e');
+    const int power = std::atoi(text.c_str() + exponent + 1);
+    std::string digits = text.substr(0, 1) + text.substr(2, exponent - 2);
+    digits.append(static_cast<std::size_t>(power - 14), '0');
+    return digits;
+}
+
+// The digits of a rounded non-negative number: whole part (empty for 0) and exactly `decimals` decimals.
+void Digits(double value, int decimals, std::string& whole, std::string& fraction) {
+    const double scale = std::pow(10.0, decimals);
+    double scaled = Significant15(value * scale);
+    scaled = std::floor(scaled + 0.5);
+    std::string digits = WholeDigits(scaled);
+    if (static_cast<int>(digits.size()) <= decimals) {
+        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+    }
+    whole = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
+    fraction = digits.substr(digits.size() - static_cast<std::size_t>(decimals));
+    if (whole == "0") {
+        whole.clear();
+    }
+}
+
+std::string Grouped(const std::string& digits) {
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != ' ') {
+            grouped += ',';
+        }
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string FormatSection(double value, const std::vector<Token>& tokens, const std::string& format) {
+    // Where the integer placeholders end, and what the commas mean.
+    std::size_t point = tokens.size();
+    int percents = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == Token::Kind::Point && point == tokens.size()) {
+            point = i;
+        }
+        percents += tokens[i].kind == Token::Kind::Percent ? 1 : 0;
+        if (tokens[i].kind == Token::Kind::Literal && tokens[i].placeholder == 'G') {
+            if (tokens.size() != 1) {
+                Unknown(format);
+            }
+            return NumberToText(value);
+        }
+        if (tokens[i].kind == Token::Kind::Text) {
+            Unknown(format);
+        }
+    }
+    std::vector<std::size_t> integerDigits;
+    std::vector<std::size_t> decimalDigits;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == Token::Kind::Digit) {
+            (i < point ? integerDigits : decimalDigits).push_back(i);
+        }
+    }
+    // A comma between integer placeholders groups thousands; commas right after the last placeholder
+    // each divide by a thousand.
+    std::size_t lastDigit = tokens.size();
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == Token::Kind::Digit) {
+            lastDigit = i;
+        }
+    }
+    bool grouping = false;
+    int scaling = 0;
+    std::vector<bool> scalingComma(tokens.size(), false);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != Token::Kind::Comma) {
+            continue;
+        }
+        if (!integerDigits.empty() && i > integerDigits.front() && i < integerDigits.back()) {
+            grouping = true;
+        } else if (lastDigit < tokens.size() && i > lastDigit) {
+            bool adjacent = true;
+            for (std::size_t k = lastDigit + 1; k < i; ++k) {
+                adjacent = adjacent &&
+                           (tokens[k].kind == Token::Kind::Comma || tokens[k].kind == Token::Kind::Point);
+            }
+            if (adjacent) {
+                ++scaling;
+                scalingComma[i] = true;
+            }
+        }
+    }
+    for (int i = 0; i < percents; ++i) {
+        value *= 100;
+    }
+    for (int i = 0; i < scaling; ++i) {
+        value /= 1000;
+    }
+    std::string whole, fraction;
+    Digits(value, static_cast<int>(decimalDigits.size()), whole, fraction);
+
+    // The integer part: padded to the placeholders from the first "0", "?" as spaces.
+    const std::size_t placeholders = integerDigits.size();
+    std::size_t firstZero = placeholders;
+    for (std::size_t k = 0; k < placeholders; ++k) {
+        const char p = tokens[integerDigits[k]].placeholder;
+        if (p == '0' || p == '?') {
+            firstZero = k;
+            break;
+        }
+    }
+    const std::size_t minimum = placeholders - firstZero;
+    std::string integer = whole;
+    for (std::size_t k = whole.size(); k < minimum; ++k) {
+        const char p = tokens[integerDigits[placeholders - 1 - k]].placeholder;
+        integer.insert(integer.begin(), p == '?' ? ' ' : '0');
+    }
+    bool literalsInside = false;
+    for (std::size_t i = integerDigits.empty() ? 0 : integerDigits.front();
+         !integerDigits.empty() && i < integerDigits.back(); ++i) {
+        literalsInside = literalsInside || tokens[i].kind == Token::Kind::Literal;
+    }
+    std::vector<std::string> integerParts(tokens.size());
+    if (!literalsInside) {
+        if (!integerDigits.empty()) {
+            integerParts[integerDigits.front()] = grouping ? Grouped(integer) : integer;
+        }
+    } else {
+        if (grouping) {
+            Unknown(format);
+        }
+        // Digits fill the placeholders from the right; the first placeholder takes what is left over.
+        std::size_t left = integer.size();
+        for (std::size_t k = placeholders; k-- > 0;) {
+            if (k == 0) {
+                integerParts[integerDigits[k]] = integer.substr(0, left);
+            } else if (left > 0) {
+                integerParts[integerDigits[k]] = integer.substr(--left, 1);
+            }
+        }
+    }
+    // The decimals: placeholders "#" drop trailing zeros, "?" show them as spaces.
+    std::vector<std::string> decimalParts(tokens.size());
+    bool trailing = true;
+    for (std::size_t k = decimalDigits.size(); k-- > 0;) {
+        const char p = tokens[decimalDigits[k]].placeholder;
+        const char digit = fraction[k];
+        if (trailing && digit == '0' && p != '0') {
+            decimalParts[decimalDigits[k]] = p == '?' ? " " : "";
+            continue;
+        }
+        trailing = false;
+        decimalParts[decimalDigits[k]] = std::string(1, digit);
+    }
+
+    std::string out;
+    bool pointShown = false;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        switch (token.kind) {
+        case Token::Kind::Literal:
+            out += token.literal;
+            break;
+        case Token::Kind::Digit:
+            out += i < point ? integerParts[i] : decimalParts[i];
+            break;
+        case Token::Kind::Point:
+            if (!pointShown) {
+                out += '.';
+                pointShown = true;
+            }
+            break;
+        case Token::Kind::Percent:
+            out += '%';
+            break;
+        case Token::Kind::Comma:
+            if (!scalingComma[i] &&
+                (integerDigits.empty() || i < integerDigits.front() || i > integerDigits.back())) {
+                out += ','; // a comma outside the digits is shown
+            }
+            break;
+        case Token::Kind::Text:
+            break;
+        }
+    }
+    if (integerDigits.empty() && !decimalDigits.empty() && !whole.empty()) {
+        // No integer placeholder: the whole part goes before the point (or the first decimal).
+        const std::size_t at = out.find('.');
+        out.insert(at == std::string::npos ? 0 : at, whole);
+    }
+    return out;
+}
+
+} // namespace
+
+CellValue FormatNumberValue(double value, const std::string& format) {
+    const std::vector<std::string> sections = Sections(format);
+    if (sections.size() > 4) {
+        Unknown(format);
+    }
+    std::string section = sections[0];
+    bool sign = false;
+    if (value < 0) {
+        if (sections.size() >= 2) {
+            section = sections[1];
+        } else {
+            sign = true;
+        }
+        value = -value;
+    } else if (value == 0 && sections.size() >= 3) {
+        section = sections[2];
+    }
+    const std::vector<Token> tokens = Tokens(section, format);
+    const std::string shown = FormatSection(value, tokens, format);
+    return Text(sign ? "-" + shown : shown);
+}
+
+CellValue FormatTextValue(const std::string& text, const std::string& format) {
+    const std::vector<std::string> sections = Sections(format);
+    std::string section;
+    if (sections.size() == 4) {
+        section = sections[3];
+    } else if (sections.size() == 1 && sections[0].find('@') != std::string::npos) {
+        section = sections[0];
+    } else {
+        return Text(text);
+    }
+    std::string out;
+    for (const Token& token : Tokens(section, format)) {
+        if (token.kind == Token::Kind::Text) {
+            out += text;
+        } else if (token.kind == Token::Kind::Literal) {
+            out += token.literal;
+        } else {
+            return Text(text); // a number format: the text shows as it is
+        }
+    }
+    return Text(out);
+}
+
+} // namespace sheet::formula
