@@ -189,8 +189,8 @@ std::string ShiftedWholeDigits(double value, int shift) {
 // `decimals` decimals.
 void Digits(double value, int shift, int decimals, std::string& whole, std::string& fraction) {
     if (value != 0 && std::log10(value) + shift > std::log10(std::numeric_limits<double>::max())) {
-        // A percentage beyond the largest number: LibreOffice shows an error, the other program's text is
-        // not known.
+        // A number that its percent signs take beyond the largest number (1E+307 as "0%"): LibreOffice
+        // shows an error for it, and what the spreadsheet program shows is not known here.
         throw NotComputable("the number " + NumberToText(value) + " shown beyond the largest number");
     }
     std::string digits = ShiftedWholeDigits(value, shift + decimals);
