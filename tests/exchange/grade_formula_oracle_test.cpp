@@ -216,8 +216,8 @@ TEST_F(GradeFormulaOracle, TheProgramsCopyOfTheSavedListReadsAsTheSpreadsheetCom
     EXPECT_NE(zip.Read(zip.Find("xl/workbook.xml")).find("calcId=\"0\""), std::string::npos)
         << "the copy asks to be calculated on load";
 
-    // The class column follows the list's last column (CB, the 80th).
-    constexpr long kClassColumn = 81;
+    // The class column follows the list's last column (CO, the 93rd).
+    constexpr long kClassColumn = 94;
     ExpectNoMismatch(Compare(copy, expected, kClassColumn));
 }
 

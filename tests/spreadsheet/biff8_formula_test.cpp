@@ -135,6 +135,7 @@ struct Case {
     int column = 0;
     bool shared = false;
     Bytes extra = {}; // what follows the tokens in their record
+    bool damaged = false;
 };
 
 void Check(const std::vector<Case>& cases) {
@@ -144,6 +145,7 @@ void Check(const std::vector<Case>& cases) {
         const auto decoded = DecodeFormula(c.tokens, c.row, c.column, c.shared, links, c.extra);
         EXPECT_EQ(decoded.text, c.text);
         EXPECT_EQ(decoded.computable, c.computable);
+        EXPECT_EQ(decoded.damaged, c.damaged);
     }
 }
 
@@ -266,8 +268,31 @@ TEST(Biff8Formula, ArrayConstantsTakeTheirItemsFromAfterTheTokens) {
         {"inside a function", Ref(1, 2) + array + FuncVar(28, 2), "LOOKUP(C2,{1,2})", true, 0, 0, false,
          size(2, 1) + number(1) + number(2)},
         {"an empty item", array, "{}", false, 0, 0, false, size(1, 1) + Bytes{0x00} + Bytes(8, 0)},
-        {"items missing", array, "", false},
-        {"items cut short", array, "", false, 0, 0, false, size(2, 1) + number(1)},
+    });
+}
+
+// Array constants whose items the record does not hold, or holds damaged, make the formula damaged.
+TEST(Biff8Formula, ArrayConstantsWithDamagedItemsAreDamaged) {
+    const Bytes array = Op(0x60) + Bytes(7, 0);
+    const auto number = [](double v) {
+        const Bytes token = Num(v);
+        return Bytes{0x01} + Bytes(token.begin() + 1, token.end());
+    };
+    const auto size = [](int columns, int rows) {
+        return Bytes{static_cast<std::uint8_t>(columns - 1)} + Le16(static_cast<std::uint16_t>(rows - 1));
+    };
+    const Bytes sum = FuncVar(4, 1);
+    Check({
+        {"no items", array, "", false, 0, 0, false, {}, true},
+        {"no size whole", array, "", false, 0, 0, false, Bytes{0, 0}, true},
+        {"items cut short", array, "", false, 0, 0, false, size(2, 1) + number(1), true},
+        {"a number cut short", array, "", false, 0, 0, false, size(1, 1) + Bytes{0x01, 0, 0}, true},
+        {"256 x 65,536 claimed", array + sum, "", false, 0, 0, false,
+         size(256, 65536) + number(1) + number(2), true},
+        {"a string item of 65,535 characters", array, "", false, 0, 0, false,
+         size(1, 1) + Bytes{0x02} + Le16(65535) + Bytes{0} + Bytes(300, 'a'), true},
+        {"an item of no type", array + sum, "SUM({,2})", false, 0, 0, false,
+         size(2, 1) + Bytes{0x07} + Bytes(8, 0) + number(2), true},
     });
 }
 
@@ -357,14 +382,24 @@ TEST(Biff8Formula, DeeplyNestedTokensBecomeTextTheCalculatorRefuses) {
     }
 }
 
-TEST(Biff8Formula, TokensThatDoNotFormOneExpressionAreNotComputable) {
+// Tokens cut short or that do not form one expression are damaged; the text keeps what they hold.
+TEST(Biff8Formula, TokensCutShortOrNotFormingOneExpressionAreDamaged) {
     Check({
-        {"no tokens", {}, "", false},
-        {"cut short", Op(0x44) + Le16(0), "", false},
-        {"text cut short", Bytes{0x17, 5, 0, 'a'}, "", false},
-        {"two expressions", Int(1) + Int(2), "1 2", false},
-        {"operator without operands", Int(1) + kAdd, "1", false},
-        {"function without its arguments", Func(27), "", false},
+        {"no tokens", {}, "", false, 0, 0, false, {}, true},
+        {"cut short", Op(0x44) + Le16(0), "", false, 0, 0, false, {}, true},
+        {"cut short after a whole token", Int(1) + Op(0x1F) + Le32(0), "1", false, 0, 0, false, {}, true},
+        {"text cut short", Bytes{0x17, 5, 0, 'a'}, "", false, 0, 0, false, {}, true},
+        {"two expressions", Int(1) + Int(2), "1 2", false, 0, 0, false, {}, true},
+        {"operator without operands", Int(1) + kAdd, "1", false, 0, 0, false, {}, true},
+        {"sign without its operand", kUminus, "", false, 0, 0, false, {}, true},
+        {"function without its arguments", Func(27), "", false, 0, 0, false, {}, true},
+        {"function by name without its name", FuncVar(255, 0), "", false, 0, 0, false, {}, true},
+    });
+}
+
+// Tokens this decoder does not read are not computed, and are no damage.
+TEST(Biff8Formula, TokensItDoesNotReadAreNotComputable) {
+    Check({
         {"shared formula anchor", Op(0x01) + Le16(0) + Le16(0), "", false},
         {"unknown token", Op(0x18) + Bytes{1, 0, 0, 0, 0}, "", false},
         {"unknown attribute", Attr(0x80, {0}), "", false},

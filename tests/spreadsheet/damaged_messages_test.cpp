@@ -2,6 +2,7 @@
 // sheet), the cause, and the cell where there is one. Workbooks each damaged in one place, of both formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -184,6 +185,64 @@ TEST(DamagedMessages, AnXlsWorkbookIsRefusedWithTheSheetTheCauseAndTheCell) {
         const std::string said = DamageSaid([&path] { return sheet::OpenXlsDocument(path); });
         for (const std::string& part : c.said) {
             EXPECT_NE(said.find(part), std::string::npos) << said;
+        }
+    }
+}
+
+// A formula whose tokens are damaged is refused as damaged, naming its sheet and cell, unless the file
+// holds its result, which then stands. F2 of formulas_tie_recalc.xls: SUM(C2:E2), 13 bytes of tokens (an
+// area, then SUM of one argument) from byte 22 of its FORMULA record, and the result 0.
+TEST(DamagedMessages, AnXlsFormulaOfDamagedTokensIsRefusedWithItsCellUnlessItsResultStands) {
+    const struct {
+        const char* what;
+        std::function<void(std::uint8_t* formula)> damage;
+    } cases[] = {
+        {"tokens cut short", [](std::uint8_t* d) { d[20] = 5; }},
+        {"an operator without its operands",
+         [](std::uint8_t* d) {
+             d[20] = 1;
+             d[22] = 0x03; // +
+         }},
+        {"an array constant whose items run past the record",
+         [](std::uint8_t* d) {
+             d[20] = 8; // the five bytes after the token claim 193 x 323 items and hold none
+             d[22] = 0x60;
+             std::fill(d + 23, d + 30, std::uint8_t{0});
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const bool stored : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (stored ? ", its result stored" : ", no result"));
+            TempFolder folder;
+            const std::string path = folder / "damaged.xls";
+            sheet_test::WriteEditedXls(
+                sheet_test::Fixture("formulas_tie_recalc.xls"), path, [&](std::vector<std::uint8_t>& s) {
+                    std::uint8_t* d =
+                        Record(s, 0x0006, [](const std::uint8_t* d) { return d[0] == 1 && d[2] == 5; });
+                    c.damage(d);
+                    if (!stored) {
+                        // An empty text, which stands for no result in a workbook without a RecalcId
+                        // record: that record becomes one of a type the reader passes over.
+                        d[6] = 3;
+                        d[12] = d[13] = 0xFF;
+                        std::uint8_t* recalc = Record(s, 0x01C1, [](const std::uint8_t*) { return true; });
+                        recalc[-4] = 0x01, recalc[-3] = 0x10;
+                    }
+                });
+            const auto doc = sheet::OpenXlsDocument(path);
+            try {
+                const sheet::CellValue value = doc->Cell(0, 2, 6);
+                EXPECT_TRUE(stored) << "a damaged formula without a result was read";
+                EXPECT_EQ(value.type, sheet::CellValue::Type::Number);
+                EXPECT_EQ(value.number, 0);
+            } catch (const SpreadsheetError& e) {
+                EXPECT_FALSE(stored) << e.what();
+                EXPECT_EQ(e.Kind(), SpreadsheetErrorKind::Damaged) << e.what();
+                ASSERT_NE(e.FormulaCell(), nullptr) << e.what();
+                EXPECT_EQ(e.FormulaCell()->sheet, "成绩");
+                EXPECT_EQ(e.FormulaCell()->cell, "F2");
+                EXPECT_NE(std::string(e.what()).find("成绩!F2 is damaged"), std::string::npos) << e.what();
+            }
         }
     }
 }

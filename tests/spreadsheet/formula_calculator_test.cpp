@@ -653,6 +653,12 @@ TEST(FormulaCalculator, ArrayFormulasGiveEachCellOfTheirRangeItsItem) {
         {"H1", "SUM(1/COUNTIF(D2:D5,D2:D5))", {{"H1", N(2)}}},
         {"H1", "SUM(CHOOSE((B2:B5>80)+1,0,B2:B5))", {{"H1", N(85 + 92)}}},
         {"H1:H4", "ROW(A1:A3)", {{"H1", N(1)}, {"H2", N(2)}, {"H3", N(3)}, {"H4", E(kNA)}}},
+        // ROW() and COLUMN() of an array formula of several cells are its range's rows and columns.
+        {"F2:F4", "SUM(ROW())", {{"F2", N(9)}, {"F3", N(9)}, {"F4", N(9)}}},
+        {"F2:F4", "ROW()", {{"F2", N(2)}, {"F3", N(3)}, {"F4", N(4)}}},
+        {"F2:G3", "ROW()*10+COLUMN()", {{"F2", N(26)}, {"G2", N(27)}, {"F3", N(36)}, {"G3", N(37)}}},
+        {"F2:H2", "SUM(COLUMN())+ROW()", {{"F2", N(23)}, {"H2", N(23)}}},
+        {"F3", "SUM(ROW())", {{"F3", N(3)}}},
         {"H1:I2", "COUNTIF(D2:D5,{\"男\",\"女\"})", {{"H1", N(2)}, {"I1", N(2)}, {"H2", N(2)}, {"I2", N(2)}}},
         {"H1:H2", "B2:C2", {{"H1", N(85)}, {"H2", N(85)}}},
         {"H1:I1", "42", {{"H1", N(42)}, {"I1", N(42)}}},
@@ -728,7 +734,7 @@ TEST(FormulaCalculator, FormulasItCannotComputeAreSaid) {
         "SUM({1,2;3})",                             // an array constant whose rows differ in length
         "Nowhere!A1",                               // no such sheet
         "SUM(1",                                    // not a formula
-        "TEXT(B2,\"yyyy-mm-dd\")",                  // a date format
+        "TEXT(B2,\"hh:mm\")",                       // a time format
         "TEXT(0.5,\"# ?/?\")",                      // a fraction format
         "VLOOKUP(80,B2:D5,3)",                      // a sorted lookup in scores not sorted around 80
         "MATCH(80,B2:B5,1)",                        // likewise

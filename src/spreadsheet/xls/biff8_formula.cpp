@@ -41,8 +41,11 @@ struct Node {
     Kind kind = Kind::Value;
 };
 
-// Thrown inside the decoder when the tokens end early or do not form an expression.
+// Thrown inside the decoder at a token it does not read: the formula is not computed.
 struct Malformed {};
+// Thrown inside the decoder when the tokens or their array items end early or do not form one expression:
+// the formula is damaged.
+struct Damaged {};
 
 struct Location {
     int row = 0;
@@ -145,22 +148,25 @@ public:
             while (at_ < tokens_.size())
                 Step();
             if (stack_.size() != 1)
-                throw Malformed{};
+                throw Damaged{};
             const Node& top = stack_.front();
-            return {top.text, top.computable && top.kind != Node::Kind::Name};
+            return {top.text, top.computable && top.kind != Node::Kind::Name && !damaged_, damaged_};
         } catch (const Malformed&) {
-        } catch (const SpreadsheetError&) { // a string token that runs past the end
+        } catch (const Damaged&) {
+            damaged_ = true;
+        } catch (const SpreadsheetError&) { // a string that runs past the end
+            damaged_ = true;
         }
         std::string text;
         for (const Node& n : stack_)
             text += (text.empty() ? "" : " ") + n.text;
-        return {text, false};
+        return {text, false, damaged_};
     }
 
 private:
     std::span<const std::uint8_t> Take(std::size_t n) {
         if (tokens_.size() - at_ < n)
-            throw Malformed{};
+            throw Damaged{};
         const auto bytes = tokens_.subspan(at_, n);
         at_ += n;
         return bytes;
@@ -171,7 +177,7 @@ private:
 
     Node Pop() {
         if (stack_.empty())
-            throw Malformed{};
+            throw Damaged{};
         Node n = std::move(stack_.back());
         stack_.pop_back();
         return n;
@@ -183,7 +189,7 @@ private:
 
     void Binary(const char* op, int precedence, bool computable = true) {
         if (stack_.size() < 2)
-            throw Malformed{}; // the operands stay for the text
+            throw Damaged{}; // the operands stay for the text
         Node right = Pop();
         Node left = Pop();
         // Where readers of formulas differ (a sign before a power, a sign after an operator), the
@@ -208,7 +214,7 @@ private:
 
     void Call(std::string name, std::size_t count, bool computable) {
         if (stack_.size() < count)
-            throw Malformed{};
+            throw Damaged{};
         std::string text = name + "(";
         for (std::size_t i = stack_.size() - count; i < stack_.size(); ++i) {
             const Node& argument = stack_[i];
@@ -229,7 +235,7 @@ private:
         if (number == kCallByName) {
             // The function's name is the first argument: a defined name or a name of an add-in.
             if (count == 0 || stack_.size() < count)
-                throw Malformed{};
+                throw Damaged{};
             Node name = std::move(stack_[stack_.size() - count]);
             stack_.erase(stack_.end() - static_cast<std::ptrdiff_t>(count));
             const bool named = name.kind == Node::Kind::Name && !name.text.empty() && name.computable;
@@ -410,7 +416,7 @@ private:
     void PushArrayConstant() {
         const auto take = [this](std::size_t n) {
             if (extra_.size() - extraAt_ < n)
-                throw Malformed{};
+                throw Damaged{};
             const auto bytes = extra_.subspan(extraAt_, n);
             extraAt_ += n;
             return bytes;
@@ -444,8 +450,11 @@ private:
                     text += error ? error : "#N/A";
                     break;
                 }
-                default: // an empty item, which no formula's text can hold
+                case 0x00: // an empty item, which no formula's text can hold
                     computable = false;
+                    break;
+                default: // no type of item
+                    damaged_ = true;
                     break;
                 }
             }
@@ -658,6 +667,7 @@ private:
     const FormulaLinks& links_;
     std::size_t at_ = 0;
     std::vector<Node> stack_;
+    bool damaged_ = false;
 };
 
 } // namespace

@@ -19,6 +19,9 @@ struct FormulaText {
     // expression. The text
     // is then as near to the formula as the tokens allow, for telling the user which formula it is.
     bool computable = true;
+    // True (and computable false) when the tokens or the items of their array constants end early, claim
+    // more than their record holds, hold an item of no type, or do not form one expression.
+    bool damaged = false;
 };
 
 // Decodes the tokens of a formula in the cell at row, column (from 0). Relative references of the

@@ -26,6 +26,7 @@ struct FormulaCell {
     std::string text;       // A1 text as an .xlsx file stores it
     bool computable = true; // false: the text cannot be computed as it stands (see DecodeFormula)
     bool hasResult = false; // the file holds a result, which stands when the formula cannot be computed
+    bool damaged = false;   // its tokens are damaged (FormulaText::damaged): not computable either
     // For a cell of an array formula (its text in braces), the first cell of the formula's range (from 0).
     std::optional<std::pair<int, int>> arrayAnchor;
 };

@@ -173,6 +173,7 @@ std::optional<FormulaCell> Biff8Workbook::Formula(int sheet, int row, int column
             DecodeFormula(tokens, row, column, false, links_, Extra(formula, kFormulaTokensAt));
         out.text = text.text;
         out.computable = text.computable && !tokens.empty();
+        out.damaged = text.damaged;
         return out;
     }
     // The cell shares the formula of a range, or is part of an array formula or a table.
@@ -183,6 +184,7 @@ std::optional<FormulaCell> Biff8Workbook::Formula(int sheet, int row, int column
                                                Extra(*shared, kSharedTokensAt));
         out.text = text.text;
         out.computable = text.computable;
+        out.damaged = text.damaged;
         return out;
     }
     // An array formula is computed over its range, whose first cell holds the ARRAY record.
@@ -194,6 +196,7 @@ std::optional<FormulaCell> Biff8Workbook::Formula(int sheet, int row, int column
                                                        Extra(r, kArrayTokensAt));
                 out.text = "{" + text.text + "}";
                 out.computable = text.computable && !Tokens(r, kArrayTokensAt).empty();
+                out.damaged = text.damaged;
                 out.arrayAnchor = std::make_pair(anchorRow, anchorColumn);
             }
     return out;

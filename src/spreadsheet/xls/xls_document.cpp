@@ -127,6 +127,10 @@ private:
             return std::nullopt; // the result the file holds stands
         const std::string name = SheetName(sheet);
         const std::string where = FormatCellRef(row, column);
+        if (formula->damaged)
+            throw SpreadsheetError("the formula in " + name + "!" + where +
+                                       " is damaged (its tokens end early or do not form a formula)",
+                                   SpreadsheetErrorKind::Damaged, FormulaCellInfo{name, where, {}});
         throw SpreadsheetError("the formula in " + name + "!" + where +
                                    " cannot be computed (it refers to what the engine does not compute)",
                                FormulaCellInfo{name, where, formula->text});

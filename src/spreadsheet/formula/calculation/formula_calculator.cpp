@@ -258,6 +258,37 @@ private:
         return found == sheetNames_.end() ? -1 : static_cast<int>(found - sheetNames_.begin());
     }
 
+    // The range of the array formula whose first cell is anchor: the cells naming that anchor run unbroken
+    // down and right from it, so that a search by halves finds its last row and column.
+    formula::Area ArrayRange(int sheet, const CellPosition& anchor) const {
+        const auto last = [&](bool down, int limit) {
+            const auto inside = [&](int k) {
+                const std::optional<CellPosition> found =
+                    workbook_.ArrayFormulaAnchor(sheet, down ? k : anchor.row, down ? anchor.column : k);
+                return found && found->row == anchor.row && found->column == anchor.column;
+            };
+            int low = down ? anchor.row : anchor.column; // inside
+            int step = 1;
+            while (low + step <= limit && inside(low + step)) {
+                low += step;
+                step *= 2;
+            }
+            int high = std::min(low + step, limit + 1); // outside
+            while (high - low > 1) {
+                const int middle = low + (high - low) / 2;
+                (inside(middle) ? low : high) = middle;
+            }
+            return low;
+        };
+        formula::Area range;
+        range.sheet = sheet;
+        range.row = anchor.row;
+        range.column = anchor.column;
+        range.rows = last(true, kMaxXlsxRows) - anchor.row + 1;
+        range.columns = last(false, kMaxXlsxColumns) - anchor.column + 1;
+        return range;
+    }
+
     // The value of one cell's formula; an array formula's text stands in braces. An array formula is
     // computed once for its range: every cell of it takes its item of the same result, unless the
     // formula reads where it stands (ROW()) or read cells whose formulas were pending.
@@ -272,8 +303,8 @@ private:
                 }
                 const formula::ParsedFormula parsed = formula::ParseFormula(
                     text.substr(1, text.size() - 2), cell.sheet, resolver_, workbook_.Names());
-                formula::ArrayFormulaResult array =
-                    formula::EvaluateArrayFormula(parsed, *this, cell.row, cell.column);
+                formula::ArrayFormulaResult array = formula::EvaluateArrayFormula(
+                    parsed, *this, cell.row, cell.column, ArrayRange(cell.sheet, *anchor));
                 CellValue value = formula::ArrayFormulaItem(array.result, anchor->row, anchor->column,
                                                             cell.row, cell.column);
                 // Kept for the other cells of the range: a range of several cells gives an array of several

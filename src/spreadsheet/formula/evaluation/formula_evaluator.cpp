@@ -50,6 +50,12 @@ public:
     bool ReadPlace() const { return placeReads_ != 0; }
     ItemBudget& Budget() { return budget_; }
     bool ArrayFormula() const { return arrayFormula_; }
+    std::optional<Area> ArrayFormulaRange() const { return range_; }
+    void SetArrayFormulaRange(const Area& range) {
+        if (range.CellCount() > 1) {
+            range_ = range;
+        }
+    }
     const Node& NodeAt(int index) const { return formula_.nodes[static_cast<std::size_t>(index)]; }
     // A lifted function's value for one item: a single value, or a reference to one cell.
     CellValue OneValue(const Operand& operand);
@@ -74,6 +80,7 @@ private:
     int row_;
     int column_;
     bool arrayFormula_;
+    std::optional<Area> range_; // an array formula's range of several cells
     ItemBudget budget_;
     long long placeReads_ = 0;
     std::vector<signed char> worth_; // ReadsLargeArea by node: -1 not yet known
@@ -106,6 +113,7 @@ public:
     int Sheet() const override { return evaluator_.Sheet(); }
     int Row() const override { return evaluator_.Row(); }
     int Column() const override { return evaluator_.Column(); }
+    std::optional<Area> ArrayFormulaRange() const override { return evaluator_.ArrayFormulaRange(); }
     ItemBudget& Budget() override { return evaluator_.Budget(); }
     bool InArgumentArrays() const override { return arrays_ && !evaluator_.ArrayFormula(); }
 
@@ -166,6 +174,7 @@ public:
     int Sheet() const override { return call_.Sheet(); }
     int Row() const override { return call_.Row(); }
     int Column() const override { return call_.Column(); }
+    std::optional<Area> ArrayFormulaRange() const override { return call_.ArrayFormulaRange(); }
     ItemBudget& Budget() override { return call_.Budget(); }
     bool InArgumentArrays() const override { return call_.InArgumentArrays(); }
 
@@ -499,9 +508,10 @@ std::shared_ptr<RangeIndex> CellSource::Index(const Area& area) {
     return std::make_shared<RangeIndex>(Values(area));
 }
 
-ArrayFormulaResult EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int row,
-                                        int column) {
+ArrayFormulaResult EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int row, int column,
+                                        const Area& range) {
     Evaluator evaluator(formula, cells, row, column, true);
+    evaluator.SetArrayFormulaRange(range);
     ArrayFormulaResult result;
     result.result = evaluator.ValueOperand(formula.root, true);
     result.samePlaceEverywhere = !evaluator.ReadPlace();

@@ -50,7 +50,8 @@ public:
     // The area a reference's text names ("B3", "Sheet2!A1:B9", a defined name), read as a formula on
     // ownSheet writes it; nullopt when it names none.
     virtual std::optional<Area> ReferenceOf(std::string_view text, int ownSheet) = 0;
-    // The date the calculation takes as today (a serial number): the same for every formula it computes.
+    // The moment the calculation takes as now (a serial number, its whole part today's date): the same for
+    // every formula it computes.
     virtual double Today() = 0;
     // The index of an area's cells, which every formula of a calculation that reads the area may share.
     virtual std::shared_ptr<RangeIndex> Index(const Area& area);
@@ -113,6 +114,8 @@ public:
     virtual int Sheet() const = 0;
     virtual int Row() const = 0;
     virtual int Column() const = 0;
+    // The range of the array formula of several cells the call stands in; nullopt elsewhere.
+    virtual std::optional<Area> ArrayFormulaRange() const = 0;
     // Whether the call stands in an array context that a function's argument makes (SUMPRODUCT's, a
     // lookup's table), not an array formula.
     virtual bool InArgumentArrays() const = 0;
@@ -132,7 +135,9 @@ struct ArrayFormulaResult {
     Operand result;
     bool samePlaceEverywhere = false;
 };
-ArrayFormulaResult EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int row, int column);
+// range: the formula's range, where ROW() and COLUMN() give its rows and columns when it has several.
+ArrayFormulaResult EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int row, int column,
+                                        const Area& range);
 
 // The value in (row, column) of an array formula whose range starts at (anchorRow, anchorColumn) and
 // that gives `result`: the item at the cell's place (a single value, or an array of one row or column,

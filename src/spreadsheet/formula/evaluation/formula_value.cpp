@@ -371,6 +371,10 @@ bool MayBeLocalDate(std::string_view text) {
 
 } // namespace
 
+std::optional<double> DateOrTimeText(std::string_view text) {
+    return DateTimeText(TrimSpaces(text));
+}
+
 std::optional<double> TextToNumber(std::string_view text) {
     text = TrimSpaces(text);
     if (const std::optional<double> number = PlainNumber(text)) {

@@ -143,6 +143,9 @@ CellValue TextResult(std::string text);
 // spreadsheet program's serial number.
 std::optional<double> TextToNumber(std::string_view text);
 
+// The serial number of a text TextToNumber reads as a date, a time of day or both; nullopt for any other.
+std::optional<double> DateOrTimeText(std::string_view text);
+
 // TextToNumber for a text a formula uses as a number; a text that reads as none and may be a date or time
 // that the spreadsheet program reads by its language settings ("9/1/2024", "2024/9/1", "1-Sep") is
 // NotComputable.

@@ -70,9 +70,52 @@ template <class Part> CellValue PartOfDate(const CellValue& value, Part part) {
     return date ? Number(static_cast<double>(part(*date))) : Error(kErrorNumber);
 }
 
-std::atomic<long long> testDate{-1}; // the date tests set, or -1 for the system's
+std::atomic<double> testMoment{-1}; // the moment tests set, or -1 for the system's
+
+// A serial number argument of the date functions, its fraction dropped: #NUM! for one before 0 January 1900
+// or after 31 December 9999.
+NumberOrError SerialArgument(const CellValue& value) {
+    NumberOrError serial = Whole(value);
+    if (!serial.error && (serial.number < 0 || serial.number > kLastSerial)) {
+        serial.error = Error(kErrorNumber);
+    }
+    return serial;
+}
+
+// The serial number `months` months from a date's month: on the date's day, or the last day of a shorter
+// month (EDATE), or on the last day of that month (EOMONTH). February 1900 has 29 days, as the spreadsheet
+// program counts it.
+CellValue MonthsFrom(const std::vector<CellValue>& values, bool lastDay) {
+    const NumberOrError start = SerialArgument(values[0]);
+    if (start.error) {
+        return *start.error;
+    }
+    const NumberOrError months = Whole(values[1]);
+    if (months.error) {
+        return *months.error;
+    }
+    if (std::fabs(months.number) > 120000) {
+        return Error(kErrorNumber); // beyond 9999 whichever way
+    }
+    const CivilDate date = *DateOfSerial(start.number);
+    const double month = static_cast<double>(date.month) + months.number;
+    // Day 0 of the month after is the last day of the month.
+    const std::optional<double> last = SerialOf(static_cast<double>(date.year), month + 1, 0);
+    if (!last) {
+        return Error(kErrorNumber);
+    }
+    if (lastDay) {
+        return Number(*last);
+    }
+    const std::optional<double> same = SerialOf(static_cast<double>(date.year), month, date.day);
+    return Number(same ? std::min(*same, *last) : *last);
+}
 
 } // namespace
+
+std::optional<CivilDate> DateOfSerialNumber(double serial) {
+    return DateOfSerial(serial);
+}
 
 // DATE(year, month, day): a year below 1900 counts from 1900 (DATE(24,9,1) is in 1924); months and days
 // beyond their range roll over; #NUM! for a date before 0 January 1900 or after 9999.
@@ -162,23 +205,95 @@ CellValue DateDifference(const std::vector<CellValue>& values) {
     return result ? Number(*result) : Error(kErrorNumber);
 }
 
+// WEEKDAY(serial, type): the day of the week counted from Sunday as 1 (type 1 or 17), Monday as 1 (2 or 11)
+// or 0 (3), Tuesday to Saturday as 1 (12 to 16). Day 1 of the serial numbers is a Sunday, as the spreadsheet
+// program counts it (its 29 February 1900 makes the days before March 1900 one weekday off the calendar).
+CellValue WeekdayOf(const std::vector<CellValue>& values) {
+    const NumberOrError serial = SerialArgument(values[0]);
+    if (serial.error) {
+        return *serial.error;
+    }
+    double type = 1;
+    if (values.size() > 1 && values[1].type != CellValue::Type::Empty) {
+        const NumberOrError given = Whole(values[1]);
+        if (given.error) {
+            return *given.error;
+        }
+        type = given.number;
+    }
+    int first = 0; // the day counted as the first: Sunday 0 to Saturday 6
+    int base = 1;
+    if (type == 1 || type == 17) {
+        first = 0;
+    } else if (type == 2 || type == 11) {
+        first = 1;
+    } else if (type == 3) {
+        first = 1;
+        base = 0;
+    } else if (type >= 12 && type <= 16) {
+        first = static_cast<int>(type) - 10;
+    } else {
+        return Error(kErrorNumber);
+    }
+    const int day = static_cast<int>(static_cast<long long>(serial.number + 6) % 7); // Sunday 0
+    return Number(static_cast<double>((day - first + 7) % 7 + base));
+}
+
+CellValue MonthsLater(const std::vector<CellValue>& values) {
+    return MonthsFrom(values, false);
+}
+
+CellValue EndOfMonth(const std::vector<CellValue>& values) {
+    return MonthsFrom(values, true);
+}
+
+// DATEVALUE(text): the serial number of a date text, its time dropped; #VALUE! for any other value, also a
+// number or a time of day alone. Dates with the year first are read as every language setting reads them; a
+// text the spreadsheet program reads by its language settings ("2024/9/1", "9/1/2024") is not computed,
+// although LibreOffice reads some of them by its own.
+CellValue DateValueOf(const std::vector<CellValue>& values) {
+    const CellValue& value = values[0];
+    if (IsError(value)) {
+        return value;
+    }
+    if (value.type != CellValue::Type::String) {
+        return Error(kErrorValue);
+    }
+    const std::optional<double> date = DateOrTimeText(value.text);
+    if (date && *date < 1) {
+        return Error(kErrorValue); // a time of day alone
+    }
+    if (!date) {
+        if (!TextToNumber(value.text)) {
+            (void)CoercedTextToNumber(value.text); // a date by the language settings is not computed
+        }
+        return Error(kErrorValue);
+    }
+    return Number(std::floor(*date));
+}
+
 Operand Today(Arguments& arguments) {
+    return Operand::Of(Number(std::floor(arguments.Today())));
+}
+
+Operand Now(Arguments& arguments) {
     return Operand::Of(Number(arguments.Today()));
 }
 
 double LocalDateSerial() {
-    const long long set = testDate.load();
+    const double set = testMoment.load();
     if (set >= 0) {
-        return static_cast<double>(set);
+        return set;
     }
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return SerialOf(local.tm_year + 1900.0, local.tm_mon + 1.0, local.tm_mday).value_or(0);
+    const double date = SerialOf(local.tm_year + 1900.0, local.tm_mon + 1.0, local.tm_mday).value_or(0);
+    return date + (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) / 86400.0;
 }
 
 void SetLocalDateForTesting(std::optional<double> serial) {
-    testDate.store(serial ? static_cast<long long>(*serial) : -1);
+    testMoment.store(serial ? *serial : -1);
 }
 
 } // namespace sheet::formula

@@ -134,7 +134,10 @@ constexpr FunctionEntry kFunctions[] = {
     {"COUNTIFS", 2, kMany, nullptr, CountIfs, "*-V", CountIfOverItems},
     {"DATE", 3, 3, DateOf, nullptr},
     {"DATEDIF", 3, 3, DateDifference, nullptr},
+    {"DATEVALUE", 1, 1, DateValueOf, nullptr},
     {"DAY", 1, 1, DayOf, nullptr},
+    {"EDATE", 2, 2, MonthsLater, nullptr},
+    {"EOMONTH", 2, 2, EndOfMonth, nullptr},
     {"EXACT", 2, 2, Exact, nullptr},
     {"FALSE", 0, 0, BooleanOf<false>, nullptr},
     {"FIND", 2, 3, Find, nullptr},
@@ -172,6 +175,7 @@ constexpr FunctionEntry kFunctions[] = {
     {"N", 1, 1, NumberOfValue, nullptr},
     {"NA", 0, 0, NotAvailable, nullptr},
     {"NOT", 1, 1, Not, nullptr},
+    {"NOW", 0, 0, nullptr, Now},
     {"OR", 1, kMany, nullptr, AnyTrue},
     {"PERCENTILE", 2, 2, nullptr, Percentile, "-V"},
     {"PERCENTILE.INC", 2, 2, nullptr, Percentile, "-V"},
@@ -210,6 +214,7 @@ constexpr FunctionEntry kFunctions[] = {
     {"UPPER", 1, 1, Upper, nullptr},
     {"VALUE", 1, 1, ValueOfText, nullptr},
     {"VLOOKUP", 3, 4, nullptr, VLookup, "V-VV"},
+    {"WEEKDAY", 1, 2, WeekdayOf, nullptr},
     {"YEAR", 1, 1, YearOf, nullptr},
 };
 

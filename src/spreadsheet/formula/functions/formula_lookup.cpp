@@ -350,17 +350,21 @@ Operand Indirect(Arguments& arguments) {
 
 namespace {
 
-// ROW and COLUMN: the formula's own row or column, or those of a reference (an array of them for an area
-// of several).
+// ROW and COLUMN: the formula's own row or column (in an array formula of several cells, those of its
+// range), or those of a reference (an array of them for an area of several).
 template <bool Rows> Operand Place(Arguments& arguments) {
+    std::optional<Area> place;
     if (arguments.Count() == 0 || arguments.Missing(0)) {
-        return Operand::Of(Number(Rows ? arguments.Row() : arguments.Column()));
-    }
-    const Operand reference = arguments.Reference(0);
-    if (reference.kind != Operand::Kind::Area) {
+        place = arguments.ArrayFormulaRange();
+        if (!place) {
+            return Operand::Of(Number(Rows ? arguments.Row() : arguments.Column()));
+        }
+    } else if (const Operand reference = arguments.Reference(0); reference.kind == Operand::Kind::Area) {
+        place = reference.area;
+    } else {
         return Operand::Of(Error(kErrorValue));
     }
-    const Area& area = reference.area;
+    const Area& area = *place;
     const int count = Rows ? area.rows : area.columns;
     const int first = Rows ? area.row : area.column;
     if (count == 1) {

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <vector>
+
+#include "spreadsheet/formula/functions/formula_dates.h"
 
 namespace sheet::formula {
 
@@ -11,9 +15,10 @@ namespace {
 
 // One piece of a format section.
 struct Token {
-    enum class Kind { Literal, Digit, Point, Comma, Percent, Text } kind;
-    char placeholder = 0; // '0', '#' or '?' for a digit
+    enum class Kind { Literal, Digit, Point, Comma, Percent, Text, Date } kind;
+    char placeholder = 0; // '0', '#' or '?' for a digit; 'y', 'm' or 'd' for a part of a date
     std::string literal;
+    int width = 0; // a part of a date: its digits at least (a year: 2 or 4)
 };
 
 [[noreturn]] void Unknown(const std::string& format) {
@@ -116,8 +121,23 @@ std::vector<Token> Tokens(const std::string& section, const std::string& format)
             // The General format, also under its Chinese name G/通用格式.
             tokens.push_back({Token::Kind::Literal, 'G', {}});
             i += section[i + 1] == '/' ? 13 : 6;
-        } else if (c == '/' || std::string("eEdDmMyYhHsSbBgGaA").find(c) != std::string::npos) {
-            Unknown(format); // fractions, dates, times, scientific notation
+        } else if (const char part = FoldByte(c); part == 'y' || part == 'm' || part == 'd') {
+            // The year (y and yy: two digits, more: four), the month and the day (one or two digits; their
+            // names are not computed).
+            std::size_t run = 1;
+            while (i + run < section.size() && FoldByte(section[i + run]) == part) {
+                ++run;
+            }
+            if (part != 'y' && run > 2) {
+                Unknown(format);
+            }
+            const int width = part == 'y' ? (run <= 2 ? 2 : 4) : static_cast<int>(run);
+            tokens.push_back({Token::Kind::Date, part, {}, width});
+            i += run - 1;
+        } else if (c == '/' && !tokens.empty() && tokens.back().kind == Token::Kind::Date) {
+            literal("/"); // a date's separator
+        } else if (c == '/' || std::string("eEhHsSbBgGaA").find(c) != std::string::npos) {
+            Unknown(format); // fractions, times, scientific notation
         } else {
             literal(std::string(1, c));
         }
@@ -125,29 +145,55 @@ std::vector<Token> Tokens(const std::string& section, const std::string& format)
     return tokens;
 }
 
-// The digits of a whole non-negative number as the spreadsheet program shows it: at most 15 significant
-// digits, zeros after them (a double of 17 or more digits holds others than the 15 shown).
-std::string WholeDigits(double whole) {
-    char buffer[400];
-    if (whole < 1e15) {
-        std::snprintf(buffer, sizeof buffer, "%.0f", whole); // exact below 2^53
-        return buffer;
+// The digits of a non-negative finite number times 10^shift, rounded half up to a whole number, as the
+// spreadsheet program shows them: the number's first 15 significant digits, zeros after them. The shift is
+// made on the decimal digits, so that no number overflows or loses digits on the way (1E+307 shown as a
+// percentage), and the smallest numbers round to 0.
+std::string ShiftedWholeDigits(double value, int shift) {
+    if (value == 0) {
+        return "0";
     }
-    std::snprintf(buffer, sizeof buffer, "%.14e", whole); // d.dddddddddddddde+XX
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value); // d.dddddddddddddde±XXX
     const std::string text = buffer;
-    const std::size_t exponent = text.find('e');
-    const int power = std::atoi(text.c_str() + exponent + 1);
-    std::string digits = text.substr(0, 1) + text.substr(2, exponent - 2);
-    digits.append(static_cast<std::size_t>(power - 14), '0');
-    return digits;
+    const std::size_t e = text.find('e');
+    std::string significant = text.substr(0, 1) + text.substr(2, e - 2); // 15 digits
+    // The count of digits before the point once shifted.
+    const long long whole = std::atoll(text.c_str() + e + 1) + 1 + shift;
+    if (whole <= 0) {
+        return whole == 0 && significant[0] >= '5' ? "1" : "0";
+    }
+    if (whole >= static_cast<long long>(significant.size())) {
+        significant.append(static_cast<std::size_t>(whole) - significant.size(), '0');
+        return significant;
+    }
+    const bool up = significant[static_cast<std::size_t>(whole)] >= '5';
+    significant.resize(static_cast<std::size_t>(whole));
+    for (std::size_t i = significant.size(); up;) {
+        if (i == 0) {
+            significant.insert(significant.begin(), '1');
+            break;
+        }
+        --i;
+        if (significant[i] == '9') {
+            significant[i] = '0';
+        } else {
+            ++significant[i];
+            break;
+        }
+    }
+    return significant;
 }
 
-// The digits of a rounded non-negative number: whole part (empty for 0) and exactly `decimals` decimals.
-void Digits(double value, int decimals, std::string& whole, std::string& fraction) {
-    const double scale = std::pow(10.0, decimals);
-    double scaled = Significant15(value * scale);
-    scaled = std::floor(scaled + 0.5);
-    std::string digits = WholeDigits(scaled);
+// The digits of a non-negative finite number times 10^shift, rounded: whole part (empty for 0) and exactly
+// `decimals` decimals.
+void Digits(double value, int shift, int decimals, std::string& whole, std::string& fraction) {
+    if (value != 0 && std::log10(value) + shift > std::log10(std::numeric_limits<double>::max())) {
+        // A number that its percent signs take beyond the largest number (1E+307 as "0%"): LibreOffice
+        // shows an error for it, and what the spreadsheet program shows is not known here.
+        throw NotComputable("the number " + NumberToText(value) + " shown beyond the largest number");
+    }
+    std::string digits = ShiftedWholeDigits(value, shift + decimals);
     if (static_cast<int>(digits.size()) <= decimals) {
         digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
     }
@@ -224,14 +270,9 @@ std::string FormatSection(double value, const std::vector<Token>& tokens, const 
             }
         }
     }
-    for (int i = 0; i < percents; ++i) {
-        value *= 100;
-    }
-    for (int i = 0; i < scaling; ++i) {
-        value /= 1000;
-    }
+    // Each percent sign multiplies by a hundred, each scaling comma divides by a thousand.
     std::string whole, fraction;
-    Digits(value, static_cast<int>(decimalDigits.size()), whole, fraction);
+    Digits(value, 2 * percents - 3 * scaling, static_cast<int>(decimalDigits.size()), whole, fraction);
 
     // The integer part: padded to the placeholders from the first "0", "?" as spaces.
     const std::size_t placeholders = integerDigits.size();
@@ -314,6 +355,7 @@ std::string FormatSection(double value, const std::vector<Token>& tokens, const 
             }
             break;
         case Token::Kind::Text:
+        case Token::Kind::Date: // a section with a date is shown by FormatDate
             break;
         }
     }
@@ -325,9 +367,41 @@ std::string FormatSection(double value, const std::vector<Token>& tokens, const 
     return out;
 }
 
+// A date shown by the parts of a section that holds one: only its parts and literals. Negative numbers and
+// those past 31 December 9999 show no date.
+std::string FormatDate(double value, const std::vector<Token>& tokens, const std::string& format) {
+    const std::optional<CivilDate> date = DateOfSerialNumber(value);
+    if (!date) {
+        throw NotComputable("the number " + NumberToText(value) + " shown as a date in \"" + format + "\"");
+    }
+    std::string out;
+    for (const Token& token : tokens) {
+        if (token.kind == Token::Kind::Literal) {
+            out += token.literal;
+            continue;
+        }
+        if (token.kind != Token::Kind::Date) {
+            Unknown(format); // a date beside digits, a percent or a text
+        }
+        long long number =
+            token.placeholder == 'y' ? date->year : (token.placeholder == 'm' ? date->month : date->day);
+        if (token.placeholder == 'y' && token.width == 2) {
+            number %= 100;
+        }
+        const std::string digits = std::to_string(number);
+        out.append(digits.size() < static_cast<std::size_t>(token.width) ? token.width - digits.size() : 0,
+                   '0');
+        out += digits;
+    }
+    return out;
+}
+
 } // namespace
 
 CellValue FormatNumberValue(double value, const std::string& format) {
+    if (!std::isfinite(value)) {
+        return Error(kErrorNumber);
+    }
     const std::vector<std::string> sections = Sections(format);
     if (sections.size() > 4) {
         Unknown(format);
@@ -345,6 +419,11 @@ CellValue FormatNumberValue(double value, const std::string& format) {
         section = sections[2];
     }
     const std::vector<Token> tokens = Tokens(section, format);
+    for (const Token& token : tokens) {
+        if (token.kind == Token::Kind::Date) {
+            return Text(FormatDate(sign ? -value : value, tokens, format));
+        }
+    }
     const std::string shown = FormatSection(value, tokens, format);
     return Text(sign ? "-" + shown : shown);
 }

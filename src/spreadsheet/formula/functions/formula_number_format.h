@@ -1,5 +1,7 @@
 // TEXT's number formats: "0", "0.00", "#,##0", "0%", "000", literal text, sections for negative numbers
-// and zero. Date and time formats, conditions and scientific notation are not computed.
+// and zero, for any number a cell holds (15 significant digits shown, zeros after them); dates by their
+// year, month and day ("yyyy-mm-dd", "yyyy年m月d日", "m/d"). Times, the names of months and days,
+// conditions, fractions and scientific notation are not computed.
 #pragma once
 
 #include <string>
