@@ -44,7 +44,6 @@
 #include "update/pending_update.h"
 
 #include "foundation/file_utils.h"
-#include "foundation/file_write_error_text.h"
 #include "foundation/program_info.h"
 #include "foundation/text_store/foundation.h"
 #include "foundation/text_store/update.h"
@@ -108,15 +107,6 @@ PendingUpdateResult StartInstead(const PendingUpdateActions& actions, const std:
     return PendingUpdateResult::Restart;
 }
 
-// A file that could not be put in place, removed or taken back, and why, as the system said (errorNumber).
-std::string NotReplacedText(const std::string& target, int errorNumber) {
-    std::string text = TranslateText(textstore::kTextFileNotReplacedStart) + target +
-                       TranslateText(textstore::kTextFileNotReplacedEnd);
-    if (errorNumber != 0)
-        text += "\n" + FileWriteErrorText({platform::FileWriteError::Step::Replace, errorNumber});
-    return text;
-}
-
 // Where an install's files and its record are.
 struct InstallFolders {
     std::string program; // the installed program's folder, ending in "/"
@@ -167,16 +157,20 @@ StepFailure KeepOldFile(const InstallFolders& folders, const InstallFileNames& f
         platform::FileBackup().Make(folders.Target(file), folders.Backup(file));
     if (kept)
         return std::nullopt;
-    return NotReplacedText(folders.Target(file), kept.error->number);
+    // The file itself could not be read (its status, or its content where a copy is made): a file that the
+    // user may not read, say.
+    if (kept.error->step == platform::FileWriteError::Step::Target)
+        return InstallStepFailureText(InstallStep::ReadOldFile, folders.Target(file), kept.error->number);
+    return OldFileNotKeptText(folders.Target(file), *kept.error);
 }
 
 // Step 4: renames each copy over its file, in the record's order, and flushes the folder.
 StepFailure PlaceCopies(const InstallFolders& folders, const InstallRecord& record) {
     for (const InstallFileNames& file : record.files)
         if (!platform::RenameReplace(folders.Staged(file), folders.Target(file)))
-            return NotReplacedText(folders.Target(file), errno);
+            return InstallStepFailureText(InstallStep::Rename, folders.Target(file), errno);
     if (!platform::FlushFolder(folders.program))
-        return NotReplacedText(folders.program, errno);
+        return InstallStepFailureText(InstallStep::FlushFolder, folders.program, errno);
     return std::nullopt;
 }
 
@@ -194,11 +188,11 @@ StepFailure Complete(const InstallFolders& folders, const InstallRecord& record)
     for (const InstallFileNames& file : record.files) {
         if (!file.backup.empty() && platform::PathExists(folders.Backup(file)) &&
             !platform::RemoveFile(folders.Backup(file)))
-            return NotReplacedText(folders.Backup(file), errno);
+            return InstallStepFailureText(InstallStep::Remove, folders.Backup(file), errno);
         RemoveTemporaries(folders, file);
     }
     if (!platform::FlushFolder(folders.program))
-        return NotReplacedText(folders.program, errno);
+        return InstallStepFailureText(InstallStep::FlushFolder, folders.program, errno);
     RemoveRecords(folders);
     return std::nullopt;
 }
@@ -206,9 +200,9 @@ StepFailure Complete(const InstallFolders& folders, const InstallRecord& record)
 // Takes every file back to its old version, removes every copy, and then the record.
 StepFailure TakeBack(const InstallFolders& folders, const InstallRecord& record) {
     StepFailure failure;
-    const auto failed = [&](const std::string& path) {
+    const auto failed = [&](InstallStep step, const std::string& path) {
         if (!failure)
-            failure = NotReplacedText(path, errno);
+            failure = InstallStepFailureText(step, path, errno);
     };
     for (const InstallFileNames& file : record.files) {
         const std::string target = folders.Target(file);
@@ -216,19 +210,23 @@ StepFailure TakeBack(const InstallFolders& folders, const InstallRecord& record)
             const std::string backup = folders.Backup(file);
             // A second name of a file that was never replaced names the file itself: a rename between two
             // names of one file does nothing, so that name is removed instead.
-            if (platform::PathExists(backup) &&
-                !(platform::IsSameFile(backup, target) ? platform::RemoveFile(backup)
-                                                       : platform::RenameReplace(backup, target)))
-                failed(target);
+            if (platform::PathExists(backup)) {
+                if (platform::IsSameFile(backup, target)) {
+                    if (!platform::RemoveFile(backup))
+                        failed(InstallStep::Remove, backup);
+                } else if (!platform::RenameReplace(backup, target)) {
+                    failed(InstallStep::Rename, target);
+                }
+            }
         } else if (platform::PathExists(target) && !platform::RemoveFile(target)) {
-            failed(target);
+            failed(InstallStep::Remove, target);
         }
         if (platform::PathExists(folders.Staged(file)) && !platform::RemoveFile(folders.Staged(file)))
-            failed(folders.Staged(file));
+            failed(InstallStep::Remove, folders.Staged(file));
         RemoveTemporaries(folders, file);
     }
     if (!platform::FlushFolder(folders.program))
-        failed(folders.program);
+        failed(InstallStep::FlushFolder, folders.program);
     if (!failure)
         RemoveRecords(folders);
     return failure;
@@ -314,7 +312,7 @@ PendingUpdateResult InstallNewVersion(const PendingUpdateActions& actions, const
             if (StepFailure failure = KeepOldFile(folders, file))
                 return failInstall(*failure);
     if (!platform::FlushFolder(folders.program))
-        return failInstall(NotReplacedText(folders.program, errno));
+        return failInstall(InstallStepFailureText(InstallStep::FlushFolder, folders.program, errno));
 
     // Step 4.
     if (StepFailure failure = PlaceCopies(folders, record))

@@ -50,11 +50,18 @@ protected:
                TranslateText("Qing_Shou_Dong_GengXin_.");
     }
 
-    // The message of a file that could not be put in place, with the cause the system gave.
-    static std::string NotReplaced(const std::string& target, int errorNumber) {
-        return TranslateText("ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian") + target +
-               TranslateText("),_Qing_Shou_Dong_GengXin_.") + "\n" +
-               FileWriteErrorText({platform::FileWriteError::Step::Replace, errorNumber});
+    // The message of an install step that failed on path: the step's text, the path, the cause as the
+    // system's error means at that step, and the advice to update by hand.
+    static std::string StepFailed(const char* stepKey, const std::string& path,
+                                  const platform::FileWriteError& cause) {
+        return TranslateText(stepKey) + "\n" + path + "\n" + FileWriteErrorText(cause) + "\n" +
+               TranslateText("Qing_Shou_Dong_GengXin_.");
+    }
+
+    // A file that could not take its new content by a rename.
+    static std::string NotRenamed(const std::string& target, int errorNumber) {
+        return StepFailed("ZiDong_GengXin_ShiBai_,_WuFa_GaiMing_TiHuan_WenJian_:", target,
+                          {platform::FileWriteError::Step::Replace, errorNumber});
     }
 
     // Plants an installed version, a new one in the update folder, and files of the user's own, two of them
@@ -374,28 +381,107 @@ TEST_F(PendingUpdateTest, CaseBFailureWhilePlacingRestoresEveryOldFile) {
         });
         EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
         file_calls::Watch({});
-        EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(target, EACCES)});
+        EXPECT_EQ(m_messages, std::vector<std::string>{NotRenamed(target, EACCES)});
         EXPECT_EQ(Holds(), "old");
         EXPECT_FALSE(RecordStands());
         EXPECT_TRUE(m_started.empty());
     }
 }
 
-// An old file that cannot get its second name (here: a full disk) is told with the cause, and every file
-// stays old.
-TEST_F(PendingUpdateTest, CaseBTellsWhyAnOldFileCannotGetItsSecondName) {
-    PlantVersions();
-    UseProgram(m_dir + "Update/veldris");
-    const std::string backup = m_dir + "data.txt.prev";
-    file_calls::Watch([&backup](const file_calls::Call& call) {
-        return std::string(call.name) == "link" && call.path2 == backup ? ENOSPC : 0;
-    });
-    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
-    file_calls::Watch({});
-    EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(m_dir + "data.txt", ENOSPC)});
-    EXPECT_EQ(Holds(), "old");
-    EXPECT_FALSE(RecordStands());
-    EXPECT_TRUE(m_started.empty());
+// A step of the install that fails on a file is told by what the step did (read an old file, keep it for a
+// take-back, rename, remove) and by its cause; every file stays old, or, for a start that finishes a killed
+// install, new.
+TEST_F(PendingUpdateTest, AFailedInstallStepIsToldWithTheStepAndItsCause) {
+    using Step = platform::FileWriteError::Step;
+    struct Case {
+        const char* what;
+        bool linksRefused; // the copy of an old file in place of its second name
+        const char* call;  // the call that fails (by the start of its name), on the path ending so
+        const char* ending;
+        int error;
+        bool afterKill;      // the install is killed at its first rename and the next start finishes it
+        const char* stepKey; // what the message says
+        const char* file;
+        platform::FileWriteError cause;
+    };
+    const Case cases[] = {
+        // A file of another owner that the user may not read: no second name, and no copy.
+        {"an old file that may not be read",
+         true,
+         "",
+         "",
+         0,
+         false,
+         "ZiDong_GengXin_ShiBai_,_WuFa_DuQu_YuanWenJian_:",
+         "data.txt",
+         {Step::Target, EACCES}},
+        {"a second name on a full disk",
+         false,
+         "link",
+         "data.txt.prev",
+         ENOSPC,
+         false,
+         "ZiDong_GengXin_ShiBai_,_WuFa_BeiFen_YuanWenJian_:",
+         "data.txt",
+         {Step::Create, ENOSPC}},
+        {"a copy of an old file on a full disk",
+         true,
+         "linkat",
+         "data.txt.prev",
+         ENOSPC,
+         false,
+         "ZiDong_GengXin_ShiBai_,_WuFa_BeiFen_YuanWenJian_:",
+         "data.txt",
+         {Step::Replace, ENOSPC}},
+        {"a rename in a folder that may not be written",
+         false,
+         "rename",
+         "data.txt",
+         EACCES,
+         false,
+         "ZiDong_GengXin_ShiBai_,_WuFa_GaiMing_TiHuan_WenJian_:",
+         "data.txt",
+         {Step::Replace, EACCES}},
+        {"a second name that cannot be removed",
+         false,
+         "unlink",
+         "data.txt.prev",
+         EACCES,
+         true,
+         "ZiDong_GengXin_ShiBai_,_WuFa_ShanChu_WenJian_:",
+         "data.txt.prev",
+         {Step::Replace, EACCES}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlantVersions();
+        m_messages.clear();
+        m_started.clear();
+        if (c.afterKill) {
+            ASSERT_EQ(InstallInChild(KillAtFirst("rename")), 128 + SIGKILL);
+        }
+        file_calls::Watcher watcher = [&c](const file_calls::Call& call) {
+            return *c.call && std::string(call.name) == c.call &&
+                           std::string(call.path2 ? call.path2 : call.path).ends_with(c.ending)
+                       ? c.error
+                       : 0;
+        };
+        if (!*c.call)
+            file_calls::FailReadsOf(m_dir + c.file, EACCES);
+        file_calls::Watch(c.linksRefused ? RefusingLinks(watcher) : watcher);
+        UseProgram(m_dir + (c.afterKill ? "veldris" : "Update/veldris"));
+        EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
+        file_calls::Watch({});
+        file_calls::FailReadsOf("", 0);
+        EXPECT_EQ(m_messages, std::vector<std::string>{StepFailed(c.stepKey, m_dir + c.file, c.cause)});
+        EXPECT_TRUE(m_started.empty());
+        if (c.afterKill) {
+            EXPECT_EQ(NextStartLeaves(), "new");
+        } else {
+            EXPECT_EQ(Holds(), "old");
+            EXPECT_FALSE(RecordStands());
+        }
+    }
 }
 
 TEST_F(PendingUpdateTest, CaseBFlushesEveryCopyToTheDiskBeforeItIsInPlace) {
@@ -835,7 +921,7 @@ TEST_F(PendingUpdateTest, ARecordThatCannotBeReadLeavesTheNewVersionToInstallIts
     m_messages.clear();
     EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
     file_calls::Watch({});
-    EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(m_dir + "data.txt", EACCES)});
+    EXPECT_EQ(m_messages, std::vector<std::string>{NotRenamed(m_dir + "data.txt", EACCES)});
     EXPECT_TRUE(Exists(m_dir + "Update/Veldris.placing"));
     EXPECT_FALSE(Exists(m_dir + "Update/Veldris.takeback"));
     EXPECT_EQ(NextStartLeaves(), "new");
