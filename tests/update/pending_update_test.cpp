@@ -1079,6 +1079,53 @@ protected:
         return outputs;
     }
 
+    // Starts the installed program once, held before or after it reads its own path ("before", "after")
+    // while `meanwhile` runs, and returns what it, with the starts that it made in its place, wrote.
+    std::string StartTheInstalledProgramHeld(const std::string& moment,
+                                             const std::function<void()>& meanwhile) {
+        const std::string program = m_dir + "veldris";
+        // The child of the fork only calls what is safe there: its environment is made before.
+        std::vector<std::string> environment{"VELDRIS_PROBE_STARTS=4", "VELDRIS_PROBE_PAUSE=" + moment};
+        for (char** entry = environ; *entry; ++entry)
+            if (!std::string(*entry).starts_with("VELDRIS_PROBE_"))
+                environment.push_back(*entry);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        int input[2] = {-1, -1};
+        int output[2] = {-1, -1};
+        if (pipe(input) != 0 || pipe(output) != 0)
+            return "no pipes";
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(input[0], STDIN_FILENO);
+            dup2(output[1], STDOUT_FILENO);
+            for (const int fd : {input[0], input[1], output[0], output[1]})
+                close(fd);
+            execle(program.c_str(), program.c_str(), static_cast<char*>(nullptr), envp.data());
+            _exit(127);
+        }
+        close(input[0]);
+        close(output[1]);
+        // Reads up to the line that says the start waits, or to the end of what it writes.
+        std::string written;
+        char byte = 0;
+        while (!written.ends_with("paused\n") && read(output[0], &byte, 1) == 1)
+            written += byte;
+        if (written.ends_with("paused\n"))
+            meanwhile();
+        (void)!write(input[1], "g", 1);
+        close(input[1]);
+        char buffer[4096];
+        for (ssize_t n = 0; (n = read(output[0], buffer, sizeof buffer)) > 0;)
+            written.append(buffer, static_cast<std::size_t>(n));
+        close(output[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return written;
+    }
+
     // The names in the program folder that the system gives a running file once another took its name.
     std::vector<std::string> DeletedForms() const {
         std::vector<std::string> found;
@@ -1118,4 +1165,39 @@ TEST_F(InstalledProgramStartTest, AStartThatFinishesAnInstallOverItsOwnFileKeeps
         EXPECT_FALSE(Exists(m_dir + "Update"));
     }
     EXPECT_GT(completedAt, 20) << "the install's calls";
+}
+
+// A start keeps the path it was started as, whatever happens to its file later, and with it the user's
+// settings beside it. The system names a running file whose name another file took "<path> (deleted)": a
+// start whose file an install replaced before it first read its path takes that ending off. And the system
+// names a running file that was moved by its new name: a start that read its path before its file was moved
+// aside for a new one (an update by hand) keeps the path it read. Either start goes on as the program that
+// has its name.
+TEST_F(InstalledProgramStartTest, AStartKeepsThePathItWasStartedAsWhateverHappensToItsFile) {
+    struct Case {
+        const char* what;
+        const char* moment; // when the start is held while its file changes
+        bool byHand;        // moved aside and a new file copied to its name, else installed over
+    };
+    const Case cases[] = {
+        {"installed over before it reads its path", "before", false},
+        {"moved aside for a new file after it read its path", "after", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlantVersions();
+        const std::string output = StartTheInstalledProgramHeld(c.moment, [&] {
+            if (c.byHand) {
+                std::filesystem::rename(m_dir + "veldris", m_dir + "veldris.old");
+                std::filesystem::copy_file(m_dir + "Update/veldris", m_dir + "veldris");
+            } else {
+                EXPECT_EQ(InstallInChild({}), static_cast<int>(PendingUpdateResult::Restart));
+            }
+        });
+        EXPECT_TRUE(output.starts_with("paused\n")) << output;
+        EXPECT_TRUE(output.ends_with(std::string("server ") + kServer + "\nrunning new program\n")) << output;
+        EXPECT_EQ(DeletedForms(), std::vector<std::string>{});
+        EXPECT_NE(Read(m_settings).find("ProbeStarted=yes"), std::string::npos) << Read(m_settings);
+        EXPECT_FALSE(Exists(m_dir + "Update"));
+    }
 }
