@@ -991,18 +991,110 @@ TEST_F(PendingUpdateTest, TheNextStartRemovesWhatADownloadLeftButNotADownloadToB
     EXPECT_EQ(Read(m_dir + "Update/veldris"), m_new["veldris"]);
 
     // The download ends with the new version whole in the folder, and the start comes before the program
-    // it started.
+    // it started: it starts the new version as well, and of the two the one that comes first to the lock
+    // installs it; the other finds nothing left to do.
     std::filesystem::remove(m_dir + "Update/Veldris.zip");
     ASSERT_EQ(download->MarkDownloaded(), 0);
     download.reset();
-    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
+    EXPECT_EQ(m_started, std::vector<std::vector<std::string>>{{m_dir + "Update/veldris"}});
     EXPECT_EQ(Holds(), "old");
-    EXPECT_EQ(Read(m_dir + "Update/data.txt"), m_new["data.txt"]);
     UseProgram(m_dir + "Update/veldris");
     EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
     EXPECT_FALSE(Exists(m_dir + "Veldris.download")) << "the mark is not a file of the new version";
+    EXPECT_EQ(Holds(), "new");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Done);
+    EXPECT_EQ(m_started.size(), 2u) << "the installed program, started once";
     EXPECT_EQ(NextStartLeaves(), "new");
     EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
+}
+
+// The new version that a download started may die (killed, a crash, a power cut) before it takes the update
+// folder's lock, at any step of its start: the next start of the installed program starts it again to install
+// itself, and the version is installed. So too when that start is killed at any step of its own.
+TEST_F(PendingUpdateTest, ADownloadedVersionThatDiedBeforeItInstalledItselfIsStartedAgain) {
+    const auto plantDownload = [this] {
+        PlantVersions();
+        Write(m_dir + "Update/Veldris.download", "downloaded\n");
+    };
+    int completedAt = 0;
+    for (int k = 1; completedAt == 0 && k < 1000; ++k) {
+        SCOPED_TRACE("the new version killed at call " + std::to_string(k));
+        plantDownload();
+        if (InstallInChild(KillAtCall(k)) != 128 + SIGKILL)
+            completedAt = k;
+        EXPECT_EQ(NextStartLeaves(), "new");
+    }
+    EXPECT_GT(completedAt, 20) << "the calls of the new version's start";
+
+    // What comes next is a start of the installed program, or the new version that the download started,
+    // late. Where the file system makes no unnamed files (FAT), the count has a hidden temporary name until
+    // it is whole: a kill in that moment leaves it in the update folder, and it is not a file of the new
+    // version.
+    for (const bool fat : {false, true})
+        for (const bool lateNewVersion : {false, true}) {
+            int countedAt = 0;
+            for (int k = 1; countedAt == 0 && k < 1000; ++k) {
+                SCOPED_TRACE(std::string(fat ? "FAT: " : "") + "the start that starts it killed at call " +
+                             std::to_string(k) + (lateNewVersion ? ", then the new version" : ""));
+                plantDownload();
+                const int ended = test_files::RunInChildProcess([&] {
+                    UseProgram(m_dir + "veldris");
+                    file_calls::Watch(fat ? OnFat(KillAtCall(k)) : KillAtCall(k));
+                    const PendingUpdateResult result = FinishPendingUpdate(m_actions);
+                    file_calls::Watch({});
+                    return static_cast<int>(result);
+                });
+                if (ended != 128 + SIGKILL) {
+                    EXPECT_EQ(ended, static_cast<int>(PendingUpdateResult::Restart));
+                    countedAt = k;
+                }
+                if (lateNewVersion) {
+                    UseProgram(m_dir + "Update/veldris");
+                    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
+                }
+                EXPECT_EQ(NextStartLeaves(), "new");
+            }
+            EXPECT_GT(countedAt, 1) << "the calls that count the start";
+        }
+}
+
+// A downloaded version that dies at every start is started a bounded number of times, each start counted in
+// the download's mark on the disk first; the next start tells the user, removes it and goes on as the
+// installed version. A count that cannot be written starts nothing.
+TEST_F(PendingUpdateTest, ADownloadedVersionThatNeverInstallsItselfIsGivenUpAfterThreeStarts) {
+    PlantVersions();
+    Write(m_dir + "Update/Veldris.download", "downloaded\n");
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        UseProgram(m_dir + "veldris");
+        m_started.clear();
+        EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
+        EXPECT_EQ(m_started, std::vector<std::vector<std::string>>{{m_dir + "Update/veldris"}});
+        EXPECT_EQ(Read(m_dir + "Update/Veldris.download"),
+                  "downloaded\nstarted " + std::to_string(start) + "\n");
+        ASSERT_EQ(InstallInChild(KillAtCall(1)), 128 + SIGKILL);
+    }
+    UseProgram(m_dir + "veldris");
+    m_started.clear();
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    EXPECT_EQ(m_messages, std::vector<std::string>{
+                              TranslateText("ZiDong_GengXin_ShiBai_,_Xia_Zai_De_Xin_BanBen_DuoCi_QiDong_Wei_"
+                                            "AnZhuang_,_Yi_ShanChu_,_Qing_Shou_Dong_GengXin_.")});
+    EXPECT_TRUE(m_started.empty());
+    EXPECT_FALSE(Exists(m_dir + "Update"));
+    EXPECT_EQ(Holds(), "old");
+
+    PlantVersions();
+    Write(m_dir + "Update/Veldris.download", "downloaded\n");
+    m_messages.clear();
+    file_calls::Watch(
+        [](const file_calls::Call& call) { return std::string(call.name).starts_with("open") ? ENOSPC : 0; });
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    file_calls::Watch({});
+    EXPECT_TRUE(m_started.empty());
+    EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
+    EXPECT_EQ(Read(m_dir + "Update/Veldris.download"), "downloaded\n");
 }
 
 // A folder of the user's own where the install keeps its record keeps every install from beginning, as no

@@ -5,6 +5,7 @@
 //   message <text>    a message the update showed
 //   restart <path>    the update started the program at path in this one's place
 //   failed            the update ended the start
+//   done              the update found nothing left to do for this start of the new version
 //   server <value>    the settings' server address, read once the start goes on
 //   running <bytes>   the last 11 bytes of the running file (the test marks each version so)
 //   paused            the start waits, before or after it reads its own path (VELDRIS_PROBE_PAUSE "before"
@@ -70,6 +71,9 @@ int main() {
         execl(started.c_str(), started.c_str(), static_cast<char*>(nullptr));
         return 3;
     }
+    case PendingUpdateResult::Done:
+        std::printf("done\n");
+        return 0;
     case PendingUpdateResult::Continue:
         break;
     }
