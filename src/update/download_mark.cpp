@@ -7,14 +7,37 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// What a whole mark holds; a mark cut short, or empty while the download runs, says nothing.
+// What a whole mark holds; a mark cut short, or empty while the download runs, says nothing. Once a start
+// has started the new version to install itself, a line with the count of such starts follows.
 constexpr std::string_view kDownloadedText = "downloaded\n";
+constexpr std::string_view kStartsText = "started ";
+// Longer than any mark that says something.
+constexpr std::size_t kMarkBytes = 64;
+
+// The count of starts that the rest of a mark after kDownloadedText says: 0 for nothing, -1 for anything
+// but a whole line with a count.
+int StartsIn(std::string_view rest) {
+    if (rest.empty())
+        return 0;
+    if (!rest.starts_with(kStartsText) || !rest.ends_with('\n'))
+        return -1;
+    const std::string_view digits = rest.substr(kStartsText.size(), rest.size() - kStartsText.size() - 1);
+    if (digits.empty() || digits.size() > 4 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return -1;
+    int starts = 0;
+    for (const char digit : digits)
+        starts = starts * 10 + (digit - '0');
+    return starts;
+}
 
 std::string MarkPath(const std::string& updateDir) {
     return platform::ToFileSystemPath(updateDir + textstore::kDownloadMarkName);
@@ -62,7 +85,7 @@ int DownloadMark::MarkDownloaded() {
     return 0;
 }
 
-DownloadState ReadDownloadState(const std::string& updateDir) {
+DownloadState ReadDownloadState(const std::string& updateDir, int* starts) {
     const int fd = open(MarkPath(updateDir).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)
@@ -76,15 +99,26 @@ DownloadState ReadDownloadState(const std::string& updateDir) {
     if (fstat(fd, &status) == 0 && !S_ISREG(status.st_mode)) {
         state = DownloadState::Abandoned;
     } else if (Lock(fd, LOCK_SH | LOCK_NB) == 0) {
-        char bytes[kDownloadedText.size() + 1] = {};
+        char bytes[kMarkBytes] = {};
         const ssize_t n = read(fd, bytes, sizeof bytes);
-        state = n == static_cast<ssize_t>(kDownloadedText.size()) &&
-                        std::string_view(bytes, kDownloadedText.size()) == kDownloadedText
-                    ? DownloadState::Downloaded
-                    : DownloadState::Abandoned;
+        const std::string_view text(bytes, n > 0 ? static_cast<std::size_t>(n) : 0);
+        const int counted = text.starts_with(kDownloadedText) && text.size() < kMarkBytes
+                                ? StartsIn(text.substr(kDownloadedText.size()))
+                                : -1;
+        state = counted >= 0 ? DownloadState::Downloaded : DownloadState::Abandoned;
+        if (starts)
+            *starts = counted >= 0 ? counted : 0;
     }
     close(fd);
     return state;
+}
+
+int CountDownloadedVersionStart(const std::string& updateDir, int starts) {
+    const std::string text =
+        std::string(kDownloadedText) + std::string(kStartsText) + std::to_string(starts) + "\n";
+    const platform::FileWriteResult written =
+        platform::ReplaceFileContent(updateDir + textstore::kDownloadMarkName, text);
+    return written ? 0 : written.error->number;
 }
 
 void RemoveDownloadMark(const std::string& updateDir) {

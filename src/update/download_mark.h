@@ -1,6 +1,7 @@
 // The mark a download keeps in the update folder, which tells a start what the folder holds: a download
 // in progress (the mark is locked by the process that downloads), a new version downloaded whole and not
-// yet installed (the mark says so, written to the disk before the new version is started), or leftovers of
+// yet installed (the mark says so, written to the disk before the new version is started, with the count of
+// the starts that the installed program's starts made of it since), or leftovers of
 // a download that was killed or failed (an unlocked mark that does not say so; no mark at all when the
 // folder is what an install leaves).
 #pragma once
@@ -34,8 +35,14 @@ private:
     bool downloaded_ = false;
 };
 
-// What the update folder's mark says; a start asks under the folder's lock.
-DownloadState ReadDownloadState(const std::string& updateDir);
+// What the update folder's mark says; a start asks under the folder's lock. For a new version downloaded
+// whole, `starts` (when given) receives how many times a start has started it to install itself.
+DownloadState ReadDownloadState(const std::string& updateDir, int* starts = nullptr);
+
+// Counts one more start of the downloaded new version in the mark, `starts` in all, written to the disk with
+// the folder in one step before that start (a start needs the folder's lock and a mark that says
+// downloaded); 0, or the errno of what failed.
+int CountDownloadedVersionStart(const std::string& updateDir, int starts);
 
 // Removes the mark: its update was taken over by the install, or is given up.
 void RemoveDownloadMark(const std::string& updateDir);

@@ -33,8 +33,10 @@
 //
 // With no record, the installed program's start removes what the update folder holds (what an installed
 // version, a killed download or an archive without the program left) only under the lock, and never while
-// the download's mark says that a download is under way there or that its new version waits to be
-// installed (download_mark.h). A folder in a record's place is told and kept: no install began with it.
+// the download's mark says that a download is under way there (download_mark.h). A whole new version that
+// the mark says waits to be installed, found under the lock, is one whose start died before it took the lock
+// (or has not taken it yet): it is started again to install itself, a bounded number of times counted in
+// the mark, and then given up. A folder in a record's place is told and kept: no install began with it.
 //
 // A record that cannot be read, or is not whole (it ends in a line of its own), says only that an install
 // began: the program folder may hold any mix of the versions. It stays, and the new version, started from the
@@ -44,7 +46,6 @@
 #include "update/pending_update.h"
 
 #include "foundation/file_utils.h"
-#include "foundation/file_write_error_text.h"
 #include "foundation/program_info.h"
 #include "foundation/text_store/foundation.h"
 #include "foundation/text_store/update.h"
@@ -108,15 +109,6 @@ PendingUpdateResult StartInstead(const PendingUpdateActions& actions, const std:
     return PendingUpdateResult::Restart;
 }
 
-// A file that could not be put in place, removed or taken back, and why, as the system said (errorNumber).
-std::string NotReplacedText(const std::string& target, int errorNumber) {
-    std::string text = TranslateText(textstore::kTextFileNotReplacedStart) + target +
-                       TranslateText(textstore::kTextFileNotReplacedEnd);
-    if (errorNumber != 0)
-        text += "\n" + FileWriteErrorText({platform::FileWriteError::Step::Replace, errorNumber});
-    return text;
-}
-
 // Where an install's files and its record are.
 struct InstallFolders {
     std::string program; // the installed program's folder, ending in "/"
@@ -167,16 +159,20 @@ StepFailure KeepOldFile(const InstallFolders& folders, const InstallFileNames& f
         platform::FileBackup().Make(folders.Target(file), folders.Backup(file));
     if (kept)
         return std::nullopt;
-    return NotReplacedText(folders.Target(file), kept.error->number);
+    // The file itself could not be read (its status, or its content where a copy is made): a file that the
+    // user may not read, say.
+    if (kept.error->step == platform::FileWriteError::Step::Target)
+        return InstallStepFailureText(InstallStep::ReadOldFile, folders.Target(file), kept.error->number);
+    return OldFileNotKeptText(folders.Target(file), *kept.error);
 }
 
 // Step 4: renames each copy over its file, in the record's order, and flushes the folder.
 StepFailure PlaceCopies(const InstallFolders& folders, const InstallRecord& record) {
     for (const InstallFileNames& file : record.files)
         if (!platform::RenameReplace(folders.Staged(file), folders.Target(file)))
-            return NotReplacedText(folders.Target(file), errno);
+            return InstallStepFailureText(InstallStep::Rename, folders.Target(file), errno);
     if (!platform::FlushFolder(folders.program))
-        return NotReplacedText(folders.program, errno);
+        return InstallStepFailureText(InstallStep::FlushFolder, folders.program, errno);
     return std::nullopt;
 }
 
@@ -194,11 +190,11 @@ StepFailure Complete(const InstallFolders& folders, const InstallRecord& record)
     for (const InstallFileNames& file : record.files) {
         if (!file.backup.empty() && platform::PathExists(folders.Backup(file)) &&
             !platform::RemoveFile(folders.Backup(file)))
-            return NotReplacedText(folders.Backup(file), errno);
+            return InstallStepFailureText(InstallStep::Remove, folders.Backup(file), errno);
         RemoveTemporaries(folders, file);
     }
     if (!platform::FlushFolder(folders.program))
-        return NotReplacedText(folders.program, errno);
+        return InstallStepFailureText(InstallStep::FlushFolder, folders.program, errno);
     RemoveRecords(folders);
     return std::nullopt;
 }
@@ -206,9 +202,9 @@ StepFailure Complete(const InstallFolders& folders, const InstallRecord& record)
 // Takes every file back to its old version, removes every copy, and then the record.
 StepFailure TakeBack(const InstallFolders& folders, const InstallRecord& record) {
     StepFailure failure;
-    const auto failed = [&](const std::string& path) {
+    const auto failed = [&](InstallStep step, const std::string& path) {
         if (!failure)
-            failure = NotReplacedText(path, errno);
+            failure = InstallStepFailureText(step, path, errno);
     };
     for (const InstallFileNames& file : record.files) {
         const std::string target = folders.Target(file);
@@ -216,19 +212,23 @@ StepFailure TakeBack(const InstallFolders& folders, const InstallRecord& record)
             const std::string backup = folders.Backup(file);
             // A second name of a file that was never replaced names the file itself: a rename between two
             // names of one file does nothing, so that name is removed instead.
-            if (platform::PathExists(backup) &&
-                !(platform::IsSameFile(backup, target) ? platform::RemoveFile(backup)
-                                                       : platform::RenameReplace(backup, target)))
-                failed(target);
+            if (platform::PathExists(backup)) {
+                if (platform::IsSameFile(backup, target)) {
+                    if (!platform::RemoveFile(backup))
+                        failed(InstallStep::Remove, backup);
+                } else if (!platform::RenameReplace(backup, target)) {
+                    failed(InstallStep::Rename, target);
+                }
+            }
         } else if (platform::PathExists(target) && !platform::RemoveFile(target)) {
-            failed(target);
+            failed(InstallStep::Remove, target);
         }
         if (platform::PathExists(folders.Staged(file)) && !platform::RemoveFile(folders.Staged(file)))
-            failed(folders.Staged(file));
+            failed(InstallStep::Remove, folders.Staged(file));
         RemoveTemporaries(folders, file);
     }
     if (!platform::FlushFolder(folders.program))
-        failed(folders.program);
+        failed(InstallStep::FlushFolder, folders.program);
     if (!failure)
         RemoveRecords(folders);
     return failure;
@@ -254,23 +254,26 @@ PendingUpdateResult InstallNewVersion(const PendingUpdateActions& actions, const
     platform::ListFolder(folders.update, entries);
     std::vector<std::string> names{exeName};
     // The records are not files of the new version, nor the temporary file of a record written over one
-    // that could not be read, which a kill in that moment leaves, nor the download's mark.
+    // that could not be read, which a kill in that moment leaves, nor the download's mark and the temporary
+    // file of a mark that counted a start.
     for (const platform::FolderEntry& entry : entries)
         if (entry.name != exeName && entry.name != textstore::kInstallRecordName &&
             entry.name != textstore::kTakeBackRecordName && entry.name != textstore::kDownloadMarkName &&
-            !platform::IsTemporaryNameOf(entry.name, textstore::kInstallRecordName))
+            !platform::IsTemporaryNameOf(entry.name, textstore::kInstallRecordName) &&
+            !platform::IsTemporaryNameOf(entry.name, textstore::kDownloadMarkName))
             names.push_back(entry.name);
-    // From here the install, not the download's mark, says what the update folder holds: should it end
-    // before its record is written, the folder is the leftovers of an update that was not installed.
-    RemoveDownloadMark(folders.update);
     const InstallRecord record = PlanInstall(folders.program, names, GetVersionString());
 
     // A folder in the place of a file other than the program is refused before the record exists: the
     // install would take every file back in step 2, and a kill in that moment would leave a record that no
     // start can finish forwards. (The program file's place gets its attempts in step 2.)
+    // The download's mark stays until the record is written, so that a kill before leaves a new version
+    // that the next start starts again; a failure that was told leaves the folder's files as leftovers.
     for (std::size_t i = 1; i < record.files.size(); ++i)
-        if (StepFailure failure = FolderInPlace(folders, record.files[i]))
+        if (StepFailure failure = FolderInPlace(folders, record.files[i])) {
+            RemoveDownloadMark(folders.update);
             return Fail(actions, *failure);
+        }
 
     const auto failInstall = [&](const std::string& text) {
         return afterUnreadableRecord ? Fail(actions, text) : FailInstall(actions, folders, record, text);
@@ -284,6 +287,7 @@ PendingUpdateResult InstallNewVersion(const PendingUpdateActions& actions, const
         platform::RemoveFile(folders.Record());
     const platform::FileWriteResult written =
         platform::ReplaceFileContent(folders.Record(), FormatInstallRecord(record));
+    RemoveDownloadMark(folders.update);
     if (!written) {
         if (!afterUnreadableRecord)
             platform::RemoveFile(folders.Record());
@@ -314,15 +318,40 @@ PendingUpdateResult InstallNewVersion(const PendingUpdateActions& actions, const
             if (StepFailure failure = KeepOldFile(folders, file))
                 return failInstall(*failure);
     if (!platform::FlushFolder(folders.program))
-        return failInstall(NotReplacedText(folders.program, errno));
+        return failInstall(InstallStepFailureText(InstallStep::FlushFolder, folders.program, errno));
 
     // Step 4.
     if (StepFailure failure = PlaceCopies(folders, record))
         return failInstall(*failure);
 
     // Step 5. Every file is new: a clean-up that stops here is finished by the installed program's start.
-    Complete(folders, record);
+    // Once the record is gone, so is the new program from the update folder: another start of the new
+    // version, which waited for the lock meanwhile, finds nothing left to install.
+    if (!Complete(folders, record) && !platform::PathExists(folders.Record()) &&
+        !platform::PathExists(folders.TakeBackRecord()))
+        platform::RemoveFile(folders.update + exeName);
     return StartInstead(actions, folders.program + exeName);
+}
+
+// A whole new version that nobody installs, found by a start that holds the update folder's lock: the
+// program that the download started died before it took the lock (killed, a crash, a power cut), or has not
+// taken it yet. It is started to install itself, each start counted in the download's mark on the disk
+// first; after the last start that may be made, the user is told and the folder goes. A start that cannot
+// be counted is not made, so that no version is started without end: the installed version goes on.
+PendingUpdateResult StartDownloadedVersion(const PendingUpdateActions& actions, const std::string& updateDir,
+                                           const std::string& exeName, int starts,
+                                           const std::function<PendingUpdateResult()>& goOn) {
+    if (starts < textstore::kDownloadedVersionStarts) {
+        if (CountDownloadedVersionStart(updateDir, starts + 1) != 0)
+            return PendingUpdateResult::Continue;
+        return StartInstead(actions, updateDir + exeName);
+    }
+    if (actions.showMessage)
+        actions.showMessage(TranslateText(textstore::kTextDownloadedVersionNotInstalled),
+                            TranslateText(textstore::kProgramTitleKey));
+    if (RemoveUpdateFolder(actions, updateDir, exeName) == PendingUpdateResult::Failed)
+        return PendingUpdateResult::Failed;
+    return goOn();
 }
 
 // What a start did about an install that was cut short.
@@ -412,6 +441,11 @@ PendingUpdateResult FinishPendingUpdate(const PendingUpdateActions& actions) {
     if (installing) {
         if (recovery.kind == Recovery::Finished)
             return StartInstead(actions, parent + exeName);
+        // Two starts of the new version (the one that the download started, late, and one that a start of
+        // the installed program made in its place) wait for the lock: the second finds its program gone
+        // from the update folder, or the folder itself, once the first has installed it.
+        if (recovery.kind == Recovery::None && !FileExists(folders.update + exeName))
+            return PendingUpdateResult::Done;
         return InstallNewVersion(actions, folders, exeName, recovery.kind == Recovery::Unreadable);
     }
     // Case A after a record that cannot be read: the program folder may hold any mix of the versions, and
@@ -431,10 +465,12 @@ PendingUpdateResult FinishPendingUpdate(const PendingUpdateActions& actions) {
         // finished what was cut short: this process's own file may be the one that start replaced.
         if (!lock.Locked())
             return goOn();
-        const DownloadState download = ReadDownloadState(updateDir);
-        if (download == DownloadState::InProgress ||
-            (download == DownloadState::Downloaded && FileExists(updateDir + exeName)))
+        int starts = 0;
+        const DownloadState download = ReadDownloadState(updateDir, &starts);
+        if (download == DownloadState::InProgress)
             return PendingUpdateResult::Continue;
+        if (download == DownloadState::Downloaded && FileExists(updateDir + exeName))
+            return StartDownloadedVersion(actions, updateDir, exeName, starts, goOn);
         if (RemoveUpdateFolder(actions, updateDir, exeName) == PendingUpdateResult::Failed)
             return PendingUpdateResult::Failed;
         return goOn();

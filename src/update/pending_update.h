@@ -23,6 +23,8 @@ enum class PendingUpdateResult {
     Restart,  // the installed program was started (after an install, or after a start that finished one as
               // another version than this process's), or the new version in the update folder after a record
               // that could not be read; this process ends with exit code 0
+    Done,     // this process is the new version in the update folder, which another start of it installed
+              // meanwhile: nothing is left to do, and it ends with exit code 0
 };
 
 PendingUpdateResult FinishPendingUpdate(const PendingUpdateActions& actions);

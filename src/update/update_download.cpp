@@ -164,7 +164,8 @@ int DownloadAndApplyUpdate(const std::string& url, const UpdateActions& actions,
     if (!FileExists(program))
         return Fail(actions, textstore::kTextNoProgramInArchive, kUpdateNoProgram);
     // The new version waits to be installed: said on the disk before it starts, so that a start of the
-    // installed program that comes to the folder's lock before the new version leaves the folder alone.
+    // installed program that comes to the folder's lock before the new version does not take its files for
+    // leftovers, and starts it again should it have died before it installed itself.
     if (const int error = mark->MarkDownloaded())
         return FailToWrite(actions, dir + textstore::kDownloadMarkName, platform::FileWriteError::Step::Write,
                            error, kUpdateStartFailed);

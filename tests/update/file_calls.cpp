@@ -22,6 +22,10 @@ file_calls::Watcher* watcher = nullptr;
 // 0, or the errno with which every fchmod fails.
 std::atomic<int> modeChangeError{0};
 
+// The file whose opens for reading fail, and the errno they fail with; none while null.
+const std::string* unreadablePath = nullptr;
+int unreadableError = 0;
+
 // 0, or the errno with which the watcher fails the call.
 int Watched(const char* name, const char* path, const char* path2 = nullptr) {
     return watcher ? (*watcher)(file_calls::Call{name, path, path2}) : 0;
@@ -39,9 +43,12 @@ bool TakesMode(int flags) {
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
 }
 
-// An open that writes or creates is watched: 0, or the errno with which the watcher fails it.
+// An open that writes or creates is watched: 0, or the errno with which the watcher fails it. An open for
+// reading fails only where its file was made unreadable.
 int WatchedOpen(const char* name, const char* path, int flags) {
-    return Writes(flags) ? Watched(name, path) : 0;
+    if (Writes(flags))
+        return Watched(name, path);
+    return unreadablePath && path && *unreadablePath == path ? unreadableError : 0;
 }
 
 // The failed call's result: -1 with errno.
@@ -61,6 +68,12 @@ void Watch(Watcher next) {
 
 void FailModeChanges(int error) {
     modeChangeError = error;
+}
+
+void FailReadsOf(const std::string& path, int error) {
+    delete unreadablePath;
+    unreadablePath = path.empty() ? nullptr : new std::string(path);
+    unreadableError = error;
 }
 
 } // namespace file_calls

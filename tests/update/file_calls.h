@@ -5,6 +5,7 @@
 // creates. A test may watch them, and have one fail or end the process before it runs.
 
 #include <functional>
+#include <string>
 
 namespace file_calls {
 
@@ -24,5 +25,10 @@ void Watch(Watcher watcher);
 // The changes of a file's mode (fchmod) pass through here as well, apart from the watcher: from now on each
 // fails with `error`, as on a file system that cannot change modes; 0 lets them run.
 void FailModeChanges(int error);
+
+// The opens for reading of one file pass through here as well, apart from the watcher: from now on each
+// open of `path` (exactly as the caller names it) that neither writes nor creates fails with `error`, as
+// an open of a file that the user may not read does; an empty path lets them run.
+void FailReadsOf(const std::string& path, int error);
 
 } // namespace file_calls

@@ -50,11 +50,18 @@ protected:
                TranslateText("Qing_Shou_Dong_GengXin_.");
     }
 
-    // The message of a file that could not be put in place, with the cause the system gave.
-    static std::string NotReplaced(const std::string& target, int errorNumber) {
-        return TranslateText("ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian") + target +
-               TranslateText("),_Qing_Shou_Dong_GengXin_.") + "\n" +
-               FileWriteErrorText({platform::FileWriteError::Step::Replace, errorNumber});
+    // The message of an install step that failed on path: the step's text, the path, the cause as the
+    // system's error means at that step, and the advice to update by hand.
+    static std::string StepFailed(const char* stepKey, const std::string& path,
+                                  const platform::FileWriteError& cause) {
+        return TranslateText(stepKey) + "\n" + path + "\n" + FileWriteErrorText(cause) + "\n" +
+               TranslateText("Qing_Shou_Dong_GengXin_.");
+    }
+
+    // A file that could not take its new content by a rename.
+    static std::string NotRenamed(const std::string& target, int errorNumber) {
+        return StepFailed("ZiDong_GengXin_ShiBai_,_WuFa_GaiMing_TiHuan_WenJian_:", target,
+                          {platform::FileWriteError::Step::Replace, errorNumber});
     }
 
     // Plants an installed version, a new one in the update folder, and files of the user's own, two of them
@@ -374,28 +381,107 @@ TEST_F(PendingUpdateTest, CaseBFailureWhilePlacingRestoresEveryOldFile) {
         });
         EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
         file_calls::Watch({});
-        EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(target, EACCES)});
+        EXPECT_EQ(m_messages, std::vector<std::string>{NotRenamed(target, EACCES)});
         EXPECT_EQ(Holds(), "old");
         EXPECT_FALSE(RecordStands());
         EXPECT_TRUE(m_started.empty());
     }
 }
 
-// An old file that cannot get its second name (here: a full disk) is told with the cause, and every file
-// stays old.
-TEST_F(PendingUpdateTest, CaseBTellsWhyAnOldFileCannotGetItsSecondName) {
-    PlantVersions();
-    UseProgram(m_dir + "Update/veldris");
-    const std::string backup = m_dir + "data.txt.prev";
-    file_calls::Watch([&backup](const file_calls::Call& call) {
-        return std::string(call.name) == "link" && call.path2 == backup ? ENOSPC : 0;
-    });
-    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
-    file_calls::Watch({});
-    EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(m_dir + "data.txt", ENOSPC)});
-    EXPECT_EQ(Holds(), "old");
-    EXPECT_FALSE(RecordStands());
-    EXPECT_TRUE(m_started.empty());
+// A step of the install that fails on a file is told by what the step did (read an old file, keep it for a
+// take-back, rename, remove) and by its cause; every file stays old, or, for a start that finishes a killed
+// install, new.
+TEST_F(PendingUpdateTest, AFailedInstallStepIsToldWithTheStepAndItsCause) {
+    using Step = platform::FileWriteError::Step;
+    struct Case {
+        const char* what;
+        bool linksRefused; // the copy of an old file in place of its second name
+        const char* call;  // the call that fails (by the start of its name), on the path ending so
+        const char* ending;
+        int error;
+        bool afterKill;      // the install is killed at its first rename and the next start finishes it
+        const char* stepKey; // what the message says
+        const char* file;
+        platform::FileWriteError cause;
+    };
+    const Case cases[] = {
+        // A file of another owner that the user may not read: no second name, and no copy.
+        {"an old file that may not be read",
+         true,
+         "",
+         "",
+         0,
+         false,
+         "ZiDong_GengXin_ShiBai_,_WuFa_DuQu_YuanWenJian_:",
+         "data.txt",
+         {Step::Target, EACCES}},
+        {"a second name on a full disk",
+         false,
+         "link",
+         "data.txt.prev",
+         ENOSPC,
+         false,
+         "ZiDong_GengXin_ShiBai_,_WuFa_BeiFen_YuanWenJian_:",
+         "data.txt",
+         {Step::Create, ENOSPC}},
+        {"a copy of an old file on a full disk",
+         true,
+         "linkat",
+         "data.txt.prev",
+         ENOSPC,
+         false,
+         "ZiDong_GengXin_ShiBai_,_WuFa_BeiFen_YuanWenJian_:",
+         "data.txt",
+         {Step::Replace, ENOSPC}},
+        {"a rename in a folder that may not be written",
+         false,
+         "rename",
+         "data.txt",
+         EACCES,
+         false,
+         "ZiDong_GengXin_ShiBai_,_WuFa_GaiMing_TiHuan_WenJian_:",
+         "data.txt",
+         {Step::Replace, EACCES}},
+        {"a second name that cannot be removed",
+         false,
+         "unlink",
+         "data.txt.prev",
+         EACCES,
+         true,
+         "ZiDong_GengXin_ShiBai_,_WuFa_ShanChu_WenJian_:",
+         "data.txt.prev",
+         {Step::Replace, EACCES}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlantVersions();
+        m_messages.clear();
+        m_started.clear();
+        if (c.afterKill) {
+            ASSERT_EQ(InstallInChild(KillAtFirst("rename")), 128 + SIGKILL);
+        }
+        file_calls::Watcher watcher = [&c](const file_calls::Call& call) {
+            return *c.call && std::string(call.name) == c.call &&
+                           std::string(call.path2 ? call.path2 : call.path).ends_with(c.ending)
+                       ? c.error
+                       : 0;
+        };
+        if (!*c.call)
+            file_calls::FailReadsOf(m_dir + c.file, EACCES);
+        file_calls::Watch(c.linksRefused ? RefusingLinks(watcher) : watcher);
+        UseProgram(m_dir + (c.afterKill ? "veldris" : "Update/veldris"));
+        EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
+        file_calls::Watch({});
+        file_calls::FailReadsOf("", 0);
+        EXPECT_EQ(m_messages, std::vector<std::string>{StepFailed(c.stepKey, m_dir + c.file, c.cause)});
+        EXPECT_TRUE(m_started.empty());
+        if (c.afterKill) {
+            EXPECT_EQ(NextStartLeaves(), "new");
+        } else {
+            EXPECT_EQ(Holds(), "old");
+            EXPECT_FALSE(RecordStands());
+        }
+    }
 }
 
 TEST_F(PendingUpdateTest, CaseBFlushesEveryCopyToTheDiskBeforeItIsInPlace) {
@@ -835,7 +921,7 @@ TEST_F(PendingUpdateTest, ARecordThatCannotBeReadLeavesTheNewVersionToInstallIts
     m_messages.clear();
     EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Failed);
     file_calls::Watch({});
-    EXPECT_EQ(m_messages, std::vector<std::string>{NotReplaced(m_dir + "data.txt", EACCES)});
+    EXPECT_EQ(m_messages, std::vector<std::string>{NotRenamed(m_dir + "data.txt", EACCES)});
     EXPECT_TRUE(Exists(m_dir + "Update/Veldris.placing"));
     EXPECT_FALSE(Exists(m_dir + "Update/Veldris.takeback"));
     EXPECT_EQ(NextStartLeaves(), "new");
@@ -905,18 +991,110 @@ TEST_F(PendingUpdateTest, TheNextStartRemovesWhatADownloadLeftButNotADownloadToB
     EXPECT_EQ(Read(m_dir + "Update/veldris"), m_new["veldris"]);
 
     // The download ends with the new version whole in the folder, and the start comes before the program
-    // it started.
+    // it started: it starts the new version as well, and of the two the one that comes first to the lock
+    // installs it; the other finds nothing left to do.
     std::filesystem::remove(m_dir + "Update/Veldris.zip");
     ASSERT_EQ(download->MarkDownloaded(), 0);
     download.reset();
-    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
+    EXPECT_EQ(m_started, std::vector<std::vector<std::string>>{{m_dir + "Update/veldris"}});
     EXPECT_EQ(Holds(), "old");
-    EXPECT_EQ(Read(m_dir + "Update/data.txt"), m_new["data.txt"]);
     UseProgram(m_dir + "Update/veldris");
     EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
     EXPECT_FALSE(Exists(m_dir + "Veldris.download")) << "the mark is not a file of the new version";
+    EXPECT_EQ(Holds(), "new");
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Done);
+    EXPECT_EQ(m_started.size(), 2u) << "the installed program, started once";
     EXPECT_EQ(NextStartLeaves(), "new");
     EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
+}
+
+// The new version that a download started may die (killed, a crash, a power cut) before it takes the update
+// folder's lock, at any step of its start: the next start of the installed program starts it again to install
+// itself, and the version is installed. So too when that start is killed at any step of its own.
+TEST_F(PendingUpdateTest, ADownloadedVersionThatDiedBeforeItInstalledItselfIsStartedAgain) {
+    const auto plantDownload = [this] {
+        PlantVersions();
+        Write(m_dir + "Update/Veldris.download", "downloaded\n");
+    };
+    int completedAt = 0;
+    for (int k = 1; completedAt == 0 && k < 1000; ++k) {
+        SCOPED_TRACE("the new version killed at call " + std::to_string(k));
+        plantDownload();
+        if (InstallInChild(KillAtCall(k)) != 128 + SIGKILL)
+            completedAt = k;
+        EXPECT_EQ(NextStartLeaves(), "new");
+    }
+    EXPECT_GT(completedAt, 20) << "the calls of the new version's start";
+
+    // What comes next is a start of the installed program, or the new version that the download started,
+    // late. Where the file system makes no unnamed files (FAT), the count has a hidden temporary name until
+    // it is whole: a kill in that moment leaves it in the update folder, and it is not a file of the new
+    // version.
+    for (const bool fat : {false, true})
+        for (const bool lateNewVersion : {false, true}) {
+            int countedAt = 0;
+            for (int k = 1; countedAt == 0 && k < 1000; ++k) {
+                SCOPED_TRACE(std::string(fat ? "FAT: " : "") + "the start that starts it killed at call " +
+                             std::to_string(k) + (lateNewVersion ? ", then the new version" : ""));
+                plantDownload();
+                const int ended = test_files::RunInChildProcess([&] {
+                    UseProgram(m_dir + "veldris");
+                    file_calls::Watch(fat ? OnFat(KillAtCall(k)) : KillAtCall(k));
+                    const PendingUpdateResult result = FinishPendingUpdate(m_actions);
+                    file_calls::Watch({});
+                    return static_cast<int>(result);
+                });
+                if (ended != 128 + SIGKILL) {
+                    EXPECT_EQ(ended, static_cast<int>(PendingUpdateResult::Restart));
+                    countedAt = k;
+                }
+                if (lateNewVersion) {
+                    UseProgram(m_dir + "Update/veldris");
+                    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
+                }
+                EXPECT_EQ(NextStartLeaves(), "new");
+            }
+            EXPECT_GT(countedAt, 1) << "the calls that count the start";
+        }
+}
+
+// A downloaded version that dies at every start is started a bounded number of times, each start counted in
+// the download's mark on the disk first; the next start tells the user, removes it and goes on as the
+// installed version. A count that cannot be written starts nothing.
+TEST_F(PendingUpdateTest, ADownloadedVersionThatNeverInstallsItselfIsGivenUpAfterThreeStarts) {
+    PlantVersions();
+    Write(m_dir + "Update/Veldris.download", "downloaded\n");
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        UseProgram(m_dir + "veldris");
+        m_started.clear();
+        EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Restart);
+        EXPECT_EQ(m_started, std::vector<std::vector<std::string>>{{m_dir + "Update/veldris"}});
+        EXPECT_EQ(Read(m_dir + "Update/Veldris.download"),
+                  "downloaded\nstarted " + std::to_string(start) + "\n");
+        ASSERT_EQ(InstallInChild(KillAtCall(1)), 128 + SIGKILL);
+    }
+    UseProgram(m_dir + "veldris");
+    m_started.clear();
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    EXPECT_EQ(m_messages, std::vector<std::string>{
+                              TranslateText("ZiDong_GengXin_ShiBai_,_Xia_Zai_De_Xin_BanBen_DuoCi_QiDong_Wei_"
+                                            "AnZhuang_,_Yi_ShanChu_,_Qing_Shou_Dong_GengXin_.")});
+    EXPECT_TRUE(m_started.empty());
+    EXPECT_FALSE(Exists(m_dir + "Update"));
+    EXPECT_EQ(Holds(), "old");
+
+    PlantVersions();
+    Write(m_dir + "Update/Veldris.download", "downloaded\n");
+    m_messages.clear();
+    file_calls::Watch(
+        [](const file_calls::Call& call) { return std::string(call.name).starts_with("open") ? ENOSPC : 0; });
+    EXPECT_EQ(FinishPendingUpdate(m_actions), PendingUpdateResult::Continue);
+    file_calls::Watch({});
+    EXPECT_TRUE(m_started.empty());
+    EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
+    EXPECT_EQ(Read(m_dir + "Update/Veldris.download"), "downloaded\n");
 }
 
 // A folder of the user's own where the install keeps its record keeps every install from beginning, as no
@@ -993,6 +1171,53 @@ protected:
         return outputs;
     }
 
+    // Starts the installed program once, held before or after it reads its own path ("before", "after")
+    // while `meanwhile` runs, and returns what it, with the starts that it made in its place, wrote.
+    std::string StartTheInstalledProgramHeld(const std::string& moment,
+                                             const std::function<void()>& meanwhile) {
+        const std::string program = m_dir + "veldris";
+        // The child of the fork only calls what is safe there: its environment is made before.
+        std::vector<std::string> environment{"VELDRIS_PROBE_STARTS=4", "VELDRIS_PROBE_PAUSE=" + moment};
+        for (char** entry = environ; *entry; ++entry)
+            if (!std::string(*entry).starts_with("VELDRIS_PROBE_"))
+                environment.push_back(*entry);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        int input[2] = {-1, -1};
+        int output[2] = {-1, -1};
+        if (pipe(input) != 0 || pipe(output) != 0)
+            return "no pipes";
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(input[0], STDIN_FILENO);
+            dup2(output[1], STDOUT_FILENO);
+            for (const int fd : {input[0], input[1], output[0], output[1]})
+                close(fd);
+            execle(program.c_str(), program.c_str(), static_cast<char*>(nullptr), envp.data());
+            _exit(127);
+        }
+        close(input[0]);
+        close(output[1]);
+        // Reads up to the line that says the start waits, or to the end of what it writes.
+        std::string written;
+        char byte = 0;
+        while (!written.ends_with("paused\n") && read(output[0], &byte, 1) == 1)
+            written += byte;
+        if (written.ends_with("paused\n"))
+            meanwhile();
+        (void)!write(input[1], "g", 1);
+        close(input[1]);
+        char buffer[4096];
+        for (ssize_t n = 0; (n = read(output[0], buffer, sizeof buffer)) > 0;)
+            written.append(buffer, static_cast<std::size_t>(n));
+        close(output[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return written;
+    }
+
     // The names in the program folder that the system gives a running file once another took its name.
     std::vector<std::string> DeletedForms() const {
         std::vector<std::string> found;
@@ -1032,4 +1257,39 @@ TEST_F(InstalledProgramStartTest, AStartThatFinishesAnInstallOverItsOwnFileKeeps
         EXPECT_FALSE(Exists(m_dir + "Update"));
     }
     EXPECT_GT(completedAt, 20) << "the install's calls";
+}
+
+// A start keeps the path it was started as, whatever happens to its file later, and with it the user's
+// settings beside it. The system names a running file whose name another file took "<path> (deleted)": a
+// start whose file an install replaced before it first read its path takes that ending off. And the system
+// names a running file that was moved by its new name: a start that read its path before its file was moved
+// aside for a new one (an update by hand) keeps the path it read. Either start goes on as the program that
+// has its name.
+TEST_F(InstalledProgramStartTest, AStartKeepsThePathItWasStartedAsWhateverHappensToItsFile) {
+    struct Case {
+        const char* what;
+        const char* moment; // when the start is held while its file changes
+        bool byHand;        // moved aside and a new file copied to its name, else installed over
+    };
+    const Case cases[] = {
+        {"installed over before it reads its path", "before", false},
+        {"moved aside for a new file after it read its path", "after", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlantVersions();
+        const std::string output = StartTheInstalledProgramHeld(c.moment, [&] {
+            if (c.byHand) {
+                std::filesystem::rename(m_dir + "veldris", m_dir + "veldris.old");
+                std::filesystem::copy_file(m_dir + "Update/veldris", m_dir + "veldris");
+            } else {
+                EXPECT_EQ(InstallInChild({}), static_cast<int>(PendingUpdateResult::Restart));
+            }
+        });
+        EXPECT_TRUE(output.starts_with("paused\n")) << output;
+        EXPECT_TRUE(output.ends_with(std::string("server ") + kServer + "\nrunning new program\n")) << output;
+        EXPECT_EQ(DeletedForms(), std::vector<std::string>{});
+        EXPECT_NE(Read(m_settings).find("ProbeStarted=yes"), std::string::npos) << Read(m_settings);
+        EXPECT_FALSE(Exists(m_dir + "Update"));
+    }
 }

@@ -494,9 +494,10 @@ TEST_F(UpdateDownloadTest, AProgramFolderOnAReadOnlyDiskIsToldByItsCause) {
 }
 
 // The download starts the new version from the update folder and ends. A start of the installed program in
-// that moment (another click on it) that takes the update folder's lock first, while the download still
-// runs or once it has ended, leaves the folder to the new version, which then installs itself; the start
-// after that removes the folder.
+// that moment (another click on it) that takes the update folder's lock first while the download still runs
+// leaves the folder alone; one that comes once the download has ended finds a new version that nobody
+// installs yet and starts it as well. The first of the two new versions installs itself, the second finds
+// nothing left to do, and the start after that removes the folder.
 TEST_F(UpdateDownloadTest, AStartOfTheInstalledProgramLeavesTheDownloadedVersionToInstallItself) {
     Write(m_dir + "veldris", "old program");
     PublishSigned({{"veldris", "new program"}, {"data.txt", "new data"}});
@@ -509,27 +510,30 @@ TEST_F(UpdateDownloadTest, AStartOfTheInstalledProgramLeavesTheDownloadedVersion
         startedByTheStarts.push_back(arguments.front());
         return 0;
     };
-    const auto startTheInstalledProgram = [&] {
+    const auto startTheInstalledProgram = [&](PendingUpdateResult expected) {
         UseProgram(m_dir + "veldris");
-        EXPECT_EQ(FinishPendingUpdate(start), PendingUpdateResult::Continue);
+        EXPECT_EQ(FinishPendingUpdate(start), expected);
     };
     m_actions.startProgram = [&](const std::vector<std::string>& arguments) {
         m_started.push_back(arguments);
-        startTheInstalledProgram();
+        startTheInstalledProgram(PendingUpdateResult::Continue);
         return 0;
     };
     TestHttpServer server([this](const RecordedRequest& r) { return Serve(r); });
     ASSERT_EQ(Run(server), kUpdateStarted);
-    startTheInstalledProgram();
+    EXPECT_EQ(startedByTheStarts, std::vector<std::string>{});
+    startTheInstalledProgram(PendingUpdateResult::Restart);
+    EXPECT_EQ(startedByTheStarts, std::vector<std::string>{UpdateDir() + "veldris"});
     EXPECT_EQ(Read(UpdateDir() + "veldris"), "new program");
     EXPECT_EQ(Read(m_dir + "veldris"), "old program");
 
     UseProgram(UpdateDir() + "veldris");
     EXPECT_EQ(FinishPendingUpdate(start), PendingUpdateResult::Restart);
+    EXPECT_EQ(FinishPendingUpdate(start), PendingUpdateResult::Done);
     EXPECT_EQ(told, std::vector<std::string>{});
-    EXPECT_EQ(startedByTheStarts, std::vector<std::string>{m_dir + "veldris"});
+    EXPECT_EQ(startedByTheStarts, (std::vector<std::string>{UpdateDir() + "veldris", m_dir + "veldris"}));
     EXPECT_EQ(Read(m_dir + "veldris"), "new program");
     EXPECT_EQ(Read(m_dir + "data.txt"), "new data");
-    startTheInstalledProgram();
+    startTheInstalledProgram(PendingUpdateResult::Continue);
     EXPECT_FALSE(Exists(UpdateDir()));
 }

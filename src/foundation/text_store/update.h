@@ -70,6 +70,9 @@ inline constexpr int kUnpackPieceBytes = 2048;
 inline constexpr char kUpdateFolderLower[] = "/update/";
 inline constexpr int kPendingUpdateAttempts = 21;
 inline constexpr int kPendingUpdateWaitMs = 500;
+// The most times that starts of the installed program start a downloaded new version that nobody installs
+// (the program that the download started died first) to install itself; the next start gives it up.
+inline constexpr int kDownloadedVersionStarts = 3;
 // Installing: each new file is first copied beside its target under a name of this suffix, and the file it
 // replaces keeps a second name of the second suffix until every new file is in place.
 inline constexpr char kStagedSuffix[] = ".new";
@@ -140,8 +143,18 @@ inline constexpr char kTextCannotStartNew[] =
     "ZiDong_GengXin_ShiBai_,_WuFa_QiDong_Xin_ChengXu_,_Qing_Shou_Dong_GengXin_.";
 inline constexpr char kTextLeftoverNotDeleted[] =
     "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_Wu_Yong_De_GengXin_WenJian_),_Qing_Shou_Dong_GengXin_.";
-inline constexpr char kTextFileNotReplacedStart[] = "ZiDong_GengXin_ShiBai_(_WuFa_ShanChu_YuanWen_Jian";
-inline constexpr char kTextFileNotReplacedEnd[] = "),_Qing_Shou_Dong_GengXin_.";
+// A step of the install that failed on a file of the program folder: one of these texts, the file, the cause,
+// then kTextUpdateByHand.
+inline constexpr char kTextCannotReadOldFile[] = "ZiDong_GengXin_ShiBai_,_WuFa_DuQu_YuanWenJian_:";
+inline constexpr char kTextCannotKeepOldFile[] = "ZiDong_GengXin_ShiBai_,_WuFa_BeiFen_YuanWenJian_:";
+inline constexpr char kTextCannotRenameFile[] = "ZiDong_GengXin_ShiBai_,_WuFa_GaiMing_TiHuan_WenJian_:";
+inline constexpr char kTextCannotRemoveFile[] = "ZiDong_GengXin_ShiBai_,_WuFa_ShanChu_WenJian_:";
+inline constexpr char kTextCannotFlushFolder[] =
+    "ZiDong_GengXin_ShiBai_,_WuFa_Jiang_WenJianJia_XieRu_CiPan_:";
+// A downloaded new version that did not install itself however often it was started; it is removed.
+inline constexpr char kTextDownloadedVersionNotInstalled[] =
+    "ZiDong_GengXin_ShiBai_,_Xia_Zai_De_Xin_BanBen_DuoCi_QiDong_Wei_AnZhuang_,_Yi_ShanChu_,_Qing_Shou_Dong_"
+    "GengXin_.";
 // A folder that stands where the install keeps its record: this text, then the folder.
 inline constexpr char kTextRecordPlaceTaken[] =
     "ZiDong_GengXin_WuFa_JinXing_,_GengXin_JiLu_De_MingZi_Bei_WenJianJia_ZhanYong_,_Qing_YiZou_Huo_GaiMing_:";

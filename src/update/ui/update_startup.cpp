@@ -43,6 +43,7 @@ bool FinishPendingUpdateAtStartup() {
     case PendingUpdateResult::Failed:
         return false;
     case PendingUpdateResult::Restart:
+    case PendingUpdateResult::Done:
         EndProcessNow(0);
         return false;
     }

@@ -5,13 +5,17 @@
 //   message <text>    a message the update showed
 //   restart <path>    the update started the program at path in this one's place
 //   failed            the update ended the start
+//   done              the update found nothing left to do for this start of the new version
 //   server <value>    the settings' server address, read once the start goes on
 //   running <bytes>   the last 11 bytes of the running file (the test marks each version so)
+//   paused            the start waits, before or after it reads its own path (VELDRIS_PROBE_PAUSE "before"
+//                     or "after"), for a byte on standard input, so that a test may change its file meanwhile
 #include "foundation/config_store.h"
 #include "foundation/program_info.h"
 #include "foundation/text_store/foundation.h"
 #include "update/pending_update.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +23,27 @@
 #include <thread>
 #include <unistd.h>
 
+namespace {
+
+void PauseAt(const std::string& moment) {
+    const char* pause = std::getenv("VELDRIS_PROBE_PAUSE");
+    if (!pause || pause != moment)
+        return;
+    // The programs that this one starts in its place do not wait.
+    unsetenv("VELDRIS_PROBE_PAUSE");
+    std::printf("paused\n");
+    std::fflush(stdout);
+    char byte = 0;
+    while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
 int main() {
+    PauseAt("before");
     GetModulePath();
+    PauseAt("after");
     PendingUpdateActions actions;
     // The waits for a program that is still closing are shortened: nothing here is closing.
     actions.wait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
@@ -48,6 +71,9 @@ int main() {
         execl(started.c_str(), started.c_str(), static_cast<char*>(nullptr));
         return 3;
     }
+    case PendingUpdateResult::Done:
+        std::printf("done\n");
+        return 0;
     case PendingUpdateResult::Continue:
         break;
     }
