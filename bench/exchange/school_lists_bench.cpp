@@ -11,8 +11,9 @@
 //   SUMPRODUCT among the same sex;
 // - BM_ReadIdiomList/n: 23 formula idioms of grade sheets in every row (=ROW()-1, =LEN(TRIM(B2)), ranks,
 //   counts, texts of the ID number, ...);
-// - BM_ReadClassRanksList/n: the total, the rank within the class, the class's AVERAGEIFS, the rank, and
-//   a statistics row of ROUND(AVERAGE(..),1) under the scores and 总分;
+// - BM_ReadClassRanksList/n: the total, the ranks within the class of the total and of each score by
+//   SUMPRODUCT, the class's AVERAGEIFS, the rank, and a statistics row of ROUND(AVERAGE(..),1) under the
+//   scores and 总分;
 // - BM_ReadRunningTotalList/n, BM_ReadRunningCountList/n, BM_ReadRunningRankList/n: ranges that grow a row
 //   each row, SUM($C$2:C2), COUNTIF($A$2:A2,A2) and SUMPRODUCT(($C$2:C2>=C2)*1);
 // - BM_ReadDenseRankColumnList/n: SUMPRODUCT((D$2:D$n+1>D2)/COUNTIF(D$2:D$n+1,D$2:D$n+1))+1.
@@ -295,10 +296,9 @@ void BM_ReadClassRanksList(benchmark::State& state) {
     const std::string last = std::to_string(n + 1);
     Workbook book;
     Sheet& sheet = book.AddSheet(kListSheet);
-    sheet.Header(1, {"学号", "姓名", "性别", "班级", "语文", "数学", "英语", "总分", "班级名次", "班级平均",
-                     "年级名次", "高于班均"});
+    sheet.Header(1, {"学号", "姓名", "性别", "班级", "语文", "数学", "英语", "总分", "班级名次",
+                     "语文班级名次", "数学班级名次", "英语班级名次", "班级平均", "年级名次", "高于班均"});
     const std::string classes = "$D$2:$D$" + last;
-    const std::string totals = "$H$2:$H$" + last;
     for (int i = 0; i < n; ++i) {
         const Student s = school_students::At(i);
         const std::string r = std::to_string(i + 2);
@@ -310,10 +310,16 @@ void BM_ReadClassRanksList(benchmark::State& state) {
         for (int k = 0; k < 3; ++k)
             sheet.Number(5 + k, s.scores[k]);
         sheet.Formula(8, "SUM(E" + r + ":G" + r + ")");
-        sheet.Formula(9, "COUNTIFS(" + classes + ",D" + r + "," + totals + ",\">\"&H" + r + ")+1");
-        sheet.Formula(10, "ROUND(AVERAGEIFS(" + totals + "," + classes + ",D" + r + "),1)");
-        sheet.Formula(11, "RANK(H" + r + "," + totals + ")");
-        sheet.Formula(12, "IF(H" + r + ">J" + r + ",\"是\",\"否\")");
+        // The rank within the class of the total (column I) and of each score (J to L).
+        const std::pair<const char*, int> ranked[] = {{"H", 9}, {"E", 10}, {"F", 11}, {"G", 12}};
+        for (const auto& [letter, column] : ranked) {
+            const std::string scores = std::string("$") + letter + "$2:$" + letter + "$" + last;
+            sheet.Formula(column,
+                          "SUMPRODUCT((" + classes + "=D" + r + ")*(" + scores + ">" + letter + r + "))+1");
+        }
+        sheet.Formula(13, "ROUND(AVERAGEIFS($H$2:$H$" + last + "," + classes + ",D" + r + "),1)");
+        sheet.Formula(14, "RANK(H" + r + ",$H$2:$H$" + last + ")");
+        sheet.Formula(15, "IF(H" + r + ">M" + r + ",\"是\",\"否\")");
         sheet.EndRow();
     }
     // The statistics row under the list: the average of each score and of 总分.
@@ -325,7 +331,7 @@ void BM_ReadClassRanksList(benchmark::State& state) {
                       "ROUND(AVERAGE($" + letter + "$2:$" + letter + "$" + last + "),1)");
     }
     sheet.EndRow();
-    Measure(state, Name("class_ranks", n), book, {8, 9, 10, 11, 12});
+    Measure(state, Name("class_ranks", n), book, {8, 9, 10, 11, 12, 13, 14, 15});
 }
 BENCHMARK(BM_ReadClassRanksList)
     ->Arg(3000)

@@ -4,7 +4,9 @@
     libreoffice_times.py compare FOLDER [--timeout S] [NAME ...]
         FOLDER holds what `VELDRIS_BENCH_KEEP_DIR=FOLDER build/bench/exchange_bench` kept: <name>.xlsx, the
         workbook the program read (for a Save As, the list it saved with the class column), and
-        <name>.ours.xlsx, the same workbook with the results the program computed. For each (or the NAMEs
+        <name>.ours.xlsx, the same workbook with the results the program computed (none when the program
+        refused the list; a formula it did not compute keeps no result there); <name>.input.xlsx, the list
+        a Save As started from, is left out. For each (or the NAMEs
         given), LibreOffice opens <name>.xlsx headless with every formula recalculated on load and saves it
         again, as xlsx; the time and peak memory of that run are given beside the run of a workbook of one
         cell (LibreOffice's start and save alone). Then every formula cell's result is compared with ours:
@@ -111,7 +113,7 @@ def same(ours, theirs):
 
 def compare(args):
     names = args.names or sorted(n[:-5] for n in os.listdir(args.folder)
-                                 if n.endswith(".xlsx") and not n.endswith(".ours.xlsx"))
+                                 if n.endswith(".xlsx") and not n.endswith((".ours.xlsx", ".input.xlsx")))
     office = LibreOffice()
     rows = []
     differing = 0
@@ -140,8 +142,8 @@ def compare(args):
             shown = 0
             for sheet, coordinate in sorted(cells):
                 mine = ours[sheet][coordinate].value if sheet in ours else None
-                if mine is None and sheet in ours:
-                    continue  # not computed by the program (no result kept)
+                if mine is None:
+                    continue  # not computed by the program (no result kept), or the list refused
                 computed += 1
                 other = theirs[sheet][coordinate].value
                 if same(mine, other):
