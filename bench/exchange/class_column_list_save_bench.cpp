@@ -116,13 +116,18 @@ void BM_SaveClassColumnOfLibreOfficeList(benchmark::State& state) {
     const std::string list = program.folder + "/" + name + ".xlsx";
     const std::string target = program.folder + "/saved.xlsx";
     ScriptList(n).Write(script);
-    const std::string convert = "/usr/bin/python3 '" VELDRIS_TOOLS_DIR "/bench/libreoffice_times.py' convert '" +
+    const std::string convert = "/usr/bin/python3 '" VELDRIS_TOOLS_DIR
+                                "/bench/libreoffice_times.py' convert '" +
                                 script + "' '" + list + "' >/dev/null 2>&1";
     if (std::system(convert.c_str()) != 0 || !std::filesystem::exists(list)) {
         state.SkipWithError("LibreOffice could not convert the list");
         return;
     }
     school_read::Keep(list, name + ".input.xlsx");
+    if (!school_read::KeepFolder().empty()) {
+        for (const char* kept : {".xlsx", ".ours.xlsx"})
+            std::filesystem::remove(school_read::KeepFolder() + "/" + name + kept);
+    }
     Figures read, saved;
     for (auto _ : state) {
         const bool readOk = bench_child::RunInChild(read, [&](Figures& f) {

@@ -102,6 +102,9 @@ inline void SetCounters(benchmark::State& state, const Figures& f) {
 // nor refused with a message.
 inline bool ReadInChild(const std::string& path, const std::string& sheet,
                         const std::vector<int>& formulaColumns, const std::string& name, Figures& f) {
+    // A refused read keeps no results: none of an earlier run may stand for them.
+    if (!KeepFolder().empty())
+        std::filesystem::remove(KeepFolder() + "/" + name + ".ours.xlsx");
     return bench_child::RunInChild(f, [&](Figures& figures) {
         platform::ScopedMessageRecorder messages;
         ChooseSheet(sheet);
