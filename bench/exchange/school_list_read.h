@@ -87,15 +87,17 @@ struct Figures {
 };
 
 // The counters every list reports: rows, rows_computed, computed_share (formula cells computed over formula
-// cells), refused (1 when the read stopped with a message) and read_MB (the read's peak above what the
-// process held before).
-inline void SetCounters(benchmark::State& state, const Figures& f) {
+// cells), refused (1 when the read stopped with a message), and those of list_bench::SetReadCounters:
+// file_MB, xml_MB (its sheets and shared strings), read_MB (the read's peak above what the process held
+// before) and xml_ratio.
+inline void SetCounters(benchmark::State& state, const std::string& path, std::size_t xmlBytes,
+                        const Figures& f) {
+    list_bench::SetReadCounters(state, path, static_cast<double>(xmlBytes), f.peak);
     state.counters["rows"] = f.computed.rows;
     state.counters["rows_computed"] = f.computed.rowsComputed;
     state.counters["computed_share"] =
         f.computed.formulas > 0 ? static_cast<double>(f.computed.computed) / f.computed.formulas : 0;
     state.counters["refused"] = f.refused;
-    state.counters["read_MB"] = static_cast<double>(f.peak) / (1 << 20);
 }
 
 // Reads the workbook at path (sheet: the list's sheet) in a child process; false when it was neither read

@@ -1,7 +1,7 @@
 // The lists a school keeps, written as a script writes them (texts in shared strings, formulas without a
 // result, calculation on load asked), each read by ReadExcelList as the open dialog reads it, in a child
 // process of its own (school_list_read.h). Counters: rows, rows_computed (rows whose every formula shows a
-// value), computed_share, refused, read_MB.
+// value), computed_share, refused, file_MB, xml_MB, read_MB, xml_ratio.
 // - BM_ReadLookupList/n: name, sex and total of n students each VLOOKUP(A2,花名册!$A$2:$J$n+1,k,FALSE) into
 //   a 10-column roster in another order;
 // - BM_ReadScoreLookupList/n: eight scores each VLOOKUP(A2,成绩!$A:$J,k,FALSE) and the total SUM(D2:K2);
@@ -43,7 +43,7 @@ void Measure(benchmark::State& state, const std::string& name, const Workbook& b
              const std::vector<int>& formulaColumns, const std::string& listSheet = kListSheet) {
     list_bench::ProgramFolder program("veldris_school_list");
     const std::string path = program.folder + "/" + name + ".xlsx";
-    book.Write(path);
+    const std::size_t xmlBytes = book.Write(path);
     school_read::Keep(path, name + ".xlsx");
     school_read::Figures f;
     for (auto _ : state) {
@@ -53,7 +53,7 @@ void Measure(benchmark::State& state, const std::string& name, const Workbook& b
         }
         state.SetIterationTime(f.seconds);
     }
-    school_read::SetCounters(state, f);
+    school_read::SetCounters(state, path, xmlBytes, f);
 }
 
 std::string Name(const char* list, int students) {

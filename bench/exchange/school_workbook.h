@@ -83,8 +83,9 @@ public:
         return it->second;
     }
 
-    // Writes the package; fullCalcOnLoad as openpyxl and XlsxWriter ask for it.
-    void Write(const std::string& path) const {
+    // Writes the package, fullCalcOnLoad as openpyxl and XlsxWriter ask for it; returns the bytes of XML of
+    // its sheets and shared strings.
+    std::size_t Write(const std::string& path) const {
         const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
         const std::string type = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
         std::string list, rels, types;
@@ -122,13 +123,19 @@ public:
                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
                        rels + "</Relationships>",
                    0);
-        for (std::size_t i = 0; i < sheets_.size(); ++i)
-            writer.Add("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", sheets_[i].Xml(), 0);
-        writer.Add("xl/sharedStrings.xml",
-                   "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" uniqueCount=\"" +
-                       std::to_string(index_.size()) + "\">" + strings_ + "</sst>",
-                   0);
+        std::size_t xmlBytes = 0;
+        for (std::size_t i = 0; i < sheets_.size(); ++i) {
+            const std::string xml = sheets_[i].Xml();
+            xmlBytes += xml.size();
+            writer.Add("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", xml, 0);
+        }
+        const std::string strings =
+            "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "uniqueCount=\"" +
+            std::to_string(index_.size()) + "\">" + strings_ + "</sst>";
+        writer.Add("xl/sharedStrings.xml", strings, 0);
         writer.Close();
+        return xmlBytes + strings.size();
     }
 
 private:
