@@ -55,10 +55,17 @@ public:
         return std::nullopt;
     }
     // Hands visit each cell of the area that holds a stored value or a formula to compute, row by row: its
-    // place, whether it holds a formula to compute (FormulaToCompute), and its stored value (StoredValue).
-    // A workbook whose rows hold their cells together reads each row once; the default asks every cell of
-    // the area.
-    using CellVisit = std::function<void(int row, int column, bool formula, const CellValue& stored)>;
+    // place, whether it holds a formula to compute (FormulaToCompute), and its stored value (StoredValue),
+    // or that its stored value cannot be read (StoredValue throws for it). A workbook whose rows hold their
+    // cells together reads each row once; the default asks every cell of the area.
+    struct StoredCell {
+        int row = 0;
+        int column = 0;
+        bool formula = false;
+        bool unreadable = false;
+        CellValue value;
+    };
+    using CellVisit = std::function<void(const StoredCell& cell)>;
     virtual void ReadCells(int sheet, const CellArea& area, const CellVisit& visit) const;
 };
 

@@ -3,21 +3,22 @@
 namespace sheet::formula {
 
 void HeldCells::Read(int sheet, HeldSheet& held, const std::function<bool(int row, int column)>& take) {
-    workbook_.ReadCells(sheet, workbook_.UsedArea(sheet),
-                        [&](int row, int column, bool formula, const CellValue& stored) {
-                            if (!take(row, column)) {
-                                return;
-                            }
-                            ++cellsRead_;
-                            HeldColumn& to = held.EnsureColumn(column);
-                            if (!formula) {
-                                to.Set(row, stored);
-                            } else if (std::optional<CellValue> result = resultOf_(sheet, row, column)) {
-                                to.Set(row, *result);
-                            } else {
-                                to.Set(row, CellValue{}, true);
-                            }
-                        });
+    workbook_.ReadCells(sheet, workbook_.UsedArea(sheet), [&](const FormulaWorkbook::StoredCell& cell) {
+        if (!take(cell.row, cell.column)) {
+            return;
+        }
+        ++cellsRead_;
+        HeldColumn& to = held.EnsureColumn(cell.column);
+        if (cell.unreadable) {
+            to.Set(cell.row, CellValue{}, HeldColumn::Mark::Unreadable);
+        } else if (!cell.formula) {
+            to.Set(cell.row, cell.value);
+        } else if (std::optional<CellValue> result = resultOf_(sheet, cell.row, cell.column)) {
+            to.Set(cell.row, *result);
+        } else {
+            to.Set(cell.row, CellValue{}, HeldColumn::Mark::Pending);
+        }
+    });
 }
 
 const std::shared_ptr<HeldSheet>& HeldCells::Sheet(int sheet) {

@@ -115,11 +115,16 @@ void HeldColumn::Insert(std::size_t at, int row) {
     first_ = rows_.front();
 }
 
-void HeldColumn::Set(int row, const CellValue& value, bool pending) {
-    if (pending) {
+void HeldColumn::Set(int row, const CellValue& value, Mark mark) {
+    if (mark == Mark::Pending) {
         pending_.insert(row);
     } else {
         pending_.erase(row);
+    }
+    if (mark == Mark::Unreadable) {
+        unreadable_.insert(row);
+    } else {
+        unreadable_.erase(row);
     }
     std::optional<std::size_t> at = PlaceOf(row);
     if (!at) {
@@ -204,11 +209,6 @@ std::optional<HeldColumn::Stretch> HeldColumn::Contiguous(int row, int count) co
     const std::size_t at = static_cast<std::size_t>(from - first_);
     return Stretch{numbers_.data() + at, kinds_.data() + at, static_cast<std::size_t>(to - from),
                    static_cast<std::size_t>(from - row)};
-}
-
-bool HeldColumn::AnyPending(int row, int count) const {
-    const auto found = pending_.lower_bound(row);
-    return found != pending_.end() && *found < row + count;
 }
 
 HeldColumn& HeldSheet::EnsureColumn(int column) {
