@@ -734,9 +734,36 @@ void XlsxDocument::ReadCells(int sheet, const CellArea& area, const CellVisit& v
     const SheetEntry& entry = At(sheet);
     const int lastRow = area.firstRow + area.rowCount - 1;
     const int lastColumn = area.firstColumn + area.columnCount - 1;
-    const auto ranges = entry.ws->ArrayFormulaRanges();
-    std::set<std::pair<int, int>> inRanges; // the cells of array ranges visited, which hold an element
+    // The cells of array ranges within the area, in row order: those that hold no element of their own are
+    // handed on in their place with the range's formula.
+    std::vector<std::pair<int, int>> arrayCells;
+    for (const auto& [first, last] : entry.ws->ArrayFormulaRanges()) {
+        for (int row = std::max(first.row, area.firstRow); row <= std::min(last.row, lastRow); ++row) {
+            for (int column = std::max(first.column, area.firstColumn);
+                 column <= std::min(last.column, lastColumn); ++column) {
+                arrayCells.emplace_back(row, column);
+            }
+        }
+    }
+    std::sort(arrayCells.begin(), arrayCells.end());
+    arrayCells.erase(std::unique(arrayCells.begin(), arrayCells.end()), arrayCells.end());
+    std::size_t nextArrayCell = 0;
     StoredCell out;
+    // The array cells before (row, column) that hold no element.
+    const auto arrayCellsBefore = [&](int row, int column) {
+        for (; nextArrayCell < arrayCells.size() && arrayCells[nextArrayCell] < std::make_pair(row, column);
+             ++nextArrayCell) {
+            const auto [r, c] = arrayCells[nextArrayCell];
+            if (FormulaToCompute(sheet, r, c)) {
+                out.row = r;
+                out.column = c;
+                out.formula = true;
+                out.unreadable = false;
+                out.value = CellValue{};
+                visit(out);
+            }
+        }
+    };
     entry.ws->VisitCells(area.firstRow, 1, [&](int row, const CellView& cell) {
         if (row > lastRow) {
             return false;
@@ -745,9 +772,11 @@ void XlsxDocument::ReadCells(int sheet, const CellArea& area, const CellVisit& v
             return true;
         }
         const int column = cell.column;
-        const bool inArray = !ranges.empty() && entry.ws->ArrayFormulaOver(row, column).has_value();
+        arrayCellsBefore(row, column);
+        const bool inArray =
+            nextArrayCell < arrayCells.size() && arrayCells[nextArrayCell] == std::make_pair(row, column);
         if (inArray) {
-            inRanges.emplace(row, column);
+            ++nextArrayCell;
         }
         out.row = row;
         out.column = column;
@@ -771,22 +800,7 @@ void XlsxDocument::ReadCells(int sheet, const CellArea& area, const CellVisit& v
         }
         return true;
     });
-    // The cells of array ranges that hold no element of their own take the range's formula.
-    for (const auto& [first, last] : ranges) {
-        for (int row = std::max(first.row, area.firstRow); row <= std::min(last.row, lastRow); ++row) {
-            for (int column = std::max(first.column, area.firstColumn);
-                 column <= std::min(last.column, lastColumn); ++column) {
-                if (inRanges.count({row, column}) == 0 && FormulaToCompute(sheet, row, column)) {
-                    out.row = row;
-                    out.column = column;
-                    out.formula = true;
-                    out.unreadable = false;
-                    out.value = CellValue{};
-                    visit(out);
-                }
-            }
-        }
-    }
+    arrayCellsBefore(lastRow + 1, 0);
 }
 
 CellValue XlsxDocument::StoredValue(int sheet, int row, int column) const {

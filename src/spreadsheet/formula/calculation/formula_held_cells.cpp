@@ -2,21 +2,29 @@
 
 namespace sheet::formula {
 
-void HeldCells::Read(int sheet, HeldSheet& held, const std::function<bool(int row, int column)>& take) {
+void HeldCells::Read(int sheet, HeldSheet& held, const std::function<bool(int row, int column)>& take,
+                     bool appendOnly) {
     workbook_.ReadCells(sheet, workbook_.UsedArea(sheet), [&](const FormulaWorkbook::StoredCell& cell) {
         if (!take(cell.row, cell.column)) {
             return;
         }
         ++cellsRead_;
         HeldColumn& to = held.EnsureColumn(cell.column);
+        const auto put = [&](const CellValue& value, HeldColumn::Mark mark) {
+            if (appendOnly) {
+                to.Append(cell.row, value, mark);
+            } else {
+                to.Set(cell.row, value, mark);
+            }
+        };
         if (cell.unreadable) {
-            to.Set(cell.row, CellValue{}, HeldColumn::Mark::Unreadable);
+            put(CellValue{}, HeldColumn::Mark::Unreadable);
         } else if (!cell.formula) {
-            to.Set(cell.row, cell.value);
+            put(cell.value, HeldColumn::Mark::None);
         } else if (std::optional<CellValue> result = resultOf_(sheet, cell.row, cell.column)) {
-            to.Set(cell.row, *result);
+            put(*result, HeldColumn::Mark::None);
         } else {
-            to.Set(cell.row, CellValue{}, HeldColumn::Mark::Pending);
+            put(CellValue{}, HeldColumn::Mark::Pending);
         }
     });
 }
@@ -28,7 +36,9 @@ const std::shared_ptr<HeldSheet>& HeldCells::Sheet(int sheet) {
     std::shared_ptr<HeldSheet>& held = sheets_[static_cast<std::size_t>(sheet)];
     if (!held) {
         held = std::make_shared<HeldSheet>();
-        Read(sheet, *held, [](int, int) { return true; });
+        Read(
+            sheet, *held, [](int, int) { return true; }, true);
+        held->Finish();
     }
     return held;
 }
@@ -48,7 +58,8 @@ void HeldCells::Refresh(const std::function<bool(int sheet, int row, int column)
         HeldSheet& held = *sheets_[s];
         // A changed cell the workbook no longer holds reads empty; the others are read again.
         held.EmptyWhere([&](int row, int column) { return changed(sheet, row, column); });
-        Read(sheet, held, [&](int row, int column) { return changed(sheet, row, column); });
+        Read(
+            sheet, held, [&](int row, int column) { return changed(sheet, row, column); }, false);
     }
 }
 

@@ -16,7 +16,19 @@ bool WorthHoldingDense(std::size_t cells, long long span) {
 
 } // namespace
 
-void HeldColumn::Append(int row, const CellValue& value) {
+void HeldColumn::Append(int row, const CellValue& value, Mark mark) {
+    const int last = kinds_.empty() ? 0
+                     : dense_       ? first_ + static_cast<int>(kinds_.size()) - 1
+                                    : rows_.back();
+    if (!kinds_.empty() && row <= last) {
+        Set(row, value, mark); // not below the cells added: taken in among them
+        return;
+    }
+    if (mark == Mark::Pending) {
+        pending_.insert(pending_.end(), row);
+    } else if (mark == Mark::Unreadable) {
+        unreadable_.insert(unreadable_.end(), row);
+    }
     if (kinds_.empty()) {
         first_ = row;
     }
@@ -220,6 +232,14 @@ HeldColumn& HeldSheet::EnsureColumn(int column) {
         held = std::make_unique<HeldColumn>();
     }
     return *held;
+}
+
+void HeldSheet::Finish() {
+    for (auto& column : columns_) {
+        if (column) {
+            column->Finish();
+        }
+    }
 }
 
 std::size_t HeldSheet::HeldCount() const {

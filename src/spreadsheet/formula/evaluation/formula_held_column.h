@@ -30,13 +30,14 @@ public:
         std::size_t offset = 0;
     };
 
-    // Adds a cell below every cell added so far (rows in ascending order); Finish when all are added.
-    void Append(int row, const CellValue& value);
-    void Finish();
-
     // What a cell that reads empty may stand for: a formula not computed yet, or a stored value that cannot
     // be read (whoever reads it is told so by the workbook).
     enum class Mark : std::uint8_t { None, Pending, Unreadable };
+
+    // Adds a cell below every cell added so far (rows in ascending order); Finish when all are added.
+    void Append(int row, const CellValue& value, Mark mark = Mark::None);
+    void Finish();
+
     // Sets the cell's value, adding the cell when the column holds none there; a marked cell reads empty
     // until it is set again.
     void Set(int row, const CellValue& value, Mark mark = Mark::None);
@@ -115,6 +116,8 @@ public:
         return held ? held->At(row) : CellValue{};
     }
     std::size_t HeldCount() const;
+    // Finishes every column after cells were appended (HeldColumn::Finish).
+    void Finish();
     // Empties each held cell for which empty(row, column) holds (HeldColumn::EmptyWhere).
     template <class Empty> void EmptyWhere(Empty empty) {
         for (std::size_t c = 0; c < columns_.size(); ++c) {
