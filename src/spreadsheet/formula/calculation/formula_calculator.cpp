@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/formula/calculation/formula_held_cells.h"
+#include "spreadsheet/formula/calculation/formula_kept_work.h"
 #include "spreadsheet/formula/calculation/formula_range_index.h"
 #include "spreadsheet/formula/calculation/formula_results.h"
 #include "spreadsheet/formula/evaluation/formula_evaluator.h"
@@ -23,20 +25,9 @@ namespace {
 using formula::Area;
 using formula::AreaValues;
 
-// Areas of at least this many cells are kept once read, so that a column that every row's RANK or
-// COUNTIF reads is read once; all kept areas together hold at most kMaxKeptCells cells, and so do the
-// indexes of areas (RangeIndex) together, and the results of array formulas kept for their ranges.
+// The indexes of areas (RangeIndex) of at least this many cells are kept for the formulas after the one
+// that made them (KeptWork bounds what they hold together).
 constexpr long long kKeepAreaCells = 64;
-constexpr long long kMaxKeptCells = 1'000'000;
-
-// The most bytes, roughly, that the results of calls shared between formulas hold together.
-constexpr long long kMaxSharedBytes = 32LL << 20;
-
-using AreaKey = std::tuple<int, int, int, int, int>;
-
-AreaKey KeyOfArea(const Area& area) {
-    return std::make_tuple(area.sheet, area.row, area.column, area.rows, area.columns);
-}
 
 using CellKey = std::uint64_t;
 
@@ -63,8 +54,11 @@ struct PendingCell {
 // is part of a circle.
 class FormulaCalculator::Engine final : public formula::CellSource {
 public:
-    Engine(const FormulaWorkbook& workbook, long long itemBudget)
-        : workbook_(workbook), budget_(itemBudget) {}
+    Engine(const FormulaWorkbook& workbook, long long itemBudget, long long formulaAllowance)
+        : workbook_(workbook), budget_(itemBudget, formulaAllowance) {}
+
+    long long ItemsSpent() const { return budget_.Spent(); }
+    long long CellsRead() const { return held_.CellsRead(); }
 
     CellValue Value(int sheet, int row, int column) {
         const CellKey key = KeyOf(sheet, row, column);
@@ -97,7 +91,9 @@ public:
 
     void Clear() {
         computed_.Clear();
-        ForgetWhatCellsGive();
+        held_.Clear();
+        kept_.Clear();
+        budget_.Reset();
         sheetNames_.clear();
     }
 
@@ -106,10 +102,15 @@ public:
             return outOfDate(static_cast<int>(key >> 40), static_cast<int>((key >> 16) & 0xFFFFFF),
                              static_cast<int>(key & 0xFFFF));
         });
-        ForgetWhatCellsGive();
+        held_.Refresh(outOfDate);
+        kept_.Forget(outOfDate);
+        budget_.Reset(); // a new calculation
     }
 
+    // A cell read alone is read from the workbook: a sheet whose formulas read single cells only is never
+    // held whole.
     CellValue Cell(int sheet, int row, int column) override {
+        reads_.push_back(Area{sheet, row, column, 1, 1});
         if (!workbook_.FormulaToCompute(sheet, row, column)) {
             return workbook_.StoredValue(sheet, row, column);
         }
@@ -121,53 +122,50 @@ public:
         return CellValue{};
     }
 
+    // A view into the cells held for the calculation: made in constant time for each column it spans, and
+    // costing nothing in itself (what a function visits of it, it spends). Its pending formulas are noted
+    // to be computed first, as Cell notes them.
     AreaValues Values(const Area& area) override {
         AreaValues result;
         result.part = UsedPart(area);
         if (result.part.rows == 0) {
-            result.values = std::make_shared<const std::vector<CellValue>>();
             return result;
         }
-        const AreaKey keyOfArea = KeyOfArea(result.part);
-        const long long cells = result.part.CellCount();
-        budget_.Spend(cells); // whoever asks for the cells visits them
-        if (cells >= kKeepAreaCells) {
-            if (const auto found = kept_.find(keyOfArea); found != kept_.end()) {
-                result.values = found->second;
-                return result;
+        reads_.push_back(result.part);
+        result.cells = held_.Sheet(area.sheet);
+        for (int c = 0; c < result.part.columns; ++c) {
+            const formula::HeldColumn* column = result.cells->Column(result.part.column + c);
+            if (column != nullptr && column->AnyUnreadable(result.part.row, result.part.rows)) {
+                // Told as reading the cell tells it.
+                column->VisitUnreadable(result.part.row, result.part.rows, [&](int row) {
+                    workbook_.StoredValue(area.sheet, row, result.part.column + c);
+                });
+            }
+            if (column != nullptr && column->AnyPending(result.part.row, result.part.rows)) {
+                const int at = result.part.column + c;
+                column->VisitPending(result.part.row, result.part.rows, [&](int row) {
+                    missing_.push_back(PendingCell{KeyOf(area.sheet, row, at), area.sheet, row, at});
+                });
             }
         }
-        auto values = std::make_shared<std::vector<CellValue>>();
-        values->reserve(static_cast<std::size_t>(cells));
-        const std::size_t missingBefore = missing_.size();
-        for (int r = 0; r < result.part.rows; ++r) {
-            for (int c = 0; c < result.part.columns; ++c) {
-                values->push_back(Cell(area.sheet, result.part.row + r, result.part.column + c));
-            }
-        }
-        // An area read while some of its formulas were still pending is read again later.
-        if (cells >= kKeepAreaCells && missing_.size() == missingBefore &&
-            keptCells_ + cells <= kMaxKeptCells) {
-            kept_.emplace(keyOfArea, values);
-            keptCells_ += cells;
-        }
-        result.values = std::move(values);
         return result;
     }
 
     std::shared_ptr<formula::RangeIndex> Index(const Area& area) override {
         const Area part = UsedPart(area);
-        const AreaKey key = KeyOfArea(part);
-        if (const auto found = indexes_.find(key); found != indexes_.end()) {
-            return found->second;
+        if (std::shared_ptr<formula::RangeIndex> found = kept_.FindIndex(part)) {
+            reads_.push_back(part);
+            return found;
         }
         const std::size_t missingBefore = missing_.size();
         auto index = std::make_shared<formula::RangeIndex>(Values(area));
-        budget_.Spend(part.CellCount()); // sorting or counting its cells, once
+        // Reading, sorting or counting its cells: once for the calculation when it is kept, else the
+        // formula's own work.
         if (part.CellCount() >= kKeepAreaCells && missing_.size() == missingBefore &&
-            indexedCells_ + part.CellCount() <= kMaxKeptCells) {
-            indexes_.emplace(key, index);
-            indexedCells_ += part.CellCount();
+            kept_.KeepIndex(part, index)) {
+            budget_.SpendShared(part.CellCount());
+        } else {
+            budget_.Spend(part.CellCount());
         }
         return index;
     }
@@ -177,22 +175,21 @@ public:
     long long Pending() const override { return static_cast<long long>(missing_.size()); }
 
     std::shared_ptr<const formula::SharedCall> FindShared(const std::string& key) override {
-        const auto found = shared_.find(key);
-        if (found == shared_.end()) {
-            return nullptr;
+        std::shared_ptr<const formula::SharedCall> found = kept_.FindShared(key);
+        if (found) {
+            // Its items are copied for the formula that takes it.
+            budget_.SpendOnArray(found->result.partRows * static_cast<long long>(found->result.partColumns));
         }
-        // Its items are copied for the formula that takes it.
-        budget_.SpendOnArray(found->second->result.partRows *
-                             static_cast<long long>(found->second->result.partColumns));
-        return found->second;
+        return found;
     }
 
-    void Share(const std::string& key, std::shared_ptr<const formula::SharedCall> call) override {
-        const long long bytes = static_cast<long long>(key.size() + sizeof(formula::SharedCall) +
-                                                       call->result.items.size() * sizeof(CellValue));
-        if (sharedBytes_ + bytes <= kMaxSharedBytes && shared_.emplace(key, std::move(call)).second) {
-            sharedBytes_ += bytes;
-        }
+    std::size_t ReadCount() const override { return reads_.size(); }
+
+    void Share(const std::string& key, std::shared_ptr<const formula::SharedCall> call,
+               std::size_t readsFrom) override {
+        kept_.KeepShared(
+            key, std::move(call),
+            std::vector<Area>(reads_.begin() + static_cast<std::ptrdiff_t>(readsFrom), reads_.end()));
     }
 
     std::optional<Area> ReferenceOf(std::string_view text, int ownSheet) override {
@@ -232,19 +229,6 @@ private:
             part.columns = 0;
         }
         return part;
-    }
-
-    // Forgets what was made of the cells' values (after cells changed), and starts a new calculation.
-    void ForgetWhatCellsGive() {
-        kept_.clear();
-        keptCells_ = 0;
-        indexes_.clear();
-        indexedCells_ = 0;
-        shared_.clear();
-        sharedBytes_ = 0;
-        arrayResults_.clear();
-        arrayCells_ = 0;
-        budget_.Reset();
     }
 
     int SheetNumber(std::string_view name) {
@@ -296,9 +280,9 @@ private:
         if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
             if (const std::optional<CellPosition> anchor =
                     workbook_.ArrayFormulaAnchor(cell.sheet, cell.row, cell.column)) {
-                const CellKey anchorKey = KeyOf(cell.sheet, anchor->row, anchor->column);
-                if (const auto found = arrayResults_.find(anchorKey); found != arrayResults_.end()) {
-                    return formula::ArrayFormulaItem(*found->second, anchor->row, anchor->column, cell.row,
+                if (const std::shared_ptr<const formula::Operand> found =
+                        kept_.FindArray(cell.sheet, anchor->row, anchor->column)) {
+                    return formula::ArrayFormulaItem(*found, anchor->row, anchor->column, cell.row,
                                                      cell.column);
                 }
                 const formula::ParsedFormula parsed = formula::ParseFormula(
@@ -311,12 +295,8 @@ private:
                 // items, or has cells other than its first.
                 const bool several =
                     array.result.ItemCount() > 1 || cell.row != anchor->row || cell.column != anchor->column;
-                const long long cells = std::max(1LL, static_cast<long long>(array.result.items.size()));
-                if (array.samePlaceEverywhere && missing_.empty() && several &&
-                    arrayCells_ + cells <= kMaxKeptCells) {
-                    arrayResults_.emplace(anchorKey,
-                                          std::make_shared<const formula::Operand>(std::move(array.result)));
-                    arrayCells_ += cells;
+                if (array.samePlaceEverywhere && missing_.empty() && several) {
+                    kept_.KeepArray(cell.sheet, anchor->row, anchor->column, std::move(array.result), reads_);
                 }
                 return value;
             }
@@ -342,10 +322,16 @@ private:
             missing_.clear();
             CellValue result;
             std::string failure;
+            bool costly = false;
             try {
                 evaluations.fetch_add(1, std::memory_order_relaxed);
-                budget_.Spend(1); // past the calculation's budget, no formula is computed
+                budget_.StartFormula();
+                reads_.clear();
+                budget_.Spend(1);
                 result = Evaluate(cell, text);
+            } catch (const formula::TooCostly& e) {
+                failure = e.what();
+                costly = true;
             } catch (const formula::NotComputable& e) {
                 failure = e.what();
             }
@@ -376,9 +362,10 @@ private:
                     const std::string where = FormatCellRef(cell.row, cell.column);
                     throw SpreadsheetError("the formula in " + name + "!" + where + " cannot be computed (" +
                                                failure + ")",
-                                           FormulaCellInfo{name, where, text});
+                                           FormulaCellInfo{name, where, text, costly});
                 }
             }
+            held_.SetResult(cell.sheet, cell.row, cell.column, result);
             computed_.Set(cell.key, std::move(result));
         }
     }
@@ -388,25 +375,58 @@ private:
     formula::ComputedResults computed_;
     std::unordered_set<CellKey> waiting_;
     std::vector<PendingCell> missing_;
-    std::map<AreaKey, std::shared_ptr<const std::vector<CellValue>>> kept_;
-    long long keptCells_ = 0;
-    std::map<AreaKey, std::shared_ptr<formula::RangeIndex>> indexes_;
-    long long indexedCells_ = 0;
-    std::unordered_map<std::string, std::shared_ptr<const formula::SharedCall>> shared_;
-    long long sharedBytes_ = 0;
-    std::unordered_map<CellKey, std::shared_ptr<const formula::Operand>> arrayResults_; // by anchor
-    long long arrayCells_ = 0; // the items they hold (one at least for each)
+    formula::HeldCells held_{workbook_, [this](int sheet, int row, int column) {
+                                 return computed_.Find(KeyOf(sheet, row, column));
+                             }};
+    formula::KeptWork kept_;
+    std::vector<Area> reads_; // the areas the formula computed now read, in order
     formula::CalculationBudget budget_;
     std::vector<std::string> sheetNames_;
     std::optional<double> today_;
 };
 
+void FormulaWorkbook::ReadCells(int sheet, const CellArea& area, const CellVisit& visit) const {
+    StoredCell cell;
+    for (cell.row = area.firstRow; cell.row < area.firstRow + area.rowCount; ++cell.row) {
+        for (cell.column = area.firstColumn; cell.column < area.firstColumn + area.columnCount;
+             ++cell.column) {
+            cell.formula = true;
+            try {
+                cell.formula = FormulaToCompute(sheet, cell.row, cell.column).has_value();
+            } catch (const SpreadsheetError&) {
+                // A formula the workbook cannot give: its cell tells so when a formula reads it.
+            }
+            cell.unreadable = false;
+            cell.value = CellValue{};
+            try {
+                if (!cell.formula) {
+                    cell.value = StoredValue(sheet, cell.row, cell.column);
+                }
+            } catch (const SpreadsheetError&) {
+                cell.unreadable = true;
+            }
+            if (cell.formula || cell.unreadable || cell.value.type != CellValue::Type::Empty) {
+                visit(cell);
+            }
+        }
+    }
+}
+
 long long FormulaEvaluations() {
     return evaluations.load(std::memory_order_relaxed);
 }
 
-FormulaCalculator::FormulaCalculator(const FormulaWorkbook& workbook, long long itemBudget)
-    : engine_(std::make_unique<Engine>(workbook, itemBudget)) {}
+FormulaCalculator::FormulaCalculator(const FormulaWorkbook& workbook, long long itemBudget,
+                                     long long formulaAllowance)
+    : engine_(std::make_unique<Engine>(workbook, itemBudget, formulaAllowance)) {}
+
+long long FormulaCalculator::ItemsSpent() const {
+    return engine_->ItemsSpent();
+}
+
+long long FormulaCalculator::CellsRead() const {
+    return engine_->CellsRead();
+}
 
 FormulaCalculator::~FormulaCalculator() = default;
 
