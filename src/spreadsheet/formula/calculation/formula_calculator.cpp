@@ -173,6 +173,7 @@ public:
     }
 
     formula::CalculationBudget* Calculation() override { return &budget_; }
+    formula::NumberBuffers* Buffers() override { return &buffers_; }
 
     long long Pending() const override { return static_cast<long long>(missing_.size()); }
 
@@ -188,8 +189,9 @@ public:
     }
 
     void Share(const std::string& key, std::shared_ptr<const formula::SharedCall> call) override {
-        const long long bytes = static_cast<long long>(key.size() + sizeof(formula::SharedCall) +
-                                                       call->result.items.size() * sizeof(CellValue));
+        const long long bytes = static_cast<long long>(
+            key.size() + sizeof(formula::SharedCall) + call->result.items.size() * sizeof(CellValue) +
+            (call->result.numbers ? call->result.numbers->size() : 0) * sizeof(double));
         if (sharedBytes_ + bytes <= kMaxSharedBytes && shared_.emplace(key, std::move(call)).second) {
             sharedBytes_ += bytes;
         }
@@ -280,7 +282,7 @@ private:
                 // items, or has cells other than its first.
                 const bool several =
                     array.result.ItemCount() > 1 || cell.row != anchor->row || cell.column != anchor->column;
-                const long long cells = std::max(1LL, static_cast<long long>(array.result.items.size()));
+                const long long cells = std::max(1LL, array.result.HeldCount());
                 if (array.samePlaceEverywhere && missing_.empty() && several &&
                     arrayCells_ + cells <= kMaxKeptCells) {
                     arrayResults_.emplace(anchorKey,
@@ -366,6 +368,7 @@ private:
     std::unordered_map<CellKey, std::shared_ptr<const formula::Operand>> arrayResults_; // by anchor
     long long arrayCells_ = 0; // the items they hold (one at least for each)
     formula::CalculationBudget budget_;
+    formula::NumberBuffers buffers_;
     std::vector<std::string> sheetNames_;
     std::optional<double> today_;
 };

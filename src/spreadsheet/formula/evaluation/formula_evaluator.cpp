@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "spreadsheet/formula/calculation/formula_range_index.h"
+#include "spreadsheet/formula/evaluation/formula_numeric.h"
 #include "spreadsheet/formula/evaluation/formula_operators.h"
 #include "spreadsheet/formula/functions/formula_functions.h"
 
@@ -21,7 +22,7 @@ class Evaluator {
 public:
     Evaluator(const ParsedFormula& formula, CellSource& cells, int row, int column, bool arrayFormula)
         : formula_(formula), cells_(cells), row_(row), column_(column), arrayFormula_(arrayFormula),
-          budget_(cells.Calculation()), worth_(formula.nodes.size(), -1) {}
+          budget_(cells.Calculation(), cells.Buffers()), worth_(formula.nodes.size(), -1) {}
 
     // The node's value, a reference staying a reference.
     Operand Evaluate(int index, bool arrays);
@@ -242,7 +243,7 @@ Operand Evaluator::AsArray(const Operand& operand) {
     part.column = values.part.column - area.column;
     part.rows = values.part.rows;
     part.columns = values.part.columns;
-    return Operand::Sparse(area.rows, area.columns, part, *values.values, CellValue{});
+    return ArrayOfCells(area.rows, area.columns, part, *values.values, budget_.Buffers());
 }
 
 Operand Evaluator::Evaluate(int index, bool arrays) {
@@ -378,6 +379,10 @@ Operand Evaluator::SharedCallOf(int index, bool arrays) {
     const long long spent = budget_.Spent();
     Operand result = CallFunction(node, arrays);
     if (placeReads_ == placeReads && cells_.Pending() == pending) {
+        // Kept as numbers where it can be, for the loops of the formulas that take it.
+        if (std::optional<Operand> numeric = AsNumbers(result, budget_.Buffers())) {
+            result = std::move(*numeric);
+        }
         cells_.Share(key, std::make_shared<const SharedCall>(SharedCall{result, budget_.Spent() - spent}));
     }
     return result;

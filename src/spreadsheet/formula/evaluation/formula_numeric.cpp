@@ -1,0 +1,327 @@
+#include "spreadsheet/formula/evaluation/formula_numeric.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+
+#include "spreadsheet/formula/evaluation/formula_operators.h"
+
+namespace sheet::formula {
+
+namespace {
+
+using Held = Operand::Held;
+
+// How `count` cells can be held: as numbers, as TRUE and FALSE, or only as values.
+Held HeldFormOf(const CellValue* cells, std::size_t count) {
+    if (count == 0) {
+        return Held::Values;
+    }
+    const CellValue::Type type = cells[0].type;
+    if (type != CellValue::Type::Number && type != CellValue::Type::Bool) {
+        return Held::Values;
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        if (cells[i].type != type) {
+            return Held::Values;
+        }
+    }
+    return type == CellValue::Type::Number ? Held::Numbers : Held::Booleans;
+}
+
+std::shared_ptr<const std::vector<double>> NumbersOf(const CellValue* cells, std::size_t count, Held held,
+                                                     NumberBuffers* buffers) {
+    std::shared_ptr<std::vector<double>> numbers = TakeNumbers(buffers, count);
+    double* out = numbers->data();
+    if (held == Held::Numbers) {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = cells[i].number;
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = cells[i].boolean ? 1 : 0;
+        }
+    }
+    return numbers;
+}
+
+// One operand as the loop reads it: an array's held numbers, or one number standing everywhere.
+struct Side {
+    bool array = false;
+    Held held = Held::Numbers; // Values: an empty value, which is 0, "" or FALSE beside the other side
+    double scalar = 0;
+    std::optional<Operand> converted; // the array as numbers, when it held values
+    const Operand* operand = nullptr;
+
+    const Operand& Array() const { return converted ? *converted : *operand; }
+    // The first number of the result's row r from column `column` on.
+    const double* RowStart(int r, int column) const {
+        if (!array) {
+            return &scalar;
+        }
+        const Operand& a = Array();
+        const std::size_t row = a.rows == 1 ? 0 : static_cast<std::size_t>(r - a.partRow);
+        const std::size_t at = a.columns == 1 ? 0 : static_cast<std::size_t>(column - a.partColumn);
+        return a.numbers->data() + row * static_cast<std::size_t>(a.partColumns) + at;
+    }
+    // Whether the numbers go on along a row of the result.
+    bool StepsAlongRow() const { return array && Array().columns != 1; }
+};
+
+// The side an operand makes; false when the loop cannot take it.
+bool MakeSide(const Operand& operand, NumberBuffers* buffers, Side& side) {
+    side.operand = &operand;
+    if (operand.kind == Operand::Kind::Array && operand.ItemCount() != 1) {
+        if (operand.StepsFill() || operand.HeldCount() == 0) {
+            return false;
+        }
+        if (!operand.HoldsNumbers()) {
+            side.converted = AsNumbers(operand, buffers);
+            if (!side.converted) {
+                return false;
+            }
+        }
+        side.array = true;
+        side.held = side.Array().held;
+        return true;
+    }
+    const CellValue value = FillOf(operand);
+    switch (value.type) {
+    case CellValue::Type::Number:
+        side.held = Held::Numbers;
+        side.scalar = value.number;
+        return true;
+    case CellValue::Type::Bool:
+        side.held = Held::Booleans;
+        side.scalar = value.boolean ? 1 : 0;
+        return true;
+    case CellValue::Type::Empty:
+        side.held = Held::Values;
+        side.scalar = 0;
+        return true;
+    default:
+        return false; // a text reads as a number or not by its own rules; an error passes through
+    }
+}
+
+// Whether an array side holds a number at every item of `held`, of the result.
+bool Covers(const Side& side, const Area& held) {
+    if (!side.array) {
+        return true;
+    }
+    const Operand& a = side.Array();
+    const bool rows =
+        a.rows == 1 || (held.row >= a.partRow && held.row + held.rows <= a.partRow + a.partRows);
+    const bool columns = a.columns == 1 || (held.column >= a.partColumn &&
+                                            held.column + held.columns <= a.partColumn + a.partColumns);
+    return rows && columns;
+}
+
+// out[i] = apply(a, b) over `held`, row by row.
+template <class Apply>
+void Loop(const Side& left, const Side& right, const Area& held, double* out, Apply apply) {
+    const bool leftSteps = left.StepsAlongRow();
+    const bool rightSteps = right.StepsAlongRow();
+    const int n = held.columns;
+    for (int r = held.row; r < held.row + held.rows; ++r, out += n) {
+        const double* a = left.RowStart(r, held.column);
+        const double* b = right.RowStart(r, held.column);
+        if (leftSteps && rightSteps) {
+            for (int c = 0; c < n; ++c) {
+                out[c] = apply(a[c], b[c]);
+            }
+        } else if (leftSteps) {
+            const double y = *b;
+            for (int c = 0; c < n; ++c) {
+                out[c] = apply(a[c], y);
+            }
+        } else if (rightSteps) {
+            const double x = *a;
+            for (int c = 0; c < n; ++c) {
+                out[c] = apply(x, b[c]);
+            }
+        } else {
+            const double x = *a;
+            const double y = *b;
+            for (int c = 0; c < n; ++c) {
+                out[c] = apply(x, y);
+            }
+        }
+    }
+}
+
+// A number result that is not finite is #NUM! (or #DIV/0!), which the numbers cannot hold.
+inline bool Finite(double value) {
+    return std::fabs(value) <= DBL_MAX;
+}
+
+// The arithmetic operator over the sides; false when some item's result is an error. A zero result is
+// held as 0, never -0, as a number result is.
+bool Arithmetic(BinaryOp op, const Side& left, const Side& right, const Area& held, double* out) {
+    bool fine = true;
+    switch (op) {
+    case BinaryOp::Add:
+        Loop(left, right, held, out, [&](double x, double y) {
+            const double z = x + y;
+            fine &= Finite(z);
+            return z + 0.0;
+        });
+        break;
+    case BinaryOp::Subtract:
+        Loop(left, right, held, out, [&](double x, double y) {
+            const double z = x - y;
+            fine &= Finite(z);
+            return z + 0.0;
+        });
+        break;
+    case BinaryOp::Multiply:
+        Loop(left, right, held, out, [&](double x, double y) {
+            const double z = x * y;
+            fine &= Finite(z);
+            return z + 0.0;
+        });
+        break;
+    case BinaryOp::Divide:
+        // x / 0 is not finite: #DIV/0!, which the loop leaves to the values.
+        Loop(left, right, held, out, [&](double x, double y) {
+            const double z = x / y;
+            fine &= Finite(z);
+            return z + 0.0;
+        });
+        break;
+    default:
+        Loop(left, right, held, out, [&](double x, double y) {
+            const double z = std::pow(x, y);
+            fine &= Finite(z) && !(x == 0 && y == 0);
+            return z + 0.0;
+        });
+        break;
+    }
+    return fine;
+}
+
+template <class Test>
+void Compare(const Side& left, const Side& right, const Area& held, double* out, Test test) {
+    Loop(left, right, held, out, [&](double x, double y) { return test(CompareNumbers(x, y)) ? 1.0 : 0.0; });
+}
+
+void Comparison(BinaryOp op, const Side& left, const Side& right, const Area& held, double* out) {
+    switch (op) {
+    case BinaryOp::Equal:
+        Compare(left, right, held, out, [](int order) { return order == 0; });
+        break;
+    case BinaryOp::NotEqual:
+        Compare(left, right, held, out, [](int order) { return order != 0; });
+        break;
+    case BinaryOp::Less:
+        Compare(left, right, held, out, [](int order) { return order < 0; });
+        break;
+    case BinaryOp::Greater:
+        Compare(left, right, held, out, [](int order) { return order > 0; });
+        break;
+    case BinaryOp::LessEqual:
+        Compare(left, right, held, out, [](int order) { return order <= 0; });
+        break;
+    default:
+        Compare(left, right, held, out, [](int order) { return order >= 0; });
+        break;
+    }
+}
+
+} // namespace
+
+Operand ArrayOfCells(int rows, int columns, const Area& part, const std::vector<CellValue>& cells,
+                     NumberBuffers* buffers) {
+    const Held held = HeldFormOf(cells.data(), cells.size());
+    if (held == Held::Values) {
+        return Operand::Sparse(rows, columns, part, cells, CellValue{});
+    }
+    return Operand::Numeric(rows, columns, part, NumbersOf(cells.data(), cells.size(), held, buffers), held,
+                            CellValue{});
+}
+
+std::optional<Operand> AsNumbers(const Operand& array, NumberBuffers* buffers) {
+    if (array.kind != Operand::Kind::Array || array.HoldsNumbers() || array.StepsFill() ||
+        array.HeldCount() == 0 || static_cast<long long>(array.items.size()) != array.HeldCount()) {
+        return std::nullopt;
+    }
+    const Held held = HeldFormOf(array.items.data(), array.items.size());
+    if (held == Held::Values) {
+        return std::nullopt;
+    }
+    const Area part{0, array.partRow, array.partColumn, array.partRows, array.partColumns};
+    return Operand::Numeric(array.rows, array.columns, part,
+                            NumbersOf(array.items.data(), array.items.size(), held, buffers), held,
+                            array.fill);
+}
+
+std::optional<Operand> NumericBinary(BinaryOp op, const Operand& left, const Operand& right,
+                                     ItemBudget& budget) {
+    const bool comparison = op >= BinaryOp::Equal;
+    if (op == BinaryOp::Concat) {
+        return std::nullopt;
+    }
+    Side a, b;
+    if (!MakeSide(left, budget.Buffers(), a) || !MakeSide(right, budget.Buffers(), b) ||
+        (!a.array && !b.array)) {
+        return std::nullopt;
+    }
+    // Numbers and TRUE or FALSE compare by their kinds, not their numbers; an empty value is either.
+    if (comparison && a.held != b.held && a.held != Held::Values && b.held != Held::Values) {
+        return std::nullopt;
+    }
+    const std::vector<const Operand*> operands{&left, &right};
+    const Shape shape = ItemwiseShape(operands);
+    const Area held = ItemwisePart(operands, shape);
+    if (held.CellCount() == 0 || !Covers(a, held) || !Covers(b, held)) {
+        return std::nullopt;
+    }
+    budget.Spend(held.CellCount());
+    CountItemsVisited(held.CellCount());
+    std::shared_ptr<std::vector<double>> numbers =
+        TakeNumbers(budget.Buffers(), static_cast<std::size_t>(held.CellCount()));
+    if (comparison) {
+        Comparison(op, a, b, held, numbers->data());
+    } else if (!Arithmetic(op, a, b, held, numbers->data())) {
+        return ItemwiseOver(operands, shape, held,
+                            [op](const Items& v) { return ApplyBinary(op, *v[0], *v[1]); });
+    }
+    CellValue fill;
+    if (held.CellCount() < static_cast<long long>(shape.rows) * shape.columns) {
+        fill = ApplyBinary(op, FillOf(left), FillOf(right));
+    }
+    return Operand::Numeric(shape.rows, shape.columns, held, std::move(numbers),
+                            comparison ? Held::Booleans : Held::Numbers, std::move(fill));
+}
+
+std::optional<Operand> NumericUnary(bool negate, const Operand& operand, ItemBudget& budget) {
+    Side side;
+    if (!MakeSide(operand, budget.Buffers(), side) || !side.array) {
+        return std::nullopt;
+    }
+    const Operand& array = side.Array();
+    const Area held{0, array.partRow, array.partColumn, array.partRows, array.partColumns};
+    budget.Spend(held.CellCount());
+    CountItemsVisited(held.CellCount());
+    const std::size_t count = static_cast<std::size_t>(held.CellCount());
+    std::shared_ptr<std::vector<double>> numbers = TakeNumbers(budget.Buffers(), count);
+    const double* in = array.numbers->data();
+    double* out = numbers->data();
+    if (negate) {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = -in[i] + 0.0;
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = in[i] / 100 + 0.0;
+        }
+    }
+    CellValue fill;
+    if (array.FillCount() > 0) {
+        fill = negate ? Negated(array.fill) : Percented(array.fill);
+    }
+    return Operand::Numeric(array.rows, array.columns, held, std::move(numbers), Held::Numbers,
+                            std::move(fill));
+}
+
+} // namespace sheet::formula
