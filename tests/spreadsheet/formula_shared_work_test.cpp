@@ -209,7 +209,9 @@ TEST(FormulaSharedWork, SharedResultsAreThoseOfTheSameCellsAndValues) {
     // reaches are forgotten, and so is everything made of the old scores.
     const auto changed = [](int row) { return row == 5 ? 100.0 : Score(row); };
     book.Value(0, "C5", N(100));
-    calculator.Forget([](int sheet, int, int column) { return sheet == 0 && column >= 5; });
+    calculator.Forget([](int sheet, int row, int column) {
+        return sheet == 0 && (column >= 5 || (row == 5 && column == 3));
+    });
     check(0, changed);
     check(1, otherScore);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/formula/calculation/formula_held_cells.h"
 #include "spreadsheet/formula/calculation/formula_range_index.h"
 #include "spreadsheet/formula/calculation/formula_results.h"
 #include "spreadsheet/formula/evaluation/formula_evaluator.h"
@@ -23,9 +24,9 @@ namespace {
 using formula::Area;
 using formula::AreaValues;
 
-// Areas of at least this many cells are kept once read, so that a column that every row's RANK or
-// COUNTIF reads is read once; all kept areas together hold at most kMaxKeptCells cells, and so do the
-// indexes of areas (RangeIndex) together, and the results of array formulas kept for their ranges.
+// The indexes of areas (RangeIndex) of at least this many cells are kept for the formulas after the one
+// that made them; all of them together index at most kMaxKeptCells cells, and the results of array
+// formulas kept for their ranges hold at most as many items.
 constexpr long long kKeepAreaCells = 64;
 constexpr long long kMaxKeptCells = 1'000'000;
 
@@ -97,6 +98,7 @@ public:
 
     void Clear() {
         computed_.Clear();
+        held_.Clear();
         ForgetWhatCellsGive();
         sheetNames_.clear();
     }
@@ -106,6 +108,7 @@ public:
             return outOfDate(static_cast<int>(key >> 40), static_cast<int>((key >> 16) & 0xFFFFFF),
                              static_cast<int>(key & 0xFFFF));
         });
+        held_.Refresh(outOfDate);
         ForgetWhatCellsGive();
     }
 
@@ -121,37 +124,25 @@ public:
         return CellValue{};
     }
 
+    // A view into the cells held for the calculation: made in constant time for each column it spans, and
+    // costing nothing in itself (what a function visits of it, it spends). Its pending formulas are noted
+    // to be computed first, as Cell notes them.
     AreaValues Values(const Area& area) override {
         AreaValues result;
         result.part = UsedPart(area);
         if (result.part.rows == 0) {
-            result.values = std::make_shared<const std::vector<CellValue>>();
             return result;
         }
-        const AreaKey keyOfArea = KeyOfArea(result.part);
-        const long long cells = result.part.CellCount();
-        budget_.Spend(cells); // whoever asks for the cells visits them
-        if (cells >= kKeepAreaCells) {
-            if (const auto found = kept_.find(keyOfArea); found != kept_.end()) {
-                result.values = found->second;
-                return result;
+        result.cells = held_.Sheet(area.sheet);
+        for (int c = 0; c < result.part.columns; ++c) {
+            const formula::HeldColumn* column = result.cells->Column(result.part.column + c);
+            if (column != nullptr && column->AnyPending(result.part.row, result.part.rows)) {
+                const int at = result.part.column + c;
+                column->VisitPending(result.part.row, result.part.rows, [&](int row) {
+                    missing_.push_back(PendingCell{KeyOf(area.sheet, row, at), area.sheet, row, at});
+                });
             }
         }
-        auto values = std::make_shared<std::vector<CellValue>>();
-        values->reserve(static_cast<std::size_t>(cells));
-        const std::size_t missingBefore = missing_.size();
-        for (int r = 0; r < result.part.rows; ++r) {
-            for (int c = 0; c < result.part.columns; ++c) {
-                values->push_back(Cell(area.sheet, result.part.row + r, result.part.column + c));
-            }
-        }
-        // An area read while some of its formulas were still pending is read again later.
-        if (cells >= kKeepAreaCells && missing_.size() == missingBefore &&
-            keptCells_ + cells <= kMaxKeptCells) {
-            kept_.emplace(keyOfArea, values);
-            keptCells_ += cells;
-        }
-        result.values = std::move(values);
         return result;
     }
 
@@ -163,7 +154,7 @@ public:
         }
         const std::size_t missingBefore = missing_.size();
         auto index = std::make_shared<formula::RangeIndex>(Values(area));
-        budget_.Spend(part.CellCount()); // sorting or counting its cells, once
+        budget_.Spend(part.CellCount()); // reading, sorting or counting its cells, once
         if (part.CellCount() >= kKeepAreaCells && missing_.size() == missingBefore &&
             indexedCells_ + part.CellCount() <= kMaxKeptCells) {
             indexes_.emplace(key, index);
@@ -238,8 +229,6 @@ private:
 
     // Forgets what was made of the cells' values (after cells changed), and starts a new calculation.
     void ForgetWhatCellsGive() {
-        kept_.clear();
-        keptCells_ = 0;
         indexes_.clear();
         indexedCells_ = 0;
         shared_.clear();
@@ -350,6 +339,7 @@ private:
                                            FormulaCellInfo{name, where, text});
                 }
             }
+            held_.SetResult(cell.sheet, cell.row, cell.column, result);
             computed_.Set(cell.key, std::move(result));
         }
     }
@@ -359,8 +349,9 @@ private:
     formula::ComputedResults computed_;
     std::unordered_set<CellKey> waiting_;
     std::vector<PendingCell> missing_;
-    std::map<AreaKey, std::shared_ptr<const std::vector<CellValue>>> kept_;
-    long long keptCells_ = 0;
+    formula::HeldCells held_{workbook_, [this](int sheet, int row, int column) {
+                                 return computed_.Find(KeyOf(sheet, row, column));
+                             }};
     std::map<AreaKey, std::shared_ptr<formula::RangeIndex>> indexes_;
     long long indexedCells_ = 0;
     std::unordered_map<std::string, std::shared_ptr<const formula::SharedCall>> shared_;
@@ -372,6 +363,23 @@ private:
     std::vector<std::string> sheetNames_;
     std::optional<double> today_;
 };
+
+void FormulaWorkbook::ReadCells(int sheet, const CellArea& area, const CellVisit& visit) const {
+    for (int row = area.firstRow; row < area.firstRow + area.rowCount; ++row) {
+        for (int column = area.firstColumn; column < area.firstColumn + area.columnCount; ++column) {
+            bool formula = true;
+            try {
+                formula = FormulaToCompute(sheet, row, column).has_value();
+            } catch (const SpreadsheetError&) {
+                // A formula the workbook cannot give: its cell tells so when a formula reads it.
+            }
+            const CellValue stored = StoredValue(sheet, row, column);
+            if (formula || stored.type != CellValue::Type::Empty) {
+                visit(row, column, formula, stored);
+            }
+        }
+    }
+}
 
 long long FormulaEvaluations() {
     return evaluations.load(std::memory_order_relaxed);

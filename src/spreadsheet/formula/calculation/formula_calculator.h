@@ -54,6 +54,12 @@ public:
         (void)sheet, (void)row, (void)column;
         return std::nullopt;
     }
+    // Hands visit each cell of the area that holds a stored value or a formula to compute, row by row: its
+    // place, whether it holds a formula to compute (FormulaToCompute), and its stored value (StoredValue).
+    // A workbook whose rows hold their cells together reads each row once; the default asks every cell of
+    // the area.
+    using CellVisit = std::function<void(int row, int column, bool formula, const CellValue& stored)>;
+    virtual void ReadCells(int sheet, const CellArea& area, const CellVisit& visit) const;
 };
 
 // Thrown when a formula cannot be computed (unknown function, external link, a form the parser does

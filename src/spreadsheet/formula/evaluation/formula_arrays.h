@@ -59,6 +59,13 @@ public:
     // Counts items folded one by one without being held (SUMPRODUCT's products): they cost the
     // calculation, not the formula's arrays.
     void Visit(long long items);
+    // Charges the calculation for items the formula visits (cells it reads, entries of an index it looks
+    // up): what the formula costs, without holding them as arrays.
+    void Charge(long long items) {
+        if (calculation_ != nullptr) {
+            calculation_->Spend(items);
+        }
+    }
     long long Spent() const { return spent_; }
     NumberBuffers* Buffers() const { return buffers_; }
 

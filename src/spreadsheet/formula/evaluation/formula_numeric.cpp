@@ -1,5 +1,6 @@
 #include "spreadsheet/formula/evaluation/formula_numeric.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -43,6 +44,61 @@ std::shared_ptr<const std::vector<double>> NumbersOf(const CellValue* cells, std
         }
     }
     return numbers;
+}
+
+// The held form of a column's cells: numbers or TRUE and FALSE when all of them are; Values else.
+Held HeldFormOf(const HeldColumn::Stretch& cells, std::size_t count) {
+    if (cells.count != count || cells.offset != 0 || count == 0) {
+        return Held::Values; // rows beyond the stretch are empty
+    }
+    const HeldColumn::Kind kind = cells.kinds[0];
+    if (kind != HeldColumn::Kind::Number && kind != HeldColumn::Kind::Bool) {
+        return Held::Values;
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        if (cells.kinds[i] != kind) {
+            return Held::Values;
+        }
+    }
+    return kind == HeldColumn::Kind::Number ? Held::Numbers : Held::Booleans;
+}
+
+// The area's cells as numbers, copied from its columns (a column holds TRUE and FALSE as 1 and 0 too);
+// nullopt unless every cell is a number, or every one TRUE or FALSE.
+std::optional<Operand> NumericArea(int rows, int columns, const Area& part, const AreaValues& values,
+                                   NumberBuffers* buffers) {
+    const std::size_t height = static_cast<std::size_t>(values.part.rows);
+    const std::size_t width = static_cast<std::size_t>(values.part.columns);
+    if (height == 0 || width == 0) {
+        return std::nullopt;
+    }
+    std::vector<HeldColumn::Stretch> stretches;
+    Held held = Held::Values;
+    for (std::size_t c = 0; c < width; ++c) {
+        const std::optional<HeldColumn::Stretch> stretch = values.Stretch(static_cast<int>(c));
+        if (!stretch) {
+            return std::nullopt;
+        }
+        const Held form = HeldFormOf(*stretch, height);
+        if (form == Held::Values || (c > 0 && form != held)) {
+            return std::nullopt;
+        }
+        held = form;
+        stretches.push_back(*stretch);
+    }
+    std::shared_ptr<std::vector<double>> numbers = TakeNumbers(buffers, height * width);
+    double* out = numbers->data();
+    if (width == 1) {
+        std::copy(stretches[0].numbers, stretches[0].numbers + height, out);
+    } else {
+        for (std::size_t c = 0; c < width; ++c) {
+            const double* in = stretches[c].numbers;
+            for (std::size_t r = 0; r < height; ++r) {
+                out[r * width + c] = in[r];
+            }
+        }
+    }
+    return Operand::Numeric(rows, columns, part, std::move(numbers), held, CellValue{});
 }
 
 // One operand as the loop reads it: an array's held numbers, or one number standing everywhere.
@@ -230,14 +286,15 @@ void Comparison(BinaryOp op, const Side& left, const Side& right, const Area& he
 
 } // namespace
 
-Operand ArrayOfCells(int rows, int columns, const Area& part, const std::vector<CellValue>& cells,
-                     NumberBuffers* buffers) {
-    const Held held = HeldFormOf(cells.data(), cells.size());
-    if (held == Held::Values) {
-        return Operand::Sparse(rows, columns, part, cells, CellValue{});
+Operand ArrayOfArea(int rows, int columns, const Area& part, const AreaValues& values,
+                    NumberBuffers* buffers) {
+    if (std::optional<Operand> numeric = NumericArea(rows, columns, part, values, buffers)) {
+        return std::move(*numeric);
     }
-    return Operand::Numeric(rows, columns, part, NumbersOf(cells.data(), cells.size(), held, buffers), held,
-                            CellValue{});
+    std::vector<CellValue> items;
+    items.reserve(static_cast<std::size_t>(values.part.CellCount()));
+    values.ForEach([&items](CellValue cell) { items.push_back(std::move(cell)); });
+    return Operand::Sparse(rows, columns, part, std::move(items), CellValue{});
 }
 
 std::optional<Operand> AsNumbers(const Operand& array, NumberBuffers* buffers) {

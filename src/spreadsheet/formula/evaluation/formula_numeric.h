@@ -5,16 +5,18 @@
 #include <optional>
 #include <vector>
 
+#include "spreadsheet/formula/evaluation/formula_area_values.h"
 #include "spreadsheet/formula/evaluation/formula_arrays.h"
 #include "spreadsheet/formula/evaluation/formula_value.h"
 #include "spreadsheet/formula/parse/formula_parser.h"
 
 namespace sheet::formula {
 
-// An array of rows x columns holding `cells` over `part` (empty beyond it): as numbers when the cells are
-// all numbers or all TRUE and FALSE, else as the cells.
-Operand ArrayOfCells(int rows, int columns, const Area& part, const std::vector<CellValue>& cells,
-                     NumberBuffers* buffers);
+// An array of rows x columns holding the cells `values` views over `part` (empty beyond it): as numbers,
+// read straight from the calculation's columns, when the cells are all numbers or all TRUE and FALSE;
+// else as the cells.
+Operand ArrayOfArea(int rows, int columns, const Area& part, const AreaValues& values,
+                    NumberBuffers* buffers);
 
 // The array holding its items as numbers, when it holds values that are all numbers or all TRUE and FALSE;
 // nullopt for any other operand.

@@ -72,7 +72,7 @@ template <class Take> std::optional<CellValue> NumbersWhereAll(Arguments& argume
     const AreaValues numbers = arguments.Values(numbersRange.area);
     for (int r = 0; r < numbers.part.rows; ++r) {
         for (int c = 0; c < numbers.part.columns; ++c) {
-            const CellValue& value = numbers.At(r, c);
+            const CellValue value = numbers.At(r, c);
             if ((value.type == CellValue::Type::Number || IsError(value)) &&
                 MeetsAll(conditions, numbers.part.row - size.row + r,
                          numbers.part.column - size.column + c)) {
@@ -122,7 +122,7 @@ std::optional<CellValue> SumWhere(Arguments& arguments, int sumIndex, double& su
     const AreaValues sums = arguments.Values(sumArea);
     for (int r = 0; r < sums.part.rows; ++r) {
         for (int c = 0; c < sums.part.columns; ++c) {
-            const CellValue& value = sums.At(r, c);
+            const CellValue value = sums.At(r, c);
             if (value.type != CellValue::Type::Number && !IsError(value)) {
                 continue;
             }
@@ -246,10 +246,8 @@ std::optional<Operand> CountIfOverItems(Arguments& arguments, int index, const O
             return found->second;
         }
         long long count = criterion.Matches(CellValue{}) ? beyond : 0;
-        arguments.Budget().Visit(static_cast<long long>(values.values->size()));
-        for (const CellValue& cell : *values.values) {
-            count += criterion.Matches(cell) ? 1 : 0;
-        }
+        arguments.Budget().Visit(values.part.CellCount());
+        values.ForEach([&](const CellValue& cell) { count += criterion.Matches(cell) ? 1 : 0; });
         CellValue result = Number(static_cast<double>(count));
         counted.emplace(std::move(key), result);
         return result;
@@ -284,9 +282,7 @@ Operand CountBlank(Arguments& arguments) {
     if (operand.kind == Operand::Kind::Area) {
         const AreaValues values = arguments.Values(operand.area);
         count = operand.area.CellCount() - values.part.CellCount();
-        for (const CellValue& cell : *values.values) {
-            count += blank(cell) ? 1 : 0;
-        }
+        values.ForEach([&](const CellValue& cell) { count += blank(cell) ? 1 : 0; });
     } else if (operand.kind == Operand::Kind::Array) {
         for (int r = 0; r < operand.rows; ++r) {
             for (int c = 0; c < operand.columns; ++c) {
