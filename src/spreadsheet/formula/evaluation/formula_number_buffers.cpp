@@ -52,16 +52,19 @@ void NumberBuffers::GiveBack(const std::weak_ptr<Free>& free, std::vector<double
         return;
     }
     const std::lock_guard lock(kept->mutex);
-    if (kept->numbers + owned->capacity() > kMaxKeptNumbers) {
+    if (kept->numbers + owned->capacity() > kMaxKeptNumbers || kept->buffers.size() >= kMaxKeptBuffers) {
         // Room for it by dropping the smallest kept buffers, when they hold less than it.
         std::sort(kept->buffers.begin(), kept->buffers.end(),
                   [](const auto& a, const auto& b) { return a->capacity() > b->capacity(); });
-        while (!kept->buffers.empty() && kept->numbers + owned->capacity() > kMaxKeptNumbers &&
-               kept->buffers.back()->capacity() < owned->capacity()) {
+        const auto full = [&] {
+            return kept->numbers + owned->capacity() > kMaxKeptNumbers ||
+                   kept->buffers.size() >= kMaxKeptBuffers;
+        };
+        while (!kept->buffers.empty() && full() && kept->buffers.back()->capacity() < owned->capacity()) {
             kept->numbers -= kept->buffers.back()->capacity();
             kept->buffers.pop_back();
         }
-        if (kept->numbers + owned->capacity() > kMaxKeptNumbers) {
+        if (full()) {
             return;
         }
     }

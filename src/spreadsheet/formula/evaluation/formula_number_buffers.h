@@ -24,8 +24,9 @@ public:
     // How many buffers were made anew rather than taken again.
     long long Made() const;
 
-    static constexpr std::size_t kKeptNumbers = 4096;
-    // The most numbers that the buffers kept for taking again hold together (64 MB).
+    static constexpr std::size_t kKeptNumbers = 256;
+    // The most buffers kept for taking again, and the most numbers they hold together (64 MB).
+    static constexpr std::size_t kMaxKeptBuffers = 64;
     static constexpr std::size_t kMaxKeptNumbers = std::size_t{8} << 20;
 
 private:
