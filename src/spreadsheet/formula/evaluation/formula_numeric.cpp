@@ -122,6 +122,26 @@ struct Side {
     }
     // Whether the numbers go on along a row of the result.
     bool StepsAlongRow() const { return array && Array().columns != 1; }
+    // Whether the numbers go on item by item through `held` of the result, row after row (true), or stand
+    // (false); nullopt when they do neither.
+    std::optional<bool> StepsThrough(const Area& held) const {
+        if (!array) {
+            return false;
+        }
+        const Operand& a = Array();
+        const long long rowStep = a.rows == 1 ? 0 : a.partColumns;
+        const long long columnStep = a.columns == 1 ? 0 : 1;
+        if (held.rows == 1) {
+            return columnStep == 1;
+        }
+        if (held.columns == 1) {
+            return rowStep <= 1 ? std::optional<bool>(rowStep == 1) : std::nullopt;
+        }
+        if (columnStep == 1 && rowStep == held.columns) {
+            return true;
+        }
+        return std::nullopt;
+    }
 };
 
 // The side an operand makes; false when the loop cannot take it.
@@ -173,36 +193,48 @@ bool Covers(const Side& side, const Area& held) {
     return rows && columns;
 }
 
-// out[i] = apply(a, b) over `held`, row by row.
+// out[i] = apply(a[i], b[i]) for n items, a (b) going on along its numbers when it steps, else standing.
+template <class Apply>
+void Run(const double* a, bool aSteps, const double* b, bool bSteps, std::size_t n, double* out,
+         Apply apply) {
+    if (aSteps && bSteps) {
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = apply(a[i], b[i]);
+        }
+    } else if (aSteps) {
+        const double y = *b;
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = apply(a[i], y);
+        }
+    } else if (bSteps) {
+        const double x = *a;
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = apply(x, b[i]);
+        }
+    } else {
+        const double x = *a;
+        const double y = *b;
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = apply(x, y);
+        }
+    }
+}
+
+// out[i] = apply(a, b) over `held`: in one run where each side's numbers follow the result's items one after
+// another (or stand), else row by row.
 template <class Apply>
 void Loop(const Side& left, const Side& right, const Area& held, double* out, Apply apply) {
-    const bool leftSteps = left.StepsAlongRow();
-    const bool rightSteps = right.StepsAlongRow();
-    const int n = held.columns;
+    const std::optional<bool> leftRuns = left.StepsThrough(held);
+    const std::optional<bool> rightRuns = right.StepsThrough(held);
+    if (leftRuns && rightRuns) {
+        Run(left.RowStart(held.row, held.column), *leftRuns, right.RowStart(held.row, held.column),
+            *rightRuns, static_cast<std::size_t>(held.CellCount()), out, apply);
+        return;
+    }
+    const std::size_t n = static_cast<std::size_t>(held.columns);
     for (int r = held.row; r < held.row + held.rows; ++r, out += n) {
-        const double* a = left.RowStart(r, held.column);
-        const double* b = right.RowStart(r, held.column);
-        if (leftSteps && rightSteps) {
-            for (int c = 0; c < n; ++c) {
-                out[c] = apply(a[c], b[c]);
-            }
-        } else if (leftSteps) {
-            const double y = *b;
-            for (int c = 0; c < n; ++c) {
-                out[c] = apply(a[c], y);
-            }
-        } else if (rightSteps) {
-            const double x = *a;
-            for (int c = 0; c < n; ++c) {
-                out[c] = apply(x, b[c]);
-            }
-        } else {
-            const double x = *a;
-            const double y = *b;
-            for (int c = 0; c < n; ++c) {
-                out[c] = apply(x, y);
-            }
-        }
+        Run(left.RowStart(r, held.column), left.StepsAlongRow(), right.RowStart(r, held.column),
+            right.StepsAlongRow(), n, out, apply);
     }
 }
 
@@ -256,9 +288,17 @@ bool Arithmetic(BinaryOp op, const Side& left, const Side& right, const Area& he
     return fine;
 }
 
+// CompareNumbers without a branch on the order: numbers equal or far apart (nearly all) compare as they
+// are, the few close ones to 15 digits.
 template <class Test>
 void Compare(const Side& left, const Side& right, const Area& held, double* out, Test test) {
-    Loop(left, right, held, out, [&](double x, double y) { return test(CompareNumbers(x, y)) ? 1.0 : 0.0; });
+    Loop(left, right, held, out, [&](double x, double y) {
+        int order = static_cast<int>(x > y) - static_cast<int>(x < y);
+        if (!(x == y || std::fabs(x - y) > 1e-13 * std::max(std::fabs(x), std::fabs(y)))) {
+            order = CompareCloseNumbers(x, y);
+        }
+        return test(order) ? 1.0 : 0.0;
+    });
 }
 
 void Comparison(BinaryOp op, const Side& left, const Side& right, const Area& held, double* out) {
