@@ -64,8 +64,11 @@ struct PendingCell {
 // is part of a circle.
 class FormulaCalculator::Engine final : public formula::CellSource {
 public:
-    Engine(const FormulaWorkbook& workbook, long long itemBudget)
-        : workbook_(workbook), budget_(itemBudget) {}
+    Engine(const FormulaWorkbook& workbook, long long itemBudget, long long formulaAllowance)
+        : workbook_(workbook), budget_(itemBudget, formulaAllowance) {}
+
+    long long ItemsSpent() const { return budget_.Spent(); }
+    long long CellsRead() const { return held_.CellsRead(); }
 
     CellValue Value(int sheet, int row, int column) {
         const CellKey key = KeyOf(sheet, row, column);
@@ -154,11 +157,15 @@ public:
         }
         const std::size_t missingBefore = missing_.size();
         auto index = std::make_shared<formula::RangeIndex>(Values(area));
-        budget_.Spend(part.CellCount()); // reading, sorting or counting its cells, once
+        // Reading, sorting or counting its cells: once for the calculation when it is kept, else the
+        // formula's own work.
         if (part.CellCount() >= kKeepAreaCells && missing_.size() == missingBefore &&
             indexedCells_ + part.CellCount() <= kMaxKeptCells) {
+            budget_.SpendShared(part.CellCount());
             indexes_.emplace(key, index);
             indexedCells_ += part.CellCount();
+        } else {
+            budget_.Spend(part.CellCount());
         }
         return index;
     }
@@ -302,10 +309,15 @@ private:
             missing_.clear();
             CellValue result;
             std::string failure;
+            bool costly = false;
             try {
                 evaluations.fetch_add(1, std::memory_order_relaxed);
-                budget_.Spend(1); // past the calculation's budget, no formula is computed
+                budget_.StartFormula();
+                budget_.Spend(1);
                 result = Evaluate(cell, text);
+            } catch (const formula::TooCostly& e) {
+                failure = e.what();
+                costly = true;
             } catch (const formula::NotComputable& e) {
                 failure = e.what();
             }
@@ -336,7 +348,7 @@ private:
                     const std::string where = FormatCellRef(cell.row, cell.column);
                     throw SpreadsheetError("the formula in " + name + "!" + where + " cannot be computed (" +
                                                failure + ")",
-                                           FormulaCellInfo{name, where, text});
+                                           FormulaCellInfo{name, where, text, costly});
                 }
             }
             held_.SetResult(cell.sheet, cell.row, cell.column, result);
@@ -385,8 +397,17 @@ long long FormulaEvaluations() {
     return evaluations.load(std::memory_order_relaxed);
 }
 
-FormulaCalculator::FormulaCalculator(const FormulaWorkbook& workbook, long long itemBudget)
-    : engine_(std::make_unique<Engine>(workbook, itemBudget)) {}
+FormulaCalculator::FormulaCalculator(const FormulaWorkbook& workbook, long long itemBudget,
+                                     long long formulaAllowance)
+    : engine_(std::make_unique<Engine>(workbook, itemBudget, formulaAllowance)) {}
+
+long long FormulaCalculator::ItemsSpent() const {
+    return engine_->ItemsSpent();
+}
+
+long long FormulaCalculator::CellsRead() const {
+    return engine_->CellsRead();
+}
 
 FormulaCalculator::~FormulaCalculator() = default;
 
