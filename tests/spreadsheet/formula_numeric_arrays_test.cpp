@@ -308,4 +308,26 @@ TEST(FormulaNumericArrays, ItemsCostNoAllocationEach) {
     EXPECT_LT(longer.bytesPerFormula, shorter.bytesPerFormula + 900) << shorter.bytesPerFormula;
 }
 
+// The dense rank shares COUNTIF over the list, made once as numbers: each row after the first spends what
+// it visits itself (the list read as numbers, compared, divided and summed), and taking the shared counts
+// costs nothing, as they are not copied.
+TEST(FormulaNumericArrays, SharedNumbersCostNothingToTakeAgain) {
+    constexpr int kStudents = 300;
+    MemoryWorkbook book({"S"});
+    const std::string range = "$C$2:$C$" + std::to_string(kStudents + 1);
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        book.Value(0, ("C" + r).c_str(), N((row * 37) % 50));
+        book.Formula(0, ("D" + r).c_str(),
+                     "SUMPRODUCT((" + range + ">C" + r + ")/COUNTIF(" + range + "," + range + "))+1");
+    }
+    sheet::FormulaCalculator calculator(book);
+    calculator.Value(0, 2, 4);
+    const long long spent = calculator.ItemsSpent();
+    for (int row = 3; row <= 12; ++row) {
+        calculator.Value(0, row, 4);
+    }
+    EXPECT_LE(calculator.ItemsSpent() - spent, 10 * (4 * kStudents + 10));
+}
+
 } // namespace

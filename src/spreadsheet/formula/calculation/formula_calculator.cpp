@@ -180,9 +180,8 @@ public:
         if (found == shared_.end()) {
             return nullptr;
         }
-        // Its items are copied for the formula that takes it.
-        budget_.SpendOnArray(found->second->result.partRows *
-                             static_cast<long long>(found->second->result.partColumns));
+        // Its items are copied for the formula that takes it, unless it holds numbers, which the copy shares.
+        budget_.SpendOnArray(static_cast<long long>(found->second->result.items.size()));
         return found->second;
     }
 
