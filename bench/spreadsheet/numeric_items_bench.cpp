@@ -7,7 +7,9 @@
 //   held before;
 // - DenseRankRows: the dense rank of state.range(0) students,
 //   SUMPRODUCT(($C$2:$C$N>C2)/COUNTIF($C$2:$C$N,$C$2:$C$N))+1, computed for 100 rows after the first
-//   (whose COUNTIF the others share), per item the calculation visits (ItemsVisited).
+//   (whose COUNTIF the others share), per item the calculation visits (ItemsVisited);
+// - SameSexRankRows: the rank among the same sex of state.range(0) students,
+//   SUMPRODUCT(($B$2:$B$N=B2)*($C$2:$C$N>C2))+1, for 100 rows after the first, likewise.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -103,17 +105,17 @@ void BM_ValuesCompare(benchmark::State& state) {
 }
 BENCHMARK(BM_ValuesCompare)->Arg(20000)->Arg(1000000);
 
-void BM_DenseRankRows(benchmark::State& state) {
+// Computes the formula(r, range) of rows 3 .. rows + 2 of a list of `students` (B: 男 or 女, C: a score)
+// after that of row 2, and gives the items visited.
+template <class Formula> void RankRows(benchmark::State& state, int rows, Formula formula) {
     const int students = static_cast<int>(state.range(0));
-    constexpr int kRows = 100;
     sheet_test::MemoryWorkbook book({"S"});
-    const std::string range = "$C$2:$C$" + std::to_string(students + 1);
     for (int row = 2; row <= students + 1; ++row) {
         const std::string r = std::to_string(row);
+        book.Value(0, ("B" + r).c_str(), sheet::formula::Text(row % 2 ? "男" : "女"));
         book.Value(0, ("C" + r).c_str(), sheet::formula::Number(Score(row)));
-        if (row <= kRows + 2) {
-            book.Formula(0, ("D" + r).c_str(),
-                         "SUMPRODUCT((" + range + ">C" + r + ")/COUNTIF(" + range + "," + range + "))+1");
+        if (row <= rows + 2) {
+            book.Formula(0, ("D" + r).c_str(), formula(r, std::to_string(students + 1)));
         }
     }
     long long items = 0;
@@ -123,13 +125,27 @@ void BM_DenseRankRows(benchmark::State& state) {
         calculator.Value(0, 2, 4);
         const long long before = sheet::formula::ItemsVisited();
         state.ResumeTiming();
-        for (int row = 3; row <= kRows + 2; ++row) {
+        for (int row = 3; row <= rows + 2; ++row) {
             benchmark::DoNotOptimize(calculator.Value(0, row, 4));
         }
         items += sheet::formula::ItemsVisited() - before;
     }
     PerItem(state, items);
 }
+
+void BM_DenseRankRows(benchmark::State& state) {
+    RankRows(state, 100, [](const std::string& r, const std::string& last) {
+        const std::string range = "$C$2:$C$" + last;
+        return "SUMPRODUCT((" + range + ">C" + r + ")/COUNTIF(" + range + "," + range + "))+1";
+    });
+}
 BENCHMARK(BM_DenseRankRows)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_SameSexRankRows(benchmark::State& state) {
+    RankRows(state, 100, [](const std::string& r, const std::string& last) {
+        return "SUMPRODUCT(($B$2:$B$" + last + "=B" + r + ")*($C$2:$C$" + last + ">C" + r + "))+1";
+    });
+}
+BENCHMARK(BM_SameSexRankRows)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

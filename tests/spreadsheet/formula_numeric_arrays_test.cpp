@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -306,6 +307,58 @@ TEST(FormulaNumericArrays, ItemsCostNoAllocationEach) {
     const ListCost longer = RankList(1200);
     EXPECT_GE(longer.items, 2LL * 1200 * 1199); // the comparison and the product, each item
     EXPECT_LT(longer.bytesPerFormula, shorter.bytesPerFormula + 900) << shorter.bytesPerFormula;
+}
+
+// A column compared with one text, on either side, gives item by item what the comparison gives: numbers
+// sort before texts, TRUE and FALSE after, an empty cell is "" and case does not count; an error among the
+// cells is that item's error.
+TEST(FormulaNumericArrays, CellsComparedWithATextGiveWhatTheComparisonGives) {
+    const CellValue text = T("x");
+    const struct {
+        BinaryOp op;
+        const char* sign;
+    } operators[] = {{BinaryOp::Equal, "="},   {BinaryOp::NotEqual, "<>"},  {BinaryOp::Less, "<"},
+                     {BinaryOp::Greater, ">"}, {BinaryOp::LessEqual, "<="}, {BinaryOp::GreaterEqual, ">="}};
+    for (const bool withError : {false, true}) {
+        std::vector<CellValue> cells = {T("x"),  T("X"), T(""),   CellValue{}, N(1),
+                                        B(true), T("y"), T("xa"), T("w")};
+        if (withError) {
+            cells.push_back(E(kNA));
+        }
+        const int count = static_cast<int>(cells.size());
+        const std::string last = std::to_string(count + 1);
+        MemoryWorkbook book({"S"});
+        for (int i = 0; i < count; ++i) {
+            if (cells[i].type != CellValue::Type::Empty) {
+                book.Value(0, ("B" + std::to_string(i + 2)).c_str(), cells[i]);
+            }
+        }
+        book.Value(0, "A1", text);
+        int column = 3;
+        for (const auto& [op, sign] : operators) {
+            for (const bool textFirst : {false, true}) {
+                const std::string range =
+                    sheet::FormatCellRef(2, column) + ":" + sheet::FormatCellRef(count + 1, column);
+                book.ArrayFormula(0, range,
+                                  textFirst ? "$A$1" + std::string(sign) + "B2:B" + last
+                                            : "B2:B" + last + sign + "$A$1");
+                ++column;
+            }
+        }
+        sheet::FormulaCalculator calculator(book);
+        column = 3;
+        for (const auto& [op, sign] : operators) {
+            for (const bool textFirst : {false, true}) {
+                for (int i = 0; i < count; ++i) {
+                    const CellValue expected =
+                        textFirst ? ApplyBinary(op, text, cells[i]) : ApplyBinary(op, cells[i], text);
+                    EXPECT_TRUE(Same(calculator.Value(0, i + 2, column), expected))
+                        << sign << (textFirst ? " text first" : "") << " cell " << i;
+                }
+                ++column;
+            }
+        }
+    }
 }
 
 // The dense rank shares COUNTIF over the list, made once as numbers: each row after the first spends what

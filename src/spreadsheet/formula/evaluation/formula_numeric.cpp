@@ -391,6 +391,84 @@ std::optional<Operand> NumericBinary(BinaryOp op, const Operand& left, const Ope
                             comparison ? Held::Booleans : Held::Numbers, std::move(fill));
 }
 
+std::optional<Operand> CompareCellsWithText(BinaryOp op, int rows, int columns, const Area& part,
+                                            const AreaValues& values, const CellValue& text, bool textFirst,
+                                            ItemBudget& budget) {
+    const std::size_t height = static_cast<std::size_t>(values.part.rows);
+    const std::size_t width = static_cast<std::size_t>(values.part.columns);
+    if (height == 0 || width == 0 || op < BinaryOp::Equal || text.type != CellValue::Type::String) {
+        return std::nullopt;
+    }
+    std::shared_ptr<std::vector<double>> numbers = TakeNumbers(budget.Buffers(), height * width);
+    double* out = numbers->data();
+    // The order of a cell beside the text: numbers sort before texts, TRUE and FALSE after; an empty cell is
+    // "".
+    const int emptyOrder = CompareFolded(std::string_view(), text.text);
+    for (std::size_t c = 0; c < width; ++c) {
+        const std::optional<HeldColumn::Stretch> stretch = values.Stretch(static_cast<int>(c));
+        if (!stretch) {
+            return std::nullopt;
+        }
+        const HeldColumn* column = values.Column(static_cast<int>(c));
+        for (std::size_t r = 0; r < height; ++r) {
+            int order = emptyOrder;
+            if (r >= stretch->offset && r < stretch->offset + stretch->count) {
+                const std::size_t at = r - stretch->offset;
+                switch (stretch->kinds[at]) {
+                case HeldColumn::Kind::Empty:
+                    break;
+                case HeldColumn::Kind::Number:
+                    order = -1;
+                    break;
+                case HeldColumn::Kind::Text:
+                    order = CompareFolded(column->TextOf(stretch->numbers[at]), text.text);
+                    break;
+                case HeldColumn::Kind::Bool:
+                    order = 1;
+                    break;
+                case HeldColumn::Kind::Error:
+                    return std::nullopt;
+                }
+            }
+            if (textFirst) {
+                order = -order;
+            }
+            bool result = false;
+            switch (op) {
+            case BinaryOp::Equal:
+                result = order == 0;
+                break;
+            case BinaryOp::NotEqual:
+                result = order != 0;
+                break;
+            case BinaryOp::Less:
+                result = order < 0;
+                break;
+            case BinaryOp::Greater:
+                result = order > 0;
+                break;
+            case BinaryOp::LessEqual:
+                result = order <= 0;
+                break;
+            default:
+                result = order >= 0;
+                break;
+            }
+            out[r * width + c] = result ? 1 : 0;
+        }
+    }
+    // The area read as an array, and the comparison over it.
+    const long long count = static_cast<long long>(height * width);
+    budget.Spend(count);
+    budget.Spend(count);
+    CountItemsVisited(count);
+    CellValue fill;
+    if (count < static_cast<long long>(rows) * columns) {
+        fill = textFirst ? ApplyBinary(op, text, CellValue{}) : ApplyBinary(op, CellValue{}, text);
+    }
+    return Operand::Numeric(rows, columns, part, std::move(numbers), Held::Booleans, std::move(fill));
+}
+
 std::optional<Operand> NumericUnary(bool negate, const Operand& operand, ItemBudget& budget) {
     Side side;
     if (!MakeSide(operand, budget.Buffers(), side) || !side.array) {

@@ -29,6 +29,14 @@ std::optional<Operand> AsNumbers(const Operand& array, NumberBuffers* buffers);
 std::optional<Operand> NumericBinary(BinaryOp op, const Operand& left, const Operand& right,
                                      ItemBudget& budget);
 
+// op between the cells of an area (rows x columns, `values` viewing its held `part`) and one text, the text
+// on the left when textFirst: TRUE and FALSE as the comparison gives them item by item over the area's array,
+// read straight from the columns the calculation holds, and counted as making that array and comparing it.
+// nullopt when a cell is an error or a column holds its cells apart (nothing is counted then).
+std::optional<Operand> CompareCellsWithText(BinaryOp op, int rows, int columns, const Area& part,
+                                            const AreaValues& values, const CellValue& text, bool textFirst,
+                                            ItemBudget& budget);
+
 // -x (negate) or x% over an array of several items that holds numbers (or can), as a loop; nullopt for
 // any other operand.
 std::optional<Operand> NumericUnary(bool negate, const Operand& operand, ItemBudget& budget);
