@@ -361,6 +361,31 @@ TEST(FormulaNumericArrays, CellsComparedWithATextGiveWhatTheComparisonGives) {
     }
 }
 
+// A buffer dropped is taken again by the next array that fits in it; a smaller one is no fit for a larger
+// array; what is kept stays within its bound; a buffer that outlives the calculation's buffers is freed.
+TEST(FormulaNumericArrays, BuffersAreTakenAgain) {
+    std::shared_ptr<std::vector<double>> outliving;
+    {
+        NumberBuffers buffers;
+        for (int round = 0; round < 10; ++round) {
+            const std::shared_ptr<std::vector<double>> a = buffers.Take(10000);
+            const std::shared_ptr<std::vector<double>> b = buffers.Take(5000);
+            EXPECT_EQ(a->size(), 10000u);
+            EXPECT_EQ(b->size(), 5000u);
+        }
+        EXPECT_EQ(buffers.Made(), 2);
+        buffers.Take(20000);
+        EXPECT_EQ(buffers.Made(), 3);
+        // Four buffers of the most kept numbers each: one is kept at a time.
+        for (int i = 0; i < 4; ++i) {
+            buffers.Take(NumberBuffers::kMaxKeptNumbers - static_cast<std::size_t>(i));
+        }
+        EXPECT_EQ(buffers.Made(), 4);
+        outliving = buffers.Take(300);
+    }
+    outliving.reset();
+}
+
 // The dense rank shares COUNTIF over the list, made once as numbers: each row after the first spends what
 // it visits itself (the list read as numbers, compared, divided and summed), and taking the shared counts
 // costs nothing, as they are not copied.

@@ -25,9 +25,10 @@ public:
     long long Made() const;
 
     static constexpr std::size_t kKeptNumbers = 256;
-    // The most buffers kept for taking again, and the most numbers they hold together (64 MB).
+    // The most buffers kept for taking again, and the most numbers they hold together (32 MB: two arrays of
+    // the most items a formula may hold).
     static constexpr std::size_t kMaxKeptBuffers = 64;
-    static constexpr std::size_t kMaxKeptNumbers = std::size_t{8} << 20;
+    static constexpr std::size_t kMaxKeptNumbers = std::size_t{4} << 20;
 
 private:
     struct Free {
