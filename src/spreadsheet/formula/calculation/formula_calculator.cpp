@@ -11,6 +11,7 @@
 
 #include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet/formula/calculation/formula_held_cells.h"
+#include "spreadsheet/formula/calculation/formula_kept_work.h"
 #include "spreadsheet/formula/calculation/formula_range_index.h"
 #include "spreadsheet/formula/calculation/formula_results.h"
 #include "spreadsheet/formula/evaluation/formula_evaluator.h"
@@ -25,19 +26,8 @@ using formula::Area;
 using formula::AreaValues;
 
 // The indexes of areas (RangeIndex) of at least this many cells are kept for the formulas after the one
-// that made them; all of them together index at most kMaxKeptCells cells, and the results of array
-// formulas kept for their ranges hold at most as many items.
+// that made them (KeptWork bounds what they hold together).
 constexpr long long kKeepAreaCells = 64;
-constexpr long long kMaxKeptCells = 1'000'000;
-
-// The most bytes, roughly, that the results of calls shared between formulas hold together.
-constexpr long long kMaxSharedBytes = 32LL << 20;
-
-using AreaKey = std::tuple<int, int, int, int, int>;
-
-AreaKey KeyOfArea(const Area& area) {
-    return std::make_tuple(area.sheet, area.row, area.column, area.rows, area.columns);
-}
 
 using CellKey = std::uint64_t;
 
@@ -102,7 +92,8 @@ public:
     void Clear() {
         computed_.Clear();
         held_.Clear();
-        ForgetWhatCellsGive();
+        kept_.Clear();
+        budget_.Reset();
         sheetNames_.clear();
     }
 
@@ -112,10 +103,12 @@ public:
                              static_cast<int>(key & 0xFFFF));
         });
         held_.Refresh(outOfDate);
-        ForgetWhatCellsGive();
+        kept_.Forget(outOfDate);
+        budget_.Reset(); // a new calculation
     }
 
     CellValue Cell(int sheet, int row, int column) override {
+        reads_.push_back(Area{sheet, row, column, 1, 1});
         if (!workbook_.FormulaToCompute(sheet, row, column)) {
             return workbook_.StoredValue(sheet, row, column);
         }
@@ -136,9 +129,16 @@ public:
         if (result.part.rows == 0) {
             return result;
         }
+        reads_.push_back(result.part);
         result.cells = held_.Sheet(area.sheet);
         for (int c = 0; c < result.part.columns; ++c) {
             const formula::HeldColumn* column = result.cells->Column(result.part.column + c);
+            if (column != nullptr && column->AnyUnreadable(result.part.row, result.part.rows)) {
+                // Told as reading the cell tells it.
+                column->VisitUnreadable(result.part.row, result.part.rows, [&](int row) {
+                    workbook_.StoredValue(area.sheet, row, result.part.column + c);
+                });
+            }
             if (column != nullptr && column->AnyPending(result.part.row, result.part.rows)) {
                 const int at = result.part.column + c;
                 column->VisitPending(result.part.row, result.part.rows, [&](int row) {
@@ -151,19 +151,17 @@ public:
 
     std::shared_ptr<formula::RangeIndex> Index(const Area& area) override {
         const Area part = UsedPart(area);
-        const AreaKey key = KeyOfArea(part);
-        if (const auto found = indexes_.find(key); found != indexes_.end()) {
-            return found->second;
+        if (std::shared_ptr<formula::RangeIndex> found = kept_.FindIndex(part)) {
+            reads_.push_back(part);
+            return found;
         }
         const std::size_t missingBefore = missing_.size();
         auto index = std::make_shared<formula::RangeIndex>(Values(area));
         // Reading, sorting or counting its cells: once for the calculation when it is kept, else the
         // formula's own work.
         if (part.CellCount() >= kKeepAreaCells && missing_.size() == missingBefore &&
-            indexedCells_ + part.CellCount() <= kMaxKeptCells) {
+            kept_.KeepIndex(part, index)) {
             budget_.SpendShared(part.CellCount());
-            indexes_.emplace(key, index);
-            indexedCells_ += part.CellCount();
         } else {
             budget_.Spend(part.CellCount());
         }
@@ -176,22 +174,22 @@ public:
     long long Pending() const override { return static_cast<long long>(missing_.size()); }
 
     std::shared_ptr<const formula::SharedCall> FindShared(const std::string& key) override {
-        const auto found = shared_.find(key);
-        if (found == shared_.end()) {
-            return nullptr;
+        std::shared_ptr<const formula::SharedCall> found = kept_.FindShared(key);
+        if (found) {
+            // Its items are copied for the formula that takes it, unless it holds numbers, which the copy
+            // shares.
+            budget_.SpendOnArray(static_cast<long long>(found->result.items.size()));
         }
-        // Its items are copied for the formula that takes it, unless it holds numbers, which the copy shares.
-        budget_.SpendOnArray(static_cast<long long>(found->second->result.items.size()));
-        return found->second;
+        return found;
     }
 
-    void Share(const std::string& key, std::shared_ptr<const formula::SharedCall> call) override {
-        const long long bytes = static_cast<long long>(
-            key.size() + sizeof(formula::SharedCall) + call->result.items.size() * sizeof(CellValue) +
-            (call->result.numbers ? call->result.numbers->size() : 0) * sizeof(double));
-        if (sharedBytes_ + bytes <= kMaxSharedBytes && shared_.emplace(key, std::move(call)).second) {
-            sharedBytes_ += bytes;
-        }
+    std::size_t ReadCount() const override { return reads_.size(); }
+
+    void Share(const std::string& key, std::shared_ptr<const formula::SharedCall> call,
+               std::size_t readsFrom) override {
+        kept_.KeepShared(
+            key, std::move(call),
+            std::vector<Area>(reads_.begin() + static_cast<std::ptrdiff_t>(readsFrom), reads_.end()));
     }
 
     std::optional<Area> ReferenceOf(std::string_view text, int ownSheet) override {
@@ -233,17 +231,6 @@ private:
         return part;
     }
 
-    // Forgets what was made of the cells' values (after cells changed), and starts a new calculation.
-    void ForgetWhatCellsGive() {
-        indexes_.clear();
-        indexedCells_ = 0;
-        shared_.clear();
-        sharedBytes_ = 0;
-        arrayResults_.clear();
-        arrayCells_ = 0;
-        budget_.Reset();
-    }
-
     int SheetNumber(std::string_view name) {
         if (sheetNames_.empty()) {
             for (int i = 0; i < workbook_.SheetCount(); ++i) {
@@ -262,9 +249,9 @@ private:
         if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
             if (const std::optional<CellPosition> anchor =
                     workbook_.ArrayFormulaAnchor(cell.sheet, cell.row, cell.column)) {
-                const CellKey anchorKey = KeyOf(cell.sheet, anchor->row, anchor->column);
-                if (const auto found = arrayResults_.find(anchorKey); found != arrayResults_.end()) {
-                    return formula::ArrayFormulaItem(*found->second, anchor->row, anchor->column, cell.row,
+                if (const std::shared_ptr<const formula::Operand> found =
+                        kept_.FindArray(cell.sheet, anchor->row, anchor->column)) {
+                    return formula::ArrayFormulaItem(*found, anchor->row, anchor->column, cell.row,
                                                      cell.column);
                 }
                 const formula::ParsedFormula parsed = formula::ParseFormula(
@@ -277,12 +264,8 @@ private:
                 // items, or has cells other than its first.
                 const bool several =
                     array.result.ItemCount() > 1 || cell.row != anchor->row || cell.column != anchor->column;
-                const long long cells = std::max(1LL, array.result.HeldCount());
-                if (array.samePlaceEverywhere && missing_.empty() && several &&
-                    arrayCells_ + cells <= kMaxKeptCells) {
-                    arrayResults_.emplace(anchorKey,
-                                          std::make_shared<const formula::Operand>(std::move(array.result)));
-                    arrayCells_ += cells;
+                if (array.samePlaceEverywhere && missing_.empty() && several) {
+                    kept_.KeepArray(cell.sheet, anchor->row, anchor->column, std::move(array.result), reads_);
                 }
                 return value;
             }
@@ -312,6 +295,7 @@ private:
             try {
                 evaluations.fetch_add(1, std::memory_order_relaxed);
                 budget_.StartFormula();
+                reads_.clear();
                 budget_.Spend(1);
                 result = Evaluate(cell, text);
             } catch (const formula::TooCostly& e) {
@@ -363,12 +347,8 @@ private:
     formula::HeldCells held_{workbook_, [this](int sheet, int row, int column) {
                                  return computed_.Find(KeyOf(sheet, row, column));
                              }};
-    std::map<AreaKey, std::shared_ptr<formula::RangeIndex>> indexes_;
-    long long indexedCells_ = 0;
-    std::unordered_map<std::string, std::shared_ptr<const formula::SharedCall>> shared_;
-    long long sharedBytes_ = 0;
-    std::unordered_map<CellKey, std::shared_ptr<const formula::Operand>> arrayResults_; // by anchor
-    long long arrayCells_ = 0; // the items they hold (one at least for each)
+    formula::KeptWork kept_;
+    std::vector<Area> reads_; // the areas the formula computed now read, in order
     formula::CalculationBudget budget_;
     formula::NumberBuffers buffers_;
     std::vector<std::string> sheetNames_;
@@ -376,17 +356,27 @@ private:
 };
 
 void FormulaWorkbook::ReadCells(int sheet, const CellArea& area, const CellVisit& visit) const {
-    for (int row = area.firstRow; row < area.firstRow + area.rowCount; ++row) {
-        for (int column = area.firstColumn; column < area.firstColumn + area.columnCount; ++column) {
-            bool formula = true;
+    StoredCell cell;
+    for (cell.row = area.firstRow; cell.row < area.firstRow + area.rowCount; ++cell.row) {
+        for (cell.column = area.firstColumn; cell.column < area.firstColumn + area.columnCount;
+             ++cell.column) {
+            cell.formula = true;
             try {
-                formula = FormulaToCompute(sheet, row, column).has_value();
+                cell.formula = FormulaToCompute(sheet, cell.row, cell.column).has_value();
             } catch (const SpreadsheetError&) {
                 // A formula the workbook cannot give: its cell tells so when a formula reads it.
             }
-            const CellValue stored = StoredValue(sheet, row, column);
-            if (formula || stored.type != CellValue::Type::Empty) {
-                visit(row, column, formula, stored);
+            cell.unreadable = false;
+            cell.value = CellValue{};
+            try {
+                if (!cell.formula) {
+                    cell.value = StoredValue(sheet, cell.row, cell.column);
+                }
+            } catch (const SpreadsheetError&) {
+                cell.unreadable = true;
+            }
+            if (cell.formula || cell.unreadable || cell.value.type != CellValue::Type::Empty) {
+                visit(cell);
             }
         }
     }
