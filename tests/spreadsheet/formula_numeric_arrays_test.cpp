@@ -223,7 +223,7 @@ MemoryWorkbook FoldSheet() {
 
 // SUMPRODUCT, and SUM, COUNT, AVERAGE, MAX and MIN of an array, over arrays of numbers, of TRUE and FALSE
 // (which SUMPRODUCT counts 0, and the others leave out), and of both with texts; an error that arises in an
-// item is the result.
+// item is the result. Functions that read the items one by one read the numbers as items.
 TEST(FormulaNumericArrays, FoldsGiveTheSpreadsheetsResults) {
     MemoryWorkbook book = FoldSheet();
     const struct {
@@ -258,6 +258,10 @@ TEST(FormulaNumericArrays, FoldsGiveTheSpreadsheetsResults) {
         {"MIN(-A2:A6)", N(-4)},
         {"MAX(A2:A6<0)", N(0)},
         {"SUM(1/B2:B6)", E(kDiv0)},
+        {"AND(A2:A6>-5)", B(true)},
+        {"OR(A2:A6>5)", B(false)},
+        {"COUNTA(A2:A6*2)", N(5)},
+        {"LARGE(A2:A6*2,2)", N(5)},
     };
     for (const auto& c : cases) {
         book.ArrayFormula(0, "G1", c.formula);
