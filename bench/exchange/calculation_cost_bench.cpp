@@ -7,6 +7,9 @@
 //   SUMPRODUCT(($C$2:$C$20001>C2)/COUNTIF($C$2:$C$20001,$C$2:$C$20001))+1;
 // - BM_ReadSumProductRankList: state.range(0) students ranked by SUMPRODUCT(($C$2:$C$10001>C2)*1)+1, a
 //   rank that no index serves;
+// - BM_ReadFourRanksList: state.range(0) students ranked four ways in columns E to H: RANK,
+//   SUMPRODUCT(($C$2:$C$N>C2)*1)+1, COUNTIFS within the old class of column D, and
+//   SUMPRODUCT(($B$2:$B$N=B2)*($C$2:$C$N>C2))+1 among the same sex (computed counts all four columns);
 // - BM_ReadStatisticsRows: state.range(0) rows of LARGE(C:C,ROW()-1)+MEDIAN(C:C);
 // - BM_ReadLargeSumProducts: state.range(0) rows each holding a SUMPRODUCT of 1,996,400 items (the row
 //   numbers 1 to 1,400 times the column numbers of A to BCV, the row's own columns), just under what one
@@ -21,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "child_figures.h"
 #include "exchange/list_readers.h"
@@ -77,7 +81,8 @@ struct Figures {
 
 // Reads the list (written by xml) in a child process; computed counts the formula column's cells that hold
 // a value, not their formula's text.
-void Measure(benchmark::State& state, const std::string& name, const std::string& xml) {
+void Measure(benchmark::State& state, const std::string& name, const std::string& xml,
+             const std::vector<int>& columns = {kFormulaColumn}) {
     list_bench::ProgramFolder program("veldris_calculation_cost");
     const std::string path = program.folder + "/" + name + ".xlsx";
     sheet_test::WriteSheetsPackage(
@@ -100,8 +105,10 @@ void Measure(benchmark::State& state, const std::string& name, const std::string
             const PlacementModel& m = thePlacementModel;
             figures.students = m.m_nStudentCount;
             for (int row = 0; row < m.GetListRowCount(); ++row) {
-                const std::string text = m.GetListCellText(row, kFormulaColumn);
-                figures.computed += !text.empty() && text[0] != '=' ? 1 : 0;
+                for (const int column : columns) {
+                    const std::string text = m.GetListCellText(row, column);
+                    figures.computed += !text.empty() && text[0] != '=' ? 1 : 0;
+                }
             }
             return true;
         });
@@ -160,6 +167,39 @@ void BM_ReadSumProductRankList(benchmark::State& state) {
             }));
 }
 BENCHMARK(BM_ReadSumProductRankList)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ReadFourRanksList(benchmark::State& state) {
+    const int students = static_cast<int>(state.range(0));
+    const std::string last = std::to_string(students + 1);
+    const std::string scores = "$C$2:$C$" + last;
+    std::string xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                      "<sheetData><row r=\"1\">" +
+                      Text("A1", "姓名") + Text("B1", "性别") + Text("C1", "总分") + Text("D1", "原班") +
+                      Text("E1", "名次") + Text("F1", "总名次") + Text("G1", "班名次") +
+                      Text("H1", "性别名次") + "</row>";
+    for (int row = 2; row <= students + 1; ++row) {
+        const std::string r = std::to_string(row);
+        xml += "<row r=\"" + r + "\">" + Text("A" + r, "学生" + r) + Text("B" + r, row % 2 ? "男" : "女") +
+               "<c r=\"C" + r + "\"><v>" + std::to_string(static_cast<int>(Score(row))) + "</v></c>" +
+               "<c r=\"D" + r + "\"><v>" + std::to_string(row % 10 + 1) + "</v></c>" +
+               bench_cells::Formula("E" + r, "RANK(C" + r + "," + scores + ")") +
+               bench_cells::Formula("F" + r, "SUMPRODUCT((" + scores + ">C" + r + ")*1)+1") +
+               bench_cells::Formula("G" + r, "COUNTIFS($D$2:$D$" + last + ",D" + r + "," + scores +
+                                                 ",\">\"&C" + r + ")+1") +
+               bench_cells::Formula("H" + r, "SUMPRODUCT(($B$2:$B$" + last + "=B" + r + ")*(" + scores +
+                                                 ">C" + r + "))+1") +
+               "</row>";
+    }
+    xml += "</sheetData></worksheet>";
+    Measure(state, "four_ranks_" + std::to_string(students), xml,
+            {kFormulaColumn + 1, kFormulaColumn + 2, kFormulaColumn + 3, kFormulaColumn + 4});
+}
+BENCHMARK(BM_ReadFourRanksList)
     ->Arg(3000)
     ->Arg(10000)
     ->UseManualTime()

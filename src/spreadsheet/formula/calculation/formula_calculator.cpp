@@ -171,14 +171,16 @@ public:
     }
 
     formula::CalculationBudget* Calculation() override { return &budget_; }
+    formula::NumberBuffers* Buffers() override { return &buffers_; }
 
     long long Pending() const override { return static_cast<long long>(missing_.size()); }
 
     std::shared_ptr<const formula::SharedCall> FindShared(const std::string& key) override {
         std::shared_ptr<const formula::SharedCall> found = kept_.FindShared(key);
         if (found) {
-            // Its items are copied for the formula that takes it.
-            budget_.SpendOnArray(found->result.partRows * static_cast<long long>(found->result.partColumns));
+            // Its items are copied for the formula that takes it, unless it holds numbers, which the copy
+            // shares.
+            budget_.SpendOnArray(static_cast<long long>(found->result.items.size()));
         }
         return found;
     }
@@ -381,6 +383,7 @@ private:
     formula::KeptWork kept_;
     std::vector<Area> reads_; // the areas the formula computed now read, in order
     formula::CalculationBudget budget_;
+    formula::NumberBuffers buffers_;
     std::vector<std::string> sheetNames_;
     std::optional<double> today_;
 };

@@ -26,9 +26,10 @@ std::shared_ptr<const SharedCall> KeptWork::FindShared(const std::string& key) c
 
 void KeptWork::KeepShared(const std::string& key, std::shared_ptr<const SharedCall> call,
                           std::vector<Area> reads) {
-    const long long bytes =
-        static_cast<long long>(key.size() + sizeof(SharedCall) +
-                               call->result.items.size() * sizeof(CellValue) + reads.size() * sizeof(Area));
+    const long long bytes = static_cast<long long>(
+        key.size() + sizeof(SharedCall) + call->result.items.size() * sizeof(CellValue) +
+        (call->result.numbers ? call->result.numbers->size() : 0) * sizeof(double) +
+        reads.size() * sizeof(Area));
     if (sharedBytes_ + bytes <= kMaxSharedBytes &&
         shared_.emplace(key, Shared{std::move(call), std::move(reads), bytes}).second) {
         sharedBytes_ += bytes;
@@ -41,7 +42,7 @@ std::shared_ptr<const Operand> KeptWork::FindArray(int sheet, int row, int colum
 }
 
 void KeptWork::KeepArray(int sheet, int row, int column, Operand result, std::vector<Area> reads) {
-    const long long items = std::max(1LL, static_cast<long long>(result.items.size()));
+    const long long items = std::max(1LL, result.HeldCount());
     if (arrayItems_ + items > kMaxKeptCells) {
         return;
     }

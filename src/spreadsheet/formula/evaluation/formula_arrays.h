@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "spreadsheet/formula/evaluation/formula_number_buffers.h"
 #include "spreadsheet/formula/evaluation/formula_value.h"
 
 namespace sheet::formula {
@@ -66,10 +67,12 @@ public:
 };
 
 // Counts the items of the arrays one formula makes against kMaxArrayCells; beyond it the formula is not
-// computed. Each item spent is also spent from the calculation's budget, when there is one.
+// computed. Each item spent is also spent from the calculation's budget, when there is one. Arrays of
+// numbers are made in the calculation's buffers, when it has them.
 class ItemBudget {
 public:
-    explicit ItemBudget(CalculationBudget* calculation = nullptr) : calculation_(calculation) {}
+    explicit ItemBudget(CalculationBudget* calculation = nullptr, NumberBuffers* buffers = nullptr)
+        : calculation_(calculation), buffers_(buffers) {}
     void Spend(long long items);
     // Counts items again that an earlier formula spent making a result this formula takes as it is, so
     // that the formula's own bound holds as though it had made the result itself.
@@ -85,10 +88,12 @@ public:
         }
     }
     long long Spent() const { return spent_; }
+    NumberBuffers* Buffers() const { return buffers_; }
 
 private:
     long long spent_ = 0;
     CalculationBudget* calculation_;
+    NumberBuffers* buffers_;
 };
 
 // Counts the array items that operations visit one by one (Itemwise, and functions that fold arrays, such as
@@ -118,16 +123,11 @@ CellValue FillOf(const Operand& operand);
 // The items apply sees: one of each operand, not copied.
 using Items = std::vector<const CellValue*>;
 
-// apply(items) over the operands, item by item: items holds one item of each operand. Only `part` (the
-// rectangle ItemwisePart gives when none is given) is computed item by item; the rest is the fill, apply
-// of the operands' fills.
+// apply(items) over the operands, item by item, over `held` of the result's shape, without counting them:
+// items holds one item of each operand; the rest of the result is the fill, apply of the operands' fills.
 template <class Apply>
-Operand Itemwise(const std::vector<const Operand*>& operands, ItemBudget& budget, Apply apply,
-                 std::optional<Area> part = std::nullopt) {
-    const Shape shape = ItemwiseShape(operands);
-    const Area held = part.value_or(ItemwisePart(operands, shape));
-    budget.Spend(held.CellCount());
-    CountItemsVisited(held.CellCount());
+Operand ItemwiseOver(const std::vector<const Operand*>& operands, Shape shape, const Area& held,
+                     Apply apply) {
     std::vector<CellValue> items;
     items.reserve(static_cast<std::size_t>(held.CellCount()));
     Items values(operands.size());
@@ -151,6 +151,19 @@ Operand Itemwise(const std::vector<const Operand*>& operands, ItemBudget& budget
         fill = apply(values);
     }
     return Operand::Sparse(shape.rows, shape.columns, held, std::move(items), std::move(fill));
+}
+
+// apply(items) over the operands, item by item: items holds one item of each operand. Only `part` (the
+// rectangle ItemwisePart gives when none is given) is computed item by item, and counted; the rest is the
+// fill, apply of the operands' fills.
+template <class Apply>
+Operand Itemwise(const std::vector<const Operand*>& operands, ItemBudget& budget, Apply apply,
+                 std::optional<Area> part = std::nullopt) {
+    const Shape shape = ItemwiseShape(operands);
+    const Area held = part.value_or(ItemwisePart(operands, shape));
+    budget.Spend(held.CellCount());
+    CountItemsVisited(held.CellCount());
+    return ItemwiseOver(operands, shape, held, apply);
 }
 
 // Any array among the operands.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "spreadsheet/formula/calculation/formula_range_index.h"
+#include "spreadsheet/formula/evaluation/formula_numeric.h"
 #include "spreadsheet/formula/evaluation/formula_operators.h"
 #include "spreadsheet/formula/functions/formula_functions.h"
 
@@ -21,18 +22,23 @@ class Evaluator {
 public:
     Evaluator(const ParsedFormula& formula, CellSource& cells, int row, int column, bool arrayFormula)
         : formula_(formula), cells_(cells), row_(row), column_(column), arrayFormula_(arrayFormula),
-          budget_(cells.Calculation()), worth_(formula.nodes.size(), -1) {}
+          budget_(cells.Calculation(), cells.Buffers()), worth_(formula.nodes.size(), -1) {}
 
     // The node's value, a reference staying a reference.
     Operand Evaluate(int index, bool arrays);
     // The node where one value is taken: a reference gives its cell, or in an array context its array.
-    Operand ValueOperand(int index, bool arrays) {
-        Operand operand = Evaluate(index, arrays);
+    Operand ValueOperand(int index, bool arrays) { return Settled(Evaluate(index, arrays), arrays); }
+    // An operand where one value is taken: a reference gives its cell, or in an array context its array.
+    Operand Settled(Operand operand, bool arrays) {
         if (operand.kind != Operand::Kind::Area) {
             return operand;
         }
         return arrays ? AsArray(operand) : Operand::Of(Intersect(operand.area));
     }
+    // A comparison of an area's cells with one text (an array of one item counts as one), read straight
+    // from the cells; nullopt for any other operands.
+    std::optional<Operand> CompareAreaWithText(BinaryOp op, const Area& area, const Operand& other,
+                                               bool textFirst);
     // The single value of an operand where the formula shows one: an array's first item.
     CellValue Scalar(const Operand& operand);
     Operand AsArray(const Operand& operand);
@@ -257,10 +263,7 @@ Operand Evaluator::AsArray(const Operand& operand) {
     part.column = values.part.column - area.column;
     part.rows = values.part.rows;
     part.columns = values.part.columns;
-    std::vector<CellValue> items;
-    items.reserve(static_cast<std::size_t>(values.part.CellCount()));
-    values.ForEach([&items](CellValue cell) { items.push_back(std::move(cell)); });
-    return Operand::Sparse(area.rows, area.columns, part, std::move(items), CellValue{});
+    return ArrayOfArea(area.rows, area.columns, part, values, budget_.Buffers());
 }
 
 Operand Evaluator::Evaluate(int index, bool arrays) {
@@ -397,6 +400,10 @@ Operand Evaluator::SharedCallOf(int index, bool arrays) {
     const std::size_t reads = cells_.ReadCount();
     Operand result = CallFunction(node, arrays);
     if (placeReads_ == placeReads && cells_.Pending() == pending) {
+        // Kept as numbers where it can be, for the loops of the formulas that take it.
+        if (std::optional<Operand> numeric = AsNumbers(result, budget_.Buffers())) {
+            result = std::move(*numeric);
+        }
         cells_.Share(key, std::make_shared<const SharedCall>(SharedCall{result, budget_.Spent() - spent}),
                      reads);
     }
@@ -410,10 +417,35 @@ Operand Evaluator::Binary(const Node& node, bool arrays) {
     while (NodeAt(chain.back()->children[0]).kind == NodeKind::Binary) {
         chain.push_back(&NodeAt(chain.back()->children[0]));
     }
-    Operand left = ValueOperand(chain.back()->children[0], arrays);
+    // In an array context, an area compared with one value (a constant or a cell) is kept as an area until
+    // that value is known: a text is compared with the area's cells where they are held.
+    const auto comparison = [&](const Node* step) {
+        const NodeKind other = NodeAt(step->children[1]).kind;
+        return arrays && step->op >= BinaryOp::Equal &&
+               (other == NodeKind::Constant || other == NodeKind::Reference);
+    };
+    Operand left = Evaluate(chain.back()->children[0], arrays);
+    if (!comparison(chain.back()) || left.kind != Operand::Kind::Area || left.area.CellCount() <= 1) {
+        left = Settled(std::move(left), arrays);
+    }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const BinaryOp op = (*it)->op;
-        const Operand right = ValueOperand((*it)->children[1], arrays);
+        Operand right = Evaluate((*it)->children[1], arrays);
+        if (arrays && op >= BinaryOp::Equal && left.kind != Operand::Kind::Area &&
+            right.kind == Operand::Kind::Area && right.area.CellCount() > 1) {
+            if (std::optional<Operand> compared = CompareAreaWithText(op, right.area, left, true)) {
+                left = std::move(*compared);
+                continue;
+            }
+        }
+        right = Settled(std::move(right), arrays);
+        if (left.kind == Operand::Kind::Area) {
+            if (std::optional<Operand> compared = CompareAreaWithText(op, left.area, right, false)) {
+                left = std::move(*compared);
+                continue;
+            }
+            left = Settled(std::move(left), arrays);
+        }
         if (left.kind == Operand::Kind::Array || right.kind == Operand::Kind::Array) {
             left = BinaryOverArrays(op, left, right, budget_);
         } else {
@@ -421,6 +453,21 @@ Operand Evaluator::Binary(const Node& node, bool arrays) {
         }
     }
     return left;
+}
+
+std::optional<Operand> Evaluator::CompareAreaWithText(BinaryOp op, const Area& area, const Operand& other,
+                                                      bool textFirst) {
+    if (other.kind == Operand::Kind::Area || (other.kind == Operand::Kind::Array && other.ItemCount() != 1)) {
+        return std::nullopt;
+    }
+    const CellValue text = FillOf(other);
+    if (text.type != CellValue::Type::String) {
+        return std::nullopt;
+    }
+    const AreaValues values = cells_.Values(area);
+    const Area part{0, values.part.row - area.row, values.part.column - area.column, values.part.rows,
+                    values.part.columns};
+    return CompareCellsWithText(op, area.rows, area.columns, part, values, text, textFirst, budget_);
 }
 
 Operand Evaluator::CallFunction(const Node& node, bool arrays) {

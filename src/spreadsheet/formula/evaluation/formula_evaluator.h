@@ -40,6 +40,8 @@ public:
     virtual std::shared_ptr<RangeIndex> Index(const Area& area);
     // The budget of the calculation that each formula's items are spent from; null when there is none.
     virtual CalculationBudget* Calculation() { return nullptr; }
+    // The buffers the calculation's arrays of numbers are made in; null when there are none.
+    virtual NumberBuffers* Buffers() { return nullptr; }
     // How many cells the formula computed now read whose own formulas are not computed yet (they read as
     // empty, and the formula is computed again once they are): a result made while it grows is not shared.
     virtual long long Pending() const { return 0; }

@@ -47,6 +47,8 @@ public:
     Kind KindAt(int row) const;
     // The number of a cell whose KindAt is Number.
     double NumberAt(int row) const;
+    // The text of a cell of kind Text, by the number held for it (Stretch::numbers).
+    const std::string& TextOf(double number) const { return texts_[static_cast<std::size_t>(number)]; }
 
     // The held cells of rows [row, row + count), when the column holds its cells one after another;
     // nullopt when it holds them apart (the caller then reads them with At).

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "spreadsheet/formula/evaluation/formula_numeric.h"
+
 namespace sheet::formula {
 
 CellValue ApplyBinary(BinaryOp op, const CellValue& left, const CellValue& right) {
@@ -207,6 +209,9 @@ Operand BinaryOverArrays(BinaryOp op, const Operand& left, const Operand& right,
     if (std::optional<Operand> result = OverSteppingFill(op, left, right, budget)) {
         return std::move(*result);
     }
+    if (std::optional<Operand> result = NumericBinary(op, left, right, budget)) {
+        return std::move(*result);
+    }
     return Itemwise({&left, &right}, budget, [op](const Items& v) { return ApplyBinary(op, *v[0], *v[1]); });
 }
 
@@ -219,6 +224,11 @@ Operand UnaryOverArray(CellValue (*apply)(const CellValue&), const Operand& oper
         result.fill = apply(operand.fill);
         result.fillStep = apply(Number(operand.fillStep)).number;
         return result;
+    }
+    if (apply == Negated || apply == Percented) {
+        if (std::optional<Operand> result = NumericUnary(apply == Negated, operand, budget)) {
+            return std::move(*result);
+        }
     }
     return Itemwise({&operand}, budget, [apply](const Items& v) { return apply(*v[0]); });
 }

@@ -72,6 +72,14 @@ Operand Operand::Sparse(int rows, int columns, const Area& part, std::vector<Cel
     return operand;
 }
 
+Operand Operand::Numeric(int rows, int columns, const Area& part,
+                         std::shared_ptr<const std::vector<double>> numbers, Held held, CellValue fill) {
+    Operand operand = Sparse(rows, columns, part, {}, std::move(fill));
+    operand.held = held;
+    operand.numbers = std::move(numbers);
+    return operand;
+}
+
 Operand Operand::Sequence(int count, bool down, double first) {
     CellValue start;
     start.type = CellValue::Type::Number;
@@ -546,15 +554,7 @@ int Sign(double difference) {
 
 } // namespace
 
-int CompareNumbers(double left, double right) {
-    if (left == right) {
-        return 0;
-    }
-    // Numbers that round to one value at 15 digits lie within 1e-14 of each other, relatively; farther
-    // apart, rounding (which keeps their order) cannot make them equal, so the costly rounding is skipped.
-    if (std::fabs(left - right) > 1e-13 * std::max(std::fabs(left), std::fabs(right))) {
-        return left < right ? -1 : 1;
-    }
+int CompareCloseNumbers(double left, double right) {
     return Sign(Significant15(left) - Significant15(right));
 }
 

@@ -1,6 +1,9 @@
 // The values a formula works with, and the spreadsheet program's rules for turning one kind into another.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -65,6 +68,9 @@ private:
 // column thus holds the cells the sheet uses, and the empty rest is one value. The fill of an array of one
 // column (one row) may step: its item at row (column) offset k is the number fill + k * fillStep, as the
 // row numbers of a whole column are, so that they too cost nothing beyond the rows a formula holds.
+// An array whose held items are all numbers, or all TRUE and FALSE, may hold them as doubles instead
+// (`numbers`, TRUE as 1 and FALSE as 0; `items` is then empty), for the operators and folds that loop over
+// them without a value for each item.
 struct Operand {
     enum class Kind { Value, Area, Array };
     Kind kind = Kind::Value;
@@ -79,6 +85,9 @@ struct Operand {
     std::vector<CellValue> items;
     CellValue fill;
     double fillStep = 0;
+    enum class Held : unsigned char { Values, Numbers, Booleans };
+    Held held = Held::Values;
+    std::shared_ptr<const std::vector<double>> numbers; // never changed once the array is made
 
     static Operand Of(CellValue value);
     static Operand Of(const Area& area);
@@ -87,6 +96,9 @@ struct Operand {
     // An array that holds the items of `part` (offsets within it), all others being fill.
     static Operand Sparse(int rows, int columns, const Area& part, std::vector<CellValue> items,
                           CellValue fill);
+    // An array that holds the numbers (or TRUE and FALSE, as 1 and 0) of `part`, all others being fill.
+    static Operand Numeric(int rows, int columns, const Area& part,
+                           std::shared_ptr<const std::vector<double>> numbers, Held held, CellValue fill);
     // An array of `count` numbers first, first + 1, ... down one column (or along one row).
     static Operand Sequence(int count, bool down, double first);
 
@@ -94,6 +106,9 @@ struct Operand {
     // How many items are fill.
     long long FillCount() const { return ItemCount() - static_cast<long long>(partRows) * partColumns; }
     bool StepsFill() const { return fillStep != 0; }
+    bool HoldsNumbers() const { return held != Held::Values; }
+    // How many items are held: those of the part.
+    long long HeldCount() const { return static_cast<long long>(partRows) * partColumns; }
     bool InPart(int row, int column) const {
         return row >= partRow && row < partRow + partRows && column >= partColumn &&
                column < partColumn + partColumns;
@@ -102,8 +117,12 @@ struct Operand {
     // the item of a stepping fill.
     const CellValue& ItemRef(int row, int column, CellValue& scratch) const {
         if (InPart(row, column)) {
-            return items[static_cast<std::size_t>(row - partRow) * partColumns +
-                         static_cast<std::size_t>(column - partColumn)];
+            const std::size_t at = static_cast<std::size_t>(row - partRow) * partColumns +
+                                   static_cast<std::size_t>(column - partColumn);
+            if (HoldsNumbers()) {
+                return HeldItem((*numbers)[at], scratch);
+            }
+            return items[at];
         }
         if (!StepsFill()) {
             return fill;
@@ -117,6 +136,17 @@ struct Operand {
     }
     // The fill at offset k along the array.
     CellValue FillAt(long long k) const;
+
+private:
+    // A held number as the item it stands for, made in scratch.
+    const CellValue& HeldItem(double number, CellValue& scratch) const {
+        scratch.type = held == Held::Booleans ? CellValue::Type::Bool : CellValue::Type::Number;
+        scratch.text.clear();
+        scratch.number = held == Held::Booleans ? 0 : number;
+        scratch.boolean = held == Held::Booleans && number != 0;
+        scratch.errorCode = 0;
+        return scratch;
+    }
 };
 
 CellValue Number(double value);
@@ -175,8 +205,21 @@ std::string NumberToText(double value);
 // The number rounded to 15 significant digits, as the program compares and rounds.
 double Significant15(double value);
 
+// The comparison of two numbers, to 15 significant digits, of two that lie close together.
+int CompareCloseNumbers(double left, double right);
+
 // The comparison of two numbers as = < > compare them, to 15 significant digits: negative, 0 or positive.
-int CompareNumbers(double left, double right);
+inline int CompareNumbers(double left, double right) {
+    if (left == right) {
+        return 0;
+    }
+    // Numbers that round to one value at 15 digits lie within 1e-14 of each other, relatively; farther
+    // apart, rounding (which keeps their order) cannot make them equal, so the costly rounding is skipped.
+    if (std::fabs(left - right) > 1e-13 * std::max(std::fabs(left), std::fabs(right))) {
+        return left < right ? -1 : 1;
+    }
+    return CompareCloseNumbers(left, right);
+}
 
 // The comparison of two values as = < > compare them: negative, 0 or positive. Numbers sort before texts,
 // texts before TRUE and FALSE; an empty value counts as 0, "" or FALSE beside the other; texts compare

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "spreadsheet/formula/calculation/formula_range_index.h"
@@ -15,9 +16,13 @@ namespace {
 
 // Calls visit(value, fromReference) for every value of the arguments first .. last - 1: each cell of a
 // reference or array argument (cells outside the used area are empty and left out), and each single
-// argument. Stops at the first error value visit gives back, and gives it.
-template <class Visit>
-std::optional<CellValue> VisitValues(Arguments& arguments, int first, int last, Visit visit) {
+// argument. Stops at the first error value visit gives back, and gives it. With takeNumbers, an array that
+// holds numbers whose fill visit leaves out (empty) gives its numbers to takeNumbers(numbers, count) in
+// one call, in the order visit would see them; one that holds TRUE and FALSE gives none, as visit then
+// takes only numbers of an array.
+template <class Visit, class TakeNumbers = std::nullptr_t>
+std::optional<CellValue> VisitValues(Arguments& arguments, int first, int last, Visit visit,
+                                     TakeNumbers takeNumbers = nullptr) {
     for (int i = first; i < last; ++i) {
         if (arguments.Missing(i)) {
             if (std::optional<CellValue> stop = visit(Number(0), false)) {
@@ -33,6 +38,14 @@ std::optional<CellValue> VisitValues(Arguments& arguments, int first, int last, 
         } else if (operand.kind == Operand::Kind::Array) {
             // An empty item counts for none of these functions, so an empty fill is skipped.
             const bool fillCounts = operand.fill.type != CellValue::Type::Empty && operand.FillCount() > 0;
+            if constexpr (!std::is_same_v<TakeNumbers, std::nullptr_t>) {
+                if (operand.HoldsNumbers() && !fillCounts && !operand.StepsFill()) {
+                    if (operand.held == Operand::Held::Numbers) {
+                        takeNumbers(operand.numbers->data(), operand.numbers->size());
+                    }
+                    continue;
+                }
+            }
             CellValue scratch;
             for (int r = 0; r < operand.rows; ++r) {
                 if (!fillCounts && (r < operand.partRow || r >= operand.partRow + operand.partRows)) {
@@ -66,24 +79,30 @@ std::optional<CellValue> VisitValues(Arguments& arguments, int first, int last, 
 // every single argument that reads as a number; an error value stops.
 template <class Take>
 std::optional<CellValue> VisitNumbers(Arguments& arguments, int first, int last, Take take) {
-    return VisitValues(arguments, first, last,
-                       [&](const CellValue& value, bool fromReference) -> std::optional<CellValue> {
-                           if (IsError(value)) {
-                               return value;
-                           }
-                           if (fromReference) {
-                               if (value.type == CellValue::Type::Number) {
-                                   take(value.number);
-                               }
-                               return std::nullopt;
-                           }
-                           const NumberOrError number = ToNumber(value);
-                           if (number.error) {
-                               return number.error;
-                           }
-                           take(number.number);
-                           return std::nullopt;
-                       });
+    return VisitValues(
+        arguments, first, last,
+        [&](const CellValue& value, bool fromReference) -> std::optional<CellValue> {
+            if (IsError(value)) {
+                return value;
+            }
+            if (fromReference) {
+                if (value.type == CellValue::Type::Number) {
+                    take(value.number);
+                }
+                return std::nullopt;
+            }
+            const NumberOrError number = ToNumber(value);
+            if (number.error) {
+                return number.error;
+            }
+            take(number.number);
+            return std::nullopt;
+        },
+        [&](const double* numbers, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                take(numbers[i]);
+            }
+        });
 }
 
 template <class Take> std::optional<CellValue> VisitNumbers(Arguments& arguments, Take take) {
@@ -231,16 +250,18 @@ Operand Smallest(Arguments& arguments) {
 
 Operand Count(Arguments& arguments) {
     long long count = 0;
-    VisitValues(arguments, 0, arguments.Count(),
-                [&](const CellValue& value, bool fromReference) -> std::optional<CellValue> {
-                    if (value.type == CellValue::Type::Number ||
-                        (!fromReference &&
-                         (value.type == CellValue::Type::Bool ||
-                          (value.type == CellValue::Type::String && CoercedTextToNumber(value.text))))) {
-                        ++count;
-                    }
-                    return std::nullopt;
-                });
+    VisitValues(
+        arguments, 0, arguments.Count(),
+        [&](const CellValue& value, bool fromReference) -> std::optional<CellValue> {
+            if (value.type == CellValue::Type::Number ||
+                (!fromReference &&
+                 (value.type == CellValue::Type::Bool ||
+                  (value.type == CellValue::Type::String && CoercedTextToNumber(value.text))))) {
+                ++count;
+            }
+            return std::nullopt;
+        },
+        [&](const double*, std::size_t numbers) { count += static_cast<long long>(numbers); });
     return Operand::Of(Number(static_cast<double>(count)));
 }
 
@@ -374,6 +395,50 @@ Operand RankAverage(Arguments& arguments) {
     return RankOf<true>(arguments);
 }
 
+namespace {
+
+// Whether every array holds numbers (or TRUE and FALSE) over exactly `held`, its fill not stepping.
+bool HoldNumbersOver(const std::vector<Operand>& arrays, const Area& held) {
+    return std::all_of(arrays.begin(), arrays.end(), [&](const Operand& array) {
+        return array.HoldsNumbers() && !array.StepsFill() && array.partRow == held.row &&
+               array.partColumn == held.column && array.partRows == held.rows &&
+               array.partColumns == held.columns;
+    });
+}
+
+// The sum of the products of the arrays' held items, taken in the order of the items, each product in
+// the order of the arrays; TRUE and FALSE count 0, so an array of them makes every product 0.
+double SumOfProducts(const std::vector<Operand>& arrays, std::size_t count) {
+    std::vector<const double*> numbers;
+    for (const Operand& array : arrays) {
+        if (array.held == Operand::Held::Booleans) {
+            return 0;
+        }
+        numbers.push_back(array.numbers->data());
+    }
+    double sum = 0;
+    if (numbers.size() == 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            sum += 1.0 * numbers[0][i];
+        }
+    } else if (numbers.size() == 2) {
+        for (std::size_t i = 0; i < count; ++i) {
+            sum += 1.0 * numbers[0][i] * numbers[1][i];
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            double product = 1;
+            for (const double* array : numbers) {
+                product *= array[i];
+            }
+            sum += product;
+        }
+    }
+    return sum;
+}
+
+} // namespace
+
 Operand SumProduct(Arguments& arguments) {
     std::vector<Operand> arrays;
     for (int i = 0; i < arguments.Count(); ++i) {
@@ -409,18 +474,22 @@ Operand SumProduct(Arguments& arguments) {
     const Area held = bounds.AsArea();
     arguments.Budget().Visit(held.CellCount());
     double sum = 0;
-    CellValue scratch;
-    for (int r = held.row; r < held.row + held.rows; ++r) {
-        for (int c = held.column; c < held.column + held.columns; ++c) {
-            double product = 1;
-            for (const Operand& array : arrays) {
-                const CellValue& item = array.ItemRef(r, c, scratch);
-                if (IsError(item)) {
-                    return Operand::Of(item);
+    if (HoldNumbersOver(arrays, held)) {
+        sum = SumOfProducts(arrays, static_cast<std::size_t>(held.CellCount()));
+    } else {
+        CellValue scratch;
+        for (int r = held.row; r < held.row + held.rows; ++r) {
+            for (int c = held.column; c < held.column + held.columns; ++c) {
+                double product = 1;
+                for (const Operand& array : arrays) {
+                    const CellValue& item = array.ItemRef(r, c, scratch);
+                    if (IsError(item)) {
+                        return Operand::Of(item);
+                    }
+                    product *= item.type == CellValue::Type::Number ? item.number : 0.0;
                 }
-                product *= item.type == CellValue::Type::Number ? item.number : 0.0;
+                sum += product;
             }
-            sum += product;
         }
     }
     if (const long long outside = first.ItemCount() - held.CellCount(); outside > 0) {

@@ -1,0 +1,502 @@
+#include "spreadsheet/formula/evaluation/formula_numeric.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+
+#include "spreadsheet/formula/evaluation/formula_operators.h"
+
+namespace sheet::formula {
+
+namespace {
+
+using Held = Operand::Held;
+
+// How `count` cells can be held: as numbers, as TRUE and FALSE, or only as values.
+Held HeldFormOf(const CellValue* cells, std::size_t count) {
+    if (count == 0) {
+        return Held::Values;
+    }
+    const CellValue::Type type = cells[0].type;
+    if (type != CellValue::Type::Number && type != CellValue::Type::Bool) {
+        return Held::Values;
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        if (cells[i].type != type) {
+            return Held::Values;
+        }
+    }
+    return type == CellValue::Type::Number ? Held::Numbers : Held::Booleans;
+}
+
+std::shared_ptr<const std::vector<double>> NumbersOf(const CellValue* cells, std::size_t count, Held held,
+                                                     NumberBuffers* buffers) {
+    std::shared_ptr<std::vector<double>> numbers = TakeNumbers(buffers, count);
+    double* out = numbers->data();
+    if (held == Held::Numbers) {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = cells[i].number;
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = cells[i].boolean ? 1 : 0;
+        }
+    }
+    return numbers;
+}
+
+// The held form of a column's cells: numbers or TRUE and FALSE when all of them are; Values else.
+Held HeldFormOf(const HeldColumn::Stretch& cells, std::size_t count) {
+    if (cells.count != count || cells.offset != 0 || count == 0) {
+        return Held::Values; // rows beyond the stretch are empty
+    }
+    const HeldColumn::Kind kind = cells.kinds[0];
+    if (kind != HeldColumn::Kind::Number && kind != HeldColumn::Kind::Bool) {
+        return Held::Values;
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        if (cells.kinds[i] != kind) {
+            return Held::Values;
+        }
+    }
+    return kind == HeldColumn::Kind::Number ? Held::Numbers : Held::Booleans;
+}
+
+// The area's cells as numbers, copied from its columns (a column holds TRUE and FALSE as 1 and 0 too);
+// nullopt unless every cell is a number, or every one TRUE or FALSE.
+std::optional<Operand> NumericArea(int rows, int columns, const Area& part, const AreaValues& values,
+                                   NumberBuffers* buffers) {
+    const std::size_t height = static_cast<std::size_t>(values.part.rows);
+    const std::size_t width = static_cast<std::size_t>(values.part.columns);
+    if (height == 0 || width == 0) {
+        return std::nullopt;
+    }
+    std::vector<HeldColumn::Stretch> stretches;
+    Held held = Held::Values;
+    for (std::size_t c = 0; c < width; ++c) {
+        const std::optional<HeldColumn::Stretch> stretch = values.Stretch(static_cast<int>(c));
+        if (!stretch) {
+            return std::nullopt;
+        }
+        const Held form = HeldFormOf(*stretch, height);
+        if (form == Held::Values || (c > 0 && form != held)) {
+            return std::nullopt;
+        }
+        held = form;
+        stretches.push_back(*stretch);
+    }
+    std::shared_ptr<std::vector<double>> numbers = TakeNumbers(buffers, height * width);
+    double* out = numbers->data();
+    if (width == 1) {
+        std::copy(stretches[0].numbers, stretches[0].numbers + height, out);
+    } else {
+        for (std::size_t c = 0; c < width; ++c) {
+            const double* in = stretches[c].numbers;
+            for (std::size_t r = 0; r < height; ++r) {
+                out[r * width + c] = in[r];
+            }
+        }
+    }
+    return Operand::Numeric(rows, columns, part, std::move(numbers), held, CellValue{});
+}
+
+// One operand as the loop reads it: an array's held numbers, or one number standing everywhere.
+struct Side {
+    bool array = false;
+    Held held = Held::Numbers; // Values: an empty value, which is 0, "" or FALSE beside the other side
+    double scalar = 0;
+    std::optional<Operand> converted; // the array as numbers, when it held values
+    const Operand* operand = nullptr;
+
+    const Operand& Array() const { return converted ? *converted : *operand; }
+    // The first number of the result's row r from column `column` on.
+    const double* RowStart(int r, int column) const {
+        if (!array) {
+            return &scalar;
+        }
+        const Operand& a = Array();
+        const std::size_t row = a.rows == 1 ? 0 : static_cast<std::size_t>(r - a.partRow);
+        const std::size_t at = a.columns == 1 ? 0 : static_cast<std::size_t>(column - a.partColumn);
+        return a.numbers->data() + row * static_cast<std::size_t>(a.partColumns) + at;
+    }
+    // Whether the numbers go on along a row of the result.
+    bool StepsAlongRow() const { return array && Array().columns != 1; }
+    // Whether the numbers go on item by item through `held` of the result, row after row (true), or stand
+    // (false); nullopt when they do neither.
+    std::optional<bool> StepsThrough(const Area& held) const {
+        if (!array) {
+            return false;
+        }
+        const Operand& a = Array();
+        const long long rowStep = a.rows == 1 ? 0 : a.partColumns;
+        const long long columnStep = a.columns == 1 ? 0 : 1;
+        if (held.rows == 1) {
+            return columnStep == 1;
+        }
+        if (held.columns == 1) {
+            return rowStep <= 1 ? std::optional<bool>(rowStep == 1) : std::nullopt;
+        }
+        if (columnStep == 1 && rowStep == held.columns) {
+            return true;
+        }
+        return std::nullopt;
+    }
+};
+
+// The side an operand makes; false when the loop cannot take it.
+bool MakeSide(const Operand& operand, NumberBuffers* buffers, Side& side) {
+    side.operand = &operand;
+    if (operand.kind == Operand::Kind::Array && operand.ItemCount() != 1) {
+        if (operand.StepsFill() || operand.HeldCount() == 0) {
+            return false;
+        }
+        if (!operand.HoldsNumbers()) {
+            side.converted = AsNumbers(operand, buffers);
+            if (!side.converted) {
+                return false;
+            }
+        }
+        side.array = true;
+        side.held = side.Array().held;
+        return true;
+    }
+    const CellValue value = FillOf(operand);
+    switch (value.type) {
+    case CellValue::Type::Number:
+        side.held = Held::Numbers;
+        side.scalar = value.number;
+        return true;
+    case CellValue::Type::Bool:
+        side.held = Held::Booleans;
+        side.scalar = value.boolean ? 1 : 0;
+        return true;
+    case CellValue::Type::Empty:
+        side.held = Held::Values;
+        side.scalar = 0;
+        return true;
+    default:
+        return false; // a text reads as a number or not by its own rules; an error passes through
+    }
+}
+
+// Whether an array side holds a number at every item of `held`, of the result.
+bool Covers(const Side& side, const Area& held) {
+    if (!side.array) {
+        return true;
+    }
+    const Operand& a = side.Array();
+    const bool rows =
+        a.rows == 1 || (held.row >= a.partRow && held.row + held.rows <= a.partRow + a.partRows);
+    const bool columns = a.columns == 1 || (held.column >= a.partColumn &&
+                                            held.column + held.columns <= a.partColumn + a.partColumns);
+    return rows && columns;
+}
+
+// out[i] = apply(a[i], b[i]) for n items, a (b) going on along its numbers when it steps, else standing.
+template <class Apply>
+void Run(const double* a, bool aSteps, const double* b, bool bSteps, std::size_t n, double* out,
+         Apply apply) {
+    if (aSteps && bSteps) {
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = apply(a[i], b[i]);
+        }
+    } else if (aSteps) {
+        const double y = *b;
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = apply(a[i], y);
+        }
+    } else if (bSteps) {
+        const double x = *a;
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = apply(x, b[i]);
+        }
+    } else {
+        const double x = *a;
+        const double y = *b;
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = apply(x, y);
+        }
+    }
+}
+
+// out[i] = apply(a, b) over `held`: in one run where each side's numbers follow the result's items one after
+// another (or stand), else row by row.
+template <class Apply>
+void Loop(const Side& left, const Side& right, const Area& held, double* out, Apply apply) {
+    const std::optional<bool> leftRuns = left.StepsThrough(held);
+    const std::optional<bool> rightRuns = right.StepsThrough(held);
+    if (leftRuns && rightRuns) {
+        Run(left.RowStart(held.row, held.column), *leftRuns, right.RowStart(held.row, held.column),
+            *rightRuns, static_cast<std::size_t>(held.CellCount()), out, apply);
+        return;
+    }
+    const std::size_t n = static_cast<std::size_t>(held.columns);
+    for (int r = held.row; r < held.row + held.rows; ++r, out += n) {
+        Run(left.RowStart(r, held.column), left.StepsAlongRow(), right.RowStart(r, held.column),
+            right.StepsAlongRow(), n, out, apply);
+    }
+}
+
+// A number result that is not finite is #NUM! (or #DIV/0!), which the numbers cannot hold.
+inline bool Finite(double value) {
+    return std::fabs(value) <= DBL_MAX;
+}
+
+// The arithmetic operator over the sides; false when some item's result is an error. A zero result is
+// held as 0, never -0, as a number result is.
+bool Arithmetic(BinaryOp op, const Side& left, const Side& right, const Area& held, double* out) {
+    bool fine = true;
+    switch (op) {
+    case BinaryOp::Add:
+        Loop(left, right, held, out, [&](double x, double y) {
+            const double z = x + y;
+            fine &= Finite(z);
+            return z + 0.0;
+        });
+        break;
+    case BinaryOp::Subtract:
+        Loop(left, right, held, out, [&](double x, double y) {
+            const double z = x - y;
+            fine &= Finite(z);
+            return z + 0.0;
+        });
+        break;
+    case BinaryOp::Multiply:
+        Loop(left, right, held, out, [&](double x, double y) {
+            const double z = x * y;
+            fine &= Finite(z);
+            return z + 0.0;
+        });
+        break;
+    case BinaryOp::Divide:
+        // x / 0 is not finite: #DIV/0!, which the loop leaves to the values.
+        Loop(left, right, held, out, [&](double x, double y) {
+            const double z = x / y;
+            fine &= Finite(z);
+            return z + 0.0;
+        });
+        break;
+    default:
+        Loop(left, right, held, out, [&](double x, double y) {
+            const double z = std::pow(x, y);
+            fine &= Finite(z) && !(x == 0 && y == 0);
+            return z + 0.0;
+        });
+        break;
+    }
+    return fine;
+}
+
+// CompareNumbers without a branch on the order: numbers equal or far apart (nearly all) compare as they
+// are, the few close ones to 15 digits.
+template <class Test>
+void Compare(const Side& left, const Side& right, const Area& held, double* out, Test test) {
+    Loop(left, right, held, out, [&](double x, double y) {
+        int order = static_cast<int>(x > y) - static_cast<int>(x < y);
+        if (!(x == y || std::fabs(x - y) > 1e-13 * std::max(std::fabs(x), std::fabs(y)))) {
+            order = CompareCloseNumbers(x, y);
+        }
+        return test(order) ? 1.0 : 0.0;
+    });
+}
+
+void Comparison(BinaryOp op, const Side& left, const Side& right, const Area& held, double* out) {
+    switch (op) {
+    case BinaryOp::Equal:
+        Compare(left, right, held, out, [](int order) { return order == 0; });
+        break;
+    case BinaryOp::NotEqual:
+        Compare(left, right, held, out, [](int order) { return order != 0; });
+        break;
+    case BinaryOp::Less:
+        Compare(left, right, held, out, [](int order) { return order < 0; });
+        break;
+    case BinaryOp::Greater:
+        Compare(left, right, held, out, [](int order) { return order > 0; });
+        break;
+    case BinaryOp::LessEqual:
+        Compare(left, right, held, out, [](int order) { return order <= 0; });
+        break;
+    default:
+        Compare(left, right, held, out, [](int order) { return order >= 0; });
+        break;
+    }
+}
+
+} // namespace
+
+Operand ArrayOfArea(int rows, int columns, const Area& part, const AreaValues& values,
+                    NumberBuffers* buffers) {
+    if (std::optional<Operand> numeric = NumericArea(rows, columns, part, values, buffers)) {
+        return std::move(*numeric);
+    }
+    std::vector<CellValue> items;
+    items.reserve(static_cast<std::size_t>(values.part.CellCount()));
+    values.ForEach([&items](CellValue cell) { items.push_back(std::move(cell)); });
+    return Operand::Sparse(rows, columns, part, std::move(items), CellValue{});
+}
+
+std::optional<Operand> AsNumbers(const Operand& array, NumberBuffers* buffers) {
+    if (array.kind != Operand::Kind::Array || array.HoldsNumbers() || array.StepsFill() ||
+        array.HeldCount() == 0 || static_cast<long long>(array.items.size()) != array.HeldCount()) {
+        return std::nullopt;
+    }
+    const Held held = HeldFormOf(array.items.data(), array.items.size());
+    if (held == Held::Values) {
+        return std::nullopt;
+    }
+    const Area part{0, array.partRow, array.partColumn, array.partRows, array.partColumns};
+    return Operand::Numeric(array.rows, array.columns, part,
+                            NumbersOf(array.items.data(), array.items.size(), held, buffers), held,
+                            array.fill);
+}
+
+std::optional<Operand> NumericBinary(BinaryOp op, const Operand& left, const Operand& right,
+                                     ItemBudget& budget) {
+    const bool comparison = op >= BinaryOp::Equal;
+    if (op == BinaryOp::Concat) {
+        return std::nullopt;
+    }
+    Side a, b;
+    if (!MakeSide(left, budget.Buffers(), a) || !MakeSide(right, budget.Buffers(), b) ||
+        (!a.array && !b.array)) {
+        return std::nullopt;
+    }
+    // Numbers and TRUE or FALSE compare by their kinds, not their numbers; an empty value is either.
+    if (comparison && a.held != b.held && a.held != Held::Values && b.held != Held::Values) {
+        return std::nullopt;
+    }
+    const std::vector<const Operand*> operands{&left, &right};
+    const Shape shape = ItemwiseShape(operands);
+    const Area held = ItemwisePart(operands, shape);
+    if (held.CellCount() == 0 || !Covers(a, held) || !Covers(b, held)) {
+        return std::nullopt;
+    }
+    budget.Spend(held.CellCount());
+    CountItemsVisited(held.CellCount());
+    std::shared_ptr<std::vector<double>> numbers =
+        TakeNumbers(budget.Buffers(), static_cast<std::size_t>(held.CellCount()));
+    if (comparison) {
+        Comparison(op, a, b, held, numbers->data());
+    } else if (!Arithmetic(op, a, b, held, numbers->data())) {
+        return ItemwiseOver(operands, shape, held,
+                            [op](const Items& v) { return ApplyBinary(op, *v[0], *v[1]); });
+    }
+    CellValue fill;
+    if (held.CellCount() < static_cast<long long>(shape.rows) * shape.columns) {
+        fill = ApplyBinary(op, FillOf(left), FillOf(right));
+    }
+    return Operand::Numeric(shape.rows, shape.columns, held, std::move(numbers),
+                            comparison ? Held::Booleans : Held::Numbers, std::move(fill));
+}
+
+std::optional<Operand> CompareCellsWithText(BinaryOp op, int rows, int columns, const Area& part,
+                                            const AreaValues& values, const CellValue& text, bool textFirst,
+                                            ItemBudget& budget) {
+    const std::size_t height = static_cast<std::size_t>(values.part.rows);
+    const std::size_t width = static_cast<std::size_t>(values.part.columns);
+    if (height == 0 || width == 0 || op < BinaryOp::Equal || text.type != CellValue::Type::String) {
+        return std::nullopt;
+    }
+    std::shared_ptr<std::vector<double>> numbers = TakeNumbers(budget.Buffers(), height * width);
+    double* out = numbers->data();
+    // The order of a cell beside the text: numbers sort before texts, TRUE and FALSE after; an empty cell is
+    // "".
+    const int emptyOrder = CompareFolded(std::string_view(), text.text);
+    for (std::size_t c = 0; c < width; ++c) {
+        const std::optional<HeldColumn::Stretch> stretch = values.Stretch(static_cast<int>(c));
+        if (!stretch) {
+            return std::nullopt;
+        }
+        const HeldColumn* column = values.Column(static_cast<int>(c));
+        for (std::size_t r = 0; r < height; ++r) {
+            int order = emptyOrder;
+            if (r >= stretch->offset && r < stretch->offset + stretch->count) {
+                const std::size_t at = r - stretch->offset;
+                switch (stretch->kinds[at]) {
+                case HeldColumn::Kind::Empty:
+                    break;
+                case HeldColumn::Kind::Number:
+                    order = -1;
+                    break;
+                case HeldColumn::Kind::Text:
+                    order = CompareFolded(column->TextOf(stretch->numbers[at]), text.text);
+                    break;
+                case HeldColumn::Kind::Bool:
+                    order = 1;
+                    break;
+                case HeldColumn::Kind::Error:
+                    return std::nullopt;
+                }
+            }
+            if (textFirst) {
+                order = -order;
+            }
+            bool result = false;
+            switch (op) {
+            case BinaryOp::Equal:
+                result = order == 0;
+                break;
+            case BinaryOp::NotEqual:
+                result = order != 0;
+                break;
+            case BinaryOp::Less:
+                result = order < 0;
+                break;
+            case BinaryOp::Greater:
+                result = order > 0;
+                break;
+            case BinaryOp::LessEqual:
+                result = order <= 0;
+                break;
+            default:
+                result = order >= 0;
+                break;
+            }
+            out[r * width + c] = result ? 1 : 0;
+        }
+    }
+    // The area read as an array, and the comparison over it.
+    const long long count = static_cast<long long>(height * width);
+    budget.Spend(count);
+    budget.Spend(count);
+    CountItemsVisited(count);
+    CellValue fill;
+    if (count < static_cast<long long>(rows) * columns) {
+        fill = textFirst ? ApplyBinary(op, text, CellValue{}) : ApplyBinary(op, CellValue{}, text);
+    }
+    return Operand::Numeric(rows, columns, part, std::move(numbers), Held::Booleans, std::move(fill));
+}
+
+std::optional<Operand> NumericUnary(bool negate, const Operand& operand, ItemBudget& budget) {
+    Side side;
+    if (!MakeSide(operand, budget.Buffers(), side) || !side.array) {
+        return std::nullopt;
+    }
+    const Operand& array = side.Array();
+    const Area held{0, array.partRow, array.partColumn, array.partRows, array.partColumns};
+    budget.Spend(held.CellCount());
+    CountItemsVisited(held.CellCount());
+    const std::size_t count = static_cast<std::size_t>(held.CellCount());
+    std::shared_ptr<std::vector<double>> numbers = TakeNumbers(budget.Buffers(), count);
+    const double* in = array.numbers->data();
+    double* out = numbers->data();
+    if (negate) {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = -in[i] + 0.0;
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = in[i] / 100 + 0.0;
+        }
+    }
+    CellValue fill;
+    if (array.FillCount() > 0) {
+        fill = negate ? Negated(array.fill) : Percented(array.fill);
+    }
+    return Operand::Numeric(array.rows, array.columns, held, std::move(numbers), Held::Numbers,
+                            std::move(fill));
+}
+
+} // namespace sheet::formula
