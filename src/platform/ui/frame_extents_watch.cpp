@@ -35,7 +35,8 @@ public:
         // winId() would create a native window: only a window that has one is looked at.
         if (property->atom == m_atom && m_window.testAttribute(Qt::WA_WState_Created) &&
             property->window == m_window.winId())
-            m_changed();
+            // Called once Qt has taken in the event too, so that the window's frame margins are the new ones.
+            QMetaObject::invokeMethod(this, m_changed, Qt::QueuedConnection);
         return false;
     }
 
