@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <initializer_list>
 #include <new>
+#include <string_view>
 
+#include "exchange/newest_functions.h"
 #include "foundation/file_read_error_text.h"
 #include "foundation/file_write_error_text.h"
 #include "foundation/text_store/exchange.h"
@@ -49,10 +51,16 @@ std::string Filled(const char* key, std::initializer_list<std::string> values) {
 
 // The message that names a cell: the text's "%s" take the sheet, the cell and (for a formula that cannot be
 // computed) the formula in turn (as the spreadsheet program shows it), each in the system code page.
+// A formula that calls a function only the newest spreadsheet programs compute names that function, so that
+// the text advises only programs that compute it.
 std::string CellMessage(const char* key, const sheet::FormulaCellInfo& where) {
-    return Filled(key,
+    const std::string newest = std::string_view(key) == textstore::kFormulaNotComputedKey
+                                   ? FirstNewestFunction(where.formula)
+                                   : std::string();
+    return Filled(newest.empty() ? key : textstore::kFormulaNeedsNewestProgramKey,
                   {platform::Utf8ToCodePage(where.sheet), where.cell,
-                   platform::Utf8ToCodePage(ShownFormula(sheet::formula::FormulaAsShown(where.formula)))});
+                   platform::Utf8ToCodePage(ShownFormula(sheet::formula::FormulaAsShown(where.formula))),
+                   newest});
 }
 
 // The line after the message of a part that the engine could not read: the part and the encoding it could

@@ -7,12 +7,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "exchange/newest_functions.h"
 #include "exchange/spreadsheet_error_text.h"
 #include "foundation/language.h"
 #include "foundation/translation.h"
 #include "platform/codepage.h"
 #include "platform/mbcs.h"
 #include "spreadsheet/document/workbook_save.h"
+#include "spreadsheet/formula/parse/formula_shown.h"
 
 namespace {
 
@@ -123,6 +125,53 @@ TEST(SpreadsheetErrorText, AFormulaThatCannotBeComputedIsNamed) {
         platform::SetSystemCodePage(platform::kCodePageGbk);
         EXPECT_EQ(text, platform::Utf8ToCodePage(c.expected, c.codePage)) << c.langId;
     }
+    UseLanguage("0804");
+}
+
+// A formula that calls a function that Debian 12's LibreOffice (7.4) answers with #NAME? names that function
+// and advises only a program that computes it; a name in quotes, a name not called and the functions
+// LibreOffice computes keep the text that advises any spreadsheet program.
+TEST(SpreadsheetErrorText, AFunctionOnlyTheNewestProgramsComputeIsNamed) {
+    const struct {
+        const char* formula;  // as the file stores it
+        const char* function; // the function named, or none
+    } cases[] = {
+        {"_xlfn.XLOOKUP(C2,班级!A:A,班级!B:B)", "XLOOKUP"},
+        {"_xlfn.xlookup(C2,A:A,B:B)", "XLOOKUP"},
+        {"IFERROR(INDEX(_xlfn._xlws.FILTER(A:A,B:B>1),1),\"\")", "FILTER"},
+        {"_xlfn.LET(_xlpm.x,B2,_xlpm.x*2)", "LET"},
+        {"SUM(B2:D2)+_xlfn.XMATCH(E2,F:F)", "XMATCH"},
+        {"CONCATENATE(\"XLOOKUP(\",A1)", nullptr},
+        {"'XLOOKUP(1)'!A1+1", nullptr},
+        {"SUMPRODUCT((B:B>B2)*1)+1", nullptr},
+        {"_xlfn.TEXTJOIN(\",\",TRUE,A1:A3)", nullptr},
+        {"XLOOKUPS(1)", nullptr},
+        {"A1+MYXLOOKUP(1)", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FirstNewestFunction(c.formula), c.function ? c.function : "") << c.formula;
+        const std::string shown = sheet::formula::FormulaAsShown(c.formula);
+        const std::string expected =
+            c.function
+                ? "工作表“名单”的单元格G2中的公式无法计算:\r\n=" + shown + "\r\n请先用能计算" + c.function +
+                      "函数的电子表格程序(如Microsoft 365的Excel)打开这份名单并保存,然后再读取."
+                : "工作表“名单”的单元格G2中的公式无法计算:\r\n=" + shown +
+                      "\r\n请先用电子表格程序(如WPS "
+                      "Office、LibreOffice或Excel)打开这份名单并保存,然后再读取.";
+        EXPECT_EQ(SpreadsheetErrorText(SpreadsheetError("English detail", {"名单", "G2", c.formula})),
+                  platform::Utf8ToCodePage(expected, platform::kCodePageGbk))
+            << c.formula;
+    }
+    UseLanguage("0404");
+    platform::SetSystemCodePage(platform::kCodePageBig5);
+    const std::string text =
+        SpreadsheetErrorText(SpreadsheetError("English detail", {"名單", "G2", "_xlfn.XLOOKUP(C2,A:A,B:B)"}));
+    platform::SetSystemCodePage(platform::kCodePageGbk);
+    EXPECT_EQ(text, platform::Utf8ToCodePage(
+                        "工作表「名單」的儲存格G2中的公式無法計算:\r\n=XLOOKUP(C2,A:A,B:B)\r\n"
+                        "請先用能計算XLOOKUP函數的試算表程式(如Microsoft 365的Excel)開啟這份名單並儲存,"
+                        "然後再讀取.",
+                        platform::kCodePageBig5));
     UseLanguage("0804");
 }
 

@@ -70,17 +70,19 @@ TEST_F(XlsxFormulaReader, AFormulaThatCannotBeComputedReadsAsItsTextInAColumnWit
     EXPECT_EQ(thePlacementModel.m_nStudentCount, 2);
 }
 
-// The total column's values are needed: its formula that cannot be computed stops the read, and says so.
+// The total column's values are needed: its formula that cannot be computed stops the read, and says so,
+// advising only programs that compute its function (LibreOffice 7.4 answers XLOOKUP with #NAME?).
 TEST_F(XlsxFormulaReader, AFormulaThatCannotBeComputedInAColumnWithARoleStopsTheRead) {
     const std::string path = Path("total.xlsx");
     ASSERT_EQ(RunPython(kMakeList, {path, "total"}), "");
     ui.sheetAnswer = 0;
     EXPECT_EQ(ReadExcelList(path), -1);
-    EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{
-                  Cp("读取文件失败:\r\n工作表“名单”的单元格D2中的公式无法计算:\r\n"
-                     "=XLOOKUP(C2,班级!A:A,班级!A:A)\r\n"
-                     "请先用电子表格程序(如WPS Office、LibreOffice或Excel)打开这份名单并保存,然后再读取.")}));
+    EXPECT_EQ(
+        MessageTexts(),
+        (std::vector<std::string>{Cp(
+            "读取文件失败:\r\n工作表“名单”的单元格D2中的公式无法计算:\r\n"
+            "=XLOOKUP(C2,班级!A:A,班级!A:A)\r\n"
+            "请先用能计算XLOOKUP函数的电子表格程序(如Microsoft 365的Excel)打开这份名单并保存,然后再读取.")}));
     EXPECT_EQ(thePlacementModel.m_nStudentCount, 0);
 }
 

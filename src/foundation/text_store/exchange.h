@@ -107,6 +107,11 @@ inline constexpr char kSheetCannotSaveKey[] = "WuFa_BaoCun_GongZuoBu";
 inline constexpr char kFormulaNotComputedKey[] =
     "GongZuo_Biao_%s_De_DanYuanGe_%s_Zhong_De_GongShi_WuFa_JiSuan_:_=%s_Qing_Xian_Yong_DianZi_BiaoGe_"
     "ChengXu_DaKai_Bing_BaoCun_Zhe_Fen_MingDan";
+// The same for a formula that calls a function only the newest spreadsheet programs compute: the sheet, the
+// cell, the formula and the function take the four "%s" in that order.
+inline constexpr char kFormulaNeedsNewestProgramKey[] =
+    "GongZuo_Biao_%s_De_DanYuanGe_%s_Zhong_De_GongShi_WuFa_JiSuan_:_=%s_Qing_Xian_Yong_Neng_JiSuan_%s_"
+    "HanShu_De_DianZi_BiaoGe_ChengXu_DaKai_Bing_BaoCun_Zhe_Fen_MingDan";
 
 // A formula refused for what it costs, once the list's formulas together cost more than the program computes
 // in one calculation: the sheet, the cell and the formula take the three "%s" in that order.

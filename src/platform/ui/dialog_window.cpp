@@ -1,5 +1,7 @@
 #include "platform/ui/dialog_window.h"
 
+#include "platform/ui/resize_handle.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -50,6 +52,8 @@ void SetUpDialogWindow(QDialog* dialog, DialogSize size) {
                       Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
     dialog->installEventFilter(new DialogWindowFilter(dialog, size));
+    if (size == DialogSize::kResizable)
+        ResizeByOwnGripOnly(*dialog);
 }
 
 } // namespace platform

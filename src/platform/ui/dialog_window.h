@@ -18,7 +18,9 @@ enum class DialogSize { kFixed, kResizable };
 // minimise, maximise or help button. A fixed dialog keeps the size it is shown with (at least the one its
 // contents need), so that window managers that offer maximising every window the user can resize offer
 // none here. Window managers that give every window a minimise button anyway (openbox) can hide a dialog
-// that way while its owner waits for it: such a dialog comes back at once.
+// that way while its owner waits for it: such a dialog comes back at once. A resizable dialog with a size
+// grip is resized by that grip alone where the window manager would draw a resize bar below it
+// (ResizeByOwnGripOnly).
 void SetUpDialogWindow(QDialog* dialog, DialogSize size = DialogSize::kFixed);
 
 } // namespace platform

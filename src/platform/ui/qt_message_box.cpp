@@ -2,8 +2,10 @@
 
 #include "platform/message_box.h"
 #include "platform/ui/dialog_window.h"
+#include "platform/ui/message_text_scroll.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/text_lines.h"
+#include "platform/ui/window_on_screen.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -103,6 +105,9 @@ int ShowOnUiThread(const MessageBoxRequest& request) {
     }
     if (!hasCancel && ids.size() == 1)
         box.setEscapeButton(box.button(StandardButtonFor(ids.front())));
+    // However long the text, the box and its buttons stay on the screen: the text scrolls inside the box.
+    FitMessageTextOnScreen(box);
+    KeepWindowOnScreen(box);
 
     box.exec();
     QAbstractButton* clicked = box.clickedButton();

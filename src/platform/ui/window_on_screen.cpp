@@ -1,5 +1,7 @@
 #include "platform/ui/window_on_screen.h"
 
+#include "platform/ui/frame_extents_watch.h"
+
 #include <QEvent>
 #include <QMargins>
 #include <QScreen>
@@ -23,12 +25,12 @@ int Inside(int at, int length, int begin, int room) {
     return std::max(begin, std::min(at, begin + room - length));
 }
 
-// Fits the window after each show and each resize, and after the first moves that follow a show or a
-// resize (a bounded number, so that it never pushes against a window manager that places it otherwise). The
-// window manager frames and places a window some time after Qt maps it, and carries out a move or resize some
-// time after Qt asks for it, at times after reporting earlier places and sizes (which Qt takes for moves).
-// The moves the user makes later, with the window manager, are left alone: a window dragged partly off the
-// screen stays there.
+// Fits the window after each show and each resize, each time the window manager frames it anew, and after
+// the first moves that follow a show, a resize or a new frame (a bounded number, so that it never pushes
+// against a window manager that places it otherwise). The window manager frames and places a window some time
+// after Qt maps it, and carries out a move or resize some time after Qt asks for it, at times after reporting
+// earlier places and sizes (which Qt takes for moves). The moves the user makes later, with the window
+// manager, are left alone: a window dragged partly off the screen stays there.
 class OnScreenKeeper : public QObject {
 public:
     explicit OnScreenKeeper(QWidget& window) : QObject(&window), m_window(window) {
@@ -36,6 +38,13 @@ public:
         connect(&m_fit, &QTimer::timeout, this, [this] {
             if (m_window.isVisible())
                 FitWindowOnScreen(m_window);
+        });
+        // A window fitted before the window manager framed it (a busy machine frames it late) lies inside
+        // the area without its frame: it is fitted again with the frame, and the moves that follow are
+        // watched as after a resize.
+        WatchFrameExtents(window, [this] {
+            m_movesToWatch = kMovesToWatch;
+            m_fit.start(0);
         });
     }
 

@@ -1,6 +1,7 @@
 // Open and Save As on a real X server with a window manager, in the list and the detail view (the view the
 // user chose last, which Qt keeps for the user): the whole dialog stays on the screen, the size column
-// fits its texts after another file type is chosen, and the name column takes the width left.
+// fits its texts after another file type is chosen, the name column takes the width left, and no resize bar
+// of the window manager's stands below the buttons while the dialog's own size grip resizes it.
 #include "dialog_checks.h"
 #include "platform/ui/qt_file_dialog.h"
 #include "x11_windows.h"
@@ -12,7 +13,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QSettings>
+#include <QSizeGrip>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -200,6 +203,39 @@ TEST_F(FileDialogWindow, NameColumnTakesTheWidthLeft) {
                            << " px; the other columns take " << others << " of " << tree->viewport()->width()
                            << " px";
     });
+}
+
+// The window manager frames the dialog with a border as wide below it as at its sides (openbox draws a bar
+// with two grips below a window that it resizes itself), and the size grip in the corner still resizes the
+// dialog, in Open and Save As.
+TEST_F(FileDialogWindow, NoResizeBarStandsBelowTheButtonsAndTheSizeGripResizes) {
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "Save As" : "Open");
+        m_request.save = save;
+        LookAtFileDialog(m_request, [&](QFileDialog* dialog) {
+            test_x11::ExpectFrameInsideWorkArea(*dialog);
+            const std::optional<test_x11::FrameExtents> frame = test_x11::FrameOf(*dialog);
+            ASSERT_TRUE(frame.has_value());
+            EXPECT_LE(frame->bottom, std::max(frame->left, frame->right))
+                << "a bar of " << frame->bottom << " px below the dialog";
+            auto* grip = dialog->findChild<QSizeGrip*>();
+            ASSERT_NE(grip, nullptr);
+            ASSERT_TRUE(grip->isVisible());
+            // The user drags the grip 40 px down.
+            const int height = dialog->height();
+            const QPoint at = grip->rect().center();
+            const auto send = [grip](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+                QMouseEvent event(type, point, grip->mapToGlobal(point), Qt::LeftButton, buttons,
+                                  Qt::NoModifier);
+                QCoreApplication::sendEvent(grip, &event);
+            };
+            send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+            send(QEvent::MouseMove, at + QPoint(0, 40), Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, at + QPoint(0, 40), Qt::NoButton);
+            ASSERT_TRUE(test_x11::SettledFrame(*dialog).has_value());
+            EXPECT_EQ(dialog->height(), height + 40);
+        });
+    }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ namespace {
 // window manager frames a box some time after it is mapped; a busy machine may take seconds), then closes
 // it.
 void WithShownBox(const std::string& text, const std::string& caption,
-                  const std::function<void(QMessageBox*)>& check) {
+                  const std::function<void(QMessageBox*)>& check, unsigned style = MB_OK) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     InstallQtMessageBoxHandler();
     QTimer timer;
@@ -39,10 +41,10 @@ void WithShownBox(const std::string& text, const std::string& caption,
         timer.stop();
         EXPECT_TRUE(test_x11::SettledFrame(*box).has_value()) << "never framed and settled";
         check(box);
-        box->button(QMessageBox::Ok)->click();
+        box->defaultButton()->click();
     });
     timer.start(10);
-    EXPECT_EQ(PlatformMessageBox(text, caption, MB_OK), IDOK);
+    EXPECT_EQ(PlatformMessageBox(text, caption, style), DefaultMessageBoxButton(style));
     SetMessageBoxHandler({});
 }
 
@@ -139,6 +141,57 @@ TEST(MessageBoxWindowTest, FileNamesAndPathsStayWholeOnTheirLines) {
                                     [&](const QString& line) { return line.contains(fileName); }))
                 << "the file name is broken: " << shown;
         });
+    }
+}
+
+// A note of hundreds of lines (same names of a list of 20,000 students), or one paragraph that breaks into
+// hundreds, fits the screen of 1024x768 with the window manager's frame: the box and its buttons lie inside
+// the work area, and the text scrolls inside the box to its last line.
+TEST(MessageBoxWindowTest, ALongTextScrollsInsideABoxThatFitsTheScreen) {
+    QString lines = QString::fromUtf8("以下同名学生分在同一个班,请核对:");
+    for (int i = 1; i <= 300; ++i)
+        lines += QString::fromUtf8("\r\n%1. 王芳(第%2行)与王芳(第%3行)都在%4班")
+                     .arg(i)
+                     .arg(i + 1)
+                     .arg(i + 301)
+                     .arg(i % 20 + 1);
+    QString paragraph;
+    for (int i = 1; i <= 400; ++i)
+        paragraph += QString::fromUtf8("第%1行的学生没有性别,").arg(i);
+    const struct {
+        QString text;
+        unsigned style;
+    } cases[] = {
+        {lines, MB_OK | MB_ICONINFORMATION},
+        {paragraph, MB_YESNO | MB_ICONQUESTION},
+    };
+    for (const auto& c : cases) {
+        WithShownBox(
+            platform::FromQString(c.text), "\xb7\xd6\xb0\xe0\xcc\xe1\xca\xbe", // 分班提示 in GBK
+            [&](QMessageBox* box) {
+                test_x11::ExpectFrameInsideWorkArea(*box);
+                const QRect area = test_x11::WorkArea();
+                ASSERT_EQ(box->buttons().size(), static_cast<qsizetype>(MessageBoxButtons(c.style).size()));
+                for (const QAbstractButton* button : box->buttons()) {
+                    EXPECT_TRUE(button->isVisible());
+                    const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    EXPECT_TRUE(area.contains(shown)) << button->text().toStdString() << " is off the screen";
+                    EXPECT_TRUE(box->rect().contains(QRect(button->mapTo(box, QPoint(0, 0)), button->size())))
+                        << button->text().toStdString() << " is outside the box";
+                }
+                const auto* scroll = box->findChild<QScrollArea*>();
+                ASSERT_NE(scroll, nullptr) << "the text does not scroll";
+                const auto* label = qobject_cast<const QLabel*>(scroll->widget());
+                ASSERT_NE(label, nullptr);
+                // Every line has its place on the label, and scrolled to the end the last one shows whole.
+                EXPECT_GE(label->height(), label->sizeHint().height());
+                QScrollBar* bar = scroll->verticalScrollBar();
+                bar->setValue(bar->maximum());
+                EXPECT_EQ(label->height() - bar->value(), scroll->viewport()->height());
+                EXPECT_TRUE(box->rect().contains(QRect(scroll->mapTo(box, QPoint(0, 0)), scroll->size())));
+                test_x11::ExpectLabelsWhole(*box);
+            },
+            c.style);
     }
 }
 
