@@ -183,9 +183,14 @@ public:
 
     virtual void SetActiveSheet(int sheet) = 0;
 
-    // Writes the whole workbook to path in its own format. Throws on failure; a failed save leaves no
-    // partial file at path.
-    virtual void SaveTo(const std::string& path) const = 0;
+    // Writes the whole workbook to path in its own format, through WriteTo. Throws on failure; a failed save
+    // leaves no partial file at path.
+    void SaveTo(const std::string& path) const;
+    // Writes the whole workbook in its own format to the open file fd, from where it stands: front to back,
+    // each write at the end of the last, never seeking, so that a pipe or a file system that refuses a
+    // write anywhere else (FAT through FUSE) takes it. Returns 0, or the system's error of the write that
+    // failed (ENOSPC, EFBIG, ...); throws SpreadsheetError for any other failure.
+    virtual int WriteTo(int fd) const = 0;
 };
 
 // Office Open XML package (.xlsx).

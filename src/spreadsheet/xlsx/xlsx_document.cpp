@@ -307,7 +307,7 @@ public:
     double ColumnWidth(int sheet, int column) const override { return At(sheet).ws->ColumnWidth(column); }
     void SetColumnWidth(int sheet, int column, double characters) override;
     void SetActiveSheet(int sheet) override;
-    void SaveTo(const std::string& path) const override;
+    int WriteTo(int fd) const override;
 
 private:
     std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const override;
@@ -1301,7 +1301,7 @@ void XlsxDocument::ForEachArrayCell(int sheet, const pugi::xml_node& cell,
     }
 }
 
-void XlsxDocument::SaveTo(const std::string& path) const {
+int XlsxDocument::WriteTo(int fd) const {
     const bool refreshed = valuesChanged_ || resultsStale_;
     if (refreshed) {
         RefreshStoredResults();
@@ -1324,52 +1324,48 @@ void XlsxDocument::SaveTo(const std::string& path) const {
             sharedStrings_->dirty = true;
         }
     }
-    ThrowIfNotSaved(platform::ReplaceFile(path, [this, refreshed](int fd) {
-        ZipWriter writer(fd);
-        // A write that fails (a full disk, the file-size limit) is told by its cause, not as a package error.
-        try {
-            for (int i = 0; i < static_cast<int>(zip_->Entries().size()); ++i) {
-                const ZipEntryInfo& info = zip_->Entries()[i];
-                const std::string key = LowerAscii(info.name);
-                if (removed_.count(key)) {
-                    continue;
-                }
-                const auto part = parts_.find(key);
-                if (part != parts_.end() && part->second->dirty) {
-                    // A worksheet writes its rows itself.
-                    const auto sheet =
-                        std::find_if(sheets_.begin(), sheets_.end(), [&](const SheetEntry& entry) {
-                            return entry.part == part->second.get();
-                        });
-                    if (sheet != sheets_.end()) {
-                        const int number = static_cast<int>(sheet - sheets_.begin());
-                        const Worksheet::PlainResults results = [this, number](int row,
-                                                                               const CellView& cell) {
-                            return PlainFormulaResult(number, row, cell);
-                        };
-                        writer.AddWritten(info.name, info.dosDate, [&](const ZipWriter::Sink& sink) {
-                            sheet->ws->WriteXml(sink, refreshed ? results : Worksheet::PlainResults());
-                        });
-                    } else {
-                        writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
-                    }
+    ZipWriter writer(fd);
+    // A write that fails (a full disk, the file-size limit) is told by its cause, not as a package error.
+    try {
+        for (int i = 0; i < static_cast<int>(zip_->Entries().size()); ++i) {
+            const ZipEntryInfo& info = zip_->Entries()[i];
+            const std::string key = LowerAscii(info.name);
+            if (removed_.count(key)) {
+                continue;
+            }
+            const auto part = parts_.find(key);
+            if (part != parts_.end() && part->second->dirty) {
+                // A worksheet writes its rows itself.
+                const auto sheet = std::find_if(sheets_.begin(), sheets_.end(), [&](const SheetEntry& entry) {
+                    return entry.part == part->second.get();
+                });
+                if (sheet != sheets_.end()) {
+                    const int number = static_cast<int>(sheet - sheets_.begin());
+                    const Worksheet::PlainResults results = [this, number](int row, const CellView& cell) {
+                        return PlainFormulaResult(number, row, cell);
+                    };
+                    writer.AddWritten(info.name, info.dosDate, [&](const ZipWriter::Sink& sink) {
+                        sheet->ws->WriteXml(sink, refreshed ? results : Worksheet::PlainResults());
+                    });
                 } else {
-                    writer.AddRaw(zip_->ReadRaw(i));
+                    writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
                 }
+            } else {
+                writer.AddRaw(zip_->ReadRaw(i));
             }
-            for (const auto& [key, part] : parts_) {
-                if (part->created) {
-                    writer.Add(part->name, SerializePart(part->doc), 0);
-                }
-            }
-            writer.Close();
-        } catch (const SpreadsheetError&) {
-            if (const int error = writer.FileError())
-                return error;
-            throw;
         }
-        return 0;
-    }));
+        for (const auto& [key, part] : parts_) {
+            if (part->created) {
+                writer.Add(part->name, SerializePart(part->doc), 0);
+            }
+        }
+        writer.Close();
+    } catch (const SpreadsheetError&) {
+        if (const int error = writer.FileError())
+            return error;
+        throw;
+    }
+    return 0;
 }
 
 } // namespace
