@@ -63,6 +63,8 @@ inline constexpr char kHeaderUnreadableKey[] = "WenJian_%s_Di_1_Xing_HanYou_WuFa
 inline constexpr char kHeaderInOtherEncodingKey[] =
     "WenJian_%s_SiHu_Shi_%e_BianMa_De_,_An_%f_BianMa_DuQu_ZhaoBuDao_Lie_,_Qing_Yi_%e_BianMa_DaKai_LingCun_"
     "Wei_UTF-8";
+// A list in UTF-32 (%e: its name), which is not read: the path takes the "%s".
+inline constexpr char kListInUtf32Key[] = "WenJian_%s_Shi_%e_BianMa_De_,_BenChengXu_BuDu_ZheZhong_BianMa";
 // A list whose first line is in one encoding (%f) and lines %r in another (%e): the path takes the "%s".
 inline constexpr char kLinesInOtherEncodingKey[] =
     "WenJian_%s_Di_1_Xing_Shi_%f_BianMa_,_Di_%r_Xing_SiHu_Shi_%e_BianMa";
