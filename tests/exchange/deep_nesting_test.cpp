@@ -10,6 +10,7 @@
 #include "exchange/save_result_as.h"
 #include "exchange_test_env.h"
 #include "placement/placement_model.h"
+#include "platform/codepage.h"
 #include "spreadsheet/document/document_opener.h"
 #include "spreadsheet/document/workbook_document.h"
 #include "spreadsheet/xml/xml_stream.h"
@@ -140,6 +141,8 @@ TEST_F(ExchangeTest, AListNestedDeeperThanAPartMayHoldIsRefusedNamingThePartAndL
             const std::vector<std::string> texts = MessageTexts();
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_NE(texts[0].find(c.part), std::string::npos) << texts[0];
+            EXPECT_NE(platform::CodePageToUtf8(texts[0]).find("元素嵌套超过256层"), std::string::npos)
+                << texts[0];
             EXPECT_EQ(thePlacementModel.m_nStudentCount, 0);
             messages->Clear();
         }

@@ -49,12 +49,18 @@ struct FormulaCellInfo {
     std::string formula;
 };
 
+// What made a part too large to read (a TooLarge refusal): elements nested too deep, a markup of that kind
+// too long, or the memory its reading would take (a tag of a million attributes, millions of elements).
+enum class XmlPartExcess { None, Depth, Tag, Comment, Instruction, CharacterData, DocumentType, Memory };
+
 // Where the XML of a package part was refused, for the user: the part's name, the line (from 1) and, for a
-// part in an encoding the engine cannot read, that encoding's name as the part declares it.
+// part in an encoding the engine cannot read, that encoding's name as the part declares it; for a part too
+// large to read, what made it so.
 struct XmlPartPlace {
     std::string part;
     unsigned long line = 0;
     std::string encoding;
+    XmlPartExcess excess = XmlPartExcess::None;
 };
 
 class SpreadsheetError : public std::runtime_error {
