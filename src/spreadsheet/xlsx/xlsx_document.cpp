@@ -381,6 +381,9 @@ private:
 
     // kind: how the part is read (see PartFilter).
     Part& LoadPart(const std::string& name, PartFilter::Kind kind = PartFilter::Kind::Other);
+    // Reads the package's content types through the XML reader, as every part is read, so that what it
+    // refuses in a part is refused there too.
+    void ReadContentTypes();
     // Gives up a loaded part that reading does not need; what it was charged is given back to the
     // budget, or kept in reserved for a part that may be loaded again.
     void DropPart(const std::string& name, WorkbookBudget::Share* reserved = nullptr);
@@ -498,6 +501,30 @@ void XlsxDocument::DropPart(const std::string& name, WorkbookBudget::Share* rese
     parts_.erase(found);
 }
 
+void XlsxDocument::ReadContentTypes() {
+    const std::string name = "[Content_Types].xml";
+    if (zip_->Find(name) < 0) {
+        return;
+    }
+    Part& types = LoadPart(name);
+    // A document type has no place in the package's own parts (other programs may expand what it declares):
+    // a save writes the part without it.
+    bool doctype = false;
+    for (pugi::xml_node node = types.doc.first_child(); node;) {
+        const pugi::xml_node next = node.next_sibling();
+        if (node.type() == pugi::node_doctype) {
+            types.doc.remove_child(node);
+            doctype = true;
+        }
+        node = next;
+    }
+    if (doctype) {
+        types.dirty = true;
+    } else {
+        DropPart(name);
+    }
+}
+
 XlsxDocument::Part* XlsxDocument::SharedStringsPart() {
     if (sharedStrings_ == nullptr && !sharedStringsName_.empty()) {
         // Charged again as it is read: its reserved charge is given back first.
@@ -534,6 +561,7 @@ XlsxDocument::Relationships(const std::string& sourcePart,
 
 XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
     : zip_(std::make_unique<ZipReader>(std::move(bytes))), budget_(budget) {
+    ReadContentTypes();
     std::vector<std::pair<std::string, std::string>> rootRels;
     Relationships("", &rootRels);
     DropPart(RelsNameOf(""));
