@@ -67,7 +67,8 @@ void ExpectSameCells(const sheet::WorkbookDocument& a, const sheet::WorkbookDocu
         ASSERT_EQ(area.columnCount, other.columnCount);
         for (int row = area.firstRow; row < area.firstRow + area.rowCount; ++row) {
             for (int column = area.firstColumn; column < area.firstColumn + area.columnCount; ++column) {
-                SCOPED_TRACE(std::to_string(sheet) + "!" + std::to_string(row) + "," + std::to_string(column));
+                SCOPED_TRACE(std::to_string(sheet) + "!" + std::to_string(row) + "," +
+                             std::to_string(column));
                 const CellValue x = a.Cell(sheet, row, column);
                 const CellValue y = b.Cell(sheet, row, column);
                 EXPECT_EQ(x.type, y.type);
@@ -143,8 +144,8 @@ import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
 print(z.testzip(), len(z.namelist()), len(z.read('large.txt')))
 )py";
-    EXPECT_EQ(sheet_test::RunPython(kCheck, {path}),
-              "None " + std::to_string(3 + source.Entries().size()) + " " + std::to_string(large.size()) + "\n");
+    EXPECT_EQ(sheet_test::RunPython(kCheck, {path}), "None " + std::to_string(3 + source.Entries().size()) +
+                                                         " " + std::to_string(large.size()) + "\n");
 }
 
 // A saved workbook opens in another reader of the format (openpyxl), its new cells in place.

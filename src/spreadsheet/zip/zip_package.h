@@ -76,7 +76,8 @@ private:
 class ZipWriter {
 public:
     explicit ZipWriter(const std::string& path);
-    // Writes to an open file that the caller keeps (and closes), from where it stands; never seeks.
+    // Writes to an open file that the caller keeps (and closes), never seeking: the package begins where
+    // the file stands (a new file, or a pipe).
     explicit ZipWriter(int fd);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;

@@ -94,7 +94,7 @@ ZipWriter::~ZipWriter() {
     if (open_ && error_ == 0) {
         try {
             Close();
-        } catch (const SpreadsheetError&) {
+        } catch (...) {
             // A writer given up after a failure leaves the file as it is.
         }
     }
