@@ -89,6 +89,14 @@ bool HasUtf16Mark(std::string_view bytes) {
     return bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark);
 }
 
+const char* Utf32MarkName(std::string_view bytes) {
+    if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)))
+        return "UTF-32LE";
+    if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        return "UTF-32BE";
+    return nullptr;
+}
+
 ListTextForm DetectListTextForm(std::string_view bytes) {
     if (bytes.starts_with(kUtf16LeMark))
         return ListTextForm::Utf16Le;

@@ -13,6 +13,10 @@ enum class ListTextForm { CodePage, Utf8, Utf8WithMark, Utf16Le, Utf16Be };
 ListTextForm DetectListTextForm(std::string_view bytes);
 // True when bytes start with a UTF-16 byte-order mark.
 bool HasUtf16Mark(std::string_view bytes);
+// The name of the UTF-32 encoding whose byte-order mark bytes start with ("UTF-32LE", "UTF-32BE"), null for
+// none. Such a list is not read: its mark begins with a UTF-16 one, and as UTF-16 every character would come
+// with a zero one.
+const char* Utf32MarkName(std::string_view bytes);
 // The list's text as UTF-8 without a byte-order mark, for a form other than CodePage (bytes are given up).
 std::string ListTextToUtf8(ListTextForm form, std::string bytes);
 // UTF-8 text in the list's own form, byte-order mark included, for a form other than CodePage.

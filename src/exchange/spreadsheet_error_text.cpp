@@ -77,6 +77,30 @@ std::string PlaceLine(const sheet::XmlPartPlace* place) {
                    encoding ? platform::Utf8ToCodePage(place->encoding) : std::to_string(place->line)});
 }
 
+// The text of a part too large to read that says what made it so; null where nothing did.
+const char* ExcessKey(const sheet::XmlPartPlace* place) {
+    using Excess = sheet::XmlPartExcess;
+    switch (place != nullptr ? place->excess : Excess::None) {
+    case Excess::Depth:
+        return textstore::kXmlNestedTooDeepKey;
+    case Excess::Tag:
+        return textstore::kXmlTagTooLongKey;
+    case Excess::Comment:
+        return textstore::kXmlCommentTooLongKey;
+    case Excess::Instruction:
+        return textstore::kXmlInstructionTooLongKey;
+    case Excess::CharacterData:
+        return textstore::kXmlCharacterDataTooLongKey;
+    case Excess::DocumentType:
+        return textstore::kXmlDocumentTypeTooLongKey;
+    case Excess::Memory:
+        return textstore::kXmlPartTooMuchMemoryKey;
+    case Excess::None:
+        break;
+    }
+    return nullptr;
+}
+
 // The text of a failure that names a cell.
 const char* CellMessageKey(sheet::SpreadsheetErrorKind kind, const sheet::FormulaCellInfo& where) {
     if (kind == sheet::SpreadsheetErrorKind::FormulaNotComputed && where.costly) {
@@ -140,6 +164,8 @@ std::string SpreadsheetErrorText(const std::exception& error) {
             engine->SystemError() != ENOENT)
             return TranslateText(SpreadsheetErrorKey(kind)) + FileReadErrorText(engine->SystemError());
         place = engine->PartPlace();
+        if (const char* excess = kind == sheet::SpreadsheetErrorKind::TooLarge ? ExcessKey(place) : nullptr)
+            return TranslateText(excess) + PlaceLine(place);
     } else if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         kind = sheet::SpreadsheetErrorKind::OutOfMemory;
     }

@@ -122,6 +122,14 @@ int ReadTextList(const std::string& path) {
             ShowReaderMessage(TranslateText(kReadFailedKey) + path + "\r\n" + FileReadErrorText(error));
             return -1;
         }
+        // A list in UTF-32 is told by its encoding rather than by the zero bytes it would read as.
+        if (const char* utf32 = read == 0 ? Utf32MarkName(bytes) : nullptr) {
+            std::string message = TranslateText(kListInUtf32Key);
+            platform::MbcsReplaceAll(message, "%e", utf32);
+            platform::MbcsReplaceAll(message, "%s", path);
+            ShowReaderMessage(message);
+            return -1;
+        }
         if (read == 0) {
             const ListTextForm form = DetectListTextForm(bytes);
             readIn = ListEncodingOf(form);

@@ -10,6 +10,7 @@
 #include "exchange/save_result_as.h"
 #include "exchange_test_env.h"
 #include "placement/placement_model.h"
+#include "platform/codepage.h"
 #include "spreadsheet/document/document_opener.h"
 #include "spreadsheet/document/workbook_document.h"
 #include "spreadsheet/xml/xml_stream.h"
@@ -24,7 +25,7 @@ using sheet::xlsx::XmlStream;
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
 // Where the nesting lies: the part, and the depth of its first element (the part's root being at depth 1).
-enum class Place { Row, SheetExtension, StylesExtension, SharedString, Workbook };
+enum class Place { Row, SheetExtension, StylesExtension, SharedString, Workbook, ContentTypes };
 struct PlaceCase {
     Place place;
     const char* part;
@@ -33,7 +34,7 @@ struct PlaceCase {
 constexpr PlaceCase kPlaces[] = {
     {Place::Row, "xl/worksheets/sheet1.xml", 4},  {Place::SheetExtension, "xl/worksheets/sheet1.xml", 4},
     {Place::StylesExtension, "xl/styles.xml", 4}, {Place::SharedString, "xl/sharedStrings.xml", 3},
-    {Place::Workbook, "xl/workbook.xml", 2},
+    {Place::Workbook, "xl/workbook.xml", 2},      {Place::ContentTypes, "[Content_Types].xml", 2},
 };
 
 // levels elements nested in one another, on a line of their own (line 2 of the part).
@@ -77,7 +78,10 @@ void WriteList(const std::string& path, Place place, const std::string& nest) {
     sheet_test::WriteSheetsPackage(
         path, 1, [&](int) -> const std::string& { return sheet; },
         {{"sharedStrings", "sharedStrings.xml", strings}, {"styles", "styles.xml", styles}},
-        place == Place::Workbook ? nest : "");
+        place == Place::Workbook ? nest : "",
+        [&](std::string types) {
+            return place == Place::ContentTypes ? types.insert(types.rfind("</Types>"), nest) : types;
+        });
 }
 
 // Nested as deep as a part may hold, the list is read and saved, and its copy keeps the nesting.
@@ -140,6 +144,8 @@ TEST_F(ExchangeTest, AListNestedDeeperThanAPartMayHoldIsRefusedNamingThePartAndL
             const std::vector<std::string> texts = MessageTexts();
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_NE(texts[0].find(c.part), std::string::npos) << texts[0];
+            EXPECT_NE(platform::CodePageToUtf8(texts[0]).find("元素嵌套超过256层"), std::string::npos)
+                << texts[0];
             EXPECT_EQ(thePlacementModel.m_nStudentCount, 0);
             messages->Clear();
         }

@@ -34,6 +34,26 @@ std::string Utf16(const std::string& utf8, bool bigEndian) {
     return Utf8ToListText(bigEndian ? ListTextForm::Utf16Be : ListTextForm::Utf16Le, utf8).substr(2);
 }
 
+// UTF-32 with its byte-order mark.
+std::string Utf32(const std::string& utf8, bool bigEndian) {
+    std::string out;
+    const auto append = [&](char32_t code) {
+        for (int k = 0; k < 4; ++k)
+            out += static_cast<char>(code >> 8 * (bigEndian ? 3 - k : k) & 0xFF);
+    };
+    append(0xFEFF);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        append(code);
+        i += length;
+    }
+    return out;
+}
+
 // Twenty students, one a line, in UTF-8.
 std::string TwentyStudents() {
     std::string rows;
@@ -105,6 +125,14 @@ TEST_F(ListToldEncoding, AListInAnotherEncodingIsToldByItAndThePreviousListStays
          Utf16("姓名\t性别\t总分\r\n张三\t男\t80\r\n", false), header("UTF-16LE", "GBK", false)},
         {"big-endian UTF-16 without a byte-order mark", kSimplified, "unicode_be.txt",
          Utf16("姓名\t性别\r\n张三\t男\r\n", true), header("UTF-16BE", "GBK", false)},
+        // Its mark begins with UTF-16's: read as UTF-16, every character would come with a zero one.
+        {"UTF-32 with its mark", kSimplified, "utf32.txt", Utf32("姓名\t性别\r\n张三\t男\r\n", false),
+         "是UTF-32LE编码的,本程序不读这种编码.请用能选择编码的程序(如记事本、WPS表格、LibreOffice)打开它,"
+         "另存为UTF-8编码的文件,再读取."},
+        {"big-endian UTF-32 with its mark", kTraditional, "utf32_be.csv",
+         Utf32("姓名,性別\r\n張三,男\r\n", true),
+         "是UTF-32BE編碼的,本程式不讀這種編碼.請用能選擇編碼的程式(如記事本、WPS表格、LibreOffice)開啟它,"
+         "另存為UTF-8編碼的檔案,再讀取."},
         {"a UTF-8 header over GBK rows", kSimplified, "mixed.csv",
          "姓名,性别,总分\r\n" + In(kGbk, TwentyStudents()),
          "的第1行是UTF-8编码的,第2,3,4,5,6...行却似乎是GBK编码的:一个名单只能用一种编码,"

@@ -241,6 +241,29 @@ TEST(SpreadsheetErrorText, APartTheEngineCouldNotReadIsNamed) {
                           sheet::XmlPartPlace{"xl/worksheets/sheet1.xml", 3, {}})
              .Retold("English detail in sheet 名单", &sheetOnly),
          "工作簿已损坏:工作表“名单”无法读取.\r\n(xl/worksheets/sheet1.xml,第3行)"},
+        // A part too large to read says what made it so.
+        {"0804", platform::kCodePageGbk,
+         SpreadsheetError(
+             "English detail", SpreadsheetErrorKind::TooLarge,
+             sheet::XmlPartPlace{"xl/worksheets/sheet1.xml", 2, {}, sheet::XmlPartExcess::Depth}),
+         "工作簿中有一部分的元素嵌套超过256层,比任何电子表格程序写的都深,无法读取.\r\n(xl/worksheets/"
+         "sheet1.xml,第2行)"},
+        {"0404", platform::kCodePageBig5,
+         SpreadsheetError("English detail", SpreadsheetErrorKind::TooLarge,
+                          sheet::XmlPartPlace{"[Content_Types].xml", 1, {}, sheet::XmlPartExcess::Tag}),
+         "活頁簿中有一個標籤超過16 MiB,比任何試算表程式寫的都長,無法讀取.\r\n([Content_Types].xml,第1行)"},
+        {"0804", platform::kCodePageGbk,
+         SpreadsheetError("English detail", SpreadsheetErrorKind::TooLarge,
+                          sheet::XmlPartPlace{"xl/sharedStrings.xml", 7, {}, sheet::XmlPartExcess::Comment}),
+         "工作簿中有一个注释超过16 MiB,比任何电子表格程序写的都长,无法读取.\r\n(xl/sharedStrings.xml,第7行)"},
+        {"0804", platform::kCodePageGbk,
+         SpreadsheetError("English detail", SpreadsheetErrorKind::TooLarge,
+                          sheet::XmlPartPlace{"xl/styles.xml", 3, {}, sheet::XmlPartExcess::Memory}),
+         "工作簿中有一部分读取时需要的内存太多(一个标签的属性太多,或元素太多),无法读取.\r\n(xl/"
+         "styles.xml,第3行)"},
+        // The workbook's budget over all its parts names no part.
+        {"0804", platform::kCodePageGbk, SpreadsheetError("English detail", SpreadsheetErrorKind::TooLarge),
+         "工作簿太大,无法处理."},
     };
     for (const auto& c : cases) {
         UseLanguage(c.langId);

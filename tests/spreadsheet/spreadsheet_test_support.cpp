@@ -7,7 +7,8 @@ namespace sheet_test {
 
 void WriteSheetsPackage(const std::string& path, int sheetCount,
                         const std::function<const std::string&(int sheet)>& sheetPart,
-                        const std::vector<WorkbookPart>& parts, const std::string& calcPr) {
+                        const std::vector<WorkbookPart>& parts, const std::string& calcPr,
+                        const std::function<std::string(std::string)>& editTypes) {
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     std::string list, rels, types;
     const std::string type = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
@@ -26,13 +27,12 @@ void WriteSheetsPackage(const std::string& path, int sheetCount,
                  "+xml\"/>";
     }
     sheet::ZipWriter writer(path);
-    writer.Add("[Content_Types].xml",
-               "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-               "<Default Extension=\"rels\" "
-               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-               "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" +
-                   type + "sheet.main+xml\"/>" + types + "</Types>",
-               0);
+    std::string typesPart = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                            "<Default Extension=\"rels\" "
+                            "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                            "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" +
+                            type + "sheet.main+xml\"/>" + types + "</Types>";
+    writer.Add("[Content_Types].xml", editTypes ? editTypes(std::move(typesPart)) : typesPart, 0);
     writer.Add("_rels/.rels",
                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                "<Relationship Id=\"r1\" Type=\"" +

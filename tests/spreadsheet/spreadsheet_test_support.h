@@ -32,10 +32,12 @@ struct WorkbookPart {
 // Writes an .xlsx package of sheetCount worksheets named S1, S2, ...: the content types, the package's and
 // the workbook's relationships, the workbook, and as part xl/worksheets/sheet<n>.xml what sheetPart(n)
 // gives (n from 1). Nothing else (no styles, no shared strings) but the parts given. calcPr, when given, is
-// the workbook's calculation element (<calcPr fullCalcOnLoad="1"/>).
+// the workbook's calculation element (<calcPr fullCalcOnLoad="1"/>). editTypes, when given, makes the
+// content types part it is given into the one written.
 void WriteSheetsPackage(const std::string& path, int sheetCount,
                         const std::function<const std::string&(int sheet)>& sheetPart,
-                        const std::vector<WorkbookPart>& parts = {}, const std::string& calcPr = {});
+                        const std::vector<WorkbookPart>& parts = {}, const std::string& calcPr = {},
+                        const std::function<std::string(std::string)>& editTypes = {});
 
 // A part as the part filter keeps it (as a worksheet, or as another part), fed whole or one byte at a
 // time: its XML, what it was charged, and what the workbook's budget counted.

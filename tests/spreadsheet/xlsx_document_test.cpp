@@ -7,6 +7,7 @@
 #include "spreadsheet/document/workbook_document.h"
 #include "spreadsheet/formula/parse/formula_shift.h"
 #include "spreadsheet/xlsx/xlsx_document.h"
+#include "spreadsheet/xml/xml_stream.h"
 #include "spreadsheet/zip/zip_package.h"
 #include "spreadsheet_test_support.h"
 
@@ -374,6 +375,70 @@ TEST(XlsxDocument, DamagedFilesGiveTheError) {
     EXPECT_THROW(doc->Cell(0, 1, 1), sheet::SpreadsheetError);
     EXPECT_THROW(doc->Cell(0, 1, 2), sheet::SpreadsheetError);
     EXPECT_THROW(sheet::OpenXlsxDocument(folder / "missing.xlsx"), sheet::SpreadsheetError);
+}
+
+// The package's content types are read as every part is: what a part may not hold is refused there too,
+// naming the part, and a document type is not copied into a save.
+TEST(XlsxDocument, TheContentTypesAreReadAsEveryPartIs) {
+    TempFolder folder;
+    const std::string types = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                              "<Default Extension=\"rels\" "
+                              "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    std::string deep = "\n";
+    for (int i = 0; i < sheet::xlsx::XmlStream::kMaxDepth; ++i)
+        deep += "<x>";
+    for (int i = 0; i < sheet::xlsx::XmlStream::kMaxDepth; ++i)
+        deep += "</x>";
+    const struct {
+        const char* what;
+        std::string xml;
+        sheet::SpreadsheetErrorKind kind;
+        const char* told;
+    } refused[] = {
+        {"a billion laughs",
+         "<!DOCTYPE Types [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>" +
+             types + "<Default Extension=\"&b;\" ContentType=\"a\"/></Types>",
+         sheet::SpreadsheetErrorKind::Damaged, "line 1: it declares the entity a"},
+        {"an external entity",
+         "<!DOCTYPE Types [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + types +
+             "<Default Extension=\"&e;\" ContentType=\"a\"/></Types>",
+         sheet::SpreadsheetErrorKind::Damaged, "line 1: it declares the entity e"},
+        {"an entity it does not declare",
+         "<!DOCTYPE Types SYSTEM \"types.dtd\">" + types +
+             "<Default Extension=\"e\" ContentType=\"a\">&e;</Default></Types>",
+         sheet::SpreadsheetErrorKind::Damaged, "line 1: it refers to the entity e"},
+        {"elements nested one level too deep", types + deep + "</Types>",
+         sheet::SpreadsheetErrorKind::TooLarge, "line 2: elements nested more than 256 deep"},
+        {"XML that is not well-formed", types + "<Default></Types>", sheet::SpreadsheetErrorKind::Damaged,
+         "line 1: mismatched tag"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            sheet::OpenXlsxDocument(MakePackage(folder, {{"[Content_Types].xml", c.xml}}));
+            ADD_FAILURE() << "read";
+        } catch (const sheet::SpreadsheetError& error) {
+            EXPECT_EQ(error.Kind(), c.kind) << error.what();
+            EXPECT_NE(std::string(error.what()).find(std::string("[Content_Types].xml: ") + c.told),
+                      std::string::npos)
+                << error.what();
+            ASSERT_NE(error.PartPlace(), nullptr);
+            EXPECT_EQ(error.PartPlace()->part, "[Content_Types].xml");
+        }
+    }
+
+    // A document type that declares nothing is read, and the saved copy holds the rest of the part without
+    // it.
+    const auto doc = sheet::OpenXlsxDocument(
+        MakePackage(folder, {{"[Content_Types].xml",
+                              "<!DOCTYPE Types [<!ELEMENT Types ANY>]>" + types + "<!-- kept --></Types>"}}));
+    doc->SaveTo(folder / "saved.xlsx");
+    const sheet::ZipReader zip(sheet_test::ReadBytes(folder / "saved.xlsx"));
+    const std::string saved = zip.Read(zip.Find("[Content_Types].xml"));
+    EXPECT_EQ(saved.find("DOCTYPE"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(types + "<!-- kept --></Types>"), std::string::npos) << saved;
+    EXPECT_NO_THROW(sheet::OpenXlsxDocument(folder / "saved.xlsx"));
 }
 
 // A reader of the format takes one sheetData's rows: a sheet of two is refused by its part, rather than

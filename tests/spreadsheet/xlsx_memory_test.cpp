@@ -72,6 +72,9 @@ ChildResult InChild(const std::function<std::string()>& work, long limitBytes = 
             text = work();
         } catch (const sheet::SpreadsheetError& error) {
             text = std::string("SpreadsheetError: ") + error.what();
+            if (const sheet::XmlPartPlace* place = error.PartPlace())
+                text += " [" + place->part + " line " + std::to_string(place->line) + " excess " +
+                        std::to_string(static_cast<int>(place->excess)) + "]";
         } catch (...) {
             code = 2;
         }
@@ -461,6 +464,11 @@ TEST(XlsxMemory, WhatAPartHoldsIsBoundedByItsXml) {
         EXPECT_EQ(WEXITSTATUS(result.status), 0);
         if (c.refusedPart != nullptr) {
             EXPECT_NE(result.text.find(std::string("too large (") + c.refusedPart), std::string::npos)
+                << result.text;
+            // The user is told the part, its line and that its reading takes too much memory.
+            EXPECT_NE(result.text.find(std::string(" [") + c.refusedPart + " line 1 excess " +
+                                       std::to_string(static_cast<int>(sheet::XmlPartExcess::Memory)) + "]"),
+                      std::string::npos)
                 << result.text;
         } else {
             EXPECT_EQ(result.text, "saved");

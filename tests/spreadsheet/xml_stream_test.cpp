@@ -285,29 +285,70 @@ TEST(XmlStream, EntitiesAPartDeclaresOrDoesNotDeclareAreRefusedAndDefaultAttribu
 
 TEST(XmlStream, AMarkupLongerThanAnyProgramWritesIsRefusedByItsPart) {
     const std::string body(XmlStream::kMaxMarkupBytes + 1, 'x');
+    using Excess = sheet::XmlPartExcess;
     const struct {
         std::string xml;
         const char* kind;
-    } cases[] = {{"<w><!--" + body + "--></w>", "a comment"},
-                 {"<w b=\"" + body + "\"/>", "a tag"},
-                 {"<w><?pi " + body + "?></w>", "a processing instruction"},
-                 {"<w><![CDATA[" + body + "]]></w>", "a character data section"},
-                 {"<!DOCTYPE w [" + std::string(XmlStream::kMaxMarkupBytes + 1, ' ') + "]><w/>",
-                  "a document type declaration"},
-                 {"<!DOCTYPE w SYSTEM \"" + body + "\"><w/>", "a document type declaration"}};
+        Excess excess;
+    } cases[] = {
+        {"<w><!--" + body + "--></w>", "a comment", Excess::Comment},
+        {"<w b=\"" + body + "\"/>", "a tag", Excess::Tag},
+        {"<w><?pi " + body + "?></w>", "a processing instruction", Excess::Instruction},
+        {"<w><![CDATA[" + body + "]]></w>", "a character data section", Excess::CharacterData},
+        {"<!DOCTYPE w [" + std::string(XmlStream::kMaxMarkupBytes + 1, ' ') + "]><w/>",
+         "a document type declaration", Excess::DocumentType},
+        {"<!DOCTYPE w SYSTEM \"" + body + "\"><w/>", "a document type declaration", Excess::DocumentType}};
     for (const auto& c : cases) {
         for (const std::size_t piece : {std::size_t{64} << 10, c.xml.size()}) {
             SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(piece));
             try {
-                Read(c.xml, piece);
+                // On the part's second line, which the refusal names.
+                Read("\n" + c.xml, piece);
                 ADD_FAILURE() << "read";
             } catch (const sheet::SpreadsheetError& error) {
                 EXPECT_EQ(error.Kind(), sheet::SpreadsheetErrorKind::TooLarge);
                 EXPECT_NE(std::string(error.what())
-                              .find("xl/part.xml: " + std::string(c.kind) + " of more than 16 MiB"),
+                              .find("xl/part.xml: line 2: " + std::string(c.kind) + " of more than 16 MiB"),
                           std::string::npos)
                     << error.what();
+                ASSERT_NE(error.PartPlace(), nullptr);
+                EXPECT_EQ(error.PartPlace()->part, "xl/part.xml");
+                EXPECT_EQ(error.PartPlace()->line, 2u);
+                EXPECT_EQ(error.PartPlace()->excess, c.excess);
             }
+        }
+    }
+}
+
+// A part refused for its nesting or for the memory one tag of it would take says which, with its line.
+TEST(XmlStream, APartTooLargeToReadSaysWhatMadeItSo) {
+    std::string attributes;
+    for (int i = 0; i < 1'000'000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    std::string deep; // below the root, 256 levels
+    for (int i = 0; i < XmlStream::kMaxDepth; ++i)
+        deep += "<x>";
+    const struct {
+        const char* what;
+        std::string xml;
+        unsigned long line;
+        sheet::XmlPartExcess excess;
+    } cases[] = {
+        {"elements nested 257 deep", "<w>\n\n" + deep + "</w>", 3, sheet::XmlPartExcess::Depth},
+        {"a million attributes on one tag", "<w>\n<x" + attributes + "/></w>", 2,
+         sheet::XmlPartExcess::Memory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            Read(c.xml, c.xml.size());
+            ADD_FAILURE() << "read";
+        } catch (const sheet::SpreadsheetError& error) {
+            EXPECT_EQ(error.Kind(), sheet::SpreadsheetErrorKind::TooLarge);
+            ASSERT_NE(error.PartPlace(), nullptr) << error.what();
+            EXPECT_EQ(error.PartPlace()->part, "xl/part.xml");
+            EXPECT_EQ(error.PartPlace()->line, c.line) << error.what();
+            EXPECT_EQ(error.PartPlace()->excess, c.excess) << error.what();
         }
     }
 }

@@ -63,6 +63,8 @@ inline constexpr char kHeaderUnreadableKey[] = "WenJian_%s_Di_1_Xing_HanYou_WuFa
 inline constexpr char kHeaderInOtherEncodingKey[] =
     "WenJian_%s_SiHu_Shi_%e_BianMa_De_,_An_%f_BianMa_DuQu_ZhaoBuDao_Lie_,_Qing_Yi_%e_BianMa_DaKai_LingCun_"
     "Wei_UTF-8";
+// A list in UTF-32 (%e: its name), which is not read: the path takes the "%s".
+inline constexpr char kListInUtf32Key[] = "WenJian_%s_Shi_%e_BianMa_De_,_BenChengXu_BuDu_ZheZhong_BianMa";
 // A list whose first line is in one encoding (%f) and lines %r in another (%e): the path takes the "%s".
 inline constexpr char kLinesInOtherEncodingKey[] =
     "WenJian_%s_Di_1_Xing_Shi_%f_BianMa_,_Di_%r_Xing_SiHu_Shi_%e_BianMa";
@@ -136,6 +138,17 @@ inline constexpr char kXmlPartEncodingKey[] = "(%s,_BianMa_:_%s)";
 // The line after the message of a damaged workbook whose part is no well-formed XML: the part and the line
 // take the two "%s" in that order.
 inline constexpr char kXmlPartLineKey[] = "(%s,_Di_%s_Xing)";
+// A part too large to read, by what made it so; the line after it names the part and the line
+// (kXmlPartLineKey).
+inline constexpr char kXmlNestedTooDeepKey[] =
+    "GongZuoBu_Zhong_You_YiBuFen_De_YuanSu_QianTao_ChaoGuo_256_Ceng";
+inline constexpr char kXmlTagTooLongKey[] = "GongZuoBu_Zhong_You_YiGe_BiaoQian_ChaoGuo_16_MiB";
+inline constexpr char kXmlCommentTooLongKey[] = "GongZuoBu_Zhong_You_YiGe_ZhuShi_ChaoGuo_16_MiB";
+inline constexpr char kXmlInstructionTooLongKey[] = "GongZuoBu_Zhong_You_YiGe_ChuLi_ZhiLing_ChaoGuo_16_MiB";
+inline constexpr char kXmlCharacterDataTooLongKey[] = "GongZuoBu_Zhong_You_YiGe_CDATA_Duan_ChaoGuo_16_MiB";
+inline constexpr char kXmlDocumentTypeTooLongKey[] =
+    "GongZuoBu_Zhong_You_YiGe_WenDang_LeiXing_ShengMing_ChaoGuo_16_MiB";
+inline constexpr char kXmlPartTooMuchMemoryKey[] = "GongZuoBu_Zhong_You_YiBuFen_DuQu_XuYao_De_NeiCun_TaiDuo";
 
 // Result export: the WPS list ending, messages and captions.
 inline constexpr char kWpsListEnding[] = ".et";

@@ -52,12 +52,18 @@ struct FormulaCellInfo {
     bool costly = false;
 };
 
+// What made a part too large to read (a TooLarge refusal): elements nested too deep, a markup of that kind
+// too long, or the memory its reading would take (a tag of a million attributes, millions of elements).
+enum class XmlPartExcess { None, Depth, Tag, Comment, Instruction, CharacterData, DocumentType, Memory };
+
 // Where the XML of a package part was refused, for the user: the part's name, the line (from 1) and, for a
-// part in an encoding the engine cannot read, that encoding's name as the part declares it.
+// part in an encoding the engine cannot read, that encoding's name as the part declares it; for a part too
+// large to read, what made it so.
 struct XmlPartPlace {
     std::string part;
     unsigned long line = 0;
     std::string encoding;
+    XmlPartExcess excess = XmlPartExcess::None;
 };
 
 class SpreadsheetError : public std::runtime_error {
@@ -186,9 +192,14 @@ public:
 
     virtual void SetActiveSheet(int sheet) = 0;
 
-    // Writes the whole workbook to path in its own format. Throws on failure; a failed save leaves no
-    // partial file at path.
-    virtual void SaveTo(const std::string& path) const = 0;
+    // Writes the whole workbook to path in its own format, through WriteTo. Throws on failure; a failed save
+    // leaves no partial file at path.
+    void SaveTo(const std::string& path) const;
+    // Writes the whole workbook in its own format to the open file fd, from where it stands: front to back,
+    // each write at the end of the last, never seeking, so that a pipe or a file system that refuses a
+    // write anywhere else (FAT through FUSE) takes it. Returns 0, or the system's error of the write that
+    // failed (ENOSPC, EFBIG, ...); throws SpreadsheetError for any other failure.
+    virtual int WriteTo(int fd) const = 0;
 };
 
 // Office Open XML package (.xlsx).

@@ -13,4 +13,8 @@ void ThrowIfNotSaved(const platform::FileWriteResult& saved) {
         throw FileSaveError(*saved.error);
 }
 
+void WorkbookDocument::SaveTo(const std::string& path) const {
+    ThrowIfNotSaved(platform::ReplaceFile(path, [this](int fd) { return WriteTo(fd); }));
+}
+
 } // namespace sheet

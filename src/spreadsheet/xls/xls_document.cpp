@@ -104,15 +104,16 @@ public:
     }
     void SetActiveSheet(int sheet) override { book_.SetActiveSheet(sheet); }
 
-    void SaveTo(const std::string& path) const override {
+    // The compound file is made whole in memory and written in one piece.
+    int WriteTo(int fd) const override {
         bin::Bytes stream = book_.Serialize(RefreshedResults());
         if (stream.size() < kMinimumWorkbookStream)
             stream.resize(kMinimumWorkbookStream, 0);
         cfb::CompoundFile copy = file_;
         copy.SetStreamData(stream_, std::move(stream));
         const bin::Bytes file = copy.Serialize();
-        ThrowIfNotSaved(platform::ReplaceFile(
-            path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size())));
+        return platform::WriteAll(fd,
+                                  std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
     }
 
 private:

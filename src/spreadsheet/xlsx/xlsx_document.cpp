@@ -316,7 +316,7 @@ public:
     double ColumnWidth(int sheet, int column) const override { return At(sheet).ws->ColumnWidth(column); }
     void SetColumnWidth(int sheet, int column, double characters) override;
     void SetActiveSheet(int sheet) override;
-    void SaveTo(const std::string& path) const override;
+    int WriteTo(int fd) const override;
 
 private:
     std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const override;
@@ -391,6 +391,9 @@ private:
 
     // kind: how the part is read (see PartFilter).
     Part& LoadPart(const std::string& name, PartFilter::Kind kind = PartFilter::Kind::Other);
+    // Reads the package's content types through the XML reader, as every part is read, so that what it
+    // refuses in a part is refused there too.
+    void ReadContentTypes();
     // Gives up a loaded part that reading does not need; what it was charged is given back to the
     // budget, or kept in reserved for a part that may be loaded again.
     void DropPart(const std::string& name, WorkbookBudget::Share* reserved = nullptr);
@@ -508,6 +511,30 @@ void XlsxDocument::DropPart(const std::string& name, WorkbookBudget::Share* rese
     parts_.erase(found);
 }
 
+void XlsxDocument::ReadContentTypes() {
+    const std::string name = "[Content_Types].xml";
+    if (zip_->Find(name) < 0) {
+        return;
+    }
+    Part& types = LoadPart(name);
+    // A document type has no place in the package's own parts (other programs may expand what it declares):
+    // a save writes the part without it.
+    bool doctype = false;
+    for (pugi::xml_node node = types.doc.first_child(); node;) {
+        const pugi::xml_node next = node.next_sibling();
+        if (node.type() == pugi::node_doctype) {
+            types.doc.remove_child(node);
+            doctype = true;
+        }
+        node = next;
+    }
+    if (doctype) {
+        types.dirty = true;
+    } else {
+        DropPart(name);
+    }
+}
+
 XlsxDocument::Part* XlsxDocument::SharedStringsPart() {
     if (sharedStrings_ == nullptr && !sharedStringsName_.empty()) {
         // Charged again as it is read: its reserved charge is given back first.
@@ -544,6 +571,7 @@ XlsxDocument::Relationships(const std::string& sourcePart,
 
 XlsxDocument::XlsxDocument(std::string bytes, const WorkbookBudget& budget)
     : zip_(std::make_unique<ZipReader>(std::move(bytes))), budget_(budget) {
+    ReadContentTypes();
     std::vector<std::pair<std::string, std::string>> rootRels;
     Relationships("", &rootRels);
     DropPart(RelsNameOf(""));
@@ -1391,7 +1419,7 @@ void XlsxDocument::ForEachArrayCell(int sheet, const pugi::xml_node& cell,
     }
 }
 
-void XlsxDocument::SaveTo(const std::string& path) const {
+int XlsxDocument::WriteTo(int fd) const {
     const bool refreshed = valuesChanged_ || resultsStale_;
     if (refreshed) {
         RefreshStoredResults();
@@ -1414,52 +1442,48 @@ void XlsxDocument::SaveTo(const std::string& path) const {
             sharedStrings_->dirty = true;
         }
     }
-    ThrowIfNotSaved(platform::ReplaceFile(path, [this, refreshed](int fd) {
-        ZipWriter writer(fd);
-        // A write that fails (a full disk, the file-size limit) is told by its cause, not as a package error.
-        try {
-            for (int i = 0; i < static_cast<int>(zip_->Entries().size()); ++i) {
-                const ZipEntryInfo& info = zip_->Entries()[i];
-                const std::string key = LowerAscii(info.name);
-                if (removed_.count(key)) {
-                    continue;
-                }
-                const auto part = parts_.find(key);
-                if (part != parts_.end() && part->second->dirty) {
-                    // A worksheet writes its rows itself.
-                    const auto sheet =
-                        std::find_if(sheets_.begin(), sheets_.end(), [&](const SheetEntry& entry) {
-                            return entry.part == part->second.get();
-                        });
-                    if (sheet != sheets_.end()) {
-                        const int number = static_cast<int>(sheet - sheets_.begin());
-                        const Worksheet::PlainResults results = [this, number](int row,
-                                                                               const CellView& cell) {
-                            return PlainFormulaResult(number, row, cell);
-                        };
-                        writer.AddWritten(info.name, info.dosDate, [&](const ZipWriter::Sink& sink) {
-                            sheet->ws->WriteXml(sink, refreshed ? results : Worksheet::PlainResults());
-                        });
-                    } else {
-                        writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
-                    }
+    ZipWriter writer(fd);
+    // A write that fails (a full disk, the file-size limit) is told by its cause, not as a package error.
+    try {
+        for (int i = 0; i < static_cast<int>(zip_->Entries().size()); ++i) {
+            const ZipEntryInfo& info = zip_->Entries()[i];
+            const std::string key = LowerAscii(info.name);
+            if (removed_.count(key)) {
+                continue;
+            }
+            const auto part = parts_.find(key);
+            if (part != parts_.end() && part->second->dirty) {
+                // A worksheet writes its rows itself.
+                const auto sheet = std::find_if(sheets_.begin(), sheets_.end(), [&](const SheetEntry& entry) {
+                    return entry.part == part->second.get();
+                });
+                if (sheet != sheets_.end()) {
+                    const int number = static_cast<int>(sheet - sheets_.begin());
+                    const Worksheet::PlainResults results = [this, number](int row, const CellView& cell) {
+                        return PlainFormulaResult(number, row, cell);
+                    };
+                    writer.AddWritten(info.name, info.dosDate, [&](const ZipWriter::Sink& sink) {
+                        sheet->ws->WriteXml(sink, refreshed ? results : Worksheet::PlainResults());
+                    });
                 } else {
-                    writer.AddRaw(zip_->ReadRaw(i));
+                    writer.Add(info.name, SerializePart(part->second->doc), info.dosDate);
                 }
+            } else {
+                writer.AddRaw(zip_->ReadRaw(i));
             }
-            for (const auto& [key, part] : parts_) {
-                if (part->created) {
-                    writer.Add(part->name, SerializePart(part->doc), 0);
-                }
-            }
-            writer.Close();
-        } catch (const SpreadsheetError&) {
-            if (const int error = writer.FileError())
-                return error;
-            throw;
         }
-        return 0;
-    }));
+        for (const auto& [key, part] : parts_) {
+            if (part->created) {
+                writer.Add(part->name, SerializePart(part->doc), 0);
+            }
+        }
+        writer.Close();
+    } catch (const SpreadsheetError&) {
+        if (const int error = writer.FileError())
+            return error;
+        throw;
+    }
+    return 0;
 }
 
 } // namespace

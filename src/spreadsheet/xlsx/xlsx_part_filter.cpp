@@ -164,9 +164,11 @@ void PartFilter::CheckHeld() {
     const std::uint64_t held = out_.size() + treeBytes_ + records_.size();
     stream_.Hold(held);
     if (held + stream_.ParserBytes() > XmlStream::kHeldPerXmlByte * fed_ + XmlStream::kHeldBeyondXml) {
-        throw SpreadsheetError("the workbook package holds a part that is too large (" + partName_ + ": " +
-                                   XmlStream::MoreThanHeld() + ")",
-                               SpreadsheetErrorKind::TooLarge);
+        const unsigned long line = stream_.NextLine();
+        throw SpreadsheetError("the workbook package holds a part that is too large (" + partName_ +
+                                   ": line " + std::to_string(line) + ": " + XmlStream::MoreThanHeld() + ")",
+                               SpreadsheetErrorKind::TooLarge,
+                               XmlPartPlace{partName_, line, {}, XmlPartExcess::Memory});
     }
 }
 

@@ -114,6 +114,15 @@ void* ParserRealloc(void* block, std::size_t size) {
 
 constexpr XML_Memory_Handling_Suite kParserMemory = {ParserMalloc, ParserRealloc, ParserFree};
 
+// The kind of a markup refused as too long, by the words its refusal names it with.
+XmlPartExcess MarkupExcess(std::string_view what) {
+    return what == "a comment"                     ? XmlPartExcess::Comment
+           : what == "a processing instruction"    ? XmlPartExcess::Instruction
+           : what == "a character data section"    ? XmlPartExcess::CharacterData
+           : what == "a document type declaration" ? XmlPartExcess::DocumentType
+                                                   : XmlPartExcess::Tag;
+}
+
 } // namespace
 
 // One expat parser and the events it hands a sink, each with the bytes it was read from: those lie in a
@@ -174,21 +183,25 @@ public:
     // A part's name and the longest markup it may hold (0: any), for the refusal of a longer one.
     std::string partName;
     std::uint64_t maxMarkup = 0;
+    // what: the markup ("a tag", "a comment", ...); the line is where the parser stands, the markup's own
+    // line or, for one refused at its end, the line of that end.
     SpreadsheetError TooLong(std::string_view what) const {
-        return SpreadsheetError("the workbook package holds a part that is too large (" + partName + ": " +
-                                    std::string(what) + " of more than " + std::to_string(maxMarkup >> 20) +
-                                    " MiB, more than any spreadsheet program writes)",
-                                SpreadsheetErrorKind::TooLarge);
+        const unsigned long line = static_cast<unsigned long>(XML_GetCurrentLineNumber(parser_));
+        return SpreadsheetError(
+            "the workbook package holds a part that is too large (" + partName + ": line " +
+                std::to_string(line) + ": " + std::string(what) + " of more than " +
+                std::to_string(maxMarkup >> 20) + " MiB, more than any spreadsheet program writes)",
+            SpreadsheetErrorKind::TooLarge, XmlPartPlace{partName, line, {}, MarkupExcess(what)});
     }
     // The deepest an element may lie below baseDepth (0: any), for the refusal of a deeper one.
     int maxDepth = 0;
     SpreadsheetError TooDeep() const {
         const unsigned long line = static_cast<unsigned long>(XML_GetCurrentLineNumber(parser_));
-        return SpreadsheetError("the workbook package holds a part that is too large (" + partName + ": line " +
-                                    std::to_string(line) + ": elements nested more than " +
-                                    std::to_string(maxDepth) +
-                                    " deep, more than any spreadsheet program writes)",
-                                SpreadsheetErrorKind::TooLarge, XmlPartPlace{partName, line, {}});
+        return SpreadsheetError(
+            "the workbook package holds a part that is too large (" + partName + ": line " +
+                std::to_string(line) + ": elements nested more than " + std::to_string(maxDepth) +
+                " deep, more than any spreadsheet program writes)",
+            SpreadsheetErrorKind::TooLarge, XmlPartPlace{partName, line, {}, XmlPartExcess::Depth});
     }
     std::uint64_t lastEnd = 0; // where the last event reported ends
     bool started = false; // the sink was handed an event: what the parser was given is no longer read again
@@ -756,7 +769,8 @@ void XmlStream::Parse(bool final) {
             CheckLengths(); // a markup longer than any the part may hold is told as such
             throw SpreadsheetError("the workbook package holds a part that is too large (" + partName_ +
                                        ": line " + std::to_string(line) + ": " + MoreThanHeld() + ")",
-                                   SpreadsheetErrorKind::TooLarge, XmlPartPlace{partName_, line, {}});
+                                   SpreadsheetErrorKind::TooLarge,
+                                   XmlPartPlace{partName_, line, {}, XmlPartExcess::Memory});
         }
         if (!reader_->Refusal().empty()) {
             Damaged(line, reader_->Refusal());

@@ -136,6 +136,9 @@ public:
     // parser holds.
     void Hold(std::uint64_t bytes) { held_ = bytes; }
     std::uint64_t ParserBytes() const;
+    // The line the bytes not given to the parser yet go on from: where a refusal of what the part holds so
+    // far stands.
+    unsigned long NextLine() const;
 
 private:
     enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be, Transcoded };
@@ -147,8 +150,6 @@ private:
     // Reads the part again from its start, made UTF-8 from the encoding its declaration names.
     void Reencode(bool final);
     void CheckLengths();
-    // The line the bytes not given to the parser yet go on from.
-    unsigned long NextLine() const;
     [[noreturn]] void TooLong(std::string_view what) const;
     [[noreturn]] void Damaged(unsigned long line, const std::string& what) const;
     [[noreturn]] void UnknownEncoding(const std::string& encoding) const;

@@ -3,6 +3,10 @@
 // The reader works on the whole file held in memory and never trusts the sizes the archive claims: an
 // entry is inflated only up to a limit, so a small hostile file cannot exhaust memory. The writer copies
 // untouched entries raw (their compressed bytes, CRC and sizes unchanged) and deflates changed ones.
+//
+// The writer writes the file front to back and never goes back to an earlier offset: a deflated entry's
+// CRC and sizes follow its data in a data descriptor, as the format allows, and the central directory comes
+// last. A file system that refuses a write anywhere but at the end (FAT through FUSE) or a pipe takes it.
 #pragma once
 
 #include <cstddef>
@@ -67,11 +71,13 @@ private:
     std::vector<std::uint64_t> offsets_;
 };
 
-// Writes a new zip file entry by entry.
+// Writes a new zip file entry by entry. A writer that is not closed finishes the file when it goes, unless a
+// write failed.
 class ZipWriter {
 public:
     explicit ZipWriter(const std::string& path);
-    // Writes to an open file that the caller keeps (and closes).
+    // Writes to an open file that the caller keeps (and closes), never seeking: the package begins where
+    // the file stands (a new file, or a pipe).
     explicit ZipWriter(int fd);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
@@ -92,9 +98,19 @@ public:
     int FileError() const;
 
 private:
-    struct FileStream;
-    std::unique_ptr<FileStream> stream_;
-    void* zip_ = nullptr;
+    struct Central; // what the central directory says of an entry
+    // Writes the local header of an entry; sizes: its CRC and sizes are known (else a descriptor follows).
+    void PutLocalHeader(Central& entry, const std::string& localExtra, bool sizes);
+    void Put(std::string_view bytes);
+    void Flush();
+
+    int fd_ = -1;
+    bool ownsFd_ = false;
+    bool open_ = true;
+    int error_ = 0;
+    std::uint64_t offset_ = 0; // of what was put so far, from where the file stood
+    std::string pending_;      // put and not written yet
+    std::vector<Central> central_;
 };
 
 } // namespace sheet

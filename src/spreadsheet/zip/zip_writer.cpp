@@ -1,0 +1,340 @@
+// The zip writer: local headers, entry data and data descriptors in file order, then the central directory.
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "spreadsheet/document/workbook_document.h"
+#include "spreadsheet/zip/zip_package.h"
+
+namespace sheet {
+
+struct ZipWriter::Central {
+    std::string name;
+    std::string extra; // of the central directory, without a zip64 block
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint32_t dosDate = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::uint64_t localOffset = 0;
+    std::uint32_t internalAttributes = 0;
+    std::uint32_t externalAttributes = 0;
+    bool zip64 = false; // its local header carries a zip64 block (and its descriptor 8-byte sizes)
+};
+
+namespace {
+
+constexpr std::uint32_t kLocalHeader = 0x04034b50;
+constexpr std::uint32_t kDescriptor = 0x08074b50;
+constexpr std::uint32_t kCentralHeader = 0x02014b50;
+constexpr std::uint32_t kZip64End = 0x06064b50;
+constexpr std::uint32_t kZip64Locator = 0x07064b50;
+constexpr std::uint32_t kEnd = 0x06054b50;
+constexpr std::uint16_t kZip64Block = 0x0001;
+constexpr std::uint16_t kVersion = 20;      // deflate
+constexpr std::uint16_t kZip64Version = 45; // zip64 sizes
+constexpr std::uint16_t kHasDescriptor = 0x0008;
+constexpr std::uint32_t kMax32 = 0xffffffffu;
+constexpr std::uint16_t kMax16 = 0xffffu;
+constexpr std::size_t kWritePiece = 1u << 16;
+
+void Le(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+    }
+}
+
+[[noreturn]] void CannotWrite(const std::string& what) {
+    throw SpreadsheetError("the workbook cannot be written (" + what + ")", SpreadsheetErrorKind::CannotSave);
+}
+
+// The date and time of an entry as the format keeps them; 0 stands for the present time.
+std::uint32_t EntryDate(std::uint32_t dosDate) {
+    if (dosDate != 0) {
+        return dosDate;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const unsigned year = static_cast<unsigned>(std::clamp(local.tm_year + 1900, 1980, 2107) - 1980);
+    const unsigned date =
+        static_cast<unsigned>(local.tm_mday) + 32u * static_cast<unsigned>(local.tm_mon + 1) + 512u * year;
+    const unsigned time = static_cast<unsigned>(local.tm_sec / 2) +
+                          32u * static_cast<unsigned>(local.tm_min) +
+                          2048u * static_cast<unsigned>(local.tm_hour);
+    return date << 16 | time;
+}
+
+// What the flags say of a deflated entry's level, as other writers set them.
+std::uint16_t LevelFlags(int method, int level) {
+    if (method != Z_DEFLATED) {
+        return 0;
+    }
+    return level == 8 || level == 9 ? 2 : level == 2 ? 4 : level == 1 ? 6 : 0;
+}
+
+} // namespace
+
+ZipWriter::ZipWriter(const std::string& path)
+    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)), ownsFd_(true) {
+    if (fd_ < 0) {
+        CannotWrite("the file cannot be created");
+    }
+}
+
+ZipWriter::ZipWriter(int fd) : fd_(fd) {}
+
+ZipWriter::~ZipWriter() {
+    if (open_ && error_ == 0) {
+        try {
+            Close();
+        } catch (...) {
+            // A writer given up after a failure leaves the file as it is.
+        }
+    }
+    if (ownsFd_ && fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+int ZipWriter::FileError() const {
+    return error_;
+}
+
+void ZipWriter::Flush() {
+    std::size_t done = 0;
+    while (done < pending_.size()) {
+        const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (error_ == 0) {
+                error_ = n < 0 ? errno : EIO;
+            }
+            pending_.clear();
+            CannotWrite("writing the package failed");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    pending_.clear();
+}
+
+void ZipWriter::Put(std::string_view bytes) {
+    if (error_ != 0 || !open_) {
+        CannotWrite("writing the package failed");
+    }
+    offset_ += bytes.size();
+    if (pending_.size() + bytes.size() < kWritePiece) {
+        pending_.append(bytes);
+        return;
+    }
+    pending_.append(bytes);
+    Flush();
+}
+
+void ZipWriter::PutLocalHeader(Central& entry, const std::string& localExtra, bool sizes) {
+    entry.localOffset = offset_;
+    std::string extra;
+    if (entry.zip64) {
+        // The sizes are here where they are known; a descriptor with 8-byte sizes follows where not.
+        Le(extra, kZip64Block, 2);
+        Le(extra, 16, 2);
+        Le(extra, sizes ? entry.uncompressedSize : 0, 8);
+        Le(extra, sizes ? entry.compressedSize : 0, 8);
+    }
+    extra += localExtra;
+    if (entry.name.size() > kMax16 || extra.size() > kMax16) {
+        CannotWrite("an entry's name or extra field is too long");
+    }
+    std::string header;
+    Le(header, kLocalHeader, 4);
+    Le(header, entry.zip64 ? kZip64Version : kVersion, 2);
+    Le(header, entry.flags, 2);
+    Le(header, entry.method, 2);
+    Le(header, entry.dosDate, 4);
+    Le(header, sizes ? entry.crc : 0, 4);
+    Le(header, entry.zip64 ? kMax32 : sizes ? entry.compressedSize : 0, 4);
+    Le(header, entry.zip64 ? kMax32 : sizes ? entry.uncompressedSize : 0, 4);
+    Le(header, entry.name.size(), 2);
+    Le(header, extra.size(), 2);
+    header += entry.name;
+    header += extra;
+    Put(header);
+}
+
+void ZipWriter::AddRaw(const ZipRawEntry& raw) {
+    Central entry;
+    entry.name = raw.info.name;
+    entry.extra = raw.centralExtra;
+    entry.method = static_cast<std::uint16_t>(raw.info.method);
+    entry.flags = LevelFlags(raw.info.method, raw.level);
+    entry.dosDate = EntryDate(raw.info.dosDate);
+    entry.crc = raw.info.crc;
+    entry.compressedSize = raw.compressed.size();
+    entry.uncompressedSize = raw.info.uncompressedSize;
+    entry.internalAttributes = raw.info.internalAttributes;
+    entry.externalAttributes = raw.info.externalAttributes;
+    entry.zip64 = entry.compressedSize >= kMax32 || entry.uncompressedSize >= kMax32;
+    PutLocalHeader(entry, raw.localExtra, true);
+    for (std::size_t done = 0; done < raw.compressed.size(); done += kWritePiece) {
+        Put(std::string_view(raw.compressed).substr(done, kWritePiece));
+    }
+    central_.push_back(std::move(entry));
+}
+
+void ZipWriter::Add(const std::string& name, const std::string& content, std::uint32_t dosDate) {
+    AddWritten(
+        name, dosDate, [&content](const Sink& sink) { sink(content); }, content.size() >= kMax32);
+}
+
+void ZipWriter::AddWritten(const std::string& name, std::uint32_t dosDate,
+                           const std::function<void(const Sink&)>& write, bool zip64) {
+    Central entry;
+    entry.name = name;
+    entry.method = Z_DEFLATED;
+    entry.flags = kHasDescriptor;
+    entry.dosDate = EntryDate(dosDate);
+    entry.zip64 = zip64;
+    PutLocalHeader(entry, std::string(), false);
+
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        CannotWrite("the compressor cannot start");
+    }
+    std::string out(kWritePiece, '\0');
+    std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+    // Deflates input (all of it, and the end of the stream with finish), putting what comes out.
+    const auto deflate = [&](std::string_view input, bool finish) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        z.avail_in = static_cast<uInt>(input.size());
+        for (;;) {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = static_cast<uInt>(out.size());
+            const int rc = ::deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
+            if (rc == Z_STREAM_ERROR) {
+                CannotWrite("compressing an entry failed");
+            }
+            const std::size_t made = out.size() - z.avail_out;
+            entry.compressedSize += made;
+            Put(std::string_view(out).substr(0, made));
+            if (finish ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out != 0) {
+                return;
+            }
+        }
+    };
+    try {
+        write([&](std::string_view piece) {
+            // zlib takes at most 4 GiB at a time.
+            for (std::size_t done = 0; done < piece.size();) {
+                const std::string_view part = piece.substr(done, std::size_t{1} << 30);
+                crc = static_cast<std::uint32_t>(
+                    crc32(crc, reinterpret_cast<const Bytef*>(part.data()), static_cast<uInt>(part.size())));
+                entry.uncompressedSize += part.size();
+                deflate(part, false);
+                done += part.size();
+            }
+        });
+        deflate(std::string_view(), true);
+    } catch (...) {
+        // The entry is cut short: the file is given up, not finished.
+        deflateEnd(&z);
+        open_ = false;
+        throw;
+    }
+    deflateEnd(&z);
+    entry.crc = crc;
+    if (!entry.zip64 && (entry.compressedSize >= kMax32 || entry.uncompressedSize >= kMax32)) {
+        CannotWrite("an entry of 4 GiB or more");
+    }
+    std::string descriptor;
+    Le(descriptor, kDescriptor, 4);
+    Le(descriptor, entry.crc, 4);
+    Le(descriptor, entry.compressedSize, entry.zip64 ? 8 : 4);
+    Le(descriptor, entry.uncompressedSize, entry.zip64 ? 8 : 4);
+    Put(descriptor);
+    central_.push_back(std::move(entry));
+}
+
+void ZipWriter::Close() {
+    const std::uint64_t start = offset_;
+    for (const Central& entry : central_) {
+        std::string extra;
+        const bool bigSizes = entry.compressedSize >= kMax32 || entry.uncompressedSize >= kMax32;
+        const bool farOffset = entry.localOffset >= kMax32;
+        if (bigSizes || farOffset) {
+            Le(extra, kZip64Block, 2);
+            Le(extra, (bigSizes ? 16 : 0) + (farOffset ? 8 : 0), 2);
+            if (bigSizes) {
+                Le(extra, entry.uncompressedSize, 8);
+                Le(extra, entry.compressedSize, 8);
+            }
+            if (farOffset) {
+                Le(extra, entry.localOffset, 8);
+            }
+        }
+        extra += entry.extra;
+        if (extra.size() > kMax16) {
+            CannotWrite("an entry's extra field is too long");
+        }
+        std::string header;
+        Le(header, kCentralHeader, 4);
+        Le(header, kZip64Version, 2); // made by: MS-DOS attributes, up to zip64
+        Le(header, entry.zip64 || bigSizes || farOffset ? kZip64Version : kVersion, 2);
+        Le(header, entry.flags, 2);
+        Le(header, entry.method, 2);
+        Le(header, entry.dosDate, 4);
+        Le(header, entry.crc, 4);
+        Le(header, bigSizes ? kMax32 : entry.compressedSize, 4);
+        Le(header, bigSizes ? kMax32 : entry.uncompressedSize, 4);
+        Le(header, entry.name.size(), 2);
+        Le(header, extra.size(), 2);
+        Le(header, 0, 2); // comment
+        Le(header, 0, 2); // disk
+        Le(header, entry.internalAttributes, 2);
+        Le(header, entry.externalAttributes, 4);
+        Le(header, farOffset ? kMax32 : entry.localOffset, 4);
+        header += entry.name;
+        header += extra;
+        Put(header);
+    }
+    const std::uint64_t size = offset_ - start;
+    const std::uint64_t count = central_.size();
+    std::string end;
+    if (count >= kMax16 || size >= kMax32 || start >= kMax32) {
+        const std::uint64_t zip64End = offset_;
+        Le(end, kZip64End, 4);
+        Le(end, 44, 8); // the size of what follows
+        Le(end, kZip64Version, 2);
+        Le(end, kZip64Version, 2);
+        Le(end, 0, 4); // this disk
+        Le(end, 0, 4); // the directory's disk
+        Le(end, count, 8);
+        Le(end, count, 8);
+        Le(end, size, 8);
+        Le(end, start, 8);
+        Le(end, kZip64Locator, 4);
+        Le(end, 0, 4);
+        Le(end, zip64End, 8);
+        Le(end, 1, 4); // disks
+    }
+    Le(end, kEnd, 4);
+    Le(end, 0, 2);
+    Le(end, 0, 2);
+    Le(end, std::min<std::uint64_t>(count, kMax16), 2);
+    Le(end, std::min<std::uint64_t>(count, kMax16), 2);
+    Le(end, std::min<std::uint64_t>(size, kMax32), 4);
+    Le(end, std::min<std::uint64_t>(start, kMax32), 4);
+    Le(end, 0, 2); // comment
+    Put(end);
+    Flush();
+    open_ = false;
+}
+
+} // namespace sheet
