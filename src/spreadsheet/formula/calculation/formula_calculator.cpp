@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/formula/calculation/formula_line_index.h"
 #include "spreadsheet/formula/calculation/formula_range_index.h"
 #include "spreadsheet/formula/calculation/formula_results.h"
 #include "spreadsheet/formula/evaluation/formula_evaluator.h"
@@ -37,6 +39,9 @@ using AreaKey = std::tuple<int, int, int, int, int>;
 AreaKey KeyOfArea(const Area& area) {
     return std::make_tuple(area.sheet, area.row, area.column, area.rows, area.columns);
 }
+
+// A column (true) or row of a sheet.
+using LineKey = std::tuple<int, int, bool>;
 
 using CellKey = std::uint64_t;
 
@@ -172,6 +177,55 @@ public:
         return index;
     }
 
+    std::shared_ptr<const formula::LineIndex> LineIndexOf(int sheet, int line, bool vertical) override {
+        const LineKey key = std::make_tuple(sheet, line, vertical);
+        if (const auto found = lines_.find(key); found != lines_.end()) {
+            return found->second;
+        }
+        // A line that held cells still to be computed is tried again once as many formulas as it has
+        // cells were computed since, so that its reads cost no more than those formulas together.
+        const auto failed = unreadyLines_.find(key);
+        if (failed != unreadyLines_.end() && evaluated_ < failed->second) {
+            return nullptr;
+        }
+        Area whole;
+        whole.sheet = sheet;
+        (vertical ? whole.column : whole.row) = line;
+        (vertical ? whole.rows : whole.columns) = vertical ? kMaxXlsxRows : kMaxXlsxColumns;
+        const Area part = UsedPart(whole);
+        const int count = vertical ? part.rows : part.columns;
+        budget_.Spend(count); // reading and sorting its cells, once
+        std::vector<CellValue> cells;
+        cells.reserve(static_cast<std::size_t>(count));
+        const std::size_t missingBefore = missing_.size();
+        try {
+            for (int i = 0; i < count; ++i) {
+                cells.push_back(vertical ? Cell(sheet, part.row + i, line)
+                                         : Cell(sheet, line, part.column + i));
+            }
+        } catch (const SpreadsheetError&) {
+            // A cell of the line that no formula may read (its formula cannot be computed and the file
+            // holds no result for it) is told only to a formula that reads it: this line is never indexed.
+            missing_.resize(missingBefore);
+            unreadyLines_[key] = std::numeric_limits<long long>::max();
+            return nullptr;
+        }
+        if (missing_.size() != missingBefore) {
+            // The formula reads only the part it needs instead, and waits only for the cells there.
+            missing_.resize(missingBefore);
+            unreadyLines_[key] = evaluated_ + count;
+            return nullptr;
+        }
+        unreadyLines_.erase(key);
+        auto index =
+            std::make_shared<const formula::LineIndex>(vertical ? part.row : part.column, std::move(cells));
+        if (indexedCells_ + count <= kMaxKeptCells) {
+            lines_.emplace(key, index);
+            indexedCells_ += count;
+        }
+        return index;
+    }
+
     formula::CalculationBudget* Calculation() override { return &budget_; }
 
     long long Pending() const override { return static_cast<long long>(missing_.size()); }
@@ -239,6 +293,8 @@ private:
         kept_.clear();
         keptCells_ = 0;
         indexes_.clear();
+        lines_.clear();
+        unreadyLines_.clear();
         indexedCells_ = 0;
         shared_.clear();
         sharedBytes_ = 0;
@@ -313,6 +369,7 @@ private:
             std::string failure;
             try {
                 evaluations.fetch_add(1, std::memory_order_relaxed);
+                ++evaluated_;
                 budget_.Spend(1); // past the calculation's budget, no formula is computed
                 result = Evaluate(cell, text);
             } catch (const formula::NotComputable& e) {
@@ -360,6 +417,9 @@ private:
     std::map<AreaKey, std::shared_ptr<const std::vector<CellValue>>> kept_;
     long long keptCells_ = 0;
     std::map<AreaKey, std::shared_ptr<formula::RangeIndex>> indexes_;
+    std::map<LineKey, std::shared_ptr<const formula::LineIndex>> lines_;
+    std::map<LineKey, long long> unreadyLines_; // by the count of evaluations before it is tried again
+    long long evaluated_ = 0;                   // formulas evaluated, each time
     long long indexedCells_ = 0;
     std::unordered_map<std::string, std::shared_ptr<const formula::SharedCall>> shared_;
     long long sharedBytes_ = 0;

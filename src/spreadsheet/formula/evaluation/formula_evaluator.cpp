@@ -99,6 +99,9 @@ public:
     Operand ReferenceOrArray(int index) override { return evaluator_.Evaluate(Child(index), true); }
     AreaValues Values(const Area& area) override { return evaluator_.Cells().Values(area); }
     std::shared_ptr<RangeIndex> Index(const Area& area) override { return evaluator_.Cells().Index(area); }
+    std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical) override {
+        return evaluator_.Cells().LineIndexOf(sheet, line, vertical);
+    }
     std::optional<Area> ReferenceOf(std::string_view text) override {
         return evaluator_.Cells().ReferenceOf(text, evaluator_.Sheet());
     }
@@ -161,6 +164,9 @@ public:
     Operand ReferenceOrArray(int index) override { return call_.ReferenceOrArray(index); }
     AreaValues Values(const Area& area) override { return call_.Values(area); }
     std::shared_ptr<RangeIndex> Index(const Area& area) override { return call_.Index(area); }
+    std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical) override {
+        return call_.LineIndexOf(sheet, line, vertical);
+    }
     std::optional<Area> ReferenceOf(std::string_view text) override { return call_.ReferenceOf(text); }
     double Today() override { return call_.Today(); }
     int Sheet() const override { return call_.Sheet(); }
@@ -497,6 +503,11 @@ CellValue Evaluate(const ParsedFormula& formula, CellSource& cells, int row, int
 
 std::shared_ptr<RangeIndex> CellSource::Index(const Area& area) {
     return std::make_shared<RangeIndex>(Values(area));
+}
+
+std::shared_ptr<const LineIndex> CellSource::LineIndexOf(int sheet, int line, bool vertical) {
+    (void)sheet, (void)line, (void)vertical;
+    return nullptr; // a source that keeps nothing between formulas reads what each one needs
 }
 
 ArrayFormulaResult EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int row,

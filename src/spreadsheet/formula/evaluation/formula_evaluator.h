@@ -33,6 +33,7 @@ struct AreaValues {
 };
 
 class RangeIndex;
+class LineIndex;
 
 // A call's result that other formulas of the same calculation may take as it is: the result, and the items
 // the formula that made it spent (ItemBudget) making it.
@@ -54,6 +55,10 @@ public:
     virtual double Today() = 0;
     // The index of an area's cells, which every formula of a calculation that reads the area may share.
     virtual std::shared_ptr<RangeIndex> Index(const Area& area);
+    // The index of the used cells of one column (vertical) or row of a sheet, which every lookup and count
+    // of a calculation into any part of that line may share; null when it cannot be made now (cells of the
+    // line still wait for their formulas), and the caller then reads the part it needs.
+    virtual std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical);
     // The budget of the calculation that each formula's items are spent from; null when there is none.
     virtual CalculationBudget* Calculation() { return nullptr; }
     // How many cells the formula computed now read whose own formulas are not computed yet (they read as
@@ -107,6 +112,8 @@ public:
     virtual AreaValues Values(const Area& area) = 0;
     // The index of an area's cells (CellSource::Index).
     virtual std::shared_ptr<RangeIndex> Index(const Area& area) = 0;
+    // The index of a line's cells (CellSource::LineIndexOf).
+    virtual std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical) = 0;
     virtual std::optional<Area> ReferenceOf(std::string_view text) = 0;
     virtual double Today() = 0;
     // Where the formula stands.

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "spreadsheet/formula/calculation/formula_line_index.h"
 #include "spreadsheet/formula/calculation/formula_range_index.h"
 #include "spreadsheet/formula/evaluation/formula_arrays.h"
 #include "spreadsheet/formula/evaluation/formula_evaluator.h"
@@ -161,6 +162,32 @@ std::string KeyOf(const CellValue& value) {
     return key;
 }
 
+// COUNTIF over one column (or row) with a criterion of equality with a number or a plain text: the count
+// of the value's places within the range, from the index of the whole line that every such count and
+// lookup shares, so that ranges that grow a row each row ($A$2:A2) cost a search each, not their cells.
+// Charged the items it compares; nullopt when the line has no index now or the criterion is of another
+// kind.
+std::optional<long long> CountAlongLine(Arguments& arguments, const Area& range, const Criterion& criterion) {
+    const bool vertical = range.columns == 1;
+    if ((!vertical && range.rows != 1) || criterion.Operator() != Criterion::Op::Equal ||
+        !(criterion.KindOf() == Criterion::Kind::Number ||
+          (criterion.KindOf() == Criterion::Kind::Text && !criterion.HasPattern()))) {
+        return std::nullopt;
+    }
+    const std::shared_ptr<const LineIndex> index =
+        arguments.LineIndexOf(range.sheet, vertical ? range.column : range.row, vertical);
+    if (!index) {
+        return std::nullopt;
+    }
+    const int from = vertical ? range.row : range.column;
+    long long work = 1;
+    const std::optional<long long> count =
+        index->CountEqual(criterion, from, from + (vertical ? range.rows : range.columns), work);
+    arguments.Spend(work);
+    CountItemsVisited(work);
+    return count;
+}
+
 } // namespace
 
 // Counts the places where every range's cell meets its criterion. Only the rectangle that holds the used
@@ -171,8 +198,11 @@ Operand CountIfs(Arguments& arguments) {
         // One range and a criterion of a kind the range's index counts (COUNTIF(C:C,">"&C2) down a list):
         // a search in the index that every formula reading the range shares.
         if (const Operand range = arguments.Reference(0); range.kind == Operand::Kind::Area) {
-            if (const std::optional<long long> count =
-                    arguments.Index(range.area)->Count(Criterion(arguments.Value(1)))) {
+            const Criterion criterion(arguments.Value(1));
+            if (const std::optional<long long> count = CountAlongLine(arguments, range.area, criterion)) {
+                return Operand::Of(Number(static_cast<double>(*count)));
+            }
+            if (const std::optional<long long> count = arguments.Index(range.area)->Count(criterion)) {
                 return Operand::Of(Number(static_cast<double>(*count)));
             }
         }

@@ -1,0 +1,247 @@
+#include "spreadsheet/formula/calculation/formula_line_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "spreadsheet/formula/functions/formula_criteria.h"
+
+namespace sheet::formula {
+
+namespace {
+
+// The items a search by halves among n compares.
+long long Halves(std::size_t n) {
+    return static_cast<long long>(std::bit_width(n)) + 1;
+}
+
+// Whether a kind's items stand in order: numbers by their value, texts without regard to case.
+bool InOrder(const CellValue& left, const CellValue& right) {
+    switch (left.type) {
+    case CellValue::Type::Number:
+        return left.number <= right.number;
+    case CellValue::Type::String:
+        return CompareFolded(left.text, right.text) <= 0;
+    default:
+        return left.boolean <= right.boolean;
+    }
+}
+
+} // namespace
+
+LineIndex::LineIndex(int first, std::vector<CellValue> cells) : first_(first), cells_(std::move(cells)) {
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const CellValue& cell = cells_[i];
+        const int place = first_ + static_cast<int>(i);
+        switch (cell.type) {
+        case CellValue::Type::Number:
+            numbers_.places.push_back(place);
+            numberValues_.emplace_back(cell.number, place);
+            break;
+        case CellValue::Type::String:
+            texts_.places.push_back(place);
+            textPlaces_[FoldCase(cell.text)].push_back(place);
+            if (const std::optional<double> number = TextToNumber(cell.text)) {
+                numberTexts_.emplace_back(*number, place);
+            }
+            break;
+        case CellValue::Type::Bool:
+            bools_.places.push_back(place);
+            break;
+        default:
+            break;
+        }
+    }
+    std::sort(numberValues_.begin(), numberValues_.end());
+    std::sort(numberTexts_.begin(), numberTexts_.end());
+    for (Ordered* ordered : {&numbers_, &texts_, &bools_}) {
+        const std::size_t n = ordered->places.size();
+        ordered->ascendingTo.resize(n);
+        ordered->descendingTo.resize(n);
+        for (std::size_t i = n; i-- > 0;) {
+            const int last = static_cast<int>(i);
+            if (i + 1 == n) {
+                ordered->ascendingTo[i] = last;
+                ordered->descendingTo[i] = last;
+                continue;
+            }
+            const CellValue& here = At(ordered->places[i]);
+            const CellValue& next = At(ordered->places[i + 1]);
+            ordered->ascendingTo[i] = InOrder(here, next) ? ordered->ascendingTo[i + 1] : last;
+            ordered->descendingTo[i] = InOrder(next, here) ? ordered->descendingTo[i + 1] : last;
+        }
+    }
+}
+
+const CellValue& LineIndex::At(int place) const {
+    static const CellValue empty;
+    return place >= first_ && place < End() ? cells_[static_cast<std::size_t>(place - first_)] : empty;
+}
+
+const LineIndex::Ordered* LineIndex::OrderedOf(CellValue::Type type) const {
+    switch (type) {
+    case CellValue::Type::Number:
+        return &numbers_;
+    case CellValue::Type::String:
+        return &texts_;
+    case CellValue::Type::Bool:
+        return &bools_;
+    default:
+        return nullptr;
+    }
+}
+
+std::pair<const int*, const int*> LineIndex::PlacesOf(CellValue::Type type, int from, int to) const {
+    const Ordered* ordered = OrderedOf(type);
+    if (ordered == nullptr || from >= to) {
+        return {nullptr, nullptr};
+    }
+    const int* begin = ordered->places.data();
+    const int* end = begin + ordered->places.size();
+    const int* low = std::lower_bound(begin, end, from);
+    return {low, std::lower_bound(low, end, to)};
+}
+
+std::optional<int> LineIndex::FirstEqual(const ValuePlaces& numbers, double x, int from, int to,
+                                         long long& work) {
+    // Numbers equal to x at 15 digits lie within 1e-13 of it, relatively: those near it are compared.
+    const double near = 1e-12 * std::fabs(x);
+    auto it = std::lower_bound(numbers.begin(), numbers.end(), std::make_pair(x - near, from));
+    work += Halves(numbers.size());
+    std::optional<int> found;
+    while (it != numbers.end() && it->first <= x + near) {
+        const auto group = std::upper_bound(
+            it, numbers.end(), it->first, [](double value, const auto& item) { return value < item.first; });
+        ++work;
+        if (CompareNumbers(it->first, x) == 0) {
+            const auto at = std::lower_bound(it, group, std::make_pair(it->first, from));
+            if (at != group && at->second < to && (!found || at->second < *found)) {
+                found = at->second;
+            }
+        }
+        it = group;
+    }
+    return found;
+}
+
+long long LineIndex::CountNumber(const ValuePlaces& numbers, double x, int from, int to, long long& work) {
+    const double near = 1e-12 * std::fabs(x);
+    auto it = std::lower_bound(numbers.begin(), numbers.end(), std::make_pair(x - near, from));
+    work += Halves(numbers.size());
+    long long count = 0;
+    while (it != numbers.end() && it->first <= x + near) {
+        const auto group = std::upper_bound(
+            it, numbers.end(), it->first, [](double value, const auto& item) { return value < item.first; });
+        ++work;
+        if (CompareNumbers(it->first, x) == 0) {
+            const auto low = std::lower_bound(it, group, std::make_pair(it->first, from));
+            const auto high = std::lower_bound(low, group, std::make_pair(it->first, to));
+            count += high - low;
+        }
+        it = group;
+    }
+    return count;
+}
+
+namespace {
+
+// How many of the sorted places lie in [from, to); the first of them.
+std::pair<long long, std::optional<int>> PlacesWithin(const std::vector<int>& places, int from, int to,
+                                                      long long& work) {
+    work += Halves(places.size());
+    const auto low = std::lower_bound(places.begin(), places.end(), from);
+    const auto high = std::lower_bound(low, places.end(), to);
+    if (low == high) {
+        return {0, std::nullopt};
+    }
+    return {high - low, *low};
+}
+
+} // namespace
+
+std::optional<int> LineIndex::FindExact(const CellValue& wanted, int from, int to, long long& work) const {
+    switch (wanted.type) {
+    case CellValue::Type::Number:
+        return FirstEqual(numberValues_, wanted.number, from, to, work);
+    case CellValue::Type::String: {
+        if (HasWildcards(wanted.text)) {
+            const WildcardPattern pattern(wanted.text);
+            const auto [begin, end] = PlacesOf(CellValue::Type::String, from, to);
+            for (const int* place = begin; place != end; ++place) {
+                ++work;
+                if (pattern.Matches(At(*place).text)) {
+                    return *place;
+                }
+            }
+            return std::nullopt;
+        }
+        ++work;
+        const auto found = textPlaces_.find(FoldCase(wanted.text));
+        return found == textPlaces_.end() ? std::nullopt : PlacesWithin(found->second, from, to, work).second;
+    }
+    case CellValue::Type::Bool: {
+        const auto [begin, end] = PlacesOf(CellValue::Type::Bool, from, to);
+        work += Halves(bools_.places.size());
+        const auto at =
+            std::find_if(begin, end, [&](int place) { return At(place).boolean == wanted.boolean; });
+        work += at - begin;
+        return at == end ? std::nullopt : std::optional<int>(*at);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<int> LineIndex::FindOrdered(const CellValue& wanted, bool ascending, int from, int to,
+                                          bool& sorted, long long& work) const {
+    sorted = true;
+    const Ordered* ordered = OrderedOf(wanted.type);
+    if (ordered == nullptr) {
+        return std::nullopt;
+    }
+    const auto [begin, end] = PlacesOf(wanted.type, from, to);
+    work += Halves(ordered->places.size());
+    if (begin == end) {
+        return std::nullopt;
+    }
+    const std::size_t first = static_cast<std::size_t>(begin - ordered->places.data());
+    const int last = static_cast<int>(first + static_cast<std::size_t>(end - begin)) - 1;
+    if ((ascending ? ordered->ascendingTo : ordered->descendingTo)[first] < last) {
+        sorted = false;
+        return std::nullopt;
+    }
+    // Sorted: the items beyond the value all follow those that are not.
+    const int* beyond = std::partition_point(begin, end, [&](int place) {
+        const int order = CompareValues(At(place), wanted);
+        return ascending ? order <= 0 : order >= 0;
+    });
+    work += Halves(static_cast<std::size_t>(end - begin));
+    if (beyond == begin) {
+        return std::nullopt;
+    }
+    return *(beyond - 1);
+}
+
+std::optional<long long> LineIndex::CountEqual(const Criterion& criterion, int from, int to,
+                                               long long& work) const {
+    if (criterion.Operator() != Criterion::Op::Equal) {
+        return std::nullopt;
+    }
+    switch (criterion.KindOf()) {
+    case Criterion::Kind::Number:
+        return CountNumber(numberValues_, criterion.NumberOf(), from, to, work) +
+               CountNumber(numberTexts_, criterion.NumberOf(), from, to, work);
+    case Criterion::Kind::Text: {
+        if (criterion.HasPattern()) {
+            return std::nullopt;
+        }
+        ++work;
+        const auto found = textPlaces_.find(FoldCase(criterion.TextOf()));
+        return found == textPlaces_.end() ? 0 : PlacesWithin(found->second, from, to, work).first;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace sheet::formula
