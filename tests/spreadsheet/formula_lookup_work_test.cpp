@@ -113,6 +113,13 @@ TEST(FormulaLookupWork, LookupsGiveWhatAWalkDownTheListGives) {
         {"COUNTIF(R!A1:A9,\"w*\")", N(2)},
         {"COUNTIF(R!A11:E11,2)", N(2)},
         {"COUNTIF(R!C:C,30.00000000000001)", N(1)}, // equal at 15 digits
+        {"COUNTIFS(R!A1:A9,103,R!C1:C9,\">35\")", N(2)},
+        {"COUNTIFS(R!A1:A9,\"wang\",R!D1:D9,\"d*\")", N(1)},
+        {"COUNTIFS(R!A1:A9,103,R!B2:B10,\"<>f6\")", N(2)}, // ranges at other rows
+        {"COUNTIFS(R!A:A,\"WANG\",R!B:B,\"<>\")", N(2)},
+        {"COUNTIFS(R!A1:A9,\"\",R!C1:C9,\">50\")", N(1)}, // the empty cell
+        {"COUNTIFS(R!A1:A9,103,R!C1:D9,\">0\")", E(kValue)},
+        {"COUNTIFS(R!A1:A9,103,R!C1:C8,\">0\")", E(kValue)},
     };
     for (const auto& c : cases) {
         book.Formula(0, "A1", c.formula);
@@ -190,33 +197,49 @@ TEST(FormulaLookupWork, SortedMatchesSearchByHalves) {
     }
 }
 
-// Duplicate numbers counted down a list, COUNTIF($A$2:A2,A2): each row's count is a search in the
-// column's index, so that the list costs some n log n items, not n squared.
+// Duplicate numbers counted down a list, COUNTIF($A$2:A2,A2), and duplicates of two columns, by COUNTIFS:
+// each row's count is a search in the columns' indexes, so that the list costs some n log n items, not n
+// squared.
 TEST(FormulaLookupWork, CountsOverGrowingRangesSearchTheColumnsIndex) {
     constexpr int kStudents = 2000;
     MemoryWorkbook book({"S"});
     std::map<double, int> seen;
-    std::vector<int> expected(kStudents + 2);
+    std::map<std::pair<double, bool>, int> seenWithName;
+    int lis = 0;
+    struct Expected {
+        int number = 0;
+        int li = 0;
+        int both = 0;
+    };
+    std::vector<Expected> expected(kStudents + 2);
     for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
         const double number = (row * 37) % 300;
+        const bool li = row % 3 != 1;
         // Every third number is written as text, which a count of the number takes too.
         book.Value(0, Cell("A", row).c_str(),
                    row % 3 == 0 ? T(std::to_string(static_cast<int>(number))) : N(number));
-        expected[static_cast<std::size_t>(row)] = ++seen[number];
-        book.Formula(0, Cell("B", row).c_str(),
-                     "COUNTIF($A$2:A" + std::to_string(row) + ",A" + std::to_string(row) + ")");
-        book.Value(0, Cell("C", row).c_str(), T(row % 2 == 0 ? "Li" : "li"));
-        book.Formula(0, Cell("D", row).c_str(), "COUNTIF(C$2:C" + std::to_string(row) + ",\"LI\")");
+        book.Value(0, Cell("C", row).c_str(), T(li ? (row % 2 == 0 ? "Li" : "li") : "Wu"));
+        book.Formula(0, Cell("B", row).c_str(), "COUNTIF($A$2:A" + r + ",A" + r + ")");
+        book.Formula(0, Cell("D", row).c_str(), "COUNTIF(C$2:C" + r + ",\"LI\")");
+        book.Formula(0, Cell("E", row).c_str(),
+                     "COUNTIFS($A$2:A" + r + ",A" + r + ",$C$2:C" + r + ",C" + r + ")");
+        Expected& e = expected[static_cast<std::size_t>(row)];
+        e.number = ++seen[number];
+        e.li = lis += li ? 1 : 0;
+        e.both = ++seenWithName[{number, li}];
     }
-    constexpr long long kBudget = 100LL * kStudents;
+    constexpr long long kBudget = 150LL * kStudents;
     sheet::FormulaCalculator calculator(book, kBudget);
     const long long visited = sheet::formula::ItemsVisited();
     for (int row = 2; row <= kStudents + 1; ++row) {
-        ASSERT_TRUE(Same(calculator.Value(0, row, 2), N(expected[static_cast<std::size_t>(row)]))) << row;
-        ASSERT_TRUE(Same(calculator.Value(0, row, 4), N(row - 1))) << row;
+        const Expected& e = expected[static_cast<std::size_t>(row)];
+        ASSERT_TRUE(Same(calculator.Value(0, row, 2), N(e.number))) << row;
+        ASSERT_TRUE(Same(calculator.Value(0, row, 4), N(e.li))) << row;
+        ASSERT_TRUE(Same(calculator.Value(0, row, 5), N(e.both))) << row;
     }
     EXPECT_LE(sheet::formula::ItemsVisited() - visited,
-              2LL * kStudents * (2 * std::bit_width(static_cast<unsigned>(kStudents)) + 6));
+              3LL * kStudents * (3 * std::bit_width(static_cast<unsigned>(kStudents)) + 10));
 }
 
 // A column whose formulas wait for the counts that read part of it: the count reads only its part, as it

@@ -102,44 +102,40 @@ std::pair<const int*, const int*> LineIndex::PlacesOf(CellValue::Type type, int 
     return {low, std::lower_bound(low, end, to)};
 }
 
-std::optional<int> LineIndex::FirstEqual(const ValuePlaces& numbers, double x, int from, int to,
-                                         long long& work) {
+template <class Take>
+void LineIndex::EqualGroups(const ValuePlaces& numbers, double x, int from, int to, long long& work,
+                            Take take) {
     // Numbers equal to x at 15 digits lie within 1e-13 of it, relatively: those near it are compared.
     const double near = 1e-12 * std::fabs(x);
     auto it = std::lower_bound(numbers.begin(), numbers.end(), std::make_pair(x - near, from));
     work += Halves(numbers.size());
-    std::optional<int> found;
     while (it != numbers.end() && it->first <= x + near) {
-        const auto group = std::upper_bound(
-            it, numbers.end(), it->first, [](double value, const auto& item) { return value < item.first; });
+        const double value = it->first;
+        const auto group = std::upper_bound(it, numbers.end(), value,
+                                            [](double v, const auto& item) { return v < item.first; });
         ++work;
-        if (CompareNumbers(it->first, x) == 0) {
-            const auto at = std::lower_bound(it, group, std::make_pair(it->first, from));
-            if (at != group && at->second < to && (!found || at->second < *found)) {
-                found = at->second;
-            }
+        if (CompareNumbers(value, x) == 0) {
+            const auto low = std::lower_bound(it, group, std::make_pair(value, from));
+            take(low, std::lower_bound(low, group, std::make_pair(value, to)));
         }
         it = group;
     }
+}
+
+std::optional<int> LineIndex::FirstEqual(const ValuePlaces& numbers, double x, int from, int to,
+                                         long long& work) {
+    std::optional<int> found;
+    EqualGroups(numbers, x, from, to, work, [&](auto low, auto high) {
+        if (low != high && (!found || low->second < *found)) {
+            found = low->second;
+        }
+    });
     return found;
 }
 
 long long LineIndex::CountNumber(const ValuePlaces& numbers, double x, int from, int to, long long& work) {
-    const double near = 1e-12 * std::fabs(x);
-    auto it = std::lower_bound(numbers.begin(), numbers.end(), std::make_pair(x - near, from));
-    work += Halves(numbers.size());
     long long count = 0;
-    while (it != numbers.end() && it->first <= x + near) {
-        const auto group = std::upper_bound(
-            it, numbers.end(), it->first, [](double value, const auto& item) { return value < item.first; });
-        ++work;
-        if (CompareNumbers(it->first, x) == 0) {
-            const auto low = std::lower_bound(it, group, std::make_pair(it->first, from));
-            const auto high = std::lower_bound(low, group, std::make_pair(it->first, to));
-            count += high - low;
-        }
-        it = group;
-    }
+    EqualGroups(numbers, x, from, to, work, [&](auto low, auto high) { count += high - low; });
     return count;
 }
 
@@ -242,6 +238,43 @@ std::optional<long long> LineIndex::CountEqual(const Criterion& criterion, int f
     default:
         return std::nullopt;
     }
+}
+
+std::optional<std::vector<int>> LineIndex::PlacesEqual(const Criterion& criterion, int from, int to,
+                                                       long long& work) const {
+    if (criterion.Operator() != Criterion::Op::Equal) {
+        return std::nullopt;
+    }
+    std::vector<int> places;
+    switch (criterion.KindOf()) {
+    case Criterion::Kind::Number: {
+        const auto take = [&](auto low, auto high) {
+            for (auto it = low; it != high; ++it) {
+                places.push_back(it->second);
+            }
+        };
+        EqualGroups(numberValues_, criterion.NumberOf(), from, to, work, take);
+        EqualGroups(numberTexts_, criterion.NumberOf(), from, to, work, take);
+        std::sort(places.begin(), places.end());
+        break;
+    }
+    case Criterion::Kind::Text: {
+        if (criterion.HasPattern()) {
+            return std::nullopt;
+        }
+        ++work;
+        if (const auto found = textPlaces_.find(FoldCase(criterion.TextOf())); found != textPlaces_.end()) {
+            work += Halves(found->second.size());
+            const auto low = std::lower_bound(found->second.begin(), found->second.end(), from);
+            places.assign(low, std::lower_bound(low, found->second.end(), to));
+        }
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    work += static_cast<long long>(places.size());
+    return places;
 }
 
 } // namespace sheet::formula

@@ -44,6 +44,11 @@ public:
     // truth value counts; nullopt for any other criterion.
     std::optional<long long> CountEqual(const Criterion& criterion, int from, int to, long long& work) const;
 
+    // The places in [from, to) of the cells that CountEqual counts, in order; nullopt for a criterion it
+    // does not count.
+    std::optional<std::vector<int>> PlacesEqual(const Criterion& criterion, int from, int to,
+                                                long long& work) const;
+
     // The places of the cells of one kind (numbers, texts, truth values) in [from, to), in order.
     std::pair<const int*, const int*> PlacesOf(CellValue::Type type, int from, int to) const;
 
@@ -58,6 +63,11 @@ private:
     using ValuePlaces = std::vector<std::pair<double, int>>; // sorted by value, then place
 
     const Ordered* OrderedOf(CellValue::Type type) const;
+    // Calls take(low, high) for the entries of each value equal to x (to 15 digits) whose places lie in
+    // [from, to).
+    template <class Take>
+    static void EqualGroups(const ValuePlaces& numbers, double x, int from, int to, long long& work,
+                            Take take);
     // The first place in [from, to), or how many places there, of the numbers equal to x.
     static std::optional<int> FirstEqual(const ValuePlaces& numbers, double x, int from, int to,
                                          long long& work);

@@ -188,6 +188,72 @@ std::optional<long long> CountAlongLine(Arguments& arguments, const Area& range,
     return count;
 }
 
+// COUNTIFS over columns (or rows) of one size, one criterion at least of equality with a number or a
+// plain text: the places of the rarest such value within its range, each checked against the other
+// criteria in the other lines' indexes, so that COUNTIFS($A$2:A2,A2,$B$2:B2,B2) down a list costs the
+// list's few places of those values, not its cells. Nullopt where it does not serve (the count then
+// reads the ranges).
+std::optional<long long> CountAllAlongLines(Arguments& arguments) {
+    if (arguments.Count() < 4 || arguments.Count() % 2 != 0) {
+        return std::nullopt;
+    }
+    struct Line {
+        std::shared_ptr<const LineIndex> index;
+        int from = 0;
+        Criterion criterion;
+    };
+    std::vector<Line> lines;
+    Area size;
+    for (int i = 0; i + 1 < arguments.Count(); i += 2) {
+        const Operand range = arguments.Reference(i);
+        if (range.kind != Operand::Kind::Area || (range.area.columns != 1 && range.area.rows != 1) ||
+            (i > 0 && (range.area.rows != size.rows || range.area.columns != size.columns))) {
+            return std::nullopt;
+        }
+        size = range.area;
+        const bool vertical = range.area.columns == 1;
+        std::shared_ptr<const LineIndex> index =
+            arguments.LineIndexOf(range.area.sheet, vertical ? range.area.column : range.area.row, vertical);
+        if (!index) {
+            return std::nullopt;
+        }
+        lines.push_back(Line{std::move(index), vertical ? range.area.row : range.area.column,
+                             Criterion(arguments.Value(i + 1))});
+    }
+    const int length = size.columns == 1 ? size.rows : size.columns;
+    long long work = 1;
+    // The line whose criterion takes the fewest places.
+    const Line* rarest = nullptr;
+    long long fewest = 0;
+    for (const Line& line : lines) {
+        const std::optional<long long> count =
+            line.index->CountEqual(line.criterion, line.from, line.from + length, work);
+        if (count && (!rarest || *count < fewest)) {
+            rarest = &line;
+            fewest = *count;
+        }
+    }
+    if (!rarest) {
+        return std::nullopt;
+    }
+    long long count = 0;
+    const std::optional<std::vector<int>> places =
+        rarest->index->PlacesEqual(rarest->criterion, rarest->from, rarest->from + length, work);
+    for (const int place : *places) {
+        const int offset = place - rarest->from;
+        work += static_cast<long long>(lines.size());
+        count += std::all_of(lines.begin(), lines.end(),
+                             [offset](const Line& line) {
+                                 return line.criterion.Matches(line.index->At(line.from + offset));
+                             })
+                     ? 1
+                     : 0;
+    }
+    arguments.Spend(work);
+    CountItemsVisited(work);
+    return count;
+}
+
 } // namespace
 
 // Counts the places where every range's cell meets its criterion. Only the rectangle that holds the used
@@ -206,6 +272,9 @@ Operand CountIfs(Arguments& arguments) {
                 return Operand::Of(Number(static_cast<double>(*count)));
             }
         }
+    }
+    if (const std::optional<long long> count = CountAllAlongLines(arguments)) {
+        return Operand::Of(Number(static_cast<double>(*count)));
     }
     Area size;
     size.rows = 0;
