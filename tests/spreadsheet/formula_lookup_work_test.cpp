@@ -118,6 +118,8 @@ TEST(FormulaLookupWork, LookupsGiveWhatAWalkDownTheListGives) {
         {"COUNTIFS(R!A1:A9,103,R!B2:B10,\"<>f6\")", N(2)}, // ranges at other rows
         {"COUNTIFS(R!A:A,\"WANG\",R!B:B,\"<>\")", N(2)},
         {"COUNTIFS(R!A1:A9,\"\",R!C1:C9,\">50\")", N(1)}, // the empty cell
+        {"VLOOKUP(1,S!A1:B9,2,FALSE)", {}, false},        // a table that holds the formula
+        {"INDEX(S!A1:B3,2,2)", {}, false},
         {"COUNTIFS(R!A1:A9,103,R!C1:D9,\">0\")", E(kValue)},
         {"COUNTIFS(R!A1:A9,103,R!C1:C8,\">0\")", E(kValue)},
     };

@@ -20,8 +20,16 @@ public:
     Table(Arguments& arguments, int index)
         : arguments_(arguments), operand_(arguments.ReferenceOrArray(index)) {
         if (operand_.kind == Operand::Kind::Area) {
-            rows_ = operand_.area.rows;
-            columns_ = operand_.area.columns;
+            const Area& area = operand_.area;
+            rows_ = area.rows;
+            columns_ = area.columns;
+            if (area.sheet == arguments.Sheet() && arguments.Row() >= area.row &&
+                arguments.Row() < area.row + area.rows && arguments.Column() >= area.column &&
+                arguments.Column() < area.column + area.columns) {
+                // A table that holds the formula itself reads all of it, so that the formula stays part of
+                // a circle, as the spreadsheet program tells it.
+                arguments.Values(area);
+            }
         } else {
             if (operand_.kind == Operand::Kind::Value) {
                 operand_ = Operand::Array(1, 1, {operand_.value});
