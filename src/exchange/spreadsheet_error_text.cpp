@@ -70,7 +70,10 @@ std::string PlaceLine(const sheet::XmlPartPlace* place) {
 }
 
 // The text of a failure that names a cell.
-const char* CellMessageKey(sheet::SpreadsheetErrorKind kind) {
+const char* CellMessageKey(sheet::SpreadsheetErrorKind kind, const sheet::FormulaCellInfo& where) {
+    if (kind == sheet::SpreadsheetErrorKind::FormulaNotComputed && where.costly) {
+        return textstore::kFormulaTooCostlyKey;
+    }
     switch (kind) {
     case sheet::SpreadsheetErrorKind::TextTooLong:
         return textstore::kCellTextTooLongKey;
@@ -120,7 +123,7 @@ std::string SpreadsheetErrorText(const std::exception& error) {
     if (const auto* engine = dynamic_cast<const sheet::SpreadsheetError*>(&error)) {
         if (const sheet::FormulaCellInfo* where = engine->FormulaCell())
             return CellMessage(where->cell.empty() ? textstore::kSheetDamagedAtKey
-                                                   : CellMessageKey(engine->Kind()),
+                                                   : CellMessageKey(engine->Kind(), *where),
                                *where) +
                    PlaceLine(engine->PartPlace());
         kind = engine->Kind();

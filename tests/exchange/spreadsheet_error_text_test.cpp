@@ -100,6 +100,21 @@ TEST(SpreadsheetErrorText, AFormulaThatCannotBeComputedIsNamed) {
          {"S", "A1", longFormula},
          "工作表“S”的单元格A1中的公式无法计算:\r\n=" + longFormula.substr(0, 199) +
              "...\r\n请先用电子表格程序(如WPS Office、LibreOffice或Excel)打开这份名单并保存,然后再读取."},
+        // Refused for what it costs once the list's formulas together cost more than the program computes.
+        {"0804",
+         platform::kCodePageGbk,
+         {"名单", "E9", "SUMPRODUCT(($D$2:$D$30001>D9)*1)+1", true},
+         "工作表“名单”的单元格E9中的公式没有计算:\r\n=SUMPRODUCT(($D$2:$D$30001>D9)*1)+1\r\n"
+         "这份名单的公式合起来的计算量超过了本程序一次能计算的量,这个公式本身的计算量又很大."
+         "请把这一列的公式换成不必每行都读整份名单的写法(如用RANK排名),或者先用电子表格程序打开这份名单,"
+         "计算后保存,然后再读取."},
+        {"0404",
+         platform::kCodePageBig5,
+         {"名單", "E9", "D9*2", true},
+         "工作表「名單」的儲存格E9中的公式沒有計算:\r\n=D9*2\r\n"
+         "這份名單的公式合起來的計算量超過了本程式一次能計算的量,這個公式本身的計算量又很大."
+         "請把這一欄的公式換成不必每列都讀整份名單的寫法(如用RANK排名),或者先用試算表程式開啟這份名單,"
+         "計算後儲存,然後再讀取."},
     };
     for (const auto& c : cases) {
         UseLanguage(c.langId);

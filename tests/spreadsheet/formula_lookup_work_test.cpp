@@ -138,7 +138,7 @@ TEST(FormulaLookupWork, LookupsGiveWhatAWalkDownTheListGives) {
 
 // A list of students whose name, sex and total are each looked up by their number in a roster of ten
 // columns on another sheet: each lookup costs its look-up and the cell it gives, not the table, so that
-// the whole list is computed within a budget of a few dozen items a student.
+// the whole list spends a few dozen items a student.
 TEST(FormulaLookupWork, ExactLookupsChargeTheirLookUpNotTheTable) {
     constexpr int kStudents = 600;
     MemoryWorkbook book({"S", "R"});
@@ -157,8 +157,7 @@ TEST(FormulaLookupWork, ExactLookupsChargeTheirLookUpNotTheTable) {
                      "SUM(VLOOKUP(" + key + ",R!$A$2:$J$601,{4,5,6},FALSE))+INDEX(R!$J:$J,MATCH(" + key +
                          ",R!$A:$A,0))");
     }
-    constexpr long long kBudget = 100LL * kStudents;
-    sheet::FormulaCalculator calculator(book, kBudget);
+    sheet::FormulaCalculator calculator(book);
     const long long visited = sheet::formula::ItemsVisited();
     for (int row = 2; row <= kStudents + 1; ++row) {
         const double number = 1000 + row - 2;
@@ -169,6 +168,7 @@ TEST(FormulaLookupWork, ExactLookupsChargeTheirLookUpNotTheTable) {
     // Six look-ups a student, each a search by halves among the roster's numbers.
     EXPECT_LE(sheet::formula::ItemsVisited() - visited,
               6LL * kStudents * (std::bit_width(static_cast<unsigned>(kStudents)) + 6));
+    EXPECT_LE(calculator.ItemsSpent(), 100LL * kStudents);
 }
 
 // A match in a sorted list searches it by halves: its items compared grow with the logarithm of the list.
@@ -187,7 +187,7 @@ TEST(FormulaLookupWork, SortedMatchesSearchByHalves) {
             book.Formula(0, Cell("D", i).c_str(),
                          "MATCH(-" + std::to_string(wanted) + ",$B$1:$B$" + std::to_string(rows) + ",-1)");
         }
-        sheet::FormulaCalculator calculator(book, 4LL * rows + 200LL * kLookups);
+        sheet::FormulaCalculator calculator(book);
         const long long visited = sheet::formula::ItemsVisited();
         for (int i = 1; i <= kLookups; ++i) {
             const int wanted = rows * i / kLookups + 1;
@@ -196,6 +196,8 @@ TEST(FormulaLookupWork, SortedMatchesSearchByHalves) {
         }
         const long long perMatch = (sheet::formula::ItemsVisited() - visited) / (2 * kLookups);
         EXPECT_LE(perMatch, 3 * std::bit_width(static_cast<unsigned>(rows)) + 4) << rows;
+        // The two columns indexed once, and the matches.
+        EXPECT_LE(calculator.ItemsSpent(), 2LL * rows + 200LL * kLookups) << rows;
     }
 }
 
@@ -231,8 +233,7 @@ TEST(FormulaLookupWork, CountsOverGrowingRangesSearchTheColumnsIndex) {
         e.li = lis += li ? 1 : 0;
         e.both = ++seenWithName[{number, li}];
     }
-    constexpr long long kBudget = 150LL * kStudents;
-    sheet::FormulaCalculator calculator(book, kBudget);
+    sheet::FormulaCalculator calculator(book);
     const long long visited = sheet::formula::ItemsVisited();
     for (int row = 2; row <= kStudents + 1; ++row) {
         const Expected& e = expected[static_cast<std::size_t>(row)];
@@ -242,6 +243,7 @@ TEST(FormulaLookupWork, CountsOverGrowingRangesSearchTheColumnsIndex) {
     }
     EXPECT_LE(sheet::formula::ItemsVisited() - visited,
               3LL * kStudents * (3 * std::bit_width(static_cast<unsigned>(kStudents)) + 10));
+    EXPECT_LE(calculator.ItemsSpent(), 150LL * kStudents);
 }
 
 // A column whose formulas wait for the counts that read part of it: the count reads only its part, as it
@@ -255,17 +257,24 @@ TEST(FormulaLookupWork, ALineWithPendingFormulasIsReadOnlyWhereTheFormulaReadsIt
     d[2] = 1;
     for (int row = 2; row <= kRows + 1; ++row) {
         const std::string r = std::to_string(row);
+        const std::string part = "D$2:D" + r;
         if (row > 2) {
             // D reads the count of the row above, which reads D up to its own row.
             book.Formula(0, Cell("D", row).c_str(), "C" + std::to_string(row - 1));
             d[static_cast<std::size_t>(row)] = c[static_cast<std::size_t>(row - 1)];
         }
-        book.Formula(0, Cell("C", row).c_str(), "COUNTIF(D$2:D" + r + ",1)+MATCH(1,D$2:D" + r + ",0)");
-        int ones = 0;
-        for (int above = 2; above <= row; ++above) {
-            ones += d[static_cast<std::size_t>(above)] == 1 ? 1 : 0;
+        book.Formula(0, Cell("C", row).c_str(),
+                     "COUNTIF(" + part + ",D" + r + ")+MATCH(D" + r + "," + part + ",0)");
+        const int value = d[static_cast<std::size_t>(row)];
+        int count = 0;
+        int first = 0;
+        for (int above = row; above >= 2; --above) {
+            if (d[static_cast<std::size_t>(above)] == value) {
+                ++count;
+                first = above - 1;
+            }
         }
-        c[static_cast<std::size_t>(row)] = ones + 1;
+        c[static_cast<std::size_t>(row)] = count + first;
     }
     sheet::FormulaCalculator calculator(book);
     for (int row = kRows + 1; row >= 2; --row) {

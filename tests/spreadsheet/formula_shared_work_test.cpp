@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,8 @@ TEST(FormulaSharedWork, SharedResultsAreThoseOfTheSameCellsAndValues) {
         // score, its criterion taken from its row (C:C where one value is taken).
         book.Formula(sheet, "E1", "SUMPRODUCT(1/COUNTIF(" + all + "," + all + "))");
         book.Formula(sheet, "E2", "SUMPRODUCT(1/COUNTIF(" + fewer + "," + fewer + "))");
+        // The same call on either sheet, the cell it reads through its text being that of its own sheet.
+        book.Formula(sheet, "E3", "SUMPRODUCT(S!" + all + "*0+INDIRECT(\"C2\"))");
         for (int row = 2; row <= 11; ++row) {
             const std::string r = std::to_string(row);
             book.Formula(sheet, ("F" + r).c_str(), "COUNTIF(" + all + ",C:C)");
@@ -188,6 +192,7 @@ TEST(FormulaSharedWork, SharedResultsAreThoseOfTheSameCellsAndValues) {
     const auto check = [&](int sheet, const std::function<double(int)>& scoreOf) {
         EXPECT_TRUE(Same(calculator.Value(sheet, 1, 5), N(distinct(kStudents, scoreOf)))) << sheet;
         EXPECT_TRUE(Same(calculator.Value(sheet, 2, 5), N(distinct(kStudents - 1, scoreOf)))) << sheet;
+        EXPECT_TRUE(Same(calculator.Value(sheet, 3, 5), N(kStudents * scoreOf(2)))) << sheet;
         const std::vector<double> allSorted = sorted(kStudents, scoreOf);
         const std::vector<double> fewerSorted = sorted(kStudents - 1, scoreOf);
         for (int row = 2; row <= 11; ++row) {
@@ -209,25 +214,49 @@ TEST(FormulaSharedWork, SharedResultsAreThoseOfTheSameCellsAndValues) {
     // reaches are forgotten, and so is everything made of the old scores.
     const auto changed = [](int row) { return row == 5 ? 100.0 : Score(row); };
     book.Value(0, "C5", N(100));
-    calculator.Forget([](int sheet, int, int column) { return sheet == 0 && column >= 5; });
+    calculator.Forget([](int sheet, int row, int column) {
+        return sheet == 0 && (column >= 5 || (row == 5 && column == 3));
+    });
     check(0, changed);
     check(1, otherScore);
 }
 
 // A list whose formulas count the class column, read, then given its classes as the program writes them
-// before a save: the index of the column and the counts made of it during the read are made again of the
-// classes written.
+// before a save: the index of the column, the counts made of it during the read and an array formula's
+// result kept for its range are made again of the classes written.
 TEST(FormulaSharedWork, WhatWasMadeOfACellIsMadeAgainOnceTheProgramWritesIt) {
+    constexpr int kClasses = 4;
+    constexpr int kSize = kStudents / kClasses;
+    const std::string classes = "$E$2:$E$" + std::to_string(kStudents + 1);
+    // Beside each row's count of its class: the sum of every student's count, and the sizes of classes 1
+    // and 2 as an array formula over two cells.
+    const struct {
+        const char* cell;
+        std::string formula;
+        bool array;
+        double before;
+        double after;
+    } cases[] = {
+        {"F2", "SUMPRODUCT(COUNTIF(" + classes + "," + classes + "))", false, 0, kStudents * kSize},
+        {"G2", "COUNTIF(" + classes + ",{1;2})", true, 0, kSize},
+        {"G3", "", true, 0, kSize},
+    };
     std::string xml =
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
-    const std::string classes = "$E$2:$E$" + std::to_string(kStudents + 1);
     for (int row = 2; row <= kStudents + 1; ++row) {
         const std::string r = std::to_string(row);
-        xml +=
-            "<row r=\"" + r + "\"><c r=\"C" + r + "\"><v>" + std::to_string(row) + "</v></c><c r=\"D" + r +
-            "\"><f>COUNTIF(" + classes + ",E" + r + ")</f></c>" +
-            (row == 2 ? "<c r=\"F2\"><f>SUMPRODUCT(COUNTIF(" + classes + "," + classes + "))</f></c>" : "") +
-            "</row>";
+        xml += "<row r=\"" + r + "\"><c r=\"C" + r + "\"><v>" + std::to_string(row) + "</v></c><c r=\"D" + r +
+               "\"><f>COUNTIF(" + classes + ",E" + r + ")</f></c>";
+        for (const auto& c : cases) {
+            if (sheet::ParseCellRef(c.cell)->row == row) {
+                xml += "<c r=\"" + std::string(c.cell) + "\">" +
+                       (c.formula.empty() ? ""
+                        : c.array         ? "<f t=\"array\" ref=\"G2:G3\">" + c.formula + "</f>"
+                                          : "<f>" + c.formula + "</f>") +
+                       "</c>";
+            }
+        }
+        xml += "</row>";
     }
     xml += "</sheetData></worksheet>";
     sheet_test::TempFolder folder;
@@ -236,16 +265,21 @@ TEST(FormulaSharedWork, WhatWasMadeOfACellIsMadeAgainOnceTheProgramWritesIt) {
     const auto doc = sheet::OpenXlsxDocument(path);
     // No class yet: an empty criterion counts the cells that hold 0, of which there are none.
     EXPECT_TRUE(Same(doc->Cell(0, 2, 4), N(0)));
-    EXPECT_TRUE(Same(doc->Cell(0, 2, 6), N(0)));
-    constexpr int kClasses = 4;
+    for (const auto& c : cases) {
+        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(c.cell);
+        EXPECT_TRUE(Same(doc->Cell(0, at->row, at->column), N(c.before))) << c.cell;
+    }
     for (int row = 2; row <= kStudents + 1; ++row) {
         doc->SetCellNumber(0, row, 5, row % kClasses + 1);
     }
-    constexpr int kSize = kStudents / kClasses;
     for (int row = 2; row <= kStudents + 1; ++row) {
         ASSERT_TRUE(Same(doc->Cell(0, row, 4), N(kSize))) << row;
     }
-    EXPECT_TRUE(Same(doc->Cell(0, 2, 6), N(kStudents * kSize)));
+    for (const auto& c : cases) {
+        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(c.cell);
+        const CellValue value = doc->Cell(0, at->row, at->column);
+        EXPECT_TRUE(Same(value, N(c.after))) << c.cell << " gives " << Show(value);
+    }
 }
 
 // LARGE, SMALL, MEDIAN, RANK and RANK.AVG over a range read its numbers sorted, as they read them one by one:
@@ -288,46 +322,82 @@ TEST(FormulaSharedWork, SortedRangesGiveWhatTheFunctionsGive) {
     }
 }
 
-// Past its budget of items, a calculation computes no further formula: one whose cell holds a result gives
-// that result, one without it is said with its sheet, cell and formula. A new calculation (after cells
-// changed) has a new budget.
-TEST(FormulaSharedWork, FormulasPastTheCalculationsBudgetAreNotComputed) {
+// Past its budget of items, a calculation computes a formula only while the formula itself costs little: one
+// that visits the list several times over is refused (its cell holds no result) and said as refused for its
+// cost, while a formula of its own row, a rank an index serves and an average of the list are computed. A
+// formula that reads a refused one names the refused one. A new calculation (after cells changed) has a new
+// budget.
+TEST(FormulaSharedWork, PastTheCalculationsBudgetOnlyCostlyFormulasAreRefused) {
     MemoryWorkbook book({"S"});
     FillScores(book, 0, kStudents);
+    const std::string range = Range(kStudents);
     for (int row = 2; row <= kStudents + 1; ++row) {
         const std::string r = std::to_string(row);
-        // Each visits the list three times (the comparison, the product, the sum), and reads it once.
-        book.Formula(0, ("D" + r).c_str(),
-                     "SUMPRODUCT((C$2:C$" + std::to_string(kStudents + 1) + ">C" + r + ")*1)+1");
+        // Each reads the list once and visits it three times (the comparison, the product, the sum).
+        book.Formula(0, ("D" + r).c_str(), "SUMPRODUCT((" + range + ">C" + r + ")*1)+1");
+        book.Formula(0, ("E" + r).c_str(), "RANK(C" + r + "," + range + ")");
     }
-    book.Formula(0, "E2", "C2+1");
-    book.Formula(0, "E3", "C3+1", N(-1));
-    constexpr long long kBudget = 50LL * kStudents * 5; // some 50 rows
-    sheet::FormulaCalculator calculator(book, kBudget);
+    const struct {
+        const char* cell;
+        std::string formula;
+        CellValue stored;
+    } cheap[] = {
+        {"F2", "C2+1", {}},
+        {"F3", "ROW()-1", {}},
+        {"F4", "LEN(TRIM(\" 甲 \"))", {}},
+        {"F5", "ROUND(AVERAGE(" + range + "),1)", {}},
+        {"F6", "SUMPRODUCT((" + range + ">=C6)*1)", N(-1)}, // refused, its stored result stands
+    };
+    for (const auto& c : cheap) {
+        book.Formula(0, c.cell, c.formula, c.stored);
+    }
+    constexpr long long kBudget = 50LL * kStudents * 4;    // some 50 rows
+    constexpr long long kAllowance = 2LL * kStudents + 50; // an average of the list, not a SUMPRODUCT
+    sheet::FormulaCalculator calculator(book, kBudget, kAllowance);
     int computed = 0;
-    std::string said;
     for (int row = 2; row <= kStudents + 1; ++row) {
         try {
             ASSERT_TRUE(Same(calculator.Value(0, row, 4), N(AboveOf(Score(row), kStudents).all + 1))) << row;
+            ASSERT_EQ(computed, row - 2) << "a row computed after one refused";
             ++computed;
         } catch (const sheet::SpreadsheetError& e) {
             ASSERT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::FormulaNotComputed);
             ASSERT_NE(e.FormulaCell(), nullptr);
-            said = e.FormulaCell()->cell;
-            EXPECT_EQ(e.FormulaCell()->sheet, "S");
-            break;
+            EXPECT_EQ(e.FormulaCell()->cell, "D" + std::to_string(row));
+            EXPECT_TRUE(e.FormulaCell()->costly) << row;
         }
     }
     EXPECT_GT(computed, 10);
     EXPECT_LT(computed, 100);
-    EXPECT_EQ(said, "D" + std::to_string(computed + 2));
-    // A formula that costs next to nothing is not computed either, past the budget.
-    EXPECT_THROW(calculator.Value(0, 2, 5), sheet::SpreadsheetError);
-    EXPECT_TRUE(Same(calculator.Value(0, 3, 5), N(-1)));
-    // What was computed stands.
+    // Past the budget: the ranks (their index made once for the calculation) and the cheap formulas.
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        ASSERT_TRUE(Same(calculator.Value(0, row, 5), N(AboveOf(Score(row), kStudents).all + 1))) << row;
+    }
+    double sum = 0;
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        sum += Score(row);
+    }
+    const CellValue expected[] = {N(Score(2) + 1), N(2), N(1), N(std::round(sum / kStudents * 10) / 10),
+                                  N(-1)};
+    for (std::size_t i = 0; i < std::size(cheap); ++i) {
+        const std::optional<sheet::CellRef> at = sheet::ParseCellRef(cheap[i].cell);
+        EXPECT_TRUE(Same(calculator.Value(0, at->row, at->column), expected[i])) << cheap[i].cell;
+    }
+    // A cheap formula that reads a refused one names the refused one.
+    book.Formula(0, "G2", "D" + std::to_string(kStudents + 1) + "+0");
+    try {
+        calculator.Value(0, 2, 7);
+        ADD_FAILURE() << "a formula that reads a refused one is computed";
+    } catch (const sheet::SpreadsheetError& e) {
+        ASSERT_NE(e.FormulaCell(), nullptr);
+        EXPECT_EQ(e.FormulaCell()->cell, "D" + std::to_string(kStudents + 1));
+        EXPECT_TRUE(e.FormulaCell()->costly);
+    }
+    // What was computed stands; a new calculation has a new budget.
     EXPECT_TRUE(Same(calculator.Value(0, 2, 4), N(AboveOf(Score(2), kStudents).all + 1)));
     calculator.Forget([](int, int, int) { return false; });
-    EXPECT_TRUE(Same(calculator.Value(0, 2, 5), N(Score(2) + 1)));
+    const int last = kStudents + 1;
+    EXPECT_TRUE(Same(calculator.Value(0, last, 4), N(AboveOf(Score(last), kStudents).all + 1)));
 }
 
 } // namespace

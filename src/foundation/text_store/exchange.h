@@ -108,6 +108,11 @@ inline constexpr char kFormulaNotComputedKey[] =
     "GongZuo_Biao_%s_De_DanYuanGe_%s_Zhong_De_GongShi_WuFa_JiSuan_:_=%s_Qing_Xian_Yong_DianZi_BiaoGe_"
     "ChengXu_DaKai_Bing_BaoCun_Zhe_Fen_MingDan";
 
+// A formula refused for what it costs, once the list's formulas together cost more than the program computes
+// in one calculation: the sheet, the cell and the formula take the three "%s" in that order.
+inline constexpr char kFormulaTooCostlyKey[] =
+    "GongZuo_Biao_%s_De_DanYuanGe_%s_Zhong_De_GongShi_=%s_MingDan_De_GongShi_HeQiLai_JiSuanLiang_TaiDa";
+
 // A cell whose text is longer than a cell may hold (32,767 characters): the sheet and the cell take the
 // two "%s" in that order.
 inline constexpr char kCellTextTooLongKey[] =

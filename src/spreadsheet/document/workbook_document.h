@@ -47,6 +47,9 @@ struct FormulaCellInfo {
     std::string sheet;
     std::string cell;
     std::string formula;
+    // The formula was refused for what it costs: the workbook's formulas together cost more than one
+    // calculation computes, and this one costs much itself.
+    bool costly = false;
 };
 
 // Where the XML of a package part was refused, for the user: the part's name, the line (from 1) and, for a

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/formula/calculation/formula_held_cells.h"
 #include "spreadsheet/formula/calculation/formula_line_index.h"
 #include "spreadsheet/formula/calculation/formula_range_index.h"
 #include "spreadsheet/formula/calculation/formula_results.h"
@@ -25,9 +26,9 @@ namespace {
 using formula::Area;
 using formula::AreaValues;
 
-// Areas of at least this many cells are kept once read, so that a column that every row's RANK or
-// COUNTIF reads is read once; all kept areas together hold at most kMaxKeptCells cells, and so do the
-// indexes of areas (RangeIndex) together, and the results of array formulas kept for their ranges.
+// The indexes of areas (RangeIndex) of at least this many cells are kept for the formulas after the one
+// that made them; all of them together index at most kMaxKeptCells cells, and the results of array
+// formulas kept for their ranges hold at most as many items.
 constexpr long long kKeepAreaCells = 64;
 constexpr long long kMaxKeptCells = 1'000'000;
 
@@ -68,8 +69,11 @@ struct PendingCell {
 // is part of a circle.
 class FormulaCalculator::Engine final : public formula::CellSource {
 public:
-    Engine(const FormulaWorkbook& workbook, long long itemBudget)
-        : workbook_(workbook), budget_(itemBudget) {}
+    Engine(const FormulaWorkbook& workbook, long long itemBudget, long long formulaAllowance)
+        : workbook_(workbook), budget_(itemBudget, formulaAllowance) {}
+
+    long long ItemsSpent() const { return budget_.Spent(); }
+    long long CellsRead() const { return held_.CellsRead(); }
 
     CellValue Value(int sheet, int row, int column) {
         const CellKey key = KeyOf(sheet, row, column);
@@ -102,6 +106,7 @@ public:
 
     void Clear() {
         computed_.Clear();
+        held_.Clear();
         ForgetWhatCellsGive();
         sheetNames_.clear();
     }
@@ -111,6 +116,7 @@ public:
             return outOfDate(static_cast<int>(key >> 40), static_cast<int>((key >> 16) & 0xFFFFFF),
                              static_cast<int>(key & 0xFFFF));
         });
+        held_.Refresh(outOfDate);
         ForgetWhatCellsGive();
     }
 
@@ -126,37 +132,25 @@ public:
         return CellValue{};
     }
 
+    // A view into the cells held for the calculation: made in constant time for each column it spans, and
+    // costing nothing in itself (what a function visits of it, it spends). Its pending formulas are noted
+    // to be computed first, as Cell notes them.
     AreaValues Values(const Area& area) override {
         AreaValues result;
         result.part = UsedPart(area);
         if (result.part.rows == 0) {
-            result.values = std::make_shared<const std::vector<CellValue>>();
             return result;
         }
-        const AreaKey keyOfArea = KeyOfArea(result.part);
-        const long long cells = result.part.CellCount();
-        budget_.Spend(cells); // whoever asks for the cells visits them
-        if (cells >= kKeepAreaCells) {
-            if (const auto found = kept_.find(keyOfArea); found != kept_.end()) {
-                result.values = found->second;
-                return result;
+        result.cells = held_.Sheet(area.sheet);
+        for (int c = 0; c < result.part.columns; ++c) {
+            const formula::HeldColumn* column = result.cells->Column(result.part.column + c);
+            if (column != nullptr && column->AnyPending(result.part.row, result.part.rows)) {
+                const int at = result.part.column + c;
+                column->VisitPending(result.part.row, result.part.rows, [&](int row) {
+                    missing_.push_back(PendingCell{KeyOf(area.sheet, row, at), area.sheet, row, at});
+                });
             }
         }
-        auto values = std::make_shared<std::vector<CellValue>>();
-        values->reserve(static_cast<std::size_t>(cells));
-        const std::size_t missingBefore = missing_.size();
-        for (int r = 0; r < result.part.rows; ++r) {
-            for (int c = 0; c < result.part.columns; ++c) {
-                values->push_back(Cell(area.sheet, result.part.row + r, result.part.column + c));
-            }
-        }
-        // An area read while some of its formulas were still pending is read again later.
-        if (cells >= kKeepAreaCells && missing_.size() == missingBefore &&
-            keptCells_ + cells <= kMaxKeptCells) {
-            kept_.emplace(keyOfArea, values);
-            keptCells_ += cells;
-        }
-        result.values = std::move(values);
         return result;
     }
 
@@ -168,11 +162,15 @@ public:
         }
         const std::size_t missingBefore = missing_.size();
         auto index = std::make_shared<formula::RangeIndex>(Values(area));
-        budget_.Spend(part.CellCount()); // sorting or counting its cells, once
+        // Reading, sorting or counting its cells: once for the calculation when it is kept, else the
+        // formula's own work.
         if (part.CellCount() >= kKeepAreaCells && missing_.size() == missingBefore &&
             indexedCells_ + part.CellCount() <= kMaxKeptCells) {
+            budget_.SpendShared(part.CellCount());
             indexes_.emplace(key, index);
             indexedCells_ += part.CellCount();
+        } else {
+            budget_.Spend(part.CellCount());
         }
         return index;
     }
@@ -194,34 +192,49 @@ public:
         (vertical ? whole.rows : whole.columns) = vertical ? kMaxXlsxRows : kMaxXlsxColumns;
         const Area part = UsedPart(whole);
         const int count = vertical ? part.rows : part.columns;
-        budget_.Spend(count); // reading and sorting its cells, once
         std::vector<CellValue> cells;
-        cells.reserve(static_cast<std::size_t>(count));
-        const std::size_t missingBefore = missing_.size();
         try {
+            const std::shared_ptr<formula::HeldSheet>& held = held_.Sheet(sheet);
+            // A line with formulas still to be computed is not indexed yet: the formula reads only the part
+            // it needs instead, and waits only for the cells there.
+            const auto pending = [&](int row, int column) {
+                const formula::HeldColumn* heldColumn = held->Column(column);
+                return heldColumn != nullptr && heldColumn->AnyPending(row, 1);
+            };
+            if (vertical) {
+                const formula::HeldColumn* column = held->Column(line);
+                if (column != nullptr && column->AnyPending(part.row, part.rows)) {
+                    unreadyLines_[key] = evaluated_ + count;
+                    return nullptr;
+                }
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    if (pending(line, part.column + i)) {
+                        unreadyLines_[key] = evaluated_ + count;
+                        return nullptr;
+                    }
+                }
+            }
+            cells.reserve(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i) {
-                cells.push_back(vertical ? Cell(sheet, part.row + i, line)
-                                         : Cell(sheet, line, part.column + i));
+                cells.push_back(vertical ? held->At(part.row + i, line) : held->At(line, part.column + i));
             }
         } catch (const SpreadsheetError&) {
-            // A cell of the line that no formula may read (its formula cannot be computed and the file
-            // holds no result for it) is told only to a formula that reads it: this line is never indexed.
-            missing_.resize(missingBefore);
+            // A cell that no formula may read (its formula cannot be computed and the file holds no result
+            // for it) is told only to a formula that reads it: this line is never indexed.
             unreadyLines_[key] = std::numeric_limits<long long>::max();
-            return nullptr;
-        }
-        if (missing_.size() != missingBefore) {
-            // The formula reads only the part it needs instead, and waits only for the cells there.
-            missing_.resize(missingBefore);
-            unreadyLines_[key] = evaluated_ + count;
             return nullptr;
         }
         unreadyLines_.erase(key);
         auto index =
             std::make_shared<const formula::LineIndex>(vertical ? part.row : part.column, std::move(cells));
+        // Reading and sorting its cells: once for the calculation when it is kept, else the formula's own.
         if (indexedCells_ + count <= kMaxKeptCells) {
+            budget_.SpendShared(count);
             lines_.emplace(key, index);
             indexedCells_ += count;
+        } else {
+            budget_.Spend(count);
         }
         return index;
     }
@@ -290,8 +303,6 @@ private:
 
     // Forgets what was made of the cells' values (after cells changed), and starts a new calculation.
     void ForgetWhatCellsGive() {
-        kept_.clear();
-        keptCells_ = 0;
         indexes_.clear();
         lines_.clear();
         unreadyLines_.clear();
@@ -367,11 +378,16 @@ private:
             missing_.clear();
             CellValue result;
             std::string failure;
+            bool costly = false;
             try {
                 evaluations.fetch_add(1, std::memory_order_relaxed);
                 ++evaluated_;
-                budget_.Spend(1); // past the calculation's budget, no formula is computed
+                budget_.StartFormula();
+                budget_.Spend(1);
                 result = Evaluate(cell, text);
+            } catch (const formula::TooCostly& e) {
+                failure = e.what();
+                costly = true;
             } catch (const formula::NotComputable& e) {
                 failure = e.what();
             }
@@ -402,9 +418,10 @@ private:
                     const std::string where = FormatCellRef(cell.row, cell.column);
                     throw SpreadsheetError("the formula in " + name + "!" + where + " cannot be computed (" +
                                                failure + ")",
-                                           FormulaCellInfo{name, where, text});
+                                           FormulaCellInfo{name, where, text, costly});
                 }
             }
+            held_.SetResult(cell.sheet, cell.row, cell.column, result);
             computed_.Set(cell.key, std::move(result));
         }
     }
@@ -414,8 +431,9 @@ private:
     formula::ComputedResults computed_;
     std::unordered_set<CellKey> waiting_;
     std::vector<PendingCell> missing_;
-    std::map<AreaKey, std::shared_ptr<const std::vector<CellValue>>> kept_;
-    long long keptCells_ = 0;
+    formula::HeldCells held_{workbook_, [this](int sheet, int row, int column) {
+                                 return computed_.Find(KeyOf(sheet, row, column));
+                             }};
     std::map<AreaKey, std::shared_ptr<formula::RangeIndex>> indexes_;
     std::map<LineKey, std::shared_ptr<const formula::LineIndex>> lines_;
     std::map<LineKey, long long> unreadyLines_; // by the count of evaluations before it is tried again
@@ -430,12 +448,38 @@ private:
     std::optional<double> today_;
 };
 
+void FormulaWorkbook::ReadCells(int sheet, const CellArea& area, const CellVisit& visit) const {
+    for (int row = area.firstRow; row < area.firstRow + area.rowCount; ++row) {
+        for (int column = area.firstColumn; column < area.firstColumn + area.columnCount; ++column) {
+            bool formula = true;
+            try {
+                formula = FormulaToCompute(sheet, row, column).has_value();
+            } catch (const SpreadsheetError&) {
+                // A formula the workbook cannot give: its cell tells so when a formula reads it.
+            }
+            const CellValue stored = StoredValue(sheet, row, column);
+            if (formula || stored.type != CellValue::Type::Empty) {
+                visit(row, column, formula, stored);
+            }
+        }
+    }
+}
+
 long long FormulaEvaluations() {
     return evaluations.load(std::memory_order_relaxed);
 }
 
-FormulaCalculator::FormulaCalculator(const FormulaWorkbook& workbook, long long itemBudget)
-    : engine_(std::make_unique<Engine>(workbook, itemBudget)) {}
+FormulaCalculator::FormulaCalculator(const FormulaWorkbook& workbook, long long itemBudget,
+                                     long long formulaAllowance)
+    : engine_(std::make_unique<Engine>(workbook, itemBudget, formulaAllowance)) {}
+
+long long FormulaCalculator::ItemsSpent() const {
+    return engine_->ItemsSpent();
+}
+
+long long FormulaCalculator::CellsRead() const {
+    return engine_->CellsRead();
+}
 
 FormulaCalculator::~FormulaCalculator() = default;
 

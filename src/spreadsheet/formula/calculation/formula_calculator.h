@@ -54,6 +54,12 @@ public:
         (void)sheet, (void)row, (void)column;
         return std::nullopt;
     }
+    // Hands visit each cell of the area that holds a stored value or a formula to compute, row by row: its
+    // place, whether it holds a formula to compute (FormulaToCompute), and its stored value (StoredValue).
+    // A workbook whose rows hold their cells together reads each row once; the default asks every cell of
+    // the area.
+    using CellVisit = std::function<void(int row, int column, bool formula, const CellValue& stored)>;
+    virtual void ReadCells(int sheet, const CellArea& area, const CellVisit& visit) const;
 };
 
 // Thrown when a formula cannot be computed (unknown function, external link, a form the parser does
@@ -62,26 +68,32 @@ public:
 // A1 cell, formula text, all UTF-8). A formula that cannot be computed but has a stored result gives
 // that result.
 
-// The most items the formulas of one calculation visit together: the cells of the areas they read (each
-// time a function asks for them), the items of the arrays they make and fold, one for each formula.
-// What a list's formulas cost grows with the square of the list where every row reads the whole list
-// (a dense rank, a SUMPRODUCT over the list in each row); past this budget, the formulas not yet computed
-// are not computed, as for any formula the calculator declines. Chosen from the reads of such lists
-// through the program's reader (bench/exchange/calculation_cost_bench.cpp) on one core of the shared build
-// machine: their items cost 10 to 25 ns each (the items of arrays of millions weighted as
-// CalculationBudget::SpendOnArray says), so that 200 million take some 2 to 5 s, while the lists schools
-// keep (the dense rank of 3,000 students: some 55 million) stay well within it.
-inline constexpr long long kMaxCalculationItems = 200'000'000;
+// The items the formulas of one calculation visit together (the cells of the areas they read, the items of
+// the arrays they make and fold, the look-ups of indexes, one for each formula), after which only formulas
+// that cost little themselves are computed. What a list's formulas cost grows with the square of the list
+// where every row reads the whole list (a dense rank, a SUMPRODUCT over the list in each row): the dense
+// ranks of 20,000 students spend some 1.6 billion (four items a student in each row), four ranks of 10,000
+// students some 1.2 billion, running totals of 20,000 some 200 million. Beyond the budget lie only workbooks
+// of tens of thousands of such formulas over lists larger still. An item costs a few nanoseconds in the
+// item-wise loops, so that the whole budget takes seconds.
+inline constexpr long long kMaxCalculationItems = 2'000'000'000;
+
+// What one formula may spend itself once the calculation's budget is spent: a formula over a few thousand
+// cells (=ROUND(AVERAGE($H$2:$H$3001),1)), a text function of its row, a rank an index serves, are computed;
+// a formula that reads a list of 20,000 several times over is refused.
+inline constexpr long long kCheapFormulaItems = 20'000;
 
 // Computes formulas on demand, each once; a formula that refers to another pending formula computes
 // that one first. What many formulas of a calculation share is made once: the cells of an area, an
 // index of them (sorted numbers, counted texts), a call that reads a large area and gives the same
 // result wherever it stands, and an array formula's result over its range. All of it is forgotten when
-// cells change (Clear, Forget), which starts a new calculation with a new budget of itemBudget items.
+// cells change (Clear, Forget), which starts a new calculation with a new budget of itemBudget items (and
+// formulaAllowance for each formula past it).
 // Not thread-safe: one calculator serves one document on one thread.
 class FormulaCalculator {
 public:
-    explicit FormulaCalculator(const FormulaWorkbook& workbook, long long itemBudget = kMaxCalculationItems);
+    explicit FormulaCalculator(const FormulaWorkbook& workbook, long long itemBudget = kMaxCalculationItems,
+                               long long formulaAllowance = kCheapFormulaItems);
     ~FormulaCalculator();
     FormulaCalculator(const FormulaCalculator&) = delete;
     FormulaCalculator& operator=(const FormulaCalculator&) = delete;
@@ -93,6 +105,11 @@ public:
     // Forgets the results of the cells for which outOfDate(sheet, row, column) holds (after cells changed:
     // the changed cells and the formulas they reach) and every area read; every other result is kept.
     void Forget(const std::function<bool(int sheet, int row, int column)>& outOfDate);
+
+    // The items this calculation has spent, and the cells it has read from the workbook, so that tests can
+    // count what a step costs.
+    long long ItemsSpent() const;
+    long long CellsRead() const;
 
 private:
     class Engine;

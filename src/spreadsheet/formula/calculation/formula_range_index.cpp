@@ -51,11 +51,11 @@ std::optional<long long> RangeIndex::Count(const Criterion& criterion) {
 const std::optional<CellValue>& RangeIndex::FirstError() {
     if (!firstError_) {
         firstError_.emplace();
-        const std::vector<CellValue>& cells = *values_.values;
-        const auto found = std::find_if(cells.begin(), cells.end(), IsError);
-        if (found != cells.end()) {
-            *firstError_ = *found;
-        }
+        values_.ForEach([this](CellValue cell) {
+            if (!*firstError_ && IsError(cell)) {
+                *firstError_ = std::move(cell);
+            }
+        });
     }
     return *firstError_;
 }
@@ -64,7 +64,7 @@ const std::vector<double>& RangeIndex::SortedNumbers(bool withTexts) {
     std::optional<std::vector<double>>& sorted = withTexts ? numberTexts_ : numbers_;
     if (!sorted) {
         sorted.emplace();
-        for (const CellValue& cell : *values_.values) {
+        values_.ForEach([&](const CellValue& cell) {
             if (cell.type == CellValue::Type::Number) {
                 sorted->push_back(cell.number);
             } else if (withTexts && cell.type == CellValue::Type::String) {
@@ -72,7 +72,7 @@ const std::vector<double>& RangeIndex::SortedNumbers(bool withTexts) {
                     sorted->push_back(*number);
                 }
             }
-        }
+        });
         std::sort(sorted->begin(), sorted->end());
     }
     return *sorted;
@@ -81,11 +81,11 @@ const std::vector<double>& RangeIndex::SortedNumbers(bool withTexts) {
 const std::unordered_map<std::string, long long>& RangeIndex::Texts() {
     if (!texts_) {
         texts_.emplace();
-        for (const CellValue& cell : *values_.values) {
+        values_.ForEach([this](const CellValue& cell) {
             if (cell.type == CellValue::Type::String) {
                 ++(*texts_)[FoldCase(cell.text)];
             }
-        }
+        });
     }
     return *texts_;
 }

@@ -18,8 +18,10 @@ long long ItemsVisited() {
 
 void CalculationBudget::Spend(long long items) {
     spent_ += items;
-    if (spent_ > limit_) {
-        throw NotComputable("the workbook's formulas together visit too many items");
+    if (spent_ > limit_ &&
+        (spent_ - formulaStart_ > allowance_ || spent_ - limit_ > kAllowancesPastLimit * allowance_)) {
+        throw TooCostly("the workbook's formulas together visit more items than a calculation does, and this "
+                        "one visits many itself");
     }
 }
 

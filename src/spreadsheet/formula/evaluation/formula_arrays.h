@@ -17,12 +17,16 @@ namespace sheet::formula {
 inline constexpr long long kMaxArrayCells = 2 << 20;
 
 // Counts the items that the formulas of one calculation visit together (the cells of the areas they read,
-// the items of the arrays they make and fold) against a limit; beyond it no formula of that calculation is
-// computed.
+// the items of the arrays they make and fold) against a limit. Once the calculation has spent its limit, a
+// formula is still computed while what it spends itself stays within its allowance, so that the cheap
+// formulas of a list (=ROW()-1, a rank an index serves) are computed whatever the others spent; a formula
+// that passes its allowance then is refused (TooCostly). Past the limit and kAllowancesPastLimit
+// allowances more (a workbook of a hundred thousand costly formulas and more), every formula is refused.
 class CalculationBudget {
 public:
-    explicit CalculationBudget(long long limit) : limit_(limit) {}
-    // Throws NotComputable once the items spent pass the limit.
+    CalculationBudget(long long limit, long long formulaAllowance)
+        : limit_(limit), allowance_(formulaAllowance) {}
+    // Throws TooCostly when the formula computed now is refused for what it spends.
     void Spend(long long items);
     // Spends the items of an array made: those of an array of more than kLargeArrayItems each count
     // kLargeArrayWeight times, as each costs memory that the allocator maps anew for the array (its pages
@@ -31,17 +35,34 @@ public:
     void SpendOnArray(long long items) {
         Spend(items > kLargeArrayItems ? items * kLargeArrayWeight : items);
     }
+    // Starts a formula: what is spent from now on is its own.
+    void StartFormula() { formulaStart_ = spent_; }
+    // Spends the items of work that every formula after this one shares (an index kept for the
+    // calculation): the calculation's, not the formula's own.
+    void SpendShared(long long items) {
+        spent_ += items;
+        formulaStart_ += items;
+    }
 
     static constexpr long long kLargeArrayItems = 1 << 19;
     static constexpr long long kLargeArrayWeight = 32;
+    static constexpr long long kAllowancesPastLimit = 100'000;
     bool Exhausted() const { return spent_ > limit_; }
     long long Spent() const { return spent_; }
     // Starts a new calculation (after the workbook's cells changed).
-    void Reset() { spent_ = 0; }
+    void Reset() { spent_ = formulaStart_ = 0; }
 
 private:
     long long limit_;
+    long long allowance_;
     long long spent_ = 0;
+    long long formulaStart_ = 0;
+};
+
+// A formula refused for what it costs itself, after the calculation spent its budget.
+class TooCostly : public NotComputable {
+public:
+    using NotComputable::NotComputable;
 };
 
 // Counts the items of the arrays one formula makes against kMaxArrayCells; beyond it the formula is not
@@ -56,6 +77,13 @@ public:
     // Counts items folded one by one without being held (SUMPRODUCT's products): they cost the
     // calculation, not the formula's arrays.
     void Visit(long long items);
+    // Charges the calculation for items the formula visits (cells it reads, entries of an index it looks
+    // up): what the formula costs, without holding them as arrays.
+    void Charge(long long items) {
+        if (calculation_ != nullptr) {
+            calculation_->Spend(items);
+        }
+    }
     long long Spent() const { return spent_; }
 
 private:

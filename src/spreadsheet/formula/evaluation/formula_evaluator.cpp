@@ -97,7 +97,12 @@ public:
     }
     Operand ArrayOf(int index) override { return evaluator_.ValueOperand(Child(index), true); }
     Operand ReferenceOrArray(int index) override { return evaluator_.Evaluate(Child(index), true); }
-    AreaValues Values(const Area& area) override { return evaluator_.Cells().Values(area); }
+    AreaValues Values(const Area& area) override {
+        AreaValues values = evaluator_.Cells().Values(area);
+        evaluator_.Budget().Charge(values.part.CellCount());
+        return values;
+    }
+    AreaValues View(const Area& area) override { return evaluator_.Cells().Values(area); }
     std::shared_ptr<RangeIndex> Index(const Area& area) override { return evaluator_.Cells().Index(area); }
     std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical) override {
         return evaluator_.Cells().LineIndexOf(sheet, line, vertical);
@@ -163,6 +168,7 @@ public:
     Operand ArrayOf(int index) override { return call_.ArrayOf(index); }
     Operand ReferenceOrArray(int index) override { return call_.ReferenceOrArray(index); }
     AreaValues Values(const Area& area) override { return call_.Values(area); }
+    AreaValues View(const Area& area) override { return call_.View(area); }
     std::shared_ptr<RangeIndex> Index(const Area& area) override { return call_.Index(area); }
     std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical) override {
         return call_.LineIndexOf(sheet, line, vertical);
@@ -242,13 +248,16 @@ Operand Evaluator::AsArray(const Operand& operand) {
     const Area& area = operand.area;
     // Only the cells within the sheet's used area are held; the others are empty.
     const AreaValues values = cells_.Values(area);
-    budget_.Spend(values.part.CellCount());
+    budget_.Spend(values.part.CellCount()); // the array's items, which it reads one by one
     Area part;
     part.row = values.part.row - area.row;
     part.column = values.part.column - area.column;
     part.rows = values.part.rows;
     part.columns = values.part.columns;
-    return Operand::Sparse(area.rows, area.columns, part, *values.values, CellValue{});
+    std::vector<CellValue> items;
+    items.reserve(static_cast<std::size_t>(values.part.CellCount()));
+    values.ForEach([&items](CellValue cell) { items.push_back(std::move(cell)); });
+    return Operand::Sparse(area.rows, area.columns, part, std::move(items), CellValue{});
 }
 
 Operand Evaluator::Evaluate(int index, bool arrays) {

@@ -7,30 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "spreadsheet/formula/evaluation/formula_area_values.h"
 #include "spreadsheet/formula/evaluation/formula_arrays.h"
 #include "spreadsheet/formula/evaluation/formula_value.h"
 #include "spreadsheet/formula/parse/formula_parser.h"
 
 namespace sheet::formula {
-
-// The cells of an area that lie within its sheet's used area (the others are empty): that part, and its
-// values row by row. part.rows is 0 when none lies within.
-struct AreaValues {
-    Area part;
-    std::shared_ptr<const std::vector<CellValue>> values;
-
-    const CellValue& At(int rowOffset, int columnOffset) const {
-        return (*values)[static_cast<std::size_t>(rowOffset) * part.columns + columnOffset];
-    }
-    // The cell at (row, column) from the top left of `area`, the area these values were read for: empty
-    // beyond the used part.
-    const CellValue& InArea(const Area& area, int row, int column) const {
-        static const CellValue empty;
-        const int r = row + area.row - part.row;
-        const int c = column + area.column - part.column;
-        return r >= 0 && r < part.rows && c >= 0 && c < part.columns ? At(r, c) : empty;
-    }
-};
 
 class RangeIndex;
 class LineIndex;
@@ -47,6 +29,7 @@ class CellSource {
 public:
     virtual ~CellSource() = default;
     virtual CellValue Cell(int sheet, int row, int column) = 0;
+    // A view of the cells of an area (AreaValues): handed out again, it costs nothing.
     virtual AreaValues Values(const Area& area) = 0;
     // The area a reference's text names ("B3", "Sheet2!A1:B9", a defined name), read as a formula on
     // ownSheet writes it; nullopt when it names none.
@@ -109,7 +92,11 @@ public:
     virtual Operand ArrayOf(int index) = 0;
     // A reference stays a reference; any other expression is computed in an array context.
     virtual Operand ReferenceOrArray(int index) = 0;
+    // The cells of an area, every cell of its used part charged to the calculation (for functions that visit
+    // each of them).
     virtual AreaValues Values(const Area& area) = 0;
+    // The cells of an area, charging nothing: the function charges what it visits of them (Charge).
+    virtual AreaValues View(const Area& area) = 0;
     // The index of an area's cells (CellSource::Index).
     virtual std::shared_ptr<RangeIndex> Index(const Area& area) = 0;
     // The index of a line's cells (CellSource::LineIndexOf).
@@ -126,6 +113,9 @@ public:
     // The count of array items the formula holds (kMaxArrayCells).
     virtual ItemBudget& Budget() = 0;
     void Spend(long long items) { Budget().Spend(items); }
+    // Charges the calculation for items visited (cells read one by one, look-ups of an index): the one verb
+    // for what a function's work costs beyond the arrays it holds.
+    void Charge(long long items) { Budget().Charge(items); }
 };
 
 // The value of a formula that stands in (row, column) of some sheet (its references name their sheets): a

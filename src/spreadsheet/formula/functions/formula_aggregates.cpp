@@ -46,12 +46,15 @@ std::optional<CellValue> VisitValues(Arguments& arguments, int first, int last, 
             }
         } else {
             const AreaValues values = arguments.Values(operand.area);
-            for (const CellValue& cell : *values.values) {
-                if (cell.type == CellValue::Type::Empty) {
-                    continue;
-                }
-                if (std::optional<CellValue> stop = visit(cell, true)) {
-                    return stop;
+            for (int r = 0; r < values.part.rows; ++r) {
+                for (int c = 0; c < values.part.columns; ++c) {
+                    const CellValue cell = values.At(r, c);
+                    if (cell.type == CellValue::Type::Empty) {
+                        continue;
+                    }
+                    if (std::optional<CellValue> stop = visit(cell, true)) {
+                        return stop;
+                    }
                 }
             }
         }
@@ -254,9 +257,8 @@ Operand CountA(Arguments& arguments) {
             count += operand.ItemCount();
         } else {
             const AreaValues values = arguments.Values(operand.area);
-            for (const CellValue& cell : *values.values) {
-                count += cell.type != CellValue::Type::Empty ? 1 : 0;
-            }
+            values.ForEach(
+                [&count](const CellValue& cell) { count += cell.type != CellValue::Type::Empty ? 1 : 0; });
         }
     }
     return Operand::Of(Number(static_cast<double>(count)));

@@ -71,9 +71,10 @@ template <class Take> std::optional<CellValue> NumbersWhereAll(Arguments& argume
         return error;
     }
     const AreaValues numbers = arguments.Values(numbersRange.area);
+    arguments.Budget().Visit(numbers.part.CellCount());
     for (int r = 0; r < numbers.part.rows; ++r) {
         for (int c = 0; c < numbers.part.columns; ++c) {
-            const CellValue& value = numbers.At(r, c);
+            const CellValue value = numbers.At(r, c);
             if ((value.type == CellValue::Type::Number || IsError(value)) &&
                 MeetsAll(conditions, numbers.part.row - size.row + r,
                          numbers.part.column - size.column + c)) {
@@ -121,9 +122,10 @@ std::optional<CellValue> SumWhere(Arguments& arguments, int sumIndex, double& su
     }
     const AreaValues conditions = arguments.Values(range.area);
     const AreaValues sums = arguments.Values(sumArea);
+    arguments.Budget().Visit(sums.part.CellCount());
     for (int r = 0; r < sums.part.rows; ++r) {
         for (int c = 0; c < sums.part.columns; ++c) {
-            const CellValue& value = sums.At(r, c);
+            const CellValue value = sums.At(r, c);
             if (value.type != CellValue::Type::Number && !IsError(value)) {
                 continue;
             }
@@ -289,6 +291,7 @@ Operand CountIfs(Arguments& arguments) {
                    values.part.rows, values.part.columns);
     }
     const Area held = bounds.AsArea();
+    arguments.Budget().Visit(held.CellCount() * static_cast<long long>(conditions.size()));
     long long count = 0;
     for (int r = held.row; r < held.row + held.rows; ++r) {
         for (int c = held.column; c < held.column + held.columns; ++c) {
@@ -345,10 +348,8 @@ std::optional<Operand> CountIfOverItems(Arguments& arguments, int index, const O
             return found->second;
         }
         long long count = criterion.Matches(CellValue{}) ? beyond : 0;
-        arguments.Budget().Visit(static_cast<long long>(values.values->size()));
-        for (const CellValue& cell : *values.values) {
-            count += criterion.Matches(cell) ? 1 : 0;
-        }
+        arguments.Budget().Visit(values.part.CellCount());
+        values.ForEach([&](const CellValue& cell) { count += criterion.Matches(cell) ? 1 : 0; });
         CellValue result = Number(static_cast<double>(count));
         counted.emplace(std::move(key), result);
         return result;
@@ -382,10 +383,9 @@ Operand CountBlank(Arguments& arguments) {
     long long count = 0;
     if (operand.kind == Operand::Kind::Area) {
         const AreaValues values = arguments.Values(operand.area);
+        arguments.Budget().Visit(values.part.CellCount());
         count = operand.area.CellCount() - values.part.CellCount();
-        for (const CellValue& cell : *values.values) {
-            count += blank(cell) ? 1 : 0;
-        }
+        values.ForEach([&](const CellValue& cell) { count += blank(cell) ? 1 : 0; });
     } else if (operand.kind == Operand::Kind::Array) {
         for (int r = 0; r < operand.rows; ++r) {
             for (int c = 0; c < operand.columns; ++c) {

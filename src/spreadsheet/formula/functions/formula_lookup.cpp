@@ -214,6 +214,8 @@ std::optional<int> Position(Arguments& arguments, const Table& table, bool along
     const AreaValues values = arguments.Values(line);
     const int offset = alongRows ? values.part.row - line.row : values.part.column - line.column;
     const int count = alongRows ? values.part.rows : values.part.columns;
+    arguments.Budget().Visit(count);
+    CountItemsVisited(count);
     for (int i = 0; i < count; ++i) {
         if (walk.Take(offset + i, alongRows ? values.At(i, 0) : values.At(0, i))) {
             break;

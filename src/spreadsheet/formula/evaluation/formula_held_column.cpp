@@ -1,0 +1,233 @@
+#include "spreadsheet/formula/evaluation/formula_held_column.h"
+
+#include <algorithm>
+
+namespace sheet::formula {
+
+namespace {
+
+// Rows between stored cells are held as empty cells while all of them together are no more than twice the
+// stored cells, and some more for a short column.
+constexpr std::size_t kSlackCells = 64;
+
+bool WorthHoldingDense(std::size_t cells, long long span) {
+    return span <= static_cast<long long>(2 * cells + kSlackCells);
+}
+
+} // namespace
+
+void HeldColumn::Append(int row, const CellValue& value) {
+    if (kinds_.empty()) {
+        first_ = row;
+    }
+    if (dense_ && row != first_ + static_cast<int>(kinds_.size())) {
+        rows_.resize(kinds_.size());
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            rows_[i] = first_ + static_cast<int>(i);
+        }
+        dense_ = false;
+    }
+    if (!dense_) {
+        rows_.push_back(row);
+    }
+    kinds_.push_back(Kind::Empty);
+    numbers_.push_back(0);
+    Place(kinds_.size() - 1, value);
+}
+
+void HeldColumn::Finish() {
+    if (dense_ || rows_.empty()) {
+        return;
+    }
+    const long long span = static_cast<long long>(rows_.back()) - rows_.front() + 1;
+    if (!WorthHoldingDense(rows_.size(), span)) {
+        return;
+    }
+    std::vector<Kind> kinds(static_cast<std::size_t>(span), Kind::Empty);
+    std::vector<double> numbers(static_cast<std::size_t>(span), 0);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const std::size_t at = static_cast<std::size_t>(rows_[i] - first_);
+        kinds[at] = kinds_[i];
+        numbers[at] = numbers_[i];
+    }
+    kinds_ = std::move(kinds);
+    numbers_ = std::move(numbers);
+    rows_.clear();
+    rows_.shrink_to_fit();
+    dense_ = true;
+}
+
+std::optional<std::size_t> HeldColumn::PlaceOf(int row) const {
+    if (dense_) {
+        const long long at = static_cast<long long>(row) - first_;
+        if (at < 0 || at >= static_cast<long long>(kinds_.size())) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(at);
+    }
+    const auto found = std::lower_bound(rows_.begin(), rows_.end(), row);
+    if (found == rows_.end() || *found != row) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - rows_.begin());
+}
+
+void HeldColumn::Place(std::size_t at, const CellValue& value) {
+    double& number = numbers_[at];
+    Kind& kind = kinds_[at];
+    switch (value.type) {
+    case CellValue::Type::Empty:
+        kind = Kind::Empty;
+        number = 0;
+        break;
+    case CellValue::Type::Number:
+        kind = Kind::Number;
+        number = value.number;
+        break;
+    case CellValue::Type::String:
+        kind = Kind::Text;
+        number = static_cast<double>(texts_.size());
+        texts_.push_back(value.text);
+        break;
+    case CellValue::Type::Bool:
+        kind = Kind::Bool;
+        number = value.boolean ? 1 : 0;
+        break;
+    case CellValue::Type::Error:
+        kind = Kind::Error;
+        number = value.errorCode;
+        break;
+    }
+}
+
+// Makes room for a cell of `row` at place `at` of a column that holds none there.
+void HeldColumn::Insert(std::size_t at, int row) {
+    if (dense_) {
+        rows_.resize(kinds_.size());
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            rows_[i] = first_ + static_cast<int>(i);
+        }
+        dense_ = false;
+    }
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), row);
+    kinds_.insert(kinds_.begin() + static_cast<std::ptrdiff_t>(at), Kind::Empty);
+    numbers_.insert(numbers_.begin() + static_cast<std::ptrdiff_t>(at), 0);
+    first_ = rows_.front();
+}
+
+void HeldColumn::Set(int row, const CellValue& value, bool pending) {
+    if (pending) {
+        pending_.insert(row);
+    } else {
+        pending_.erase(row);
+    }
+    std::optional<std::size_t> at = PlaceOf(row);
+    if (!at) {
+        if (kinds_.empty() || (dense_ && row == first_ + static_cast<int>(kinds_.size()))) {
+            Append(row, value); // a column written row after row stays contiguous
+            return;
+        }
+        if (value.type == CellValue::Type::Empty) {
+            return; // an empty cell the column does not hold reads empty all the same
+        }
+        std::size_t place = 0;
+        if (dense_) {
+            place = row < first_ ? 0 : kinds_.size();
+        } else {
+            place =
+                static_cast<std::size_t>(std::lower_bound(rows_.begin(), rows_.end(), row) - rows_.begin());
+        }
+        Insert(place, row);
+        Finish();
+        at = PlaceOf(row);
+    }
+    if (kinds_[*at] == Kind::Text && value.type == CellValue::Type::String &&
+        texts_[static_cast<std::size_t>(numbers_[*at])] == value.text) {
+        return;
+    }
+    Place(*at, value);
+}
+
+HeldColumn::Kind HeldColumn::KindAt(int row) const {
+    const std::optional<std::size_t> at = PlaceOf(row);
+    return at ? kinds_[*at] : Kind::Empty;
+}
+
+double HeldColumn::NumberAt(int row) const {
+    const std::optional<std::size_t> at = PlaceOf(row);
+    return at ? numbers_[*at] : 0;
+}
+
+CellValue HeldColumn::At(int row) const {
+    CellValue value;
+    const std::optional<std::size_t> at = PlaceOf(row);
+    if (!at) {
+        return value;
+    }
+    const double number = numbers_[*at];
+    switch (kinds_[*at]) {
+    case Kind::Empty:
+        break;
+    case Kind::Number:
+        value.type = CellValue::Type::Number;
+        value.number = number;
+        break;
+    case Kind::Text:
+        value.type = CellValue::Type::String;
+        value.text = texts_[static_cast<std::size_t>(number)];
+        break;
+    case Kind::Bool:
+        value.type = CellValue::Type::Bool;
+        value.boolean = number != 0;
+        break;
+    case Kind::Error:
+        value.type = CellValue::Type::Error;
+        value.errorCode = static_cast<int>(number);
+        break;
+    }
+    return value;
+}
+
+std::optional<HeldColumn::Stretch> HeldColumn::Contiguous(int row, int count) const {
+    if (!dense_) {
+        return std::nullopt;
+    }
+    if (count <= 0 || kinds_.empty()) {
+        return Stretch{};
+    }
+    const long long from = std::max<long long>(row, first_);
+    const long long to = std::min<long long>(static_cast<long long>(row) + count,
+                                             first_ + static_cast<long long>(kinds_.size()));
+    if (from >= to) {
+        return Stretch{};
+    }
+    const std::size_t at = static_cast<std::size_t>(from - first_);
+    return Stretch{numbers_.data() + at, kinds_.data() + at, static_cast<std::size_t>(to - from),
+                   static_cast<std::size_t>(from - row)};
+}
+
+bool HeldColumn::AnyPending(int row, int count) const {
+    const auto found = pending_.lower_bound(row);
+    return found != pending_.end() && *found < row + count;
+}
+
+HeldColumn& HeldSheet::EnsureColumn(int column) {
+    if (column >= static_cast<int>(columns_.size())) {
+        columns_.resize(static_cast<std::size_t>(column) + 1);
+    }
+    std::unique_ptr<HeldColumn>& held = columns_[static_cast<std::size_t>(column)];
+    if (!held) {
+        held = std::make_unique<HeldColumn>();
+    }
+    return *held;
+}
+
+std::size_t HeldSheet::HeldCount() const {
+    std::size_t count = 0;
+    for (const auto& column : columns_) {
+        count += column ? column->HeldCount() : 0;
+    }
+    return count;
+}
+
+} // namespace sheet::formula

@@ -1,0 +1,114 @@
+// The cells of one column of a sheet as one calculation holds them for reading: the numbers in one
+// contiguous array, each cell's kind beside it (a cell that holds no number is marked so), texts as their
+// values. What a column costs follows the cells the file stores in it: the rows between stored cells are
+// held as empty cells only while they are few beside the stored ones; a column whose cells lie far apart
+// holds each cell with its row.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "spreadsheet/document/workbook_document.h"
+
+namespace sheet::formula {
+
+class HeldColumn {
+public:
+    enum class Kind : std::uint8_t { Empty, Number, Text, Bool, Error };
+
+    // The cells of rows asked for, held one after another: `count` cells from `numbers` and `kinds` on,
+    // which are the rows from `offset` on of those asked for; the rows before and after them are empty.
+    struct Stretch {
+        const double* numbers = nullptr; // the number of a Number cell (anything for the others)
+        const Kind* kinds = nullptr;
+        std::size_t count = 0;
+        std::size_t offset = 0;
+    };
+
+    // Adds a cell below every cell added so far (rows in ascending order); Finish when all are added.
+    void Append(int row, const CellValue& value);
+    void Finish();
+
+    // Sets the cell's value, adding the cell when the column holds none there. A pending cell (a formula
+    // not computed yet) reads empty until it is set.
+    void Set(int row, const CellValue& value, bool pending = false);
+
+    CellValue At(int row) const;
+    Kind KindAt(int row) const;
+    // The number of a cell whose KindAt is Number.
+    double NumberAt(int row) const;
+
+    // The held cells of rows [row, row + count), when the column holds its cells one after another;
+    // nullopt when it holds them apart (the caller then reads them with At).
+    std::optional<Stretch> Contiguous(int row, int count) const;
+
+    // Whether a formula not computed yet stands in rows [row, row + count), and each such row.
+    bool AnyPending(int row, int count) const;
+    template <class Visit> void VisitPending(int row, int count, Visit visit) const {
+        for (auto it = pending_.lower_bound(row); it != pending_.end() && *it < row + count; ++it) {
+            visit(*it);
+        }
+    }
+
+    // Empties each held cell of a row for which empty(row) holds, pending or not.
+    template <class Empty> void EmptyWhere(Empty empty) {
+        for (std::size_t i = 0; i < kinds_.size(); ++i) {
+            const int row = dense_ ? first_ + static_cast<int>(i) : rows_[i];
+            if ((kinds_[i] != Kind::Empty || pending_.count(row) != 0) && empty(row)) {
+                kinds_[i] = Kind::Empty;
+                numbers_[i] = 0;
+                pending_.erase(row);
+            }
+        }
+    }
+
+    // How many cells it holds (stored ones and the empty ones between them).
+    std::size_t HeldCount() const { return kinds_.size(); }
+
+private:
+    // The place of a row among the held cells, when it is held.
+    std::optional<std::size_t> PlaceOf(int row) const;
+    void Place(std::size_t at, const CellValue& value);
+    void Insert(std::size_t at, int row);
+
+    int first_ = 0;         // the row of the first held cell
+    bool dense_ = true;     // the cells are rows first_, first_ + 1, ...; else rows_ says each one's row
+    std::vector<int> rows_; // when not dense
+    std::vector<Kind> kinds_;
+    std::vector<double> numbers_; // a number, a logical value (0, 1), an error code, or a text's place
+    std::vector<std::string> texts_;
+    std::set<int> pending_;
+};
+
+// The held columns of one sheet, by column number (from 1); a column that holds no cell may be missing.
+class HeldSheet {
+public:
+    const HeldColumn* Column(int column) const {
+        return column >= 1 && column < static_cast<int>(columns_.size()) ? columns_[column].get() : nullptr;
+    }
+    HeldColumn& EnsureColumn(int column);
+    CellValue At(int row, int column) const {
+        const HeldColumn* held = Column(column);
+        return held ? held->At(row) : CellValue{};
+    }
+    std::size_t HeldCount() const;
+    // Empties each held cell for which empty(row, column) holds (HeldColumn::EmptyWhere).
+    template <class Empty> void EmptyWhere(Empty empty) {
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (columns_[c]) {
+                const int column = static_cast<int>(c);
+                columns_[c]->EmptyWhere([&](int row) { return empty(row, column); });
+            }
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<HeldColumn>> columns_;
+};
+
+} // namespace sheet::formula
