@@ -1,7 +1,9 @@
 #include "spreadsheet/formula/functions/formula_conditions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -270,7 +272,11 @@ Operand CountIfs(Arguments& arguments) {
             if (const std::optional<long long> count = CountAlongLine(arguments, range.area, criterion)) {
                 return Operand::Of(Number(static_cast<double>(*count)));
             }
-            if (const std::optional<long long> count = arguments.Index(range.area)->Count(criterion)) {
+            const std::shared_ptr<RangeIndex> index = arguments.Index(range.area);
+            if (const std::optional<long long> count = index->Count(criterion)) {
+                // The search among the index's values: what the count visits.
+                arguments.Spend(std::bit_width(static_cast<std::uint64_t>(index->Values().part.CellCount())) +
+                                1);
                 return Operand::Of(Number(static_cast<double>(*count)));
             }
         }

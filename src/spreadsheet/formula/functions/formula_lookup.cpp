@@ -41,6 +41,7 @@ public:
 
     bool IsArea() const { return operand_.kind == Operand::Kind::Area; }
     const Area& AreaOf() const { return operand_.area; }
+    const Operand& Array() const { return operand_; }
     int Rows() const { return rows_; }
     int Columns() const { return columns_; }
 
@@ -71,8 +72,6 @@ public:
         const int start = alongRows ? operand_.partRow : operand_.partColumn;
         return {start, start + (alongRows ? operand_.partRows : operand_.partColumns)};
     }
-
-    const Operand& Array() const { return operand_; }
 
 private:
     Arguments& arguments_;
