@@ -282,7 +282,7 @@ TEST(FormulaLookupWork, ALineWithPendingFormulasIsReadOnlyWhereTheFormulaReadsIt
     }
 }
 
-// The index of a line is made again once the program writes its cells.
+// The index of a line is made again once the program writes its cells, also below what the sheet used.
 TEST(FormulaLookupWork, ALinesIndexIsMadeAgainOnceItsCellsChange) {
     MemoryWorkbook book({"S"});
     for (int row = 1; row <= 100; ++row) {
@@ -290,13 +290,23 @@ TEST(FormulaLookupWork, ALinesIndexIsMadeAgainOnceItsCellsChange) {
     }
     book.Formula(0, "B1", "MATCH(50,A1:A100,0)");
     book.Formula(0, "B2", "COUNTIF(A1:A100,50)");
+    for (int row = 1; row <= 10; ++row) {
+        book.Value(0, Cell("C", row).c_str(), N(row));
+    }
+    book.Formula(0, "B3", "MATCH(777,C1:C200,0)");
     sheet::FormulaCalculator calculator(book);
     EXPECT_TRUE(Same(calculator.Value(0, 1, 2), N(50)));
     EXPECT_TRUE(Same(calculator.Value(0, 2, 2), N(1)));
+    EXPECT_TRUE(Same(calculator.Value(0, 3, 2), E(kNA)));
+    // A cell within column A; one in C below what the sheet used.
     book.Value(0, "A20", N(50));
-    calculator.Forget([](int, int row, int column) { return column == 2 || row == 20; });
+    book.Value(0, "C150", N(777));
+    calculator.Forget([](int, int row, int column) {
+        return column == 2 || (column == 1 && row == 20) || (column == 3 && row == 150);
+    });
     EXPECT_TRUE(Same(calculator.Value(0, 1, 2), N(20)));
     EXPECT_TRUE(Same(calculator.Value(0, 2, 2), N(2)));
+    EXPECT_TRUE(Same(calculator.Value(0, 3, 2), N(150)));
 }
 
 } // namespace

@@ -282,6 +282,81 @@ TEST(FormulaSharedWork, WhatWasMadeOfACellIsMadeAgainOnceTheProgramWritesIt) {
     }
 }
 
+// The program writes the class column of a list whose formulas also rank and count its scores: only the
+// classes written and the counts that read them are read again and computed again; the index of the scores,
+// a call over them and an array formula's result over them stay, so that formulas that read only the
+// scores cost next to nothing after the write.
+TEST(FormulaSharedWork, AWriteKeepsWhatItDoesNotReach) {
+    constexpr int kClasses = 4;
+    MemoryWorkbook book({"S"});
+    FillScores(book, 0, kStudents);
+    const std::string scores = Range(kStudents);
+    const std::string classes = "$E$2:$E$" + std::to_string(kStudents + 1);
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        book.Value(0, ("E" + r).c_str(), N(1));
+        book.Formula(0, ("D" + r).c_str(), "RANK(C" + r + "," + scores + ")");
+        book.Formula(0, ("F" + r).c_str(), "COUNTIF(" + classes + ",E" + r + ")");
+    }
+    const std::string distinct = "SUMPRODUCT(1/COUNTIF(" + scores + "," + scores + "))";
+    book.Formula(0, "G2", distinct);
+    book.Formula(0, "G3", distinct + "+0");
+    book.ArrayFormula(0, "H2:H3", "LARGE(" + scores + ",{1;2})");
+    book.Formula(0, "I2", "RANK(C3," + scores + ")");
+    sheet::FormulaCalculator calculator(book);
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        ASSERT_TRUE(Same(calculator.Value(0, row, 4), N(AboveOf(Score(row), kStudents).all + 1))) << row;
+        ASSERT_TRUE(Same(calculator.Value(0, row, 6), N(kStudents))) << row;
+    }
+    EXPECT_TRUE(Same(calculator.Value(0, 2, 7), N(50)));
+    EXPECT_TRUE(Same(calculator.Value(0, 2, 8), N(49)));
+
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        book.Value(0, ("E" + std::to_string(row)).c_str(), N(row % kClasses + 1));
+    }
+    const long long read = calculator.CellsRead();
+    calculator.Forget([](int, int, int column) { return column == 5 || column == 6; });
+    // The other cell of the array formula, the same call in another formula, a rank among the same scores.
+    const long long evaluations = sheet::FormulaEvaluations();
+    EXPECT_TRUE(Same(calculator.Value(0, 3, 8), N(49)));
+    EXPECT_TRUE(Same(calculator.Value(0, 3, 7), N(50)));
+    EXPECT_TRUE(Same(calculator.Value(0, 2, 9), N(AboveOf(Score(3), kStudents).all + 1)));
+    EXPECT_EQ(sheet::FormulaEvaluations() - evaluations, 3);
+    EXPECT_LE(calculator.ItemsSpent(), 10) << "what read the scores was made again";
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        ASSERT_TRUE(Same(calculator.Value(0, row, 6), N(kStudents / kClasses))) << row;
+    }
+    // The classes and the counts, read again; nothing else.
+    EXPECT_LE(calculator.CellsRead() - read, 2 * kStudents);
+}
+
+// Running totals and counts over ranges that grow a row each row: every range is a view into the cells read
+// once for the calculation, so that the workbook is asked for each cell a few times however long the list,
+// not once for each range that holds it; each total still adds its own range's scores.
+TEST(FormulaSharedWork, RangesThatGrowARowEachRowAreViewsOfCellsReadOnce) {
+    for (const int students : {100, 400}) {
+        MemoryWorkbook book({"S"});
+        FillScores(book, 0, students);
+        double total = 0;
+        std::vector<double> totals;
+        for (int row = 2; row <= students + 1; ++row) {
+            const std::string r = std::to_string(row);
+            book.Formula(0, ("D" + r).c_str(), "SUM($C$2:C" + r + ")");
+            total += Score(row);
+            totals.push_back(total);
+        }
+        sheet::FormulaCalculator calculator(book);
+        book.formulaReads = 0;
+        for (int row = students + 1; row >= 2; --row) {
+            ASSERT_TRUE(Same(calculator.Value(0, row, 4), N(totals[static_cast<std::size_t>(row - 2)])))
+                << row;
+        }
+        // Each cell of the sheet once when it is read, each formula a few times as it is computed.
+        EXPECT_LE(book.formulaReads, 8LL * students) << students;
+        EXPECT_LE(calculator.CellsRead(), 2LL * students + 1) << students; // the heading, scores, totals
+    }
+}
+
 // LARGE, SMALL, MEDIAN, RANK and RANK.AVG over a range read its numbers sorted, as they read them one by one:
 // texts, logical values and empty cells left out, the first error value of the range as the result
 // (RANK leaves errors out too), numbers equal to 15 digits ranking alike.

@@ -21,12 +21,15 @@ const char kSharedStrings[] =
     "<si><t>张三</t></si><si><t>李四</t></si><si><t>王五</t></si><si><t>赵六</t></si><si><t>钱七</t></si>"
     "</sst>";
 
-// Sheet S1: A1 a name, row 2 the cell under test in B2, with a formula beside it when the row is a tree.
+// Sheet S1: A1 a name, row 2 the cell under test in B2, with a formula beside it when the row is a tree;
+// beside A1, formulas that count the names of column A and the cells of row 2.
 std::string Sheet(const char* type, const char* value, bool tree) {
     std::string typeAttribute = *type ? std::string(" t=\"") + type + "\"" : std::string();
-    return std::string("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                       "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\">"
-                       "<c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\"") +
+    return std::string(
+               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+               "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\"><f>COUNTA(A1:A2)</f></c>"
+               "<c r=\"D1\"><f>COUNTA(A2:B2)</f></c></row><row r=\"2\">"
+               "<c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\"") +
            typeAttribute + "><v>" + value + "</v></c>" + (tree ? "<c r=\"C2\"><f>1+1</f><v>2</v></c>" : "") +
            "</row></sheetData></worksheet>";
 }
@@ -62,18 +65,22 @@ TEST(XlsxDamagedValues, AValueThatCannotBeReadIsRefusedWithItsPartSheetCellAndCa
             TempFolder folder;
             const auto doc = OpenList(folder, c.type, c.value, tree);
             EXPECT_EQ(doc->Cell(0, 2, 1).text, "李四"); // the rest of the row reads
-            try {
-                const CellValue value = doc->Cell(0, 2, 2);
-                ADD_FAILURE() << "B2 was read as \"" << value.text << "\" " << value.number;
-            } catch (const sheet::SpreadsheetError& e) {
-                EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::Damaged);
-                ASSERT_NE(e.FormulaCell(), nullptr) << e.what();
-                EXPECT_EQ(e.FormulaCell()->sheet, "S1");
-                EXPECT_EQ(e.FormulaCell()->cell, "B2");
-                const std::string detail = e.what();
-                EXPECT_NE(detail.find("xl/worksheets/sheet1.xml"), std::string::npos) << detail;
-                EXPECT_NE(detail.find("S1!B2"), std::string::npos) << detail;
-                EXPECT_NE(detail.find(c.cause), std::string::npos) << detail;
+            EXPECT_EQ(doc->Cell(0, 1, 3).number, 2);    // and so does a formula that does not read B2
+            // B2 itself, and a formula that reads it.
+            for (const int column : {2, 4}) {
+                try {
+                    const CellValue value = column == 2 ? doc->Cell(0, 2, 2) : doc->Cell(0, 1, 4);
+                    ADD_FAILURE() << "B2 was read as \"" << value.text << "\" " << value.number;
+                } catch (const sheet::SpreadsheetError& e) {
+                    EXPECT_EQ(e.Kind(), sheet::SpreadsheetErrorKind::Damaged);
+                    ASSERT_NE(e.FormulaCell(), nullptr) << e.what();
+                    EXPECT_EQ(e.FormulaCell()->sheet, "S1");
+                    EXPECT_EQ(e.FormulaCell()->cell, "B2");
+                    const std::string detail = e.what();
+                    EXPECT_NE(detail.find("xl/worksheets/sheet1.xml"), std::string::npos) << detail;
+                    EXPECT_NE(detail.find("S1!B2"), std::string::npos) << detail;
+                    EXPECT_NE(detail.find(c.cause), std::string::npos) << detail;
+                }
             }
         }
     }

@@ -356,6 +356,38 @@ TEST(XlsxMemory, FormulaCellsCostLittleBesideTheirText) {
               "2 " + std::to_string(100 + sheet::ParseCellRef("BXX1")->column - 1) + "\n");
 }
 
+// Duplicate student numbers marked by counts over ranges that grow a row each row, COUNTIF($A$2:A2,A2), down
+// 5,000 rows: the ranges are views into the cells held once, and the read holds at most 4 times the sheet's
+// XML and 50 MB.
+TEST(XlsxMemory, CountsOverGrowingRangesHoldLittleBesideTheirXml) {
+    constexpr int kRows = 5000;
+    TempFolder folder;
+    const std::string path = folder / "numbers.xlsx";
+    std::string xml =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    for (int row = 2; row <= kRows + 1; ++row) {
+        const std::string r = std::to_string(row);
+        xml += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + std::to_string(20260000 + row % 4000) +
+               "</v></c><c r=\"B" + r + "\"><f>COUNTIF($A$2:A" + r + ",A" + r + ")</f></c></row>";
+    }
+    xml += "</sheetData></worksheet>";
+    sheet_test::WriteSheetsPackage(
+        path, 1, [&](int) -> const std::string& { return xml; }, {}, "<calcPr fullCalcOnLoad=\"1\"/>");
+    const ChildResult result = InChild([&] {
+        const auto doc = sheet::OpenXlsxDocument(path);
+        double sum = 0;
+        for (int row = 2; row <= kRows + 1; ++row)
+            sum += doc->Cell(0, row, 2).number;
+        return std::to_string(sum);
+    });
+    ASSERT_TRUE(WIFEXITED(result.status)) << result.status;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+    // Rows 4,002 to 5,001 repeat the numbers of rows 2 to 1,001: each is their second.
+    EXPECT_EQ(result.text, std::to_string(static_cast<double>(kRows + 1000)));
+    EXPECT_LE(result.peakBytes, 4 * xml.size() + (50u << 20))
+        << "the engine held up to " << result.peakBytes << " bytes for " << xml.size() << " bytes of XML";
+}
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VELDRIS_SANITIZED 1
 #elif defined(__has_feature)

@@ -242,6 +242,15 @@ PlainResult ResultText(const CellValue& value) {
     return result;
 }
 
+// What a cell's element holds before a write: a shared string, a formula.
+struct ValueHeld {
+    bool sharedString = false;
+    bool formula = false;
+};
+ValueHeld ValueHeldBy(const pugi::xml_node& cell) {
+    return ValueHeld{std::strcmp(cell.attribute("t").value(), "s") == 0, static_cast<bool>(Child(cell, "f"))};
+}
+
 // Puts a computed result into a formula's cell as its stored result.
 void StoreResult(pugi::xml_node cell, const CellValue& value) {
     pugi::xml_node v = Child(cell, "v");
@@ -312,6 +321,7 @@ public:
 private:
     std::optional<std::string> FormulaToCompute(int sheet, int row, int column) const override;
     CellValue StoredValue(int sheet, int row, int column) const override;
+    void ReadCells(int sheet, const CellArea& area, const CellVisit& visit) const override;
     const formula::DefinedNames* Names() const override { return names_.Empty() ? nullptr : &names_; }
     std::optional<CellPosition> ArrayFormulaAnchor(int sheet, int row, int column) const override {
         return At(sheet).ws->ArrayFormulaAnchor(row, column);
@@ -719,6 +729,80 @@ std::optional<std::string> XlsxDocument::FormulaToCompute(int sheet, int row, in
     return array;
 }
 
+// Each row's cells are read once, in row order, as FormulaToCompute and StoredValue read a cell.
+void XlsxDocument::ReadCells(int sheet, const CellArea& area, const CellVisit& visit) const {
+    const SheetEntry& entry = At(sheet);
+    const int lastRow = area.firstRow + area.rowCount - 1;
+    const int lastColumn = area.firstColumn + area.columnCount - 1;
+    // The cells of array ranges within the area, in row order: those that hold no element of their own are
+    // handed on in their place with the range's formula.
+    std::vector<std::pair<int, int>> arrayCells;
+    for (const auto& [first, last] : entry.ws->ArrayFormulaRanges()) {
+        for (int row = std::max(first.row, area.firstRow); row <= std::min(last.row, lastRow); ++row) {
+            for (int column = std::max(first.column, area.firstColumn);
+                 column <= std::min(last.column, lastColumn); ++column) {
+                arrayCells.emplace_back(row, column);
+            }
+        }
+    }
+    std::sort(arrayCells.begin(), arrayCells.end());
+    arrayCells.erase(std::unique(arrayCells.begin(), arrayCells.end()), arrayCells.end());
+    std::size_t nextArrayCell = 0;
+    StoredCell out;
+    // The array cells before (row, column) that hold no element.
+    const auto arrayCellsBefore = [&](int row, int column) {
+        for (; nextArrayCell < arrayCells.size() && arrayCells[nextArrayCell] < std::make_pair(row, column);
+             ++nextArrayCell) {
+            const auto [r, c] = arrayCells[nextArrayCell];
+            if (FormulaToCompute(sheet, r, c)) {
+                out.row = r;
+                out.column = c;
+                out.formula = true;
+                out.unreadable = false;
+                out.value = CellValue{};
+                visit(out);
+            }
+        }
+    };
+    entry.ws->VisitCells(area.firstRow, 1, [&](int row, const CellView& cell) {
+        if (row > lastRow) {
+            return false;
+        }
+        if (cell.run || cell.column < area.firstColumn || cell.column > lastColumn) {
+            return true;
+        }
+        const int column = cell.column;
+        arrayCellsBefore(row, column);
+        const bool inArray =
+            nextArrayCell < arrayCells.size() && arrayCells[nextArrayCell] == std::make_pair(row, column);
+        if (inArray) {
+            ++nextArrayCell;
+        }
+        out.row = row;
+        out.column = column;
+        out.unreadable = false;
+        out.value = CellValue{};
+        if (cell.formula) {
+            out.formula = MustCompute(cell, sheet, row, column);
+        } else {
+            out.formula =
+                inArray && !(cell.HasStoredResult() && !resultsStale_ && !Reached(sheet, row, column));
+        }
+        if (!out.formula && !(resultsStale_ && (cell.formula || inArray)) && !Reached(sheet, row, column)) {
+            try {
+                out.value = StoredValueOf(cell, sheet, row, column);
+            } catch (const SpreadsheetError&) {
+                out.unreadable = true;
+            }
+        }
+        if (out.formula || out.unreadable || out.value.type != CellValue::Type::Empty) {
+            visit(out);
+        }
+        return true;
+    });
+    arrayCellsBefore(lastRow + 1, 0);
+}
+
 CellValue XlsxDocument::StoredValue(int sheet, int row, int column) const {
     const std::optional<CellView> cell = FormulaCell(sheet, row, column);
     if (!cell) {
@@ -955,12 +1039,14 @@ void XlsxDocument::SetCellText(int sheet, int row, int column, const std::string
     if (WritePlainValue(entry, row, column, PlainCellWrite::Value("s", indexText))) {
         return;
     }
-    entry.ws->Touched();
-    pugi::xml_node cell = ClearValue(entry, entry.ws->EnsureCell(row, column));
+    pugi::xml_node cell = entry.ws->EnsureCell(row, column);
+    const ValueHeld before = ValueHeldBy(cell);
+    ClearValue(entry, cell);
     cell.append_attribute("t").set_value("s");
     pugi::xml_node ext = Child(cell, "extLst");
     pugi::xml_node v = ext ? NewChildBefore(cell, "v", ext) : NewChild(cell, "v");
     v.text().set(indexText.c_str());
+    entry.ws->ValueWritten(row, column, before.sharedString ? 0 : 1, before.formula);
 }
 
 void XlsxDocument::SetCellNumber(int sheet, int row, int column, double value) {
@@ -973,11 +1059,13 @@ void XlsxDocument::SetCellNumber(int sheet, int row, int column, double value) {
     if (WritePlainValue(entry, row, column, PlainCellWrite::Value("", text))) {
         return;
     }
-    entry.ws->Touched();
-    pugi::xml_node cell = ClearValue(entry, entry.ws->EnsureCell(row, column));
+    pugi::xml_node cell = entry.ws->EnsureCell(row, column);
+    const ValueHeld before = ValueHeldBy(cell);
+    ClearValue(entry, cell);
     pugi::xml_node ext = Child(cell, "extLst");
     pugi::xml_node v = ext ? NewChildBefore(cell, "v", ext) : NewChild(cell, "v");
     v.text().set(text.c_str());
+    entry.ws->ValueWritten(row, column, before.sharedString ? -1 : 0, before.formula);
 }
 
 FontInfo XlsxDocument::CellFont(int sheet, int row, int column) const {
@@ -1208,8 +1296,10 @@ void XlsxDocument::RefreshStoredResults() const {
             // A damaged stored result: the computed one takes its place.
         }
         if (!same) {
+            const bool sharedString = ValueHeldBy(f.at.cell).sharedString;
             StoreResult(f.at.cell, value);
-            sheets_[static_cast<std::size_t>(f.sheet)].ws->Touched();
+            sheets_[static_cast<std::size_t>(f.sheet)].ws->ValueWritten(f.at.row, f.at.column,
+                                                                        sharedString ? -1 : 0, false);
             sheets_[static_cast<std::size_t>(f.sheet)].part->dirty = true;
         }
     }

@@ -610,7 +610,10 @@ pugi::xml_node Worksheet::EnsureCell(int row, int column) {
         }
         spans.set_value((std::to_string(first) + ":" + std::to_string(last)).c_str());
     }
-    areaValid_ = false;
+    // A new cell counts in the used area by its style; a value written into it counts by ValueWritten.
+    if (style != 0 && areaValid_) {
+        WidenArea(row, column);
+    }
     return node;
 }
 
@@ -806,6 +809,15 @@ std::string Worksheet::SharedFormulaAt(const std::string& si, int row, int colum
     return ShiftFormula(master->second.text, row - master->second.row, column - master->second.column);
 }
 
+std::vector<std::pair<CellPosition, CellPosition>> Worksheet::ArrayFormulaRanges() const {
+    std::vector<std::pair<CellPosition, CellPosition>> ranges;
+    for (const ArrayRange& range : ArrayRanges()) {
+        ranges.emplace_back(CellPosition{range.row, range.column},
+                            CellPosition{range.lastRow, range.lastColumn});
+    }
+    return ranges;
+}
+
 const std::vector<Worksheet::ArrayRange>& Worksheet::ArrayRanges() const {
     if (!arraysValid_) {
         arrays_.clear();
@@ -916,6 +928,7 @@ void Worksheet::VisitPlainFormulaCells(
 }
 
 void Worksheet::CountCells() const {
+    ++cellCounts_;
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
     long long strings = 0;
     const auto use = [&](int rowNumber, int first, int last) {
@@ -948,6 +961,7 @@ void Worksheet::CountCells() const {
         area_ = firstRow == 0
                     ? CellArea{}
                     : CellArea{firstRow, firstColumn, lastRow - firstRow + 1, lastColumn - firstColumn + 1};
+        areaEmpty_ = firstRow == 0;
         areaValid_ = true;
     }
     if (!stringCellsValid_) {
@@ -957,8 +971,9 @@ void Worksheet::CountCells() const {
 }
 
 void Worksheet::WidenArea(int row, int column) {
-    if (area_.rowCount == 0) {
+    if (area_.rowCount == 0 || areaEmpty_) {
         area_ = CellArea{row, column, 1, 1};
+        areaEmpty_ = false;
         return;
     }
     const int lastRow = std::max(area_.firstRow + area_.rowCount - 1, row);
@@ -967,6 +982,16 @@ void Worksheet::WidenArea(int row, int column) {
     area_.firstColumn = std::min(area_.firstColumn, column);
     area_.rowCount = lastRow - area_.firstRow + 1;
     area_.columnCount = lastColumn - area_.firstColumn + 1;
+}
+
+void Worksheet::ValueWritten(int row, int column, int stringCells, bool heldFormula) {
+    if (areaValid_) {
+        WidenArea(row, column);
+    }
+    stringCells_ += stringCells;
+    if (heldFormula) {
+        sharedValid_ = false;
+    }
 }
 
 CellArea Worksheet::UsedArea() const {

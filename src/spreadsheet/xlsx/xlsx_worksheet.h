@@ -76,6 +76,8 @@ public:
     // The first cell of the array formula whose range holds (row, column): the cell itself when it holds
     // one; nullopt when no array formula covers it.
     std::optional<CellPosition> ArrayFormulaAnchor(int row, int column) const;
+    // The first and last cells of each array formula over several cells.
+    std::vector<std::pair<CellPosition, CellPosition>> ArrayFormulaRanges() const;
     // The first cell at or after (row, column) in row order that holds a value or a formula, or that an
     // array formula over several cells covers; cells of a format only are passed over.
     std::optional<CellPosition> NextValueCell(int row, int column) const;
@@ -100,6 +102,12 @@ public:
         stringCellsValid_ = false;
         sharedValid_ = false;
     }
+    // Keeps what is kept of the cells up to date after a value was written into the cell (row, column) of a
+    // row held as a tree: the used area takes the cell in, the count of shared-string cells changes by
+    // stringCells, and the shared formula groups are found again when the cell held a formula.
+    void ValueWritten(int row, int column, int stringCells, bool heldFormula);
+    // How many times the cells were counted (a walk over every row), so that tests can count them.
+    long long CellCounts() const { return cellCounts_; }
 
     double ColumnWidth(int column) const;
     void SetColumnWidth(int column, double characters);
@@ -231,6 +239,8 @@ private:
     void WidenArea(int row, int column);
     mutable CellArea area_;
     mutable bool areaValid_ = false;
+    mutable bool areaEmpty_ = false; // no cell found: area_ is A1 as the program reports it
+    mutable long long cellCounts_ = 0;
     mutable long long stringCells_ = 0;
     mutable bool stringCellsValid_ = false;
     // The first cell of each shared formula group, by the group's number, found when first needed.

@@ -12,6 +12,7 @@
 
 #include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet/formula/calculation/formula_held_cells.h"
+#include "spreadsheet/formula/calculation/formula_kept_work.h"
 #include "spreadsheet/formula/calculation/formula_line_index.h"
 #include "spreadsheet/formula/calculation/formula_range_index.h"
 #include "spreadsheet/formula/calculation/formula_results.h"
@@ -27,19 +28,8 @@ using formula::Area;
 using formula::AreaValues;
 
 // The indexes of areas (RangeIndex) of at least this many cells are kept for the formulas after the one
-// that made them; all of them together index at most kMaxKeptCells cells, and the results of array
-// formulas kept for their ranges hold at most as many items.
+// that made them (KeptWork bounds what they hold together).
 constexpr long long kKeepAreaCells = 64;
-constexpr long long kMaxKeptCells = 1'000'000;
-
-// The most bytes, roughly, that the results of calls shared between formulas hold together.
-constexpr long long kMaxSharedBytes = 32LL << 20;
-
-using AreaKey = std::tuple<int, int, int, int, int>;
-
-AreaKey KeyOfArea(const Area& area) {
-    return std::make_tuple(area.sheet, area.row, area.column, area.rows, area.columns);
-}
 
 // A column (true) or row of a sheet.
 using LineKey = std::tuple<int, int, bool>;
@@ -107,7 +97,9 @@ public:
     void Clear() {
         computed_.Clear();
         held_.Clear();
-        ForgetWhatCellsGive();
+        kept_.Clear();
+        ForgetLines([](int, int, int) { return true; });
+        budget_.Reset();
         sheetNames_.clear();
     }
 
@@ -117,10 +109,13 @@ public:
                              static_cast<int>(key & 0xFFFF));
         });
         held_.Refresh(outOfDate);
-        ForgetWhatCellsGive();
+        kept_.Forget(outOfDate);
+        ForgetLines(outOfDate);
+        budget_.Reset(); // a new calculation
     }
 
     CellValue Cell(int sheet, int row, int column) override {
+        reads_.push_back(Area{sheet, row, column, 1, 1});
         if (!workbook_.FormulaToCompute(sheet, row, column)) {
             return workbook_.StoredValue(sheet, row, column);
         }
@@ -141,9 +136,16 @@ public:
         if (result.part.rows == 0) {
             return result;
         }
+        reads_.push_back(result.part);
         result.cells = held_.Sheet(area.sheet);
         for (int c = 0; c < result.part.columns; ++c) {
             const formula::HeldColumn* column = result.cells->Column(result.part.column + c);
+            if (column != nullptr && column->AnyUnreadable(result.part.row, result.part.rows)) {
+                // Told as reading the cell tells it.
+                column->VisitUnreadable(result.part.row, result.part.rows, [&](int row) {
+                    workbook_.StoredValue(area.sheet, row, result.part.column + c);
+                });
+            }
             if (column != nullptr && column->AnyPending(result.part.row, result.part.rows)) {
                 const int at = result.part.column + c;
                 column->VisitPending(result.part.row, result.part.rows, [&](int row) {
@@ -156,19 +158,17 @@ public:
 
     std::shared_ptr<formula::RangeIndex> Index(const Area& area) override {
         const Area part = UsedPart(area);
-        const AreaKey key = KeyOfArea(part);
-        if (const auto found = indexes_.find(key); found != indexes_.end()) {
-            return found->second;
+        if (std::shared_ptr<formula::RangeIndex> found = kept_.FindIndex(part)) {
+            reads_.push_back(part);
+            return found;
         }
         const std::size_t missingBefore = missing_.size();
         auto index = std::make_shared<formula::RangeIndex>(Values(area));
         // Reading, sorting or counting its cells: once for the calculation when it is kept, else the
         // formula's own work.
         if (part.CellCount() >= kKeepAreaCells && missing_.size() == missingBefore &&
-            indexedCells_ + part.CellCount() <= kMaxKeptCells) {
+            kept_.KeepIndex(part, index)) {
             budget_.SpendShared(part.CellCount());
-            indexes_.emplace(key, index);
-            indexedCells_ += part.CellCount();
         } else {
             budget_.Spend(part.CellCount());
         }
@@ -178,7 +178,8 @@ public:
     std::shared_ptr<const formula::LineIndex> LineIndexOf(int sheet, int line, bool vertical) override {
         const LineKey key = std::make_tuple(sheet, line, vertical);
         if (const auto found = lines_.find(key); found != lines_.end()) {
-            return found->second;
+            reads_.push_back(found->second.first); // what is kept of the formula depends on the line
+            return found->second.second;
         }
         // A line that held cells still to be computed is tried again once as many formulas as it has
         // cells were computed since, so that its reads cost no more than those formulas together.
@@ -186,11 +187,7 @@ public:
         if (failed != unreadyLines_.end() && evaluated_ < failed->second) {
             return nullptr;
         }
-        Area whole;
-        whole.sheet = sheet;
-        (vertical ? whole.column : whole.row) = line;
-        (vertical ? whole.rows : whole.columns) = vertical ? kMaxXlsxRows : kMaxXlsxColumns;
-        const Area part = UsedPart(whole);
+        const Area part = LinePart(key);
         const int count = vertical ? part.rows : part.columns;
         std::vector<CellValue> cells;
         try {
@@ -229,10 +226,13 @@ public:
         auto index =
             std::make_shared<const formula::LineIndex>(vertical ? part.row : part.column, std::move(cells));
         // Reading and sorting its cells: once for the calculation when it is kept, else the formula's own.
-        if (indexedCells_ + count <= kMaxKeptCells) {
+        if (count > 0) {
+            reads_.push_back(part);
+        }
+        if (lineCells_ + count <= formula::KeptWork::kMaxKeptCells) {
             budget_.SpendShared(count);
-            lines_.emplace(key, index);
-            indexedCells_ += count;
+            lines_.emplace(key, std::make_pair(part, index));
+            lineCells_ += count;
         } else {
             budget_.Spend(count);
         }
@@ -244,22 +244,21 @@ public:
     long long Pending() const override { return static_cast<long long>(missing_.size()); }
 
     std::shared_ptr<const formula::SharedCall> FindShared(const std::string& key) override {
-        const auto found = shared_.find(key);
-        if (found == shared_.end()) {
-            return nullptr;
+        std::shared_ptr<const formula::SharedCall> found = kept_.FindShared(key);
+        if (found) {
+            // Its items are copied for the formula that takes it.
+            budget_.SpendOnArray(found->result.partRows * static_cast<long long>(found->result.partColumns));
         }
-        // Its items are copied for the formula that takes it.
-        budget_.SpendOnArray(found->second->result.partRows *
-                             static_cast<long long>(found->second->result.partColumns));
-        return found->second;
+        return found;
     }
 
-    void Share(const std::string& key, std::shared_ptr<const formula::SharedCall> call) override {
-        const long long bytes = static_cast<long long>(key.size() + sizeof(formula::SharedCall) +
-                                                       call->result.items.size() * sizeof(CellValue));
-        if (sharedBytes_ + bytes <= kMaxSharedBytes && shared_.emplace(key, std::move(call)).second) {
-            sharedBytes_ += bytes;
-        }
+    std::size_t ReadCount() const override { return reads_.size(); }
+
+    void Share(const std::string& key, std::shared_ptr<const formula::SharedCall> call,
+               std::size_t readsFrom) override {
+        kept_.KeepShared(
+            key, std::move(call),
+            std::vector<Area>(reads_.begin() + static_cast<std::ptrdiff_t>(readsFrom), reads_.end()));
     }
 
     std::optional<Area> ReferenceOf(std::string_view text, int ownSheet) override {
@@ -301,17 +300,37 @@ private:
         return part;
     }
 
-    // Forgets what was made of the cells' values (after cells changed), and starts a new calculation.
-    void ForgetWhatCellsGive() {
-        indexes_.clear();
-        lines_.clear();
+    // The used part of a column (or row) of a sheet.
+    Area LinePart(const LineKey& key) const {
+        const auto [sheet, line, vertical] = key;
+        Area whole;
+        whole.sheet = sheet;
+        (vertical ? whole.column : whole.row) = line;
+        (vertical ? whole.rows : whole.columns) = vertical ? kMaxXlsxRows : kMaxXlsxColumns;
+        return UsedPart(whole);
+    }
+
+    // Drops the index of each line that holds a changed cell, or whose used part the change moved; a line
+    // not indexed yet is tried again.
+    void ForgetLines(const std::function<bool(int sheet, int row, int column)>& changed) {
+        for (auto it = lines_.begin(); it != lines_.end();) {
+            const Area& part = it->second.first;
+            const Area now = LinePart(it->first);
+            bool any = now.row != part.row || now.column != part.column || now.rows != part.rows ||
+                       now.columns != part.columns;
+            for (int r = 0; r < part.rows && !any; ++r) {
+                for (int c = 0; c < part.columns && !any; ++c) {
+                    any = changed(part.sheet, part.row + r, part.column + c);
+                }
+            }
+            if (any) {
+                lineCells_ -= part.CellCount();
+                it = lines_.erase(it);
+            } else {
+                ++it;
+            }
+        }
         unreadyLines_.clear();
-        indexedCells_ = 0;
-        shared_.clear();
-        sharedBytes_ = 0;
-        arrayResults_.clear();
-        arrayCells_ = 0;
-        budget_.Reset();
     }
 
     int SheetNumber(std::string_view name) {
@@ -332,9 +351,9 @@ private:
         if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
             if (const std::optional<CellPosition> anchor =
                     workbook_.ArrayFormulaAnchor(cell.sheet, cell.row, cell.column)) {
-                const CellKey anchorKey = KeyOf(cell.sheet, anchor->row, anchor->column);
-                if (const auto found = arrayResults_.find(anchorKey); found != arrayResults_.end()) {
-                    return formula::ArrayFormulaItem(*found->second, anchor->row, anchor->column, cell.row,
+                if (const std::shared_ptr<const formula::Operand> found =
+                        kept_.FindArray(cell.sheet, anchor->row, anchor->column)) {
+                    return formula::ArrayFormulaItem(*found, anchor->row, anchor->column, cell.row,
                                                      cell.column);
                 }
                 const formula::ParsedFormula parsed = formula::ParseFormula(
@@ -347,12 +366,8 @@ private:
                 // items, or has cells other than its first.
                 const bool several =
                     array.result.ItemCount() > 1 || cell.row != anchor->row || cell.column != anchor->column;
-                const long long cells = std::max(1LL, static_cast<long long>(array.result.items.size()));
-                if (array.samePlaceEverywhere && missing_.empty() && several &&
-                    arrayCells_ + cells <= kMaxKeptCells) {
-                    arrayResults_.emplace(anchorKey,
-                                          std::make_shared<const formula::Operand>(std::move(array.result)));
-                    arrayCells_ += cells;
+                if (array.samePlaceEverywhere && missing_.empty() && several) {
+                    kept_.KeepArray(cell.sheet, anchor->row, anchor->column, std::move(array.result), reads_);
                 }
                 return value;
             }
@@ -383,6 +398,7 @@ private:
                 evaluations.fetch_add(1, std::memory_order_relaxed);
                 ++evaluated_;
                 budget_.StartFormula();
+                reads_.clear();
                 budget_.Spend(1);
                 result = Evaluate(cell, text);
             } catch (const formula::TooCostly& e) {
@@ -434,32 +450,40 @@ private:
     formula::HeldCells held_{workbook_, [this](int sheet, int row, int column) {
                                  return computed_.Find(KeyOf(sheet, row, column));
                              }};
-    std::map<AreaKey, std::shared_ptr<formula::RangeIndex>> indexes_;
-    std::map<LineKey, std::shared_ptr<const formula::LineIndex>> lines_;
+    formula::KeptWork kept_;
+    std::vector<Area> reads_; // the areas the formula computed now read, in order
+    // The indexes of lines, each with the part of its sheet it holds.
+    std::map<LineKey, std::pair<Area, std::shared_ptr<const formula::LineIndex>>> lines_;
+    long long lineCells_ = 0;                   // the cells they hold together
     std::map<LineKey, long long> unreadyLines_; // by the count of evaluations before it is tried again
     long long evaluated_ = 0;                   // formulas evaluated, each time
-    long long indexedCells_ = 0;
-    std::unordered_map<std::string, std::shared_ptr<const formula::SharedCall>> shared_;
-    long long sharedBytes_ = 0;
-    std::unordered_map<CellKey, std::shared_ptr<const formula::Operand>> arrayResults_; // by anchor
-    long long arrayCells_ = 0; // the items they hold (one at least for each)
     formula::CalculationBudget budget_;
     std::vector<std::string> sheetNames_;
     std::optional<double> today_;
 };
 
 void FormulaWorkbook::ReadCells(int sheet, const CellArea& area, const CellVisit& visit) const {
-    for (int row = area.firstRow; row < area.firstRow + area.rowCount; ++row) {
-        for (int column = area.firstColumn; column < area.firstColumn + area.columnCount; ++column) {
-            bool formula = true;
+    StoredCell cell;
+    for (cell.row = area.firstRow; cell.row < area.firstRow + area.rowCount; ++cell.row) {
+        for (cell.column = area.firstColumn; cell.column < area.firstColumn + area.columnCount;
+             ++cell.column) {
+            cell.formula = true;
             try {
-                formula = FormulaToCompute(sheet, row, column).has_value();
+                cell.formula = FormulaToCompute(sheet, cell.row, cell.column).has_value();
             } catch (const SpreadsheetError&) {
                 // A formula the workbook cannot give: its cell tells so when a formula reads it.
             }
-            const CellValue stored = StoredValue(sheet, row, column);
-            if (formula || stored.type != CellValue::Type::Empty) {
-                visit(row, column, formula, stored);
+            cell.unreadable = false;
+            cell.value = CellValue{};
+            try {
+                if (!cell.formula) {
+                    cell.value = StoredValue(sheet, cell.row, cell.column);
+                }
+            } catch (const SpreadsheetError&) {
+                cell.unreadable = true;
+            }
+            if (cell.formula || cell.unreadable || cell.value.type != CellValue::Type::Empty) {
+                visit(cell);
             }
         }
     }

@@ -55,10 +55,17 @@ public:
         return std::nullopt;
     }
     // Hands visit each cell of the area that holds a stored value or a formula to compute, row by row: its
-    // place, whether it holds a formula to compute (FormulaToCompute), and its stored value (StoredValue).
-    // A workbook whose rows hold their cells together reads each row once; the default asks every cell of
-    // the area.
-    using CellVisit = std::function<void(int row, int column, bool formula, const CellValue& stored)>;
+    // place, whether it holds a formula to compute (FormulaToCompute), and its stored value (StoredValue),
+    // or that its stored value cannot be read (StoredValue throws for it). A workbook whose rows hold their
+    // cells together reads each row once; the default asks every cell of the area.
+    struct StoredCell {
+        int row = 0;
+        int column = 0;
+        bool formula = false;
+        bool unreadable = false;
+        CellValue value;
+    };
+    using CellVisit = std::function<void(const StoredCell& cell)>;
     virtual void ReadCells(int sheet, const CellArea& area, const CellVisit& visit) const;
 };
 
@@ -72,11 +79,13 @@ public:
 // the arrays they make and fold, the look-ups of indexes, one for each formula), after which only formulas
 // that cost little themselves are computed. What a list's formulas cost grows with the square of the list
 // where every row reads the whole list (a dense rank, a SUMPRODUCT over the list in each row): the dense
-// ranks of 20,000 students spend some 1.6 billion (four items a student in each row), four ranks of 10,000
-// students some 1.2 billion, running totals of 20,000 some 200 million. Beyond the budget lie only workbooks
-// of tens of thousands of such formulas over lists larger still. An item costs a few nanoseconds in the
-// item-wise loops, so that the whole budget takes seconds.
-inline constexpr long long kMaxCalculationItems = 2'000'000'000;
+// ranks of 20,000 students spend 2.0 billion (five items a student in each row: the column read as an
+// array, the comparison, the division, the shared counts taken, the sum), running totals of 20,000 some 200
+// million. Beyond the budget lie only workbooks of tens of thousands of such formulas over lists larger
+// still. Measured through the reader (bench/exchange/calculation_cost_bench.cpp) on the shared build
+// machine, an item costs some 18 ns today, so that the whole budget may take a minute; the item-wise loops
+// over doubles bring it to a few nanoseconds.
+inline constexpr long long kMaxCalculationItems = 3'000'000'000;
 
 // What one formula may spend itself once the calculation's budget is spent: a formula over a few thousand
 // cells (=ROUND(AVERAGE($H$2:$H$3001),1)), a text function of its row, a rank an index serves, are computed;

@@ -2,22 +2,31 @@
 
 namespace sheet::formula {
 
-void HeldCells::Read(int sheet, HeldSheet& held, const std::function<bool(int row, int column)>& take) {
-    workbook_.ReadCells(sheet, workbook_.UsedArea(sheet),
-                        [&](int row, int column, bool formula, const CellValue& stored) {
-                            if (!take(row, column)) {
-                                return;
-                            }
-                            ++cellsRead_;
-                            HeldColumn& to = held.EnsureColumn(column);
-                            if (!formula) {
-                                to.Set(row, stored);
-                            } else if (std::optional<CellValue> result = resultOf_(sheet, row, column)) {
-                                to.Set(row, *result);
-                            } else {
-                                to.Set(row, CellValue{}, true);
-                            }
-                        });
+void HeldCells::Read(int sheet, HeldSheet& held, const std::function<bool(int row, int column)>& take,
+                     bool appendOnly) {
+    workbook_.ReadCells(sheet, workbook_.UsedArea(sheet), [&](const FormulaWorkbook::StoredCell& cell) {
+        if (!take(cell.row, cell.column)) {
+            return;
+        }
+        ++cellsRead_;
+        HeldColumn& to = held.EnsureColumn(cell.column);
+        const auto put = [&](const CellValue& value, HeldColumn::Mark mark) {
+            if (appendOnly) {
+                to.Append(cell.row, value, mark);
+            } else {
+                to.Set(cell.row, value, mark);
+            }
+        };
+        if (cell.unreadable) {
+            put(CellValue{}, HeldColumn::Mark::Unreadable);
+        } else if (!cell.formula) {
+            put(cell.value, HeldColumn::Mark::None);
+        } else if (std::optional<CellValue> result = resultOf_(sheet, cell.row, cell.column)) {
+            put(*result, HeldColumn::Mark::None);
+        } else {
+            put(CellValue{}, HeldColumn::Mark::Pending);
+        }
+    });
 }
 
 const std::shared_ptr<HeldSheet>& HeldCells::Sheet(int sheet) {
@@ -27,7 +36,9 @@ const std::shared_ptr<HeldSheet>& HeldCells::Sheet(int sheet) {
     std::shared_ptr<HeldSheet>& held = sheets_[static_cast<std::size_t>(sheet)];
     if (!held) {
         held = std::make_shared<HeldSheet>();
-        Read(sheet, *held, [](int, int) { return true; });
+        Read(
+            sheet, *held, [](int, int) { return true; }, true);
+        held->Finish();
     }
     return held;
 }
@@ -47,7 +58,8 @@ void HeldCells::Refresh(const std::function<bool(int sheet, int row, int column)
         HeldSheet& held = *sheets_[s];
         // A changed cell the workbook no longer holds reads empty; the others are read again.
         held.EmptyWhere([&](int row, int column) { return changed(sheet, row, column); });
-        Read(sheet, held, [&](int row, int column) { return changed(sheet, row, column); });
+        Read(
+            sheet, held, [&](int row, int column) { return changed(sheet, row, column); }, false);
     }
 }
 

@@ -36,7 +36,10 @@ public:
     long long CellsRead() const { return cellsRead_; }
 
 private:
-    void Read(int sheet, HeldSheet& held, const std::function<bool(int row, int column)>& take);
+    // Reads the cells for which take(row, column) holds: appended to their columns in row order when the
+    // sheet is read first (appendOnly), else set among the cells held.
+    void Read(int sheet, HeldSheet& held, const std::function<bool(int row, int column)>& take,
+              bool appendOnly);
 
     const FormulaWorkbook& workbook_;
     ResultOf resultOf_;

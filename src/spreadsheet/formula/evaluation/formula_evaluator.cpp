@@ -391,9 +391,11 @@ Operand Evaluator::SharedCallOf(int index, bool arrays) {
     const long long placeReads = placeReads_;
     const long long pending = cells_.Pending();
     const long long spent = budget_.Spent();
+    const std::size_t reads = cells_.ReadCount();
     Operand result = CallFunction(node, arrays);
     if (placeReads_ == placeReads && cells_.Pending() == pending) {
-        cells_.Share(key, std::make_shared<const SharedCall>(SharedCall{result, budget_.Spent() - spent}));
+        cells_.Share(key, std::make_shared<const SharedCall>(SharedCall{result, budget_.Spent() - spent}),
+                     reads);
     }
     return result;
 }

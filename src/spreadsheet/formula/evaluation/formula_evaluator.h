@@ -53,9 +53,14 @@ public:
         (void)key;
         return nullptr;
     }
-    // Keeps a call's result for the formulas after it, as far as the source keeps results.
-    virtual void Share(const std::string& key, std::shared_ptr<const SharedCall> call) {
-        (void)key, (void)call;
+    // How many reads (of a cell, an area, an area's index) the formula computed now has made so far.
+    virtual std::size_t ReadCount() const { return 0; }
+    // Keeps a call's result for the formulas after it, as far as the source keeps results: the call made
+    // the formula's reads from readsFrom (ReadCount before the call) on, and the result is dropped when
+    // the program changes a cell they read.
+    virtual void Share(const std::string& key, std::shared_ptr<const SharedCall> call,
+                       std::size_t readsFrom) {
+        (void)key, (void)call, (void)readsFrom;
     }
 };
 

@@ -16,7 +16,19 @@ bool WorthHoldingDense(std::size_t cells, long long span) {
 
 } // namespace
 
-void HeldColumn::Append(int row, const CellValue& value) {
+void HeldColumn::Append(int row, const CellValue& value, Mark mark) {
+    const int last = kinds_.empty() ? 0
+                     : dense_       ? first_ + static_cast<int>(kinds_.size()) - 1
+                                    : rows_.back();
+    if (!kinds_.empty() && row <= last) {
+        Set(row, value, mark); // not below the cells added: taken in among them
+        return;
+    }
+    if (mark == Mark::Pending) {
+        pending_.insert(pending_.end(), row);
+    } else if (mark == Mark::Unreadable) {
+        unreadable_.insert(unreadable_.end(), row);
+    }
     if (kinds_.empty()) {
         first_ = row;
     }
@@ -115,11 +127,16 @@ void HeldColumn::Insert(std::size_t at, int row) {
     first_ = rows_.front();
 }
 
-void HeldColumn::Set(int row, const CellValue& value, bool pending) {
-    if (pending) {
+void HeldColumn::Set(int row, const CellValue& value, Mark mark) {
+    if (mark == Mark::Pending) {
         pending_.insert(row);
     } else {
         pending_.erase(row);
+    }
+    if (mark == Mark::Unreadable) {
+        unreadable_.insert(row);
+    } else {
+        unreadable_.erase(row);
     }
     std::optional<std::size_t> at = PlaceOf(row);
     if (!at) {
@@ -206,11 +223,6 @@ std::optional<HeldColumn::Stretch> HeldColumn::Contiguous(int row, int count) co
                    static_cast<std::size_t>(from - row)};
 }
 
-bool HeldColumn::AnyPending(int row, int count) const {
-    const auto found = pending_.lower_bound(row);
-    return found != pending_.end() && *found < row + count;
-}
-
 HeldColumn& HeldSheet::EnsureColumn(int column) {
     if (column >= static_cast<int>(columns_.size())) {
         columns_.resize(static_cast<std::size_t>(column) + 1);
@@ -220,6 +232,14 @@ HeldColumn& HeldSheet::EnsureColumn(int column) {
         held = std::make_unique<HeldColumn>();
     }
     return *held;
+}
+
+void HeldSheet::Finish() {
+    for (auto& column : columns_) {
+        if (column) {
+            column->Finish();
+        }
+    }
 }
 
 std::size_t HeldSheet::HeldCount() const {

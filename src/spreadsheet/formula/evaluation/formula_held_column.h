@@ -30,13 +30,17 @@ public:
         std::size_t offset = 0;
     };
 
+    // What a cell that reads empty may stand for: a formula not computed yet, or a stored value that cannot
+    // be read (whoever reads it is told so by the workbook).
+    enum class Mark : std::uint8_t { None, Pending, Unreadable };
+
     // Adds a cell below every cell added so far (rows in ascending order); Finish when all are added.
-    void Append(int row, const CellValue& value);
+    void Append(int row, const CellValue& value, Mark mark = Mark::None);
     void Finish();
 
-    // Sets the cell's value, adding the cell when the column holds none there. A pending cell (a formula
-    // not computed yet) reads empty until it is set.
-    void Set(int row, const CellValue& value, bool pending = false);
+    // Sets the cell's value, adding the cell when the column holds none there; a marked cell reads empty
+    // until it is set again.
+    void Set(int row, const CellValue& value, Mark mark = Mark::None);
 
     CellValue At(int row) const;
     Kind KindAt(int row) const;
@@ -48,21 +52,26 @@ public:
     std::optional<Stretch> Contiguous(int row, int count) const;
 
     // Whether a formula not computed yet stands in rows [row, row + count), and each such row.
-    bool AnyPending(int row, int count) const;
+    bool AnyPending(int row, int count) const { return AnyIn(pending_, row, count); }
     template <class Visit> void VisitPending(int row, int count, Visit visit) const {
-        for (auto it = pending_.lower_bound(row); it != pending_.end() && *it < row + count; ++it) {
-            visit(*it);
-        }
+        VisitIn(pending_, row, count, visit);
+    }
+    // The same of cells whose stored values cannot be read.
+    bool AnyUnreadable(int row, int count) const { return AnyIn(unreadable_, row, count); }
+    template <class Visit> void VisitUnreadable(int row, int count, Visit visit) const {
+        VisitIn(unreadable_, row, count, visit);
     }
 
     // Empties each held cell of a row for which empty(row) holds, pending or not.
     template <class Empty> void EmptyWhere(Empty empty) {
         for (std::size_t i = 0; i < kinds_.size(); ++i) {
             const int row = dense_ ? first_ + static_cast<int>(i) : rows_[i];
-            if ((kinds_[i] != Kind::Empty || pending_.count(row) != 0) && empty(row)) {
+            if ((kinds_[i] != Kind::Empty || pending_.count(row) != 0 || unreadable_.count(row) != 0) &&
+                empty(row)) {
                 kinds_[i] = Kind::Empty;
                 numbers_[i] = 0;
                 pending_.erase(row);
+                unreadable_.erase(row);
             }
         }
     }
@@ -71,6 +80,15 @@ public:
     std::size_t HeldCount() const { return kinds_.size(); }
 
 private:
+    static bool AnyIn(const std::set<int>& rows, int row, int count) {
+        const auto found = rows.lower_bound(row);
+        return found != rows.end() && *found < row + count;
+    }
+    template <class Visit> static void VisitIn(const std::set<int>& rows, int row, int count, Visit visit) {
+        for (auto it = rows.lower_bound(row); it != rows.end() && *it < row + count; ++it) {
+            visit(*it);
+        }
+    }
     // The place of a row among the held cells, when it is held.
     std::optional<std::size_t> PlaceOf(int row) const;
     void Place(std::size_t at, const CellValue& value);
@@ -83,6 +101,7 @@ private:
     std::vector<double> numbers_; // a number, a logical value (0, 1), an error code, or a text's place
     std::vector<std::string> texts_;
     std::set<int> pending_;
+    std::set<int> unreadable_;
 };
 
 // The held columns of one sheet, by column number (from 1); a column that holds no cell may be missing.
@@ -97,6 +116,8 @@ public:
         return held ? held->At(row) : CellValue{};
     }
     std::size_t HeldCount() const;
+    // Finishes every column after cells were appended (HeldColumn::Finish).
+    void Finish();
     // Empties each held cell for which empty(row, column) holds (HeldColumn::EmptyWhere).
     template <class Empty> void EmptyWhere(Empty empty) {
         for (std::size_t c = 0; c < columns_.size(); ++c) {

@@ -1,0 +1,110 @@
+#include "spreadsheet/formula/calculation/formula_kept_work.h"
+
+#include <algorithm>
+
+namespace sheet::formula {
+
+std::shared_ptr<RangeIndex> KeptWork::FindIndex(const Area& part) const {
+    const auto found = indexes_.find(KeyOf(part));
+    return found == indexes_.end() ? nullptr : found->second;
+}
+
+bool KeptWork::KeepIndex(const Area& part, std::shared_ptr<RangeIndex> index) {
+    if (indexedCells_ + part.CellCount() > kMaxKeptCells) {
+        return false;
+    }
+    if (indexes_.emplace(KeyOf(part), std::move(index)).second) {
+        indexedCells_ += part.CellCount();
+    }
+    return true;
+}
+
+std::shared_ptr<const SharedCall> KeptWork::FindShared(const std::string& key) const {
+    const auto found = shared_.find(key);
+    return found == shared_.end() ? nullptr : found->second.call;
+}
+
+void KeptWork::KeepShared(const std::string& key, std::shared_ptr<const SharedCall> call,
+                          std::vector<Area> reads) {
+    const long long bytes =
+        static_cast<long long>(key.size() + sizeof(SharedCall) +
+                               call->result.items.size() * sizeof(CellValue) + reads.size() * sizeof(Area));
+    if (sharedBytes_ + bytes <= kMaxSharedBytes &&
+        shared_.emplace(key, Shared{std::move(call), std::move(reads), bytes}).second) {
+        sharedBytes_ += bytes;
+    }
+}
+
+std::shared_ptr<const Operand> KeptWork::FindArray(int sheet, int row, int column) const {
+    const auto found = arrays_.find(std::make_tuple(sheet, row, column));
+    return found == arrays_.end() ? nullptr : found->second.result;
+}
+
+void KeptWork::KeepArray(int sheet, int row, int column, Operand result, std::vector<Area> reads) {
+    const long long items = std::max(1LL, static_cast<long long>(result.items.size()));
+    if (arrayItems_ + items > kMaxKeptCells) {
+        return;
+    }
+    if (arrays_
+            .emplace(std::make_tuple(sheet, row, column),
+                     Array{std::make_shared<const Operand>(std::move(result)), std::move(reads), items})
+            .second) {
+        arrayItems_ += items;
+    }
+}
+
+void KeptWork::Forget(const Changed& changed) {
+    // Whether an area holds a changed cell, found once for each area however many read it.
+    std::map<AreaKey, bool> meets;
+    const auto meetsChange = [&](const Area& area) {
+        const auto [found, added] = meets.try_emplace(KeyOf(area), false);
+        if (added) {
+            for (int r = area.row; r < area.row + area.rows && !found->second; ++r) {
+                for (int c = area.column; c < area.column + area.columns && !found->second; ++c) {
+                    found->second = changed(area.sheet, r, c);
+                }
+            }
+        }
+        return found->second;
+    };
+    const auto readsChange = [&](const std::vector<Area>& reads) {
+        return std::any_of(reads.begin(), reads.end(), meetsChange);
+    };
+    for (auto it = indexes_.begin(); it != indexes_.end();) {
+        const auto& [sheet, row, column, rows, columns] = it->first;
+        if (meetsChange(Area{sheet, row, column, rows, columns})) {
+            indexedCells_ -= static_cast<long long>(rows) * columns;
+            it = indexes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = shared_.begin(); it != shared_.end();) {
+        if (readsChange(it->second.reads)) {
+            sharedBytes_ -= it->second.bytes;
+            it = shared_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = arrays_.begin(); it != arrays_.end();) {
+        const auto& [sheet, row, column] = it->first;
+        if (changed(sheet, row, column) || readsChange(it->second.reads)) {
+            arrayItems_ -= it->second.items;
+            it = arrays_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void KeptWork::Clear() {
+    indexes_.clear();
+    indexedCells_ = 0;
+    shared_.clear();
+    sharedBytes_ = 0;
+    arrays_.clear();
+    arrayItems_ = 0;
+}
+
+} // namespace sheet::formula

@@ -1,0 +1,71 @@
+// What the formulas of one calculation make once and share: the indexes of areas, the results of calls over
+// large areas, and the results of array formulas over their ranges, each with the areas it read. When the
+// program writes cells, only what read a changed cell (or a formula a change reaches) is dropped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "spreadsheet/formula/calculation/formula_range_index.h"
+#include "spreadsheet/formula/evaluation/formula_evaluator.h"
+
+namespace sheet::formula {
+
+class KeptWork {
+public:
+    // Whether a cell changed (or holds a formula a change reaches).
+    using Changed = std::function<bool(int sheet, int row, int column)>;
+
+    // The index of an area (its used part), or null.
+    std::shared_ptr<RangeIndex> FindIndex(const Area& part) const;
+    // Keeps an index while all of them together index at most kMaxKeptCells cells; false when it is not kept.
+    bool KeepIndex(const Area& part, std::shared_ptr<RangeIndex> index);
+
+    std::shared_ptr<const SharedCall> FindShared(const std::string& key) const;
+    // Keeps a call's result while all of them hold at most kMaxSharedBytes, roughly.
+    void KeepShared(const std::string& key, std::shared_ptr<const SharedCall> call, std::vector<Area> reads);
+
+    // The result of the array formula whose range starts at anchor, or null.
+    std::shared_ptr<const Operand> FindArray(int sheet, int row, int column) const;
+    // Keeps it while all of them hold at most kMaxKeptCells items.
+    void KeepArray(int sheet, int row, int column, Operand result, std::vector<Area> reads);
+
+    // Drops what read a changed cell; an array result also when its first cell changed.
+    void Forget(const Changed& changed);
+    void Clear();
+
+    static constexpr long long kMaxKeptCells = 1'000'000;
+    static constexpr long long kMaxSharedBytes = 32LL << 20;
+
+private:
+    using AreaKey = std::tuple<int, int, int, int, int>;
+    using CellKey = std::tuple<int, int, int>;
+    static AreaKey KeyOf(const Area& area) {
+        return std::make_tuple(area.sheet, area.row, area.column, area.rows, area.columns);
+    }
+    struct Shared {
+        std::shared_ptr<const SharedCall> call;
+        std::vector<Area> reads;
+        long long bytes = 0;
+    };
+    struct Array {
+        std::shared_ptr<const Operand> result;
+        std::vector<Area> reads;
+        long long items = 0;
+    };
+
+    std::map<AreaKey, std::shared_ptr<RangeIndex>> indexes_;
+    long long indexedCells_ = 0;
+    std::unordered_map<std::string, Shared> shared_;
+    long long sharedBytes_ = 0;
+    std::map<CellKey, Array> arrays_;
+    long long arrayItems_ = 0;
+};
+
+} // namespace sheet::formula

@@ -1,0 +1,96 @@
+// A column as a calculation holds it: what it costs follows the cells stored in it, not the rows between
+// them; a stretch of rows held one after another is read as one array of numbers and kinds; a cell set
+// later (a formula's result, a cell the program writes) reads as set wherever it stands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cell_values.h"
+#include "spreadsheet/formula/evaluation/formula_held_column.h"
+
+namespace {
+
+using sheet::CellValue;
+using sheet::formula::HeldColumn;
+using namespace sheet_test;
+
+HeldColumn ColumnOf(const std::vector<std::pair<int, CellValue>>& cells) {
+    HeldColumn column;
+    for (const auto& [row, value] : cells) {
+        column.Append(row, value);
+    }
+    column.Finish();
+    return column;
+}
+
+TEST(HeldColumn, HoldsWhatTheFileStoresAndReadsEachCellAsStored) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, CellValue>> cells;
+        std::size_t held; // cells held, the empty ones between stored ones included
+        bool contiguous;  // its stored rows read as one stretch
+    } cases[] = {
+        {"a list", {{2, N(1)}, {3, T("甲")}, {4, B(true)}, {5, E(kNA)}, {6, N(-0.5)}}, 5, true},
+        {"a few gaps", {{2, N(1)}, {5, N(2)}, {9, T("x")}}, 8, true},
+        {"rows 1 and 1,000,000", {{1, N(1)}, {1'000'000, N(2)}}, 2, false},
+        {"a hostile spread",
+         {{1, N(1)}, {100'000, T("a")}, {200'000, N(3)}, {1'048'576, E(kDiv0)}},
+         4,
+         false},
+    };
+    for (const auto& c : cases) {
+        const HeldColumn column = ColumnOf(c.cells);
+        EXPECT_EQ(column.HeldCount(), c.held) << c.name;
+        for (const auto& [row, value] : c.cells) {
+            EXPECT_TRUE(Same(column.At(row), value)) << c.name << " row " << row;
+        }
+        EXPECT_TRUE(Same(column.At(c.cells.back().first + 1), CellValue{})) << c.name;
+        EXPECT_TRUE(Same(column.At(c.cells.front().first - 1), CellValue{})) << c.name;
+        const int first = c.cells.front().first;
+        const int rows = c.cells.back().first - first + 1;
+        const std::optional<HeldColumn::Stretch> stretch = column.Contiguous(first - 1, rows + 2);
+        ASSERT_EQ(stretch.has_value(), c.contiguous) << c.name;
+        if (stretch) {
+            EXPECT_EQ(stretch->offset, 1u) << c.name;
+            EXPECT_EQ(stretch->count, static_cast<std::size_t>(rows)) << c.name;
+            for (const auto& [row, value] : c.cells) {
+                const std::size_t at = static_cast<std::size_t>(row - first);
+                EXPECT_EQ(stretch->kinds[at] == HeldColumn::Kind::Number,
+                          value.type == CellValue::Type::Number);
+                if (value.type == CellValue::Type::Number) {
+                    EXPECT_EQ(stretch->numbers[at], value.number) << c.name << " row " << row;
+                }
+            }
+        }
+    }
+}
+
+// Cells set after the column was read: below its last cell (a column written row by row stays one
+// stretch), far beyond it, above it, and over a held cell; marked cells read empty until they are set.
+TEST(HeldColumn, CellsSetLaterReadAsSet) {
+    HeldColumn column = ColumnOf({{2, N(1)}, {3, N(2)}});
+    column.Set(4, T("乙"));
+    column.Set(5, N(4));
+    ASSERT_TRUE(column.Contiguous(2, 4).has_value());
+    column.Set(3, CellValue{}, HeldColumn::Mark::Pending);
+    EXPECT_TRUE(column.AnyPending(2, 2));
+    EXPECT_FALSE(column.AnyPending(4, 10));
+    EXPECT_TRUE(Same(column.At(3), CellValue{}));
+    column.Set(3, N(9));
+    EXPECT_FALSE(column.AnyPending(1, 10));
+    column.Set(500'000, N(7));
+    column.Set(1, E(kValue));
+    const struct {
+        int row;
+        CellValue value;
+    } cases[] = {{1, E(kValue)}, {2, N(1)},        {3, N(9)},      {4, T("乙")},
+                 {5, N(4)},      {6, CellValue{}}, {500'000, N(7)}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Same(column.At(c.row), c.value)) << c.row;
+    }
+    EXPECT_LE(column.HeldCount(), 6u);
+}
+
+} // namespace
