@@ -93,4 +93,43 @@ TEST(HeldColumn, CellsSetLaterReadAsSet) {
     EXPECT_LE(column.HeldCount(), 6u);
 }
 
+// Formulas not computed yet, told for any stretch of rows without walking the column, and each one visited
+// in row order, in a column held one row after another and in one held apart.
+TEST(HeldColumn, PendingFormulasAreFoundInAnyStretchOfRows) {
+    for (const int spacing : {1, 1000}) {
+        HeldColumn column;
+        std::vector<int> pending;
+        for (int i = 0; i < 300; ++i) {
+            const int row = 2 + i * spacing;
+            const bool formula = i % 7 == 3 || i == 299;
+            column.Append(row, formula ? CellValue{} : N(i),
+                          formula ? HeldColumn::Mark::Pending : HeldColumn::Mark::None);
+            if (formula) {
+                pending.push_back(row);
+            }
+        }
+        column.Finish();
+        const int last = 2 + 299 * spacing;
+        for (const auto& [from, to] : std::vector<std::pair<int, int>>{
+                 {1, last}, {2, 5 * spacing}, {last, last}, {5 * spacing, 9 * spacing}}) {
+            std::vector<int> visited;
+            column.VisitPending(from, to - from + 1, [&](int row) { visited.push_back(row); });
+            std::vector<int> expected;
+            for (const int row : pending) {
+                if (row >= from && row <= to) {
+                    expected.push_back(row);
+                }
+            }
+            EXPECT_EQ(visited, expected) << spacing << ": " << from << " to " << to;
+            EXPECT_EQ(column.AnyPending(from, to - from + 1), !expected.empty()) << spacing << ": " << from;
+        }
+        // Computed one by one, from the last.
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+            column.Set(*it, N(-1));
+            EXPECT_TRUE(Same(column.At(*it), N(-1)));
+        }
+        EXPECT_FALSE(column.AnyPending(1, last));
+    }
+}
+
 } // namespace

@@ -114,6 +114,8 @@ public:
         budget_.Reset(); // a new calculation
     }
 
+    // A cell read alone is read from the workbook: a sheet whose formulas read single cells only is never
+    // held whole.
     CellValue Cell(int sheet, int row, int column) override {
         reads_.push_back(Area{sheet, row, column, 1, 1});
         if (!workbook_.FormulaToCompute(sheet, row, column)) {

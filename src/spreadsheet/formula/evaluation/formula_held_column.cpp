@@ -24,9 +24,7 @@ void HeldColumn::Append(int row, const CellValue& value, Mark mark) {
         Set(row, value, mark); // not below the cells added: taken in among them
         return;
     }
-    if (mark == Mark::Pending) {
-        pending_.insert(pending_.end(), row);
-    } else if (mark == Mark::Unreadable) {
+    if (mark == Mark::Unreadable) {
         unreadable_.insert(unreadable_.end(), row);
     }
     if (kinds_.empty()) {
@@ -45,6 +43,11 @@ void HeldColumn::Append(int row, const CellValue& value, Mark mark) {
     kinds_.push_back(Kind::Empty);
     numbers_.push_back(0);
     Place(kinds_.size() - 1, value);
+    if (mark == Mark::Pending || !pending_.empty()) {
+        pending_.resize(kinds_.size(), 0);
+        pending_.back() = mark == Mark::Pending ? 1 : 0;
+        countsStale_ = true;
+    }
 }
 
 void HeldColumn::Finish() {
@@ -57,13 +60,19 @@ void HeldColumn::Finish() {
     }
     std::vector<Kind> kinds(static_cast<std::size_t>(span), Kind::Empty);
     std::vector<double> numbers(static_cast<std::size_t>(span), 0);
+    std::vector<std::uint8_t> pending(pending_.empty() ? 0 : static_cast<std::size_t>(span), 0);
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const std::size_t at = static_cast<std::size_t>(rows_[i] - first_);
         kinds[at] = kinds_[i];
         numbers[at] = numbers_[i];
+        if (!pending.empty()) {
+            pending[at] = pending_[i];
+        }
     }
     kinds_ = std::move(kinds);
     numbers_ = std::move(numbers);
+    pending_ = std::move(pending);
+    countsStale_ = true;
     rows_.clear();
     rows_.shrink_to_fit();
     dense_ = true;
@@ -124,15 +133,14 @@ void HeldColumn::Insert(std::size_t at, int row) {
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), row);
     kinds_.insert(kinds_.begin() + static_cast<std::ptrdiff_t>(at), Kind::Empty);
     numbers_.insert(numbers_.begin() + static_cast<std::ptrdiff_t>(at), 0);
+    if (!pending_.empty()) {
+        pending_.insert(pending_.begin() + static_cast<std::ptrdiff_t>(at), 0);
+        countsStale_ = true;
+    }
     first_ = rows_.front();
 }
 
 void HeldColumn::Set(int row, const CellValue& value, Mark mark) {
-    if (mark == Mark::Pending) {
-        pending_.insert(row);
-    } else {
-        pending_.erase(row);
-    }
     if (mark == Mark::Unreadable) {
         unreadable_.insert(row);
     } else {
@@ -141,10 +149,11 @@ void HeldColumn::Set(int row, const CellValue& value, Mark mark) {
     std::optional<std::size_t> at = PlaceOf(row);
     if (!at) {
         if (kinds_.empty() || (dense_ && row == first_ + static_cast<int>(kinds_.size()))) {
-            Append(row, value); // a column written row after row stays contiguous
+            // A column written row after row stays contiguous.
+            Append(row, value, mark == Mark::Pending ? Mark::Pending : Mark::None);
             return;
         }
-        if (value.type == CellValue::Type::Empty) {
+        if (value.type == CellValue::Type::Empty && mark != Mark::Pending) {
             return; // an empty cell the column does not hold reads empty all the same
         }
         std::size_t place = 0;
@@ -158,11 +167,108 @@ void HeldColumn::Set(int row, const CellValue& value, Mark mark) {
         Finish();
         at = PlaceOf(row);
     }
+    MarkPending(*at, mark == Mark::Pending);
     if (kinds_[*at] == Kind::Text && value.type == CellValue::Type::String &&
         texts_[static_cast<std::size_t>(numbers_[*at])] == value.text) {
         return;
     }
     Place(*at, value);
+}
+
+std::pair<std::size_t, std::size_t> HeldColumn::PlacesOf(int row, int count) const {
+    const long long end = static_cast<long long>(row) + count;
+    if (dense_) {
+        const long long size = static_cast<long long>(kinds_.size());
+        const auto clamp = [size](long long at) {
+            return static_cast<std::size_t>(std::clamp(at, 0LL, size));
+        };
+        return {clamp(row - static_cast<long long>(first_)), clamp(end - first_)};
+    }
+    const auto from = std::lower_bound(rows_.begin(), rows_.end(), row);
+    const auto to = std::lower_bound(from, rows_.end(), end);
+    return {static_cast<std::size_t>(from - rows_.begin()), static_cast<std::size_t>(to - rows_.begin())};
+}
+
+namespace {
+
+std::size_t LowBit(std::size_t i) {
+    return i & (~i + 1);
+}
+
+} // namespace
+
+void HeldColumn::MarkPending(std::size_t place, bool pending) {
+    if (pending_.empty()) {
+        if (!pending) {
+            return;
+        }
+        pending_.assign(kinds_.size(), 0);
+        countsStale_ = true;
+    }
+    if ((pending_[place] != 0) == pending) {
+        return;
+    }
+    pending_[place] = pending ? 1 : 0;
+    if (!countsStale_) {
+        for (std::size_t i = place + 1; i < pendingCounts_.size(); i += LowBit(i)) {
+            pendingCounts_[i] += pending ? 1 : -1;
+        }
+    }
+}
+
+// A Fenwick tree from 1: counts[i] holds how many of the places (i - LowBit(i), i] are pending.
+void HeldColumn::CountPending() const {
+    if (!countsStale_) {
+        return;
+    }
+    pendingCounts_.assign(pending_.size() + 1, 0);
+    for (std::size_t i = 1; i <= pending_.size(); ++i) {
+        pendingCounts_[i] += pending_[i - 1];
+        const std::size_t parent = i + LowBit(i);
+        if (parent <= pending_.size()) {
+            pendingCounts_[parent] += pendingCounts_[i];
+        }
+    }
+    countsStale_ = false;
+}
+
+long long HeldColumn::PendingBefore(std::size_t place) const {
+    CountPending();
+    long long count = 0;
+    for (std::size_t i = place; i > 0; i -= LowBit(i)) {
+        count += pendingCounts_[i];
+    }
+    return count;
+}
+
+std::size_t HeldColumn::NextPending(std::size_t place) const {
+    if (pending_.empty() || place >= pending_.size()) {
+        return kinds_.size();
+    }
+    // The most places from the first whose pending ones are no more than those before `place`: the next
+    // pending place follows them.
+    const long long before = PendingBefore(place);
+    std::size_t at = 0;
+    long long passed = 0;
+    std::size_t step = 1;
+    while (step * 2 <= pending_.size()) {
+        step *= 2;
+    }
+    for (; step > 0; step /= 2) {
+        if (at + step <= pending_.size() && passed + pendingCounts_[at + step] <= before) {
+            at += step;
+            passed += pendingCounts_[at];
+        }
+    }
+    return at < pending_.size() ? at : kinds_.size();
+}
+
+bool HeldColumn::AnyPending(int row, int count) const {
+    if (pending_.empty()) {
+        return false;
+    }
+    const auto [from, to] = PlacesOf(row, count);
+    return from < to && PendingBefore(to) > PendingBefore(from);
 }
 
 HeldColumn::Kind HeldColumn::KindAt(int row) const {

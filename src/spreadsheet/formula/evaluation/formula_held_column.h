@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "spreadsheet/document/workbook_document.h"
@@ -51,10 +52,14 @@ public:
     // nullopt when it holds them apart (the caller then reads them with At).
     std::optional<Stretch> Contiguous(int row, int count) const;
 
-    // Whether a formula not computed yet stands in rows [row, row + count), and each such row.
-    bool AnyPending(int row, int count) const { return AnyIn(pending_, row, count); }
+    // Whether a formula not computed yet stands in rows [row, row + count), and each such row: told by a
+    // count over the held cells' marks, without walking them.
+    bool AnyPending(int row, int count) const;
     template <class Visit> void VisitPending(int row, int count, Visit visit) const {
-        VisitIn(pending_, row, count, visit);
+        const auto [from, to] = PlacesOf(row, count);
+        for (std::size_t place = NextPending(from); place < to; place = NextPending(place + 1)) {
+            visit(RowAt(place));
+        }
     }
     // The same of cells whose stored values cannot be read.
     bool AnyUnreadable(int row, int count) const { return AnyIn(unreadable_, row, count); }
@@ -66,11 +71,11 @@ public:
     template <class Empty> void EmptyWhere(Empty empty) {
         for (std::size_t i = 0; i < kinds_.size(); ++i) {
             const int row = dense_ ? first_ + static_cast<int>(i) : rows_[i];
-            if ((kinds_[i] != Kind::Empty || pending_.count(row) != 0 || unreadable_.count(row) != 0) &&
-                empty(row)) {
+            const bool pending = !pending_.empty() && pending_[i] != 0;
+            if ((kinds_[i] != Kind::Empty || pending || unreadable_.count(row) != 0) && empty(row)) {
                 kinds_[i] = Kind::Empty;
                 numbers_[i] = 0;
-                pending_.erase(row);
+                MarkPending(i, false);
                 unreadable_.erase(row);
             }
         }
@@ -89,6 +94,16 @@ private:
             visit(*it);
         }
     }
+    // The places of the held cells of rows [row, row + count).
+    std::pair<std::size_t, std::size_t> PlacesOf(int row, int count) const;
+    int RowAt(std::size_t place) const { return dense_ ? first_ + static_cast<int>(place) : rows_[place]; }
+    // Marks a place pending or not; the first place at or after `place` that is pending (HeldCount() when
+    // none is); how many are pending before `place`.
+    void MarkPending(std::size_t place, bool pending);
+    std::size_t NextPending(std::size_t place) const;
+    long long PendingBefore(std::size_t place) const;
+    // The counts of pending places (a Fenwick tree over pending_), made again when places moved.
+    void CountPending() const;
     // The place of a row among the held cells, when it is held.
     std::optional<std::size_t> PlaceOf(int row) const;
     void Place(std::size_t at, const CellValue& value);
@@ -100,7 +115,9 @@ private:
     std::vector<Kind> kinds_;
     std::vector<double> numbers_; // a number, a logical value (0, 1), an error code, or a text's place
     std::vector<std::string> texts_;
-    std::set<int> pending_;
+    std::vector<std::uint8_t> pending_; // by place: 1 for a formula not computed yet; empty while none is
+    mutable std::vector<int> pendingCounts_;
+    mutable bool countsStale_ = true;
     std::set<int> unreadable_;
 };
 
