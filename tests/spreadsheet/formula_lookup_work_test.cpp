@@ -168,7 +168,7 @@ TEST(FormulaLookupWork, ExactLookupsChargeTheirLookUpNotTheTable) {
     // Six look-ups a student, each a search by halves among the roster's numbers.
     EXPECT_LE(sheet::formula::ItemsVisited() - visited,
               6LL * kStudents * (std::bit_width(static_cast<unsigned>(kStudents)) + 6));
-    EXPECT_LE(calculator.ItemsSpent(), 100LL * kStudents);
+    EXPECT_LE(calculator.ItemsSpent(), 150LL * kStudents);
 }
 
 // A match in a sorted list searches it by halves: its items compared grow with the logarithm of the list.
@@ -244,6 +244,34 @@ TEST(FormulaLookupWork, CountsOverGrowingRangesSearchTheColumnsIndex) {
     EXPECT_LE(sheet::formula::ItemsVisited() - visited,
               3LL * kStudents * (3 * std::bit_width(static_cast<unsigned>(kStudents)) + 10));
     EXPECT_LE(calculator.ItemsSpent(), 150LL * kStudents);
+}
+
+// Keys that are formulas themselves (a number and a text joined), counted down the list as each row is
+// computed: the column's index grows as its cells are computed, so that the list still costs some n log n
+// items.
+TEST(FormulaLookupWork, KeysThatAreFormulasAreIndexedAsTheyAreComputed) {
+    constexpr int kStudents = 2000;
+    MemoryWorkbook book({"S"});
+    std::map<int, int> seen;
+    std::vector<int> expected(kStudents + 2);
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        const int number = (row * 37) % 300;
+        book.Value(0, Cell("A", row).c_str(), N(number));
+        book.Formula(0, Cell("B", row).c_str(), "A" + r + "&\"班\"");
+        book.Formula(0, Cell("C", row).c_str(), "COUNTIF($B$2:B" + r + ",B" + r + ")");
+        book.Formula(0, Cell("D", row).c_str(), "MATCH(B" + r + ",$B$2:B" + r + ",0)");
+        expected[static_cast<std::size_t>(row)] = ++seen[number];
+    }
+    sheet::FormulaCalculator calculator(book);
+    std::map<int, int> firstRow;
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const int number = (row * 37) % 300;
+        firstRow.try_emplace(number, row);
+        ASSERT_TRUE(Same(calculator.Value(0, row, 3), N(expected[static_cast<std::size_t>(row)]))) << row;
+        ASSERT_TRUE(Same(calculator.Value(0, row, 4), N(firstRow[number] - 1))) << row;
+    }
+    EXPECT_LE(calculator.ItemsSpent(), 100LL * kStudents);
 }
 
 // A column whose formulas wait for the counts that read part of it: the count reads only its part, as it

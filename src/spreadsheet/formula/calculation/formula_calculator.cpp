@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <limits>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -177,68 +177,62 @@ public:
         return index;
     }
 
-    std::shared_ptr<const formula::LineIndex> LineIndexOf(int sheet, int line, bool vertical) override {
+    // A line's index is grown at its end, up to the last place a formula reads, as far as the line's
+    // cells hold their values: a cell that still waits for its formula stops it, and the formula then
+    // reads only the part it needs (and waits only for the cells there), so that no cell below it, which
+    // may wait for this formula, is needed. Each cell is added once a calculation.
+    std::shared_ptr<const formula::LineIndex> LineIndexOf(int sheet, int line, bool vertical,
+                                                          int end) override {
         const LineKey key = std::make_tuple(sheet, line, vertical);
-        if (const auto found = lines_.find(key); found != lines_.end()) {
-            reads_.push_back(found->second.first); // what is kept of the formula depends on the line
-            return found->second.second;
-        }
-        // A line that held cells still to be computed is tried again once as many formulas as it has
-        // cells were computed since, so that its reads cost no more than those formulas together.
-        const auto failed = unreadyLines_.find(key);
-        if (failed != unreadyLines_.end() && evaluated_ < failed->second) {
+        if (unreadableLines_.count(key) != 0) {
             return nullptr;
         }
-        const Area part = LinePart(key);
-        const int count = vertical ? part.rows : part.columns;
-        std::vector<CellValue> cells;
-        try {
-            const std::shared_ptr<formula::HeldSheet>& held = held_.Sheet(sheet);
-            // A line with formulas still to be computed is not indexed yet: the formula reads only the part
-            // it needs instead, and waits only for the cells there.
-            const auto pending = [&](int row, int column) {
-                const formula::HeldColumn* heldColumn = held->Column(column);
-                return heldColumn != nullptr && heldColumn->AnyPending(row, 1);
-            };
-            if (vertical) {
-                const formula::HeldColumn* column = held->Column(line);
-                if (column != nullptr && column->AnyPending(part.row, part.rows)) {
-                    unreadyLines_[key] = evaluated_ + count;
-                    return nullptr;
-                }
-            } else {
-                for (int i = 0; i < count; ++i) {
-                    if (pending(line, part.column + i)) {
-                        unreadyLines_[key] = evaluated_ + count;
-                        return nullptr;
+        auto found = lines_.find(key);
+        if (found == lines_.end()) {
+            const Area part = LinePart(key);
+            found = lines_
+                        .emplace(key, HeldLine{part, std::make_shared<formula::LineIndex>(
+                                                         vertical ? part.row : part.column)})
+                        .first;
+        }
+        const Area& part = found->second.part;
+        formula::LineIndex& index = *found->second.index;
+        const int last = std::min(end, vertical ? part.row + part.rows : part.column + part.columns);
+        if (index.End() < last) {
+            long long added = 0;
+            try {
+                const std::shared_ptr<formula::HeldSheet>& held = held_.Sheet(sheet);
+                while (index.End() < last && lineCells_ < formula::KeptWork::kMaxKeptCells) {
+                    const int row = vertical ? index.End() : line;
+                    const int column = vertical ? line : index.End();
+                    const formula::HeldColumn* cells = held->Column(column);
+                    if (cells != nullptr && cells->AnyPending(row, 1)) {
+                        break;
                     }
+                    index.Append(held->At(row, column));
+                    ++added;
+                    ++lineCells_;
                 }
+            } catch (const SpreadsheetError&) {
+                // A cell that no formula may read (its formula cannot be computed and the file holds no
+                // result for it) is told only to a formula that reads it: this line is never indexed.
+                lineCells_ -= found->second.index->CellCount();
+                lines_.erase(found);
+                unreadableLines_.insert(key);
+                return nullptr;
             }
-            cells.reserve(static_cast<std::size_t>(count));
-            for (int i = 0; i < count; ++i) {
-                cells.push_back(vertical ? held->At(part.row + i, line) : held->At(line, part.column + i));
+            budget_.SpendShared(added); // reading and placing its cells, once for the calculation
+            if (index.End() < last) {
+                return nullptr;
             }
-        } catch (const SpreadsheetError&) {
-            // A cell that no formula may read (its formula cannot be computed and the file holds no result
-            // for it) is told only to a formula that reads it: this line is never indexed.
-            unreadyLines_[key] = std::numeric_limits<long long>::max();
-            return nullptr;
         }
-        unreadyLines_.erase(key);
-        auto index =
-            std::make_shared<const formula::LineIndex>(vertical ? part.row : part.column, std::move(cells));
-        // Reading and sorting its cells: once for the calculation when it is kept, else the formula's own.
-        if (count > 0) {
-            reads_.push_back(part);
+        // What is kept of the formula depends on the part of the line it read.
+        Area read = part;
+        (vertical ? read.rows : read.columns) = last - (vertical ? part.row : part.column);
+        if (read.rows > 0 && read.columns > 0) {
+            reads_.push_back(read);
         }
-        if (lineCells_ + count <= formula::KeptWork::kMaxKeptCells) {
-            budget_.SpendShared(count);
-            lines_.emplace(key, std::make_pair(part, index));
-            lineCells_ += count;
-        } else {
-            budget_.Spend(count);
-        }
-        return index;
+        return found->second.index;
     }
 
     formula::CalculationBudget* Calculation() override { return &budget_; }
@@ -312,11 +306,10 @@ private:
         return UsedPart(whole);
     }
 
-    // Drops the index of each line that holds a changed cell, or whose used part the change moved; a line
-    // not indexed yet is tried again.
+    // Drops the index of each line that holds a changed cell, or whose used part the change moved.
     void ForgetLines(const std::function<bool(int sheet, int row, int column)>& changed) {
         for (auto it = lines_.begin(); it != lines_.end();) {
-            const Area& part = it->second.first;
+            const Area& part = it->second.part;
             const Area now = LinePart(it->first);
             bool any = now.row != part.row || now.column != part.column || now.rows != part.rows ||
                        now.columns != part.columns;
@@ -326,13 +319,13 @@ private:
                 }
             }
             if (any) {
-                lineCells_ -= part.CellCount();
+                lineCells_ -= it->second.index->CellCount();
                 it = lines_.erase(it);
             } else {
                 ++it;
             }
         }
-        unreadyLines_.clear();
+        unreadableLines_.clear();
     }
 
     int SheetNumber(std::string_view name) {
@@ -398,7 +391,6 @@ private:
             bool costly = false;
             try {
                 evaluations.fetch_add(1, std::memory_order_relaxed);
-                ++evaluated_;
                 budget_.StartFormula();
                 reads_.clear();
                 budget_.Spend(1);
@@ -454,11 +446,14 @@ private:
                              }};
     formula::KeptWork kept_;
     std::vector<Area> reads_; // the areas the formula computed now read, in order
-    // The indexes of lines, each with the part of its sheet it holds.
-    std::map<LineKey, std::pair<Area, std::shared_ptr<const formula::LineIndex>>> lines_;
-    long long lineCells_ = 0;                   // the cells they hold together
-    std::map<LineKey, long long> unreadyLines_; // by the count of evaluations before it is tried again
-    long long evaluated_ = 0;                   // formulas evaluated, each time
+    // The index of a line, and the line's used part when it was made.
+    struct HeldLine {
+        Area part;
+        std::shared_ptr<formula::LineIndex> index;
+    };
+    std::map<LineKey, HeldLine> lines_;
+    long long lineCells_ = 0;           // the cells they hold together
+    std::set<LineKey> unreadableLines_; // lines with a cell no formula may read
     formula::CalculationBudget budget_;
     std::vector<std::string> sheetNames_;
     std::optional<double> today_;

@@ -29,48 +29,39 @@ bool InOrder(const CellValue& left, const CellValue& right) {
 
 } // namespace
 
-LineIndex::LineIndex(int first, std::vector<CellValue> cells) : first_(first), cells_(std::move(cells)) {
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-        const CellValue& cell = cells_[i];
-        const int place = first_ + static_cast<int>(i);
-        switch (cell.type) {
-        case CellValue::Type::Number:
-            numbers_.places.push_back(place);
-            numberValues_.emplace_back(cell.number, place);
-            break;
-        case CellValue::Type::String:
-            texts_.places.push_back(place);
-            textPlaces_[FoldCase(cell.text)].push_back(place);
-            if (const std::optional<double> number = TextToNumber(cell.text)) {
-                numberTexts_.emplace_back(*number, place);
-            }
-            break;
-        case CellValue::Type::Bool:
-            bools_.places.push_back(place);
-            break;
-        default:
-            break;
+void LineIndex::Append(const CellValue& cell) {
+    const int place = End();
+    cells_.push_back(cell);
+    Ordered* ordered = nullptr;
+    switch (cell.type) {
+    case CellValue::Type::Number:
+        ordered = &numbers_;
+        numberValues_[cell.number].push_back(place);
+        break;
+    case CellValue::Type::String:
+        ordered = &texts_;
+        textPlaces_[FoldCase(cell.text)].push_back(place);
+        if (const std::optional<double> number = TextToNumber(cell.text)) {
+            numberTexts_[*number].push_back(place);
+        }
+        break;
+    case CellValue::Type::Bool:
+        ordered = &bools_;
+        break;
+    default:
+        return;
+    }
+    if (!ordered->places.empty()) {
+        const CellValue& last = At(ordered->places.back());
+        const int position = static_cast<int>(ordered->places.size()) - 1;
+        if (!InOrder(last, cell)) {
+            ordered->falls.push_back(position);
+        }
+        if (!InOrder(cell, last)) {
+            ordered->rises.push_back(position);
         }
     }
-    std::sort(numberValues_.begin(), numberValues_.end());
-    std::sort(numberTexts_.begin(), numberTexts_.end());
-    for (Ordered* ordered : {&numbers_, &texts_, &bools_}) {
-        const std::size_t n = ordered->places.size();
-        ordered->ascendingTo.resize(n);
-        ordered->descendingTo.resize(n);
-        for (std::size_t i = n; i-- > 0;) {
-            const int last = static_cast<int>(i);
-            if (i + 1 == n) {
-                ordered->ascendingTo[i] = last;
-                ordered->descendingTo[i] = last;
-                continue;
-            }
-            const CellValue& here = At(ordered->places[i]);
-            const CellValue& next = At(ordered->places[i + 1]);
-            ordered->ascendingTo[i] = InOrder(here, next) ? ordered->ascendingTo[i + 1] : last;
-            ordered->descendingTo[i] = InOrder(next, here) ? ordered->descendingTo[i + 1] : last;
-        }
-    }
+    ordered->places.push_back(place);
 }
 
 const CellValue& LineIndex::At(int place) const {
@@ -107,18 +98,15 @@ void LineIndex::EqualGroups(const ValuePlaces& numbers, double x, int from, int 
                             Take take) {
     // Numbers equal to x at 15 digits lie within 1e-13 of it, relatively: those near it are compared.
     const double near = 1e-12 * std::fabs(x);
-    auto it = std::lower_bound(numbers.begin(), numbers.end(), std::make_pair(x - near, from));
     work += Halves(numbers.size());
-    while (it != numbers.end() && it->first <= x + near) {
-        const double value = it->first;
-        const auto group = std::upper_bound(it, numbers.end(), value,
-                                            [](double v, const auto& item) { return v < item.first; });
+    for (auto it = numbers.lower_bound(x - near); it != numbers.end() && it->first <= x + near; ++it) {
         ++work;
-        if (CompareNumbers(value, x) == 0) {
-            const auto low = std::lower_bound(it, group, std::make_pair(value, from));
-            take(low, std::lower_bound(low, group, std::make_pair(value, to)));
+        if (CompareNumbers(it->first, x) == 0) {
+            const std::vector<int>& places = it->second;
+            work += Halves(places.size());
+            const auto low = std::lower_bound(places.begin(), places.end(), from);
+            take(low, std::lower_bound(low, places.end(), to));
         }
-        it = group;
     }
 }
 
@@ -126,8 +114,8 @@ std::optional<int> LineIndex::FirstEqual(const ValuePlaces& numbers, double x, i
                                          long long& work) {
     std::optional<int> found;
     EqualGroups(numbers, x, from, to, work, [&](auto low, auto high) {
-        if (low != high && (!found || low->second < *found)) {
-            found = low->second;
+        if (low != high && (!found || *low < *found)) {
+            found = *low;
         }
     });
     return found;
@@ -200,9 +188,13 @@ std::optional<int> LineIndex::FindOrdered(const CellValue& wanted, bool ascendin
     if (begin == end) {
         return std::nullopt;
     }
-    const std::size_t first = static_cast<std::size_t>(begin - ordered->places.data());
-    const int last = static_cast<int>(first + static_cast<std::size_t>(end - begin)) - 1;
-    if ((ascending ? ordered->ascendingTo : ordered->descendingTo)[first] < last) {
+    // Sorted when the order breaks nowhere between the first and the last of them.
+    const int first = static_cast<int>(begin - ordered->places.data());
+    const int last = static_cast<int>(end - ordered->places.data()) - 1;
+    const std::vector<int>& breaks = ascending ? ordered->falls : ordered->rises;
+    const auto at = std::lower_bound(breaks.begin(), breaks.end(), first);
+    work += Halves(breaks.size());
+    if (at != breaks.end() && *at < last) {
         sorted = false;
         return std::nullopt;
     }
@@ -248,11 +240,7 @@ std::optional<std::vector<int>> LineIndex::PlacesEqual(const Criterion& criterio
     std::vector<int> places;
     switch (criterion.KindOf()) {
     case Criterion::Kind::Number: {
-        const auto take = [&](auto low, auto high) {
-            for (auto it = low; it != high; ++it) {
-                places.push_back(it->second);
-            }
-        };
+        const auto take = [&](auto low, auto high) { places.insert(places.end(), low, high); };
         EqualGroups(numberValues_, criterion.NumberOf(), from, to, work, take);
         EqualGroups(numberTexts_, criterion.NumberOf(), from, to, work, take);
         std::sort(places.begin(), places.end());

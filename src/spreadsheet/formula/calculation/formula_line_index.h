@@ -1,10 +1,11 @@
 // The cells of one column (or one row) of a sheet indexed for the lookups and counts that compare only
 // that line: where each value stands, so that an exact match or an equality count finds its places at
-// once, and the line's numbers, texts and truth values each in the line's order with how far each run
-// stays sorted, so that a match in a sorted list searches by halves. Made once a calculation for a line,
-// it answers a lookup or a count over any part of it.
+// once, and the line's numbers, texts and truth values each in the line's order with where their order
+// breaks, so that a match in a sorted list searches by halves. Made once a calculation for a line, and
+// grown at its end as the cells below are computed, it answers a lookup or a count over any part of it.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -19,8 +20,11 @@ class Criterion;
 
 class LineIndex {
 public:
-    // The line's cells from place `first` on (a row number down a column, a column number along a row).
-    LineIndex(int first, std::vector<CellValue> cells);
+    // An index of no cells yet, whose first place is `first` (a row number down a column, a column number
+    // along a row).
+    explicit LineIndex(int first) : first_(first) {}
+    // Adds the cell of place End().
+    void Append(const CellValue& cell);
 
     // The places the index holds: [First(), End()); every other place of the line is empty.
     int First() const { return first_; }
@@ -53,18 +57,17 @@ public:
     std::pair<const int*, const int*> PlacesOf(CellValue::Type type, int from, int to) const;
 
 private:
-    // The cells of one kind in the line's order, and for each how far the run from it stays ascending
-    // (and descending): the last position of that run.
+    // The cells of one kind in the line's order, and the positions i among them where the order breaks
+    // between item i and item i + 1: where it falls (for an ascending list), where it rises (descending).
     struct Ordered {
         std::vector<int> places;
-        std::vector<int> ascendingTo;
-        std::vector<int> descendingTo;
+        std::vector<int> falls;
+        std::vector<int> rises;
     };
-    using ValuePlaces = std::vector<std::pair<double, int>>; // sorted by value, then place
+    using ValuePlaces = std::map<double, std::vector<int>>; // each number's places, in order
 
     const Ordered* OrderedOf(CellValue::Type type) const;
-    // Calls take(low, high) for the entries of each value equal to x (to 15 digits) whose places lie in
-    // [from, to).
+    // Calls take(low, high) for the places in [from, to) of each number equal to x (to 15 digits).
     template <class Take>
     static void EqualGroups(const ValuePlaces& numbers, double x, int from, int to, long long& work,
                             Take take);

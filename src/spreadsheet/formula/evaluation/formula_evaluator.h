@@ -38,10 +38,11 @@ public:
     virtual double Today() = 0;
     // The index of an area's cells, which every formula of a calculation that reads the area may share.
     virtual std::shared_ptr<RangeIndex> Index(const Area& area);
-    // The index of the used cells of one column (vertical) or row of a sheet, which every lookup and count
-    // of a calculation into any part of that line may share; null when it cannot be made now (cells of the
-    // line still wait for their formulas), and the caller then reads the part it needs.
-    virtual std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical);
+    // The index of the used cells of one column (vertical) or row of a sheet, from its first up to `end`
+    // (one past the last row or column the caller reads), which every lookup and count of a calculation
+    // into any part of that line may share; null when it cannot be made now (a cell there still waits for
+    // its formula), and the caller then reads the part it needs.
+    virtual std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end);
     // The budget of the calculation that each formula's items are spent from; null when there is none.
     virtual CalculationBudget* Calculation() { return nullptr; }
     // How many cells the formula computed now read whose own formulas are not computed yet (they read as
@@ -105,7 +106,10 @@ public:
     // The index of an area's cells (CellSource::Index).
     virtual std::shared_ptr<RangeIndex> Index(const Area& area) = 0;
     // The index of a line's cells (CellSource::LineIndexOf).
-    virtual std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical) = 0;
+    virtual std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end) = 0;
+    // Whether the formula read cells whose formulas are not computed yet (CellSource::Pending): it is
+    // computed again once they are, and what it gives now is not kept.
+    virtual bool Waiting() const = 0;
     virtual std::optional<Area> ReferenceOf(std::string_view text) = 0;
     virtual double Today() = 0;
     // Where the formula stands.

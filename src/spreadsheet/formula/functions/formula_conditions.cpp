@@ -178,15 +178,15 @@ std::optional<long long> CountAlongLine(Arguments& arguments, const Area& range,
           (criterion.KindOf() == Criterion::Kind::Text && !criterion.HasPattern()))) {
         return std::nullopt;
     }
+    const int from = vertical ? range.row : range.column;
+    const int to = from + (vertical ? range.rows : range.columns);
     const std::shared_ptr<const LineIndex> index =
-        arguments.LineIndexOf(range.sheet, vertical ? range.column : range.row, vertical);
+        arguments.LineIndexOf(range.sheet, vertical ? range.column : range.row, vertical, to);
     if (!index) {
         return std::nullopt;
     }
-    const int from = vertical ? range.row : range.column;
     long long work = 1;
-    const std::optional<long long> count =
-        index->CountEqual(criterion, from, from + (vertical ? range.rows : range.columns), work);
+    const std::optional<long long> count = index->CountEqual(criterion, from, to, work);
     arguments.Spend(work);
     CountItemsVisited(work);
     return count;
@@ -216,13 +216,14 @@ std::optional<long long> CountAllAlongLines(Arguments& arguments) {
         }
         size = range.area;
         const bool vertical = range.area.columns == 1;
+        const int from = vertical ? range.area.row : range.area.column;
         std::shared_ptr<const LineIndex> index =
-            arguments.LineIndexOf(range.area.sheet, vertical ? range.area.column : range.area.row, vertical);
+            arguments.LineIndexOf(range.area.sheet, vertical ? range.area.column : range.area.row, vertical,
+                                  from + (vertical ? range.area.rows : range.area.columns));
         if (!index) {
             return std::nullopt;
         }
-        lines.push_back(Line{std::move(index), vertical ? range.area.row : range.area.column,
-                             Criterion(arguments.Value(i + 1))});
+        lines.push_back(Line{std::move(index), from, Criterion(arguments.Value(i + 1))});
     }
     const int length = size.columns == 1 ? size.rows : size.columns;
     long long work = 1;
@@ -271,6 +272,9 @@ Operand CountIfs(Arguments& arguments) {
             const Criterion criterion(arguments.Value(1));
             if (const std::optional<long long> count = CountAlongLine(arguments, range.area, criterion)) {
                 return Operand::Of(Number(static_cast<double>(*count)));
+            }
+            if (arguments.Waiting()) {
+                return Operand::Of(Number(0)); // computed again once the cells it waits for are
             }
             const std::shared_ptr<RangeIndex> index = arguments.Index(range.area);
             if (const std::optional<long long> count = index->Count(criterion)) {

@@ -157,13 +157,13 @@ private:
 // no index now.
 bool IndexedPosition(Arguments& arguments, const Area& area, bool alongRows, const CellValue& wanted,
                      MatchKind how, std::optional<int>& position) {
+    const int from = alongRows ? area.row : area.column;
+    const int to = from + (alongRows ? area.rows : area.columns);
     const std::shared_ptr<const LineIndex> index =
-        arguments.LineIndexOf(area.sheet, alongRows ? area.column : area.row, alongRows);
+        arguments.LineIndexOf(area.sheet, alongRows ? area.column : area.row, alongRows, to);
     if (!index) {
         return false;
     }
-    const int from = alongRows ? area.row : area.column;
-    const int to = from + (alongRows ? area.rows : area.columns);
     long long work = 1;
     std::optional<int> place;
     bool sorted = true;
@@ -206,6 +206,9 @@ std::optional<int> Position(Arguments& arguments, const Table& table, bool along
     }
     if (std::optional<int> found; IndexedPosition(arguments, table.AreaOf(), alongRows, wanted, how, found)) {
         return found;
+    }
+    if (arguments.Waiting()) {
+        return std::nullopt; // computed again once the cells it waits for are, and read then
     }
     // Without the line's index, the first column (or row) is read, and its used part walked.
     Area line = table.AreaOf();
