@@ -13,8 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,11 +33,7 @@ constexpr int kClasses = 12;
 
 constexpr int kRounds = 5;
 
-struct Figures {
-    double seconds = 0;
-    double processorSeconds = 0;
-    double peakMegabytes = 0;
-};
+using Figures = bench_child::WorkCost;
 
 // The least and the median of one figure over the rounds.
 double Least(const std::vector<Figures>& rounds, double Figures::*figure) {
@@ -54,25 +48,6 @@ double Median(const std::vector<Figures>& rounds, double Figures::*figure) {
         values.push_back(f.*figure);
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double ProcessorSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// Times work (on the clock and in processor time), and the peak memory it adds above what the process held
-// before it.
-template <class Work> bool Measure(Figures& figures, Work&& work) {
-    const long long base = bench_child::StartMeasuring();
-    const auto start = std::chrono::steady_clock::now();
-    const double processorStart = ProcessorSeconds();
-    const bool done = work();
-    figures.processorSeconds = ProcessorSeconds() - processorStart;
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.peakMegabytes = static_cast<double>(bench_child::StatusBytes("VmHWM:") - base) / (1 << 20);
-    return done;
 }
 
 void BM_SaveClassColumnThroughSaveAs(benchmark::State& state) {
@@ -92,7 +67,7 @@ void BM_SaveClassColumnThroughSaveAs(benchmark::State& state) {
             Figures read, saved;
             const bool readOk = bench_child::RunInChild(read, [&](Figures& f) {
                 platform::ScopedMessageRecorder messages;
-                return Measure(f, [&] { return ReadExcelList(list) == 0; });
+                return bench_child::MeasureWork(f, [&] { return ReadExcelList(list) == 0; });
             });
             const bool savedOk = bench_child::RunInChild(saved, [&](Figures& f) {
                 platform::ScopedMessageRecorder messages;
@@ -102,7 +77,7 @@ void BM_SaveClassColumnThroughSaveAs(benchmark::State& state) {
                 GetExchangeUi().saveFileDialog = [&](void*, const std::string&, const std::string&,
                                                      const std::string&) { return target; };
                 std::filesystem::remove(target);
-                return Measure(f, [&] { return SaveResultAs(nullptr) == 0; }) &&
+                return bench_child::MeasureWork(f, [&] { return SaveResultAs(nullptr) == 0; }) &&
                        std::filesystem::exists(target);
             });
             if (!readOk || !savedOk) {
@@ -126,6 +101,6 @@ void BM_SaveClassColumnThroughSaveAs(benchmark::State& state) {
     state.counters["save_to_read_memory"] =
         Median(saves, &Figures::peakMegabytes) / Median(reads, &Figures::peakMegabytes);
 }
-BENCHMARK(BM_SaveClassColumnThroughSaveAs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveClassColumnThroughSaveAs)->Apply(list_bench::OnceByChildTime);
 
 } // namespace
