@@ -18,13 +18,11 @@
 #include <string>
 
 #include "child_figures.h"
-#include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
-#include "exchange/save_result_as.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/translation.h"
 #include "list_bench_support.h"
-#include "placement/placement_model.h"
+#include "placed_list_save.h"
 #include "platform/codepage.h"
 #include "platform/message_recorder.h"
 #include "school_class_row.h"
@@ -111,14 +109,7 @@ void BM_SaveClassColumnOfLibreOfficeList(benchmark::State& state) {
         const bool savedOk = bench_child::RunInChild(saved, [&](Figures& f) {
             platform::ScopedMessageRecorder messages;
             school_read::ChooseSheet(kListSheet);
-            if (ReadExcelList(list) != 0 || thePlacementModel.m_nStudentCount != n)
-                return false;
-            list_bench::PlaceEveryStudent(kClasses);
-            GetExchangeUi().saveFileDialog = [&](void*, const std::string&, const std::string&,
-                                                 const std::string&) { return target; };
-            std::filesystem::remove(target);
-            if (!bench_child::MeasureWork(f, [&] { return SaveResultAs(nullptr) == 0; }) ||
-                !std::filesystem::exists(target))
+            if (!list_bench::SavePlacedList(f, list, n, kClasses, target))
                 return false;
             school_read::Keep(target, name + ".xlsx");
             school_read::Keep(target, name + ".ours.xlsx");

@@ -13,16 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "child_figures.h"
-#include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
-#include "exchange/save_result_as.h"
 #include "list_bench_support.h"
-#include "placement/placement_model.h"
+#include "placed_list_save.h"
 #include "platform/message_recorder.h"
 #include "workbook_list_xml.h"
 
@@ -71,14 +68,7 @@ void BM_SaveClassColumnThroughSaveAs(benchmark::State& state) {
             });
             const bool savedOk = bench_child::RunInChild(saved, [&](Figures& f) {
                 platform::ScopedMessageRecorder messages;
-                if (ReadExcelList(list) != 0 || thePlacementModel.m_nStudentCount != kStudents)
-                    return false;
-                list_bench::PlaceEveryStudent(kClasses);
-                GetExchangeUi().saveFileDialog = [&](void*, const std::string&, const std::string&,
-                                                     const std::string&) { return target; };
-                std::filesystem::remove(target);
-                return bench_child::MeasureWork(f, [&] { return SaveResultAs(nullptr) == 0; }) &&
-                       std::filesystem::exists(target);
+                return list_bench::SavePlacedList(f, list, kStudents, kClasses, target);
             });
             if (!readOk || !savedOk) {
                 state.SkipWithError("the list could not be read or saved");
