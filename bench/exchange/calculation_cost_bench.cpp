@@ -150,12 +150,7 @@ void BM_ReadArrayRankColumn(benchmark::State& state) {
                                 : std::string();
             }));
 }
-BENCHMARK(BM_ReadArrayRankColumn)
-    ->Arg(3000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadArrayRankColumn)->Arg(3000)->Arg(10000)->Apply(list_bench::OnceByChildTime);
 
 void BM_ReadDenseRankList(benchmark::State& state) {
     const int students = static_cast<int>(state.range(0));
@@ -166,12 +161,7 @@ void BM_ReadDenseRankList(benchmark::State& state) {
                                       "))+1");
             }));
 }
-BENCHMARK(BM_ReadDenseRankList)
-    ->Arg(3000)
-    ->Arg(20000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDenseRankList)->Arg(3000)->Arg(20000)->Apply(list_bench::OnceByChildTime);
 
 void BM_ReadSumProductRankList(benchmark::State& state) {
     const int students = static_cast<int>(state.range(0));
@@ -181,12 +171,7 @@ void BM_ReadSumProductRankList(benchmark::State& state) {
                 return Formula(r, "SUMPRODUCT((" + range + ">C" + r + ")*1)+1");
             }));
 }
-BENCHMARK(BM_ReadSumProductRankList)
-    ->Arg(3000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSumProductRankList)->Arg(3000)->Arg(10000)->Apply(list_bench::OnceByChildTime);
 
 void BM_ReadFourRanksList(benchmark::State& state) {
     const int students = static_cast<int>(state.range(0));
@@ -214,12 +199,7 @@ void BM_ReadFourRanksList(benchmark::State& state) {
     Measure(state, "four_ranks_" + std::to_string(students), xml,
             {kFormulaColumn + 1, kFormulaColumn + 2, kFormulaColumn + 3, kFormulaColumn + 4});
 }
-BENCHMARK(BM_ReadFourRanksList)
-    ->Arg(3000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFourRanksList)->Arg(3000)->Arg(10000)->Apply(list_bench::OnceByChildTime);
 
 void BM_ReadStatisticsRows(benchmark::State& state) {
     const int students = static_cast<int>(state.range(0));
@@ -227,7 +207,7 @@ void BM_ReadStatisticsRows(benchmark::State& state) {
             ListXml(students, "名次",
                     [](const std::string& r, int) { return Formula(r, "LARGE(C:C,ROW()-1)+MEDIAN(C:C)"); }));
 }
-BENCHMARK(BM_ReadStatisticsRows)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadStatisticsRows)->Arg(100000)->Apply(list_bench::OnceByChildTime);
 
 void BM_ReadLargeSumProducts(benchmark::State& state) {
     const int students = static_cast<int>(state.range(0));
@@ -236,7 +216,7 @@ void BM_ReadLargeSumProducts(benchmark::State& state) {
                 return Formula(r, "SUMPRODUCT(ROW($1:$1400)*COLUMN($A" + r + ":$BCV" + r + "))");
             }));
 }
-BENCHMARK(BM_ReadLargeSumProducts)->Arg(1400)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLargeSumProducts)->Arg(1400)->Apply(list_bench::OnceByChildTime);
 
 // A roster of `students` on its own sheet: 学号 (1001, 1002, ... in another order than the list's), 姓名,
 // 性别, three scores and four other columns.
@@ -280,7 +260,7 @@ void BM_ReadLookupList(benchmark::State& state) {
     xml += "</sheetData></worksheet>";
     Measure(state, "lookups_" + std::to_string(students), std::vector<std::string>{xml, RosterXml(students)});
 }
-BENCHMARK(BM_ReadLookupList)->Arg(5000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLookupList)->Arg(5000)->Apply(list_bench::OnceByChildTime);
 
 void BM_ReadRunningCountList(benchmark::State& state) {
     const int students = static_cast<int>(state.range(0));
@@ -289,11 +269,6 @@ void BM_ReadRunningCountList(benchmark::State& state) {
                 return Formula(r, "COUNTIF($C$2:C" + r + ",C" + r + ")");
             }));
 }
-BENCHMARK(BM_ReadRunningCountList)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRunningCountList)->Arg(5000)->Arg(20000)->Apply(list_bench::OnceByChildTime);
 
 } // namespace

@@ -13,22 +13,19 @@
 // list LibreOffice saved as <name>.input.xlsx.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "child_figures.h"
-#include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
-#include "exchange/save_result_as.h"
 #include "foundation/text_store/exchange.h"
 #include "foundation/translation.h"
 #include "list_bench_support.h"
-#include "placement/placement_model.h"
+#include "placed_list_save.h"
 #include "platform/codepage.h"
 #include "platform/message_recorder.h"
+#include "school_class_row.h"
 #include "school_list_read.h"
 #include "school_students.h"
 #include "school_workbook.h"
@@ -66,14 +63,7 @@ Workbook ScriptList(int n) {
     for (int i = 0; i < n; ++i) {
         const Student s = school_students::At(i);
         const std::string r = std::to_string(i + 2);
-        list.StartRow(i + 2);
-        list.Number(1, std::stod(s.number));
-        list.Text(2, s.name);
-        list.Text(3, s.sex);
-        list.Text(4, s.oldClass);
-        for (int k = 0; k < 3; ++k)
-            list.Number(5 + k, s.scores[k]);
-        list.Formula(8, "SUM(E" + r + ":G" + r + ")");
+        school_class_row::StartClassRow(list, i + 2, s);
         list.ArrayFormula(9, "INDEX(上学期!$D$2:$D$" + end + ",MATCH(1,(上学期!$A$2:$A$" + end + "=B" + r +
                                  ")*(上学期!$B$2:$B$" + end + "=D" + r + "),0))");
         list.Formula(11, "J" + r + "&\"班\"");
@@ -84,29 +74,10 @@ Workbook ScriptList(int n) {
     return book;
 }
 
-double ProcessorSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-struct Figures {
-    double seconds = 0;
-    double processorSeconds = 0;
-    double peakMegabytes = 0;
+// The cost of a read or a save, and what the saved list shows of its formula columns.
+struct Figures : bench_child::WorkCost {
     school_read::Computed computed;
 };
-
-template <class Work> bool Measure(Figures& figures, Work&& work) {
-    const long long base = bench_child::StartMeasuring();
-    const auto start = std::chrono::steady_clock::now();
-    const double processorStart = ProcessorSeconds();
-    const bool done = work();
-    figures.processorSeconds = ProcessorSeconds() - processorStart;
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.peakMegabytes = static_cast<double>(bench_child::StatusBytes("VmHWM:") - base) / (1 << 20);
-    return done;
-}
 
 void BM_SaveClassColumnOfLibreOfficeList(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -133,18 +104,12 @@ void BM_SaveClassColumnOfLibreOfficeList(benchmark::State& state) {
         const bool readOk = bench_child::RunInChild(read, [&](Figures& f) {
             platform::ScopedMessageRecorder messages;
             school_read::ChooseSheet(kListSheet);
-            return Measure(f, [&] { return ReadExcelList(list) == 0; });
+            return bench_child::MeasureWork(f, [&] { return ReadExcelList(list) == 0; });
         });
         const bool savedOk = bench_child::RunInChild(saved, [&](Figures& f) {
             platform::ScopedMessageRecorder messages;
             school_read::ChooseSheet(kListSheet);
-            if (ReadExcelList(list) != 0 || thePlacementModel.m_nStudentCount != n)
-                return false;
-            list_bench::PlaceEveryStudent(kClasses);
-            GetExchangeUi().saveFileDialog = [&](void*, const std::string&, const std::string&,
-                                                 const std::string&) { return target; };
-            std::filesystem::remove(target);
-            if (!Measure(f, [&] { return SaveResultAs(nullptr) == 0; }) || !std::filesystem::exists(target))
+            if (!list_bench::SavePlacedList(f, list, n, kClasses, target))
                 return false;
             school_read::Keep(target, name + ".xlsx");
             school_read::Keep(target, name + ".ours.xlsx");
@@ -172,11 +137,6 @@ void BM_SaveClassColumnOfLibreOfficeList(benchmark::State& state) {
         saved.computed.formulas > 0 ? static_cast<double>(saved.computed.computed) / saved.computed.formulas
                                     : 0;
 }
-BENCHMARK(BM_SaveClassColumnOfLibreOfficeList)
-    ->Arg(1200)
-    ->Arg(2400)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveClassColumnOfLibreOfficeList)->Arg(1200)->Arg(2400)->Apply(list_bench::OnceByChildTime);
 
 } // namespace

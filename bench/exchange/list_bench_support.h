@@ -67,6 +67,12 @@ inline TimedRead ReadListTimed(const std::string& path) {
 
 using test_placement::PlaceEveryStudent;
 
+// The registration of a benchmark that reads or saves a whole list: one iteration, timed by what the child
+// process measured, in milliseconds (BENCHMARK(...)->Arg(n)->Apply(list_bench::OnceByChildTime)).
+inline void OnceByChildTime(benchmark::internal::Benchmark* registration) {
+    registration->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
 // Times the parse of text, a comma-separated list, into a text table.
 inline void ParseEachIteration(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {

@@ -13,18 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "child_figures.h"
-#include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
-#include "exchange/save_result_as.h"
 #include "list_bench_support.h"
-#include "placement/placement_model.h"
+#include "placed_list_save.h"
 #include "platform/message_recorder.h"
 #include "workbook_list_xml.h"
 
@@ -35,11 +30,7 @@ constexpr int kClasses = 12;
 
 constexpr int kRounds = 5;
 
-struct Figures {
-    double seconds = 0;
-    double processorSeconds = 0;
-    double peakMegabytes = 0;
-};
+using Figures = bench_child::WorkCost;
 
 // The least and the median of one figure over the rounds.
 double Least(const std::vector<Figures>& rounds, double Figures::*figure) {
@@ -54,25 +45,6 @@ double Median(const std::vector<Figures>& rounds, double Figures::*figure) {
         values.push_back(f.*figure);
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double ProcessorSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// Times work (on the clock and in processor time), and the peak memory it adds above what the process held
-// before it.
-template <class Work> bool Measure(Figures& figures, Work&& work) {
-    const long long base = bench_child::StartMeasuring();
-    const auto start = std::chrono::steady_clock::now();
-    const double processorStart = ProcessorSeconds();
-    const bool done = work();
-    figures.processorSeconds = ProcessorSeconds() - processorStart;
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.peakMegabytes = static_cast<double>(bench_child::StatusBytes("VmHWM:") - base) / (1 << 20);
-    return done;
 }
 
 void BM_SaveClassColumnThroughSaveAs(benchmark::State& state) {
@@ -92,18 +64,11 @@ void BM_SaveClassColumnThroughSaveAs(benchmark::State& state) {
             Figures read, saved;
             const bool readOk = bench_child::RunInChild(read, [&](Figures& f) {
                 platform::ScopedMessageRecorder messages;
-                return Measure(f, [&] { return ReadExcelList(list) == 0; });
+                return bench_child::MeasureWork(f, [&] { return ReadExcelList(list) == 0; });
             });
             const bool savedOk = bench_child::RunInChild(saved, [&](Figures& f) {
                 platform::ScopedMessageRecorder messages;
-                if (ReadExcelList(list) != 0 || thePlacementModel.m_nStudentCount != kStudents)
-                    return false;
-                list_bench::PlaceEveryStudent(kClasses);
-                GetExchangeUi().saveFileDialog = [&](void*, const std::string&, const std::string&,
-                                                     const std::string&) { return target; };
-                std::filesystem::remove(target);
-                return Measure(f, [&] { return SaveResultAs(nullptr) == 0; }) &&
-                       std::filesystem::exists(target);
+                return list_bench::SavePlacedList(f, list, kStudents, kClasses, target);
             });
             if (!readOk || !savedOk) {
                 state.SkipWithError("the list could not be read or saved");
@@ -126,6 +91,6 @@ void BM_SaveClassColumnThroughSaveAs(benchmark::State& state) {
     state.counters["save_to_read_memory"] =
         Median(saves, &Figures::peakMegabytes) / Median(reads, &Figures::peakMegabytes);
 }
-BENCHMARK(BM_SaveClassColumnThroughSaveAs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveClassColumnThroughSaveAs)->Apply(list_bench::OnceByChildTime);
 
 } // namespace

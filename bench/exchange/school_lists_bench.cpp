@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "list_bench_support.h"
+#include "school_class_row.h"
 #include "school_list_read.h"
 #include "school_students.h"
 #include "school_workbook.h"
@@ -101,12 +102,7 @@ void BM_ReadLookupList(benchmark::State& state) {
     }
     Measure(state, Name("lookup", n), book, {2, 3, 4});
 }
-BENCHMARK(BM_ReadLookupList)
-    ->Arg(3000)
-    ->Arg(5000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLookupList)->Arg(3000)->Arg(5000)->Apply(list_bench::OnceByChildTime);
 
 void BM_ReadScoreLookupList(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -144,7 +140,7 @@ void BM_ReadScoreLookupList(benchmark::State& state) {
     }
     Measure(state, Name("score_lookup", n), book, {4, 5, 6, 7, 8, 9, 10, 11, 12});
 }
-BENCHMARK(BM_ReadScoreLookupList)->Arg(3000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadScoreLookupList)->Arg(3000)->Apply(list_bench::OnceByChildTime);
 
 void BM_ReadThreeLookupsList(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -164,7 +160,7 @@ void BM_ReadThreeLookupsList(benchmark::State& state) {
     }
     Measure(state, Name("three_lookups", n), book, {2, 3, 4});
 }
-BENCHMARK(BM_ReadThreeLookupsList)->Arg(5000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadThreeLookupsList)->Arg(5000)->Apply(list_bench::OnceByChildTime);
 
 // A list of 姓名 性别 原班 总分 and the formula columns that formulas(r, last) writes from column E.
 void RankedList(
@@ -205,7 +201,7 @@ void BM_ReadFourRanksList(benchmark::State& state) {
                            "SUMPRODUCT(($B$2:$B$" + last + "=B" + r + ")*(" + d + ">D" + r + "))+1"};
                });
 }
-BENCHMARK(BM_ReadFourRanksList)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFourRanksList)->Arg(10000)->Apply(list_bench::OnceByChildTime);
 
 void BM_ReadDenseRankColumnList(benchmark::State& state) {
     RankedList(state, "dense_rank", {"名次"}, [](const std::string& r, const std::string& last) {
@@ -213,11 +209,7 @@ void BM_ReadDenseRankColumnList(benchmark::State& state) {
         return std::vector<std::string>{"SUMPRODUCT((" + d + ">D" + r + ")/COUNTIF(" + d + "," + d + "))+1"};
     });
 }
-BENCHMARK(BM_ReadDenseRankColumnList)
-    ->Arg(20000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDenseRankColumnList)->Arg(20000)->Apply(list_bench::OnceByChildTime);
 
 // The ID number of student i: region, birth date, sequence and a last digit.
 std::string IdNumber(int i) {
@@ -289,7 +281,7 @@ void BM_ReadIdiomList(benchmark::State& state) {
         columns.push_back(9 + static_cast<int>(c));
     Measure(state, Name("idioms", n), book, columns);
 }
-BENCHMARK(BM_ReadIdiomList)->Arg(3000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadIdiomList)->Arg(3000)->Apply(list_bench::OnceByChildTime);
 
 void BM_ReadClassRanksList(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -302,14 +294,7 @@ void BM_ReadClassRanksList(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         const Student s = school_students::At(i);
         const std::string r = std::to_string(i + 2);
-        sheet.StartRow(i + 2);
-        sheet.Number(1, std::stod(s.number));
-        sheet.Text(2, s.name);
-        sheet.Text(3, s.sex);
-        sheet.Text(4, s.oldClass);
-        for (int k = 0; k < 3; ++k)
-            sheet.Number(5 + k, s.scores[k]);
-        sheet.Formula(8, "SUM(E" + r + ":G" + r + ")");
+        school_class_row::StartClassRow(sheet, i + 2, s);
         // The rank within the class of the total (column I) and of each score (J to L).
         const std::pair<const char*, int> ranked[] = {{"H", 9}, {"E", 10}, {"F", 11}, {"G", 12}};
         for (const auto& [letter, column] : ranked) {
@@ -333,12 +318,7 @@ void BM_ReadClassRanksList(benchmark::State& state) {
     sheet.EndRow();
     Measure(state, Name("class_ranks", n), book, {8, 9, 10, 11, 12, 13, 14, 15});
 }
-BENCHMARK(BM_ReadClassRanksList)
-    ->Arg(3000)
-    ->Arg(5000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadClassRanksList)->Arg(3000)->Arg(5000)->Apply(list_bench::OnceByChildTime);
 
 // A list of 学号 (some numbers twice) 姓名 成绩 性别 and one formula column, whose ranges grow a row each
 // row.
@@ -365,33 +345,18 @@ void RunningList(benchmark::State& state, const char* list, const char* heading,
 void BM_ReadRunningTotalList(benchmark::State& state) {
     RunningList(state, "running_total", "累计", [](const std::string& r) { return "SUM($C$2:C" + r + ")"; });
 }
-BENCHMARK(BM_ReadRunningTotalList)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRunningTotalList)->Arg(5000)->Arg(20000)->Apply(list_bench::OnceByChildTime);
 
 void BM_ReadRunningCountList(benchmark::State& state) {
     RunningList(state, "running_count", "出现次数",
                 [](const std::string& r) { return "COUNTIF($A$2:A" + r + ",A" + r + ")"; });
 }
-BENCHMARK(BM_ReadRunningCountList)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRunningCountList)->Arg(5000)->Arg(20000)->Apply(list_bench::OnceByChildTime);
 
 void BM_ReadRunningRankList(benchmark::State& state) {
     RunningList(state, "running_rank", "当前名次",
                 [](const std::string& r) { return "SUMPRODUCT(($C$2:C" + r + ">=C" + r + ")*1)"; });
 }
-BENCHMARK(BM_ReadRunningRankList)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRunningRankList)->Arg(5000)->Arg(20000)->Apply(list_bench::OnceByChildTime);
 
 } // namespace

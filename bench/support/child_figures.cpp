@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -23,6 +24,12 @@ long long StartMeasuring() {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     return StatusBytes("VmRSS:");
+}
+
+double ProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 bool RunInChild(void* figures, std::size_t size, const std::function<bool(void* figures)>& measure) {

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "spreadsheet/document/document_opener.h"
 #include "spreadsheet/document/workbook_document.h"
@@ -134,8 +136,19 @@ TEST(SaveToPipe, AZipPackageWrittenIntoAPipeReadsBack) {
     EXPECT_EQ(zip.Read(zip.Find("empty.txt")), "");
     EXPECT_EQ(zip.Read(zip.Find("large.txt")), large);
     for (int i = 0; i < static_cast<int>(source.Entries().size()); ++i) {
-        const std::string& name = source.Entries()[static_cast<std::size_t>(i)].name;
-        EXPECT_EQ(zip.Read(zip.Find(name)), source.Read(i)) << name;
+        const sheet::ZipEntryInfo& from = source.Entries()[static_cast<std::size_t>(i)];
+        const int at = zip.Find(from.name);
+        EXPECT_EQ(zip.Read(at), source.Read(i)) << from.name;
+        // A raw copy keeps what the central directory said of the entry.
+        const sheet::ZipEntryInfo& copied = zip.Entries()[static_cast<std::size_t>(at)];
+        EXPECT_EQ(
+            (std::vector<std::uint64_t>{copied.compressedSize, copied.uncompressedSize, copied.crc,
+                                        copied.dosDate, copied.internalAttributes, copied.externalAttributes,
+                                        static_cast<std::uint64_t>(copied.method)}),
+            (std::vector<std::uint64_t>{from.compressedSize, from.uncompressedSize, from.crc, from.dosDate,
+                                        from.internalAttributes, from.externalAttributes,
+                                        static_cast<std::uint64_t>(from.method)}))
+            << from.name;
     }
     const std::string path = folder / "piped.zip";
     sheet_test::WriteBytes(path, piped.bytes);

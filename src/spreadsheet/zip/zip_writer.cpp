@@ -13,18 +13,11 @@
 
 namespace sheet {
 
-struct ZipWriter::Central {
-    std::string name;
+// An entry as its headers describe it, and where and how it was written.
+struct ZipWriter::Central : ZipEntryInfo {
     std::string extra; // of the central directory, without a zip64 block
     std::uint16_t flags = 0;
-    std::uint16_t method = 0;
-    std::uint32_t dosDate = 0;
-    std::uint32_t crc = 0;
-    std::uint64_t compressedSize = 0;
-    std::uint64_t uncompressedSize = 0;
     std::uint64_t localOffset = 0;
-    std::uint32_t internalAttributes = 0;
-    std::uint32_t externalAttributes = 0;
     bool zip64 = false; // its local header carries a zip64 block (and its descriptor 8-byte sizes)
 };
 
@@ -171,16 +164,11 @@ void ZipWriter::PutLocalHeader(Central& entry, const std::string& localExtra, bo
 
 void ZipWriter::AddRaw(const ZipRawEntry& raw) {
     Central entry;
-    entry.name = raw.info.name;
+    static_cast<ZipEntryInfo&>(entry) = raw.info;
     entry.extra = raw.centralExtra;
-    entry.method = static_cast<std::uint16_t>(raw.info.method);
     entry.flags = LevelFlags(raw.info.method, raw.level);
     entry.dosDate = EntryDate(raw.info.dosDate);
-    entry.crc = raw.info.crc;
     entry.compressedSize = raw.compressed.size();
-    entry.uncompressedSize = raw.info.uncompressedSize;
-    entry.internalAttributes = raw.info.internalAttributes;
-    entry.externalAttributes = raw.info.externalAttributes;
     entry.zip64 = entry.compressedSize >= kMax32 || entry.uncompressedSize >= kMax32;
     PutLocalHeader(entry, raw.localExtra, true);
     for (std::size_t done = 0; done < raw.compressed.size(); done += kWritePiece) {
