@@ -82,7 +82,8 @@ constexpr char kStyles[] =
 // format only (bold) among them, a row that is bold as a whole, a cell of two values, an inline string's
 // cell without its string, a style number with a blank before it, a cell of the last column, formulas of
 // their own and shared, with their results (each formula reads the one before it, the first C1), in a row
-// whose texts read as they are spelt (its cells are read from their records) and one where they do not.
+// whose texts read as they are spelt and one whose formula spells a character with an entity (both read from
+// their records; a write into the second is made from its text).
 const std::vector<std::string> kRows = {
     "<row r=\"1\" spans=\"1:8\"><c r=\"A1\" t=\"s\"><v>0</v></c><c t=\"str\"><v>a?>b</v></c>"
     "<c r=\"D1\" t=\"b\"><v>1</v></c><c r=\"E1\" t=\"e\"><v>#N/A</v></c><c r=\"F1\" s=\"1\"/><c r=\"G1\" "

@@ -677,7 +677,11 @@ void PartFilter::EndElement(const XmlName&, std::string_view raw) {
             // The record holds where the value's or formula's text lies when it reads as it stands there.
             const bool value = reading_ == Reading::Value;
             const std::string_view kept = std::string_view(out_).substr(valueStart_, valueEnd - valueStart_);
-            rowRecorded_ = rowRecorded_ && kept == (value ? valueText_ : formulaText_);
+            const std::string_view text = value ? valueText_ : formulaText_;
+            // A text spelled with named entities ("&quot;" in a formula) reads decoded from its record.
+            const bool decoded = kept != text;
+            rowRecorded_ = rowRecorded_ && (!decoded || ReadsDecodedAs(kept, text));
+            (value ? cellRecord_.valueDecoded : cellRecord_.formulaDecoded) = decoded;
             (value ? cellRecord_.valueOffset : cellRecord_.formulaOffset) =
                 valueStart_ - *plainRowStart_ - cellRecord_.start;
             (value ? cellRecord_.valueLength : cellRecord_.formulaLength) = kept.size();

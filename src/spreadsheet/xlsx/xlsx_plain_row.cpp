@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -743,7 +744,47 @@ enum RecordFlag : unsigned {
     kFormulaTypeShift = 9, // 2 bits: the formula type's code
     kFormulaRange = 0x800,
     kHasGroup = 0x1000,
+    kValueDecoded = 0x2000,
+    kFormulaDecoded = 0x4000,
 };
+
+// The character a named entity at the start of text stands for, and the entity's length; 0 for none.
+std::pair<char, std::size_t> NamedEntity(std::string_view text) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    for (const auto& [entity, character] : kEntities) {
+        if (text.starts_with(entity)) {
+            return {character, entity.size()};
+        }
+    }
+    return {0, 0};
+}
+
+// Appends raw with its named entities decoded; false (out as it was) for anything else ReadsDecodedAs
+// refuses.
+bool AppendDecoded(std::string_view raw, std::string& out) {
+    const std::size_t size = out.size();
+    for (std::size_t at = 0; at < raw.size();) {
+        const char c = raw[at];
+        if (c == '<' || c == '\r') {
+            out.resize(size);
+            return false;
+        }
+        if (c != '&') {
+            out += c;
+            ++at;
+            continue;
+        }
+        const auto [character, length] = NamedEntity(raw.substr(at));
+        if (length == 0) {
+            out.resize(size);
+            return false;
+        }
+        out += character;
+        at += length;
+    }
+    return true;
+}
 
 void AppendNumber(std::string& out, std::uint64_t value) {
     while (value >= 0x80) {
@@ -795,7 +836,9 @@ void AppendCellRecord(const PlainCellRecord& cell, const PlainCellRecord* previo
         flag(cell.column == lastColumn + 1, kNextColumn) | flag(cell.hasFormula, kHasFormula) |
         (cell.hasFormula ? (static_cast<unsigned>(cell.formulaType) & 3) << kFormulaTypeShift : 0u) |
         flag(cell.hasFormula && cell.formulaRange, kFormulaRange) |
-        flag(cell.hasFormula && cell.hasGroup, kHasGroup);
+        flag(cell.hasFormula && cell.hasGroup, kHasGroup) |
+        flag(cell.hasValue && cell.valueDecoded, kValueDecoded) |
+        flag(cell.hasFormula && cell.formulaDecoded, kFormulaDecoded);
     AppendNumber(records, flags);
     AppendNumber(records, cell.start - (previous != nullptr ? previous->start : 0));
     if (!(flags & kNextColumn)) {
@@ -854,9 +897,51 @@ bool TakeRowFound(std::string_view& records, int previousRow, PlainRowFound& row
     return true;
 }
 
+bool ReadsDecodedAs(std::string_view raw, std::string_view text) {
+    std::size_t matched = 0;
+    for (std::size_t at = 0; at < raw.size();) {
+        char c = raw[at];
+        std::size_t length = 1;
+        if (c == '<' || c == '\r') {
+            return false;
+        }
+        if (c == '&') {
+            std::tie(c, length) = NamedEntity(raw.substr(at));
+            if (length == 0) {
+                return false;
+            }
+        }
+        if (matched >= text.size() || text[matched] != c) {
+            return false;
+        }
+        ++matched;
+        at += length;
+    }
+    return matched == text.size();
+}
+
 void ReadCellRecords(std::string_view row, std::string_view records, std::size_t nameLength,
-                     std::vector<PlainCell>& cells) {
+                     std::vector<PlainCell>& cells, std::shared_ptr<const std::string>& own) {
     cells.clear();
+    own.reset();
+    // Decoded texts are no longer than their spelling, and the cells' texts lie apart in the row: room for
+    // the row's length keeps every view of the copy where it is.
+    std::shared_ptr<std::string> decoded;
+    const auto text = [&](std::string_view raw, bool spelled) {
+        if (!spelled) {
+            return raw;
+        }
+        if (!decoded) {
+            decoded = std::make_shared<std::string>();
+            decoded->reserve(row.size());
+            own = decoded;
+        }
+        const std::size_t from = decoded->size();
+        if (!AppendDecoded(raw, *decoded)) {
+            return raw; // never: the filter recorded it as reading decoded
+        }
+        return std::string_view(*decoded).substr(from);
+    };
     std::size_t start = 0;
     int lastColumn = 0;
     while (!records.empty()) {
@@ -888,7 +973,8 @@ void ReadCellRecords(std::string_view row, std::string_view records, std::size_t
         if (flags & kHasValue) {
             cell.hasValue = true;
             const std::size_t offset = TakeNumber(records);
-            cell.value = row.substr(start + offset, TakeNumber(records));
+            const std::string_view raw = row.substr(start + offset, TakeNumber(records));
+            cell.value = text(raw, (flags & kValueDecoded) != 0);
         }
         if (flags & kHasGroup) {
             const std::size_t offset = TakeNumber(records);
@@ -900,7 +986,8 @@ void ReadCellRecords(std::string_view row, std::string_view records, std::size_t
             cell.formulaType = type < std::size(kRecordFormulaTypes) ? kRecordFormulaTypes[type] : "";
             cell.formulaRange = flags & kFormulaRange;
             const std::size_t offset = TakeNumber(records);
-            cell.formula = row.substr(start + offset, TakeNumber(records));
+            const std::string_view raw = row.substr(start + offset, TakeNumber(records));
+            cell.formula = text(raw, (flags & kFormulaDecoded) != 0);
         }
         lastColumn = cell.lastColumn;
         // A cell ends where what follows it in the row begins: the filter keeps nothing between them.

@@ -224,7 +224,13 @@ struct PlainCellRecord {
     std::size_t groupLength = 0;
     std::size_t formulaOffset = 0;
     std::size_t formulaLength = 0;
+    // Its value's or formula's text spells a character with a named entity ("&amp;"): it reads decoded.
+    bool valueDecoded = false;
+    bool formulaDecoded = false;
 };
+// Whether character data spelled as raw (no markup, no character references, no carriage return) reads as
+// text once its named entities (&amp; &lt; &gt; &quot; &apos;) are decoded.
+bool ReadsDecodedAs(std::string_view raw, std::string_view text);
 // The code of a cell's type (its t attribute) in a record, and of a formula's; -1 for one that records do
 // not hold.
 int RecordType(std::string_view type);
@@ -260,8 +266,9 @@ std::optional<PlainRowWritten> PlainRowWithRecords(std::string_view row, int row
                                                    PlainCellBefore& before);
 // The cells and runs of a plain row (row: its text) as its records give them: what a PlainRowReader gives,
 // the texts views of the row's, and of the positions those a save needs (start, nameEnd, a run's stop).
-// nameLength: that of the qualified name of every cell of the row.
+// nameLength: that of the qualified name of every cell of the row. A text that spells a named entity is
+// a view of own, its decoded copy; own is null when no text is.
 void ReadCellRecords(std::string_view row, std::string_view records, std::size_t nameLength,
-                     std::vector<PlainCell>& cells);
+                     std::vector<PlainCell>& cells, std::shared_ptr<const std::string>& own);
 
 } // namespace sheet::xlsx

@@ -245,9 +245,8 @@ const std::vector<PlainCell>& Worksheet::PlainCells(int rowNumber, const Row& ro
                 row.rewritten ? Rewritten(row) : std::string_view(records_).substr(row.foundAt);
             PlainRowFound found;
             TakeRowFound(rest, 0, found);
-            ReadCellRecords(PlainText(row.node), found.records, found.nameLength, plainCells_);
+            ReadCellRecords(PlainText(row.node), found.records, found.nameLength, plainCells_, plainOwn_);
             plainNameLength_ = found.nameLength;
-            plainOwn_.reset();
         } else {
             const PlainRowReader& reader = PlainReader(rowNumber, row);
             plainCells_ = reader.Cells();
@@ -466,8 +465,14 @@ std::optional<PlainCellBefore> Worksheet::WritePlainCell(int row, int column, Pl
         // Written from its records, which the write keeps, so that the row is not read for it nor after.
         const PlainRowReader* tag = oldCell ? nullptr : &PlainTagReader(row, *found);
         const std::vector<PlainCell>& cells = PlainCells(row, *found);
-        if (std::optional<PlainRowWritten> written = PlainRowWithRecords(
-                PlainText(found->node), row, cells, plainNameLength_, tag, column, write, before)) {
+        // Records are made again from where the cells' texts lie in the row: a row whose texts read decoded
+        // (views of their copy) is written from its text.
+        std::optional<PlainRowWritten> written;
+        if (!plainOwn_) {
+            written = PlainRowWithRecords(PlainText(found->node), row, cells, plainNameLength_, tag, column,
+                                          write, before);
+        }
+        if (written) {
             runs = std::any_of(cells.begin(), cells.end(), runLeft);
             text = std::move(written->text);
             PlainRowFound kept;
