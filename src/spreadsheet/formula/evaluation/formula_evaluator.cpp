@@ -117,6 +117,10 @@ public:
     }
     AreaValues View(const Area& area) override { return evaluator_.Cells().Values(area); }
     std::shared_ptr<RangeIndex> Index(const Area& area) override { return evaluator_.Cells().Index(area); }
+    std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end) override {
+        return evaluator_.Cells().LineIndexOf(sheet, line, vertical, end);
+    }
+    bool Waiting() const override { return evaluator_.Cells().Pending() > 0; }
     std::optional<Area> ReferenceOf(std::string_view text) override {
         return evaluator_.Cells().ReferenceOf(text, evaluator_.Sheet());
     }
@@ -181,6 +185,10 @@ public:
     AreaValues Values(const Area& area) override { return call_.Values(area); }
     AreaValues View(const Area& area) override { return call_.View(area); }
     std::shared_ptr<RangeIndex> Index(const Area& area) override { return call_.Index(area); }
+    std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end) override {
+        return call_.LineIndexOf(sheet, line, vertical, end);
+    }
+    bool Waiting() const override { return call_.Waiting(); }
     std::optional<Area> ReferenceOf(std::string_view text) override { return call_.ReferenceOf(text); }
     double Today() override { return call_.Today(); }
     int Sheet() const override { return call_.Sheet(); }
@@ -564,6 +572,11 @@ CellValue Evaluate(const ParsedFormula& formula, CellSource& cells, int row, int
 
 std::shared_ptr<RangeIndex> CellSource::Index(const Area& area) {
     return std::make_shared<RangeIndex>(Values(area));
+}
+
+std::shared_ptr<const LineIndex> CellSource::LineIndexOf(int sheet, int line, bool vertical, int end) {
+    (void)sheet, (void)line, (void)vertical, (void)end;
+    return nullptr; // a source that keeps nothing between formulas reads what each one needs
 }
 
 ArrayFormulaResult EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int row, int column,

@@ -15,6 +15,7 @@
 namespace sheet::formula {
 
 class RangeIndex;
+class LineIndex;
 
 // A call's result that other formulas of the same calculation may take as it is: the result, and the items
 // the formula that made it spent (ItemBudget) making it.
@@ -38,6 +39,11 @@ public:
     virtual double Today() = 0;
     // The index of an area's cells, which every formula of a calculation that reads the area may share.
     virtual std::shared_ptr<RangeIndex> Index(const Area& area);
+    // The index of the used cells of one column (vertical) or row of a sheet, from its first up to `end`
+    // (one past the last row or column the caller reads), which every lookup and count of a calculation
+    // into any part of that line may share; null when it cannot be made now (a cell there still waits for
+    // its formula), and the caller then reads the part it needs.
+    virtual std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end);
     // The budget of the calculation that each formula's items are spent from; null when there is none.
     virtual CalculationBudget* Calculation() { return nullptr; }
     // The buffers the calculation's arrays of numbers are made in; null when there are none.
@@ -102,6 +108,11 @@ public:
     virtual AreaValues View(const Area& area) = 0;
     // The index of an area's cells (CellSource::Index).
     virtual std::shared_ptr<RangeIndex> Index(const Area& area) = 0;
+    // The index of a line's cells (CellSource::LineIndexOf).
+    virtual std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end) = 0;
+    // Whether the formula read cells whose formulas are not computed yet (CellSource::Pending): it is
+    // computed again once they are, and what it gives now is not kept.
+    virtual bool Waiting() const = 0;
     virtual std::optional<Area> ReferenceOf(std::string_view text) = 0;
     virtual double Today() = 0;
     // Where the formula stands.
