@@ -13,6 +13,24 @@ namespace {
 
 using Held = Operand::Held;
 
+// Whether a comparison holds of two values whose order is `order` (negative, 0 or positive).
+bool OrderPasses(BinaryOp op, int order) {
+    switch (op) {
+    case BinaryOp::Equal:
+        return order == 0;
+    case BinaryOp::NotEqual:
+        return order != 0;
+    case BinaryOp::Less:
+        return order < 0;
+    case BinaryOp::Greater:
+        return order > 0;
+    case BinaryOp::LessEqual:
+        return order <= 0;
+    default:
+        return order >= 0;
+    }
+}
+
 // How `count` cells can be held: as numbers, as TRUE and FALSE, or only as values.
 Held HeldFormOf(const CellValue* cells, std::size_t count) {
     if (count == 0) {
@@ -401,60 +419,53 @@ std::optional<Operand> CompareCellsWithText(BinaryOp op, int rows, int columns, 
     }
     std::shared_ptr<std::vector<double>> numbers = TakeNumbers(budget.Buffers(), height * width);
     double* out = numbers->data();
-    // The order of a cell beside the text: numbers sort before texts, TRUE and FALSE after; an empty cell is
-    // "".
-    const int emptyOrder = CompareFolded(std::string_view(), text.text);
+    // The result for a cell of a given order beside the text: numbers sort before texts, TRUE and FALSE
+    // after; an empty cell is "".
+    const auto result = [op, textFirst](int order) {
+        return OrderPasses(op, textFirst ? -order : order) ? 1.0 : 0.0;
+    };
+    // The result by the kind of cell (a text's is its own; an error stops the loop).
+    double byKind[5] = {};
+    byKind[static_cast<int>(HeldColumn::Kind::Empty)] = result(CompareFolded(std::string_view(), text.text));
+    byKind[static_cast<int>(HeldColumn::Kind::Number)] = result(-1);
+    byKind[static_cast<int>(HeldColumn::Kind::Bool)] = result(1);
+    const double emptyResult = byKind[static_cast<int>(HeldColumn::Kind::Empty)];
+    // A column that holds fewer texts than the area has rows has each text compared once, its result kept
+    // by its place.
+    double textResults[HeldColumn::kFewTexts];
     for (std::size_t c = 0; c < width; ++c) {
         const std::optional<HeldColumn::Stretch> stretch = values.Stretch(static_cast<int>(c));
         if (!stretch) {
             return std::nullopt;
         }
         const HeldColumn* column = values.Column(static_cast<int>(c));
-        for (std::size_t r = 0; r < height; ++r) {
-            int order = emptyOrder;
-            if (r >= stretch->offset && r < stretch->offset + stretch->count) {
-                const std::size_t at = r - stretch->offset;
-                switch (stretch->kinds[at]) {
-                case HeldColumn::Kind::Empty:
-                    break;
-                case HeldColumn::Kind::Number:
-                    order = -1;
-                    break;
-                case HeldColumn::Kind::Text:
-                    order = CompareFolded(column->TextOf(stretch->numbers[at]), text.text);
-                    break;
-                case HeldColumn::Kind::Bool:
-                    order = 1;
-                    break;
-                case HeldColumn::Kind::Error:
-                    return std::nullopt;
-                }
+        const std::size_t texts = column != nullptr ? column->TextCount() : 0;
+        const bool few = texts <= HeldColumn::kFewTexts && texts <= height;
+        for (std::size_t t = 0; few && t < texts; ++t) {
+            textResults[t] = result(CompareFolded(column->TextOf(static_cast<double>(t)), text.text));
+        }
+        const std::size_t from = std::min(stretch->offset, height);
+        const std::size_t to = std::min(stretch->offset + stretch->count, height);
+        for (std::size_t r = 0; r < from; ++r) {
+            out[r * width + c] = emptyResult;
+        }
+        for (std::size_t r = to; r < height; ++r) {
+            out[r * width + c] = emptyResult;
+        }
+        bool error = false;
+        for (std::size_t r = from; r < to; ++r) {
+            const HeldColumn::Kind kind = stretch->kinds[r - from];
+            double item = byKind[static_cast<int>(kind)];
+            if (kind == HeldColumn::Kind::Text) {
+                const double place = stretch->numbers[r - from];
+                item = few ? textResults[static_cast<std::size_t>(place)]
+                           : result(CompareFolded(column->TextOf(place), text.text));
             }
-            if (textFirst) {
-                order = -order;
-            }
-            bool result = false;
-            switch (op) {
-            case BinaryOp::Equal:
-                result = order == 0;
-                break;
-            case BinaryOp::NotEqual:
-                result = order != 0;
-                break;
-            case BinaryOp::Less:
-                result = order < 0;
-                break;
-            case BinaryOp::Greater:
-                result = order > 0;
-                break;
-            case BinaryOp::LessEqual:
-                result = order <= 0;
-                break;
-            default:
-                result = order >= 0;
-                break;
-            }
-            out[r * width + c] = result ? 1 : 0;
+            error |= kind == HeldColumn::Kind::Error;
+            out[r * width + c] = item;
+        }
+        if (error) {
+            return std::nullopt;
         }
     }
     // The area read as an array, and the comparison over it.
