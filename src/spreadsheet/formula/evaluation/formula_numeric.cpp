@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "spreadsheet/formula/evaluation/formula_operators.h"
 
@@ -29,6 +30,20 @@ bool OrderPasses(BinaryOp op, int order) {
     default:
         return order >= 0;
     }
+}
+
+// out[i * stride] for `count` held cells: the result of the cell's kind, or of its text by the text's place;
+// false when a cell holds an error.
+bool ResultsByKind(const HeldColumn::Kind* kinds, const double* places, std::size_t count,
+                   const double* byKind, const double* textResults, double* out, std::size_t stride) {
+    bool error = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const HeldColumn::Kind kind = kinds[i];
+        out[i * stride] = kind == HeldColumn::Kind::Text ? textResults[static_cast<std::int64_t>(places[i])]
+                                                         : byKind[static_cast<int>(kind)];
+        error |= kind == HeldColumn::Kind::Error;
+    }
+    return !error;
 }
 
 // How `count` cells can be held: as numbers, as TRUE and FALSE, or only as values.
@@ -308,9 +323,21 @@ bool Arithmetic(BinaryOp op, const Side& left, const Side& right, const Area& he
 
 // CompareNumbers without a branch on the order: numbers equal or far apart (nearly all) compare as they
 // are, the few close ones to 15 digits.
+// The loop first compares every pair as the numbers stand, noting whether any pair is close, without a
+// branch; only then, and only if some pair was, it compares again with the close ones to 15 digits.
 template <class Test>
 void Compare(const Side& left, const Side& right, const Area& held, double* out, Test test) {
-    Loop(left, right, held, out, [&](double x, double y) {
+    bool close = false;
+    Loop(left, right, held, out, [&close, test](double x, double y) {
+        const int order = static_cast<int>(x > y) - static_cast<int>(x < y);
+        const bool far = std::fabs(x - y) > 1e-13 * std::max(std::fabs(x), std::fabs(y));
+        close |= (order != 0) & !far;
+        return static_cast<double>(test(order));
+    });
+    if (!close) {
+        return;
+    }
+    Loop(left, right, held, out, [test](double x, double y) {
         int order = static_cast<int>(x > y) - static_cast<int>(x < y);
         if (!(x == y || std::fabs(x - y) > 1e-13 * std::max(std::fabs(x), std::fabs(y)))) {
             order = CompareCloseNumbers(x, y);
@@ -452,20 +479,22 @@ std::optional<Operand> CompareCellsWithText(BinaryOp op, int rows, int columns, 
         for (std::size_t r = to; r < height; ++r) {
             out[r * width + c] = emptyResult;
         }
-        bool error = false;
+        if (few) {
+            if (to > from && !ResultsByKind(stretch->kinds, stretch->numbers, to - from, byKind, textResults,
+                                            out + from * width + c, width)) {
+                return std::nullopt;
+            }
+            continue;
+        }
         for (std::size_t r = from; r < to; ++r) {
             const HeldColumn::Kind kind = stretch->kinds[r - from];
             double item = byKind[static_cast<int>(kind)];
             if (kind == HeldColumn::Kind::Text) {
-                const double place = stretch->numbers[r - from];
-                item = few ? textResults[static_cast<std::size_t>(place)]
-                           : result(CompareFolded(column->TextOf(place), text.text));
+                item = result(CompareFolded(column->TextOf(stretch->numbers[r - from]), text.text));
+            } else if (kind == HeldColumn::Kind::Error) {
+                return std::nullopt;
             }
-            error |= kind == HeldColumn::Kind::Error;
             out[r * width + c] = item;
-        }
-        if (error) {
-            return std::nullopt;
         }
     }
     // The area read as an array, and the comparison over it.
