@@ -406,6 +406,38 @@ bool HoldNumbersOver(const std::vector<Operand>& arrays, const Area& held) {
     });
 }
 
+// The sum of item(0) .. item(count - 1) when every item is a whole number and no sum of some of them can
+// reach 2^53: each partial sum is then exact, so the items are added in four independent runs (which the
+// processor overlaps) and give what adding them one after another gives. nullopt when they are not so.
+template <class Item> std::optional<double> WholeSum(std::size_t count, Item item) {
+    constexpr double kExact = 9007199254740992.0; // 2^53
+    constexpr double kShift = 4503599627370496.0; // 2^52: |x| + 2^52 - 2^52 is |x| only for whole |x|
+    double lanes[4] = {0, 0, 0, 0};
+    double largest[4] = {0, 0, 0, 0};
+    bool whole = true;
+    std::size_t i = 0;
+    const auto add = [&](int lane, double x) {
+        const double size = std::fabs(x);
+        whole &= (size + kShift) - kShift == size;
+        largest[lane] = size > largest[lane] ? size : largest[lane];
+        lanes[lane] += x;
+    };
+    for (; i + 4 <= count; i += 4) {
+        add(0, item(i));
+        add(1, item(i + 1));
+        add(2, item(i + 2));
+        add(3, item(i + 3));
+    }
+    for (; i < count; ++i) {
+        add(0, item(i));
+    }
+    const double most = std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
+    if (!whole || most * static_cast<double>(count) >= kExact) {
+        return std::nullopt;
+    }
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]) + 0.0;
+}
+
 // The sum of the products of the arrays' held items, taken in the order of the items, each product in
 // the order of the arrays; TRUE and FALSE count 0, so an array of them makes every product 0.
 double SumOfProducts(const std::vector<Operand>& arrays, std::size_t count) {
@@ -416,16 +448,29 @@ double SumOfProducts(const std::vector<Operand>& arrays, std::size_t count) {
         }
         numbers.push_back(array.numbers->data());
     }
-    double sum = 0;
     if (numbers.size() == 1) {
+        if (const std::optional<double> sum = WholeSum(count, [&](std::size_t i) { return numbers[0][i]; })) {
+            return *sum;
+        }
+        double sum = 0;
         for (std::size_t i = 0; i < count; ++i) {
             sum += 1.0 * numbers[0][i];
         }
-    } else if (numbers.size() == 2) {
-        for (std::size_t i = 0; i < count; ++i) {
-            sum += 1.0 * numbers[0][i] * numbers[1][i];
+        return sum;
+    }
+    if (numbers.size() == 2) {
+        const auto product = [&](std::size_t i) { return 1.0 * numbers[0][i] * numbers[1][i]; };
+        if (const std::optional<double> sum = WholeSum(count, product)) {
+            return *sum;
         }
-    } else {
+        double sum = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            sum += product(i);
+        }
+        return sum;
+    }
+    double sum = 0;
+    {
         for (std::size_t i = 0; i < count; ++i) {
             double product = 1;
             for (const double* array : numbers) {
