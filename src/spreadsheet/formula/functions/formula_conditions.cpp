@@ -23,6 +23,24 @@ namespace sheet::formula {
 
 namespace {
 
+// Whether a held cell meets the criterion, read where it is held: a text as the column holds it, no value
+// made of the cell.
+bool MatchesHeld(const Criterion& criterion, const HeldColumn& column, HeldColumn::Kind kind, double held) {
+    switch (kind) {
+    case HeldColumn::Kind::Number:
+        return criterion.MatchesNumber(held);
+    case HeldColumn::Kind::Text:
+        return criterion.MatchesText(column.TextOf(held));
+    case HeldColumn::Kind::Bool:
+        return criterion.MatchesBool(held != 0);
+    case HeldColumn::Kind::Error:
+        return criterion.MatchesError(static_cast<int>(held));
+    case HeldColumn::Kind::Empty:
+        break;
+    }
+    return criterion.MatchesEmpty();
+}
+
 // Whether each cell of the used part of `values` meets the criterion, row by row (1 or 0), worked out in
 // one pass down each held column: a number as it stands, each text of a column of few texts once, and no
 // value made for a cell. Null when a column holds its cells apart.
@@ -35,10 +53,6 @@ std::shared_ptr<std::vector<double>> MeetsOfPart(const AreaValues& values, const
     }
     std::shared_ptr<std::vector<double>> meets = TakeNumbers(buffers, height * width);
     double* out = meets->data();
-    CellValue number = Number(0);
-    CellValue text = Text(std::string());
-    CellValue boolean = Boolean(false);
-    CellValue error = Error(kErrorValue);
     double textMeets[HeldColumn::kFewTexts];
     for (std::size_t c = 0; c < width; ++c) {
         const std::optional<HeldColumn::Stretch> stretch = values.Stretch(static_cast<int>(c));
@@ -49,8 +63,7 @@ std::shared_ptr<std::vector<double>> MeetsOfPart(const AreaValues& values, const
         const std::size_t texts = column != nullptr ? column->TextCount() : 0;
         const bool few = texts <= HeldColumn::kFewTexts && texts <= height;
         for (std::size_t t = 0; few && t < texts; ++t) {
-            text.text = column->TextOf(static_cast<double>(t));
-            textMeets[t] = criterion.Matches(text) ? 1 : 0;
+            textMeets[t] = criterion.MatchesText(column->TextOf(static_cast<double>(t))) ? 1 : 0;
         }
         const std::size_t from = std::min(stretch->offset, height);
         const std::size_t to = std::min(stretch->offset + stretch->count, height);
@@ -60,30 +73,14 @@ std::shared_ptr<std::vector<double>> MeetsOfPart(const AreaValues& values, const
                 continue;
             }
             const double held = stretch->numbers[r - from];
-            bool meetsIt = emptyMeets;
-            switch (stretch->kinds[r - from]) {
-            case HeldColumn::Kind::Empty:
-                break;
-            case HeldColumn::Kind::Number:
-                number.number = held;
-                meetsIt = criterion.Matches(number);
-                break;
-            case HeldColumn::Kind::Text:
-                if (few) {
-                    meetsIt = textMeets[static_cast<std::size_t>(held)] != 0;
-                } else {
-                    text.text = column->TextOf(held);
-                    meetsIt = criterion.Matches(text);
-                }
-                break;
-            case HeldColumn::Kind::Bool:
-                boolean.boolean = held != 0;
-                meetsIt = criterion.Matches(boolean);
-                break;
-            case HeldColumn::Kind::Error:
-                error.errorCode = static_cast<int>(held);
-                meetsIt = criterion.Matches(error);
-                break;
+            const HeldColumn::Kind kind = stretch->kinds[r - from];
+            bool meetsIt = false;
+            if (kind == HeldColumn::Kind::Text && few) {
+                meetsIt = textMeets[static_cast<std::size_t>(held)] != 0;
+            } else if (kind == HeldColumn::Kind::Empty) {
+                meetsIt = emptyMeets;
+            } else {
+                meetsIt = MatchesHeld(criterion, *column, kind, held);
             }
             out[r * width + c] = meetsIt ? 1 : 0;
         }
@@ -149,23 +146,16 @@ bool MeetsAll(const std::vector<Condition>& conditions, int row, int column) {
                        [row, column](const Condition& condition) { return condition.Meets(row, column); });
 }
 
-// Calls take(number) for each number of the range of argument 0 whose cells of every condition's range
-// meet its criterion; an error value there is the result, as the spreadsheet program gives it. Only cells
-// that hold a number or an error count, so only that range's used part is visited.
-template <class Take> std::optional<CellValue> NumbersWhereAll(Arguments& arguments, Take take) {
-    const Operand numbersRange = arguments.Reference(0);
-    if (numbersRange.kind != Operand::Kind::Area) {
-        return Error(kErrorValue);
-    }
-    Area size = numbersRange.area;
-    std::vector<Condition> conditions;
-    if (std::optional<CellValue> error = Conditions(arguments, 1, size, conditions)) {
-        return error;
-    }
-    const AreaValues numbers = arguments.Values(numbersRange.area);
+// Calls take(number) for each number of `numbersArea` whose cells of every condition's range (of the same
+// size) meet its criterion; an error value there is the result, as the spreadsheet program gives it. Only
+// cells that hold a number or an error count, so only the area's used part is visited.
+template <class Take>
+std::optional<CellValue> NumbersWhere(Arguments& arguments, const Area& numbersArea,
+                                      const std::vector<Condition>& conditions, Take take) {
+    const AreaValues numbers = arguments.Values(numbersArea);
     arguments.Budget().Visit(numbers.part.CellCount());
-    const int rowShift = numbers.part.row - size.row;
-    const int columnShift = numbers.part.column - size.column;
+    const int rowShift = numbers.part.row - numbersArea.row;
+    const int columnShift = numbers.part.column - numbersArea.column;
     if (const std::optional<HeldColumn::Stretch> stretch = numbers.Stretch(0);
         stretch && numbers.part.columns == 1) {
         // One column held one cell after another: its kinds and numbers read as they are held.
@@ -200,6 +190,20 @@ template <class Take> std::optional<CellValue> NumbersWhereAll(Arguments& argume
     return std::nullopt;
 }
 
+// The same for the numbers of the range of argument 0 and the pairs of range and criterion after it.
+template <class Take> std::optional<CellValue> NumbersWhereAll(Arguments& arguments, Take take) {
+    const Operand numbersRange = arguments.Reference(0);
+    if (numbersRange.kind != Operand::Kind::Area) {
+        return Error(kErrorValue);
+    }
+    Area size = numbersRange.area;
+    std::vector<Condition> conditions;
+    if (std::optional<CellValue> error = Conditions(arguments, 1, size, conditions)) {
+        return error;
+    }
+    return NumbersWhere(arguments, numbersRange.area, conditions, take);
+}
+
 // The area of the values summed by SUMIF and AVERAGEIF: the sum range's first cell, with the size of the
 // condition range.
 Area SumAreaOf(Arguments& arguments, int index, const Area& range, bool& ok) {
@@ -226,33 +230,18 @@ std::optional<CellValue> SumWhere(Arguments& arguments, int sumIndex, double& su
     if (range.kind != Operand::Kind::Area) {
         return Error(kErrorValue);
     }
-    const Criterion criterion(arguments.Value(1));
     bool ok = true;
     const Area sumArea = SumAreaOf(arguments, sumIndex, range.area, ok);
     if (!ok) {
         return Error(kErrorValue);
     }
-    const AreaValues conditions = arguments.Values(range.area);
-    const AreaValues sums = arguments.Values(sumArea);
-    arguments.Budget().Visit(sums.part.CellCount());
-    for (int r = 0; r < sums.part.rows; ++r) {
-        for (int c = 0; c < sums.part.columns; ++c) {
-            const CellValue value = sums.At(r, c);
-            if (value.type != CellValue::Type::Number && !IsError(value)) {
-                continue;
-            }
-            // The condition cell at the same place within its range.
-            if (criterion.Matches(conditions.InArea(range.area, sums.part.row - sumArea.row + r,
-                                                    sums.part.column - sumArea.column + c))) {
-                if (IsError(value)) {
-                    return value;
-                }
-                sum += value.number;
-                ++count;
-            }
-        }
-    }
-    return std::nullopt;
+    std::vector<Condition> conditions;
+    conditions.emplace_back(range.area, arguments.Values(range.area), arguments.Value(1),
+                            arguments.Budget().Buffers());
+    return NumbersWhere(arguments, sumArea, conditions, [&](double number) {
+        sum += number;
+        ++count;
+    });
 }
 
 // A key of a criterion's value, so that a criterion that stands several times is worked out once.

@@ -56,6 +56,14 @@ public:
 
     explicit Criterion(const CellValue& condition);
     bool Matches(const CellValue& cell) const;
+    // Matches for a cell of each kind, read where it is held without making a value of it.
+    bool MatchesNumber(double number) const;
+    bool MatchesText(std::string_view text) const;
+    bool MatchesBool(bool boolean) const;
+    bool MatchesError(int errorCode) const;
+    bool MatchesEmpty() const {
+        return op_ == Op::Equal || op_ == Op::NotEqual ? Decide(kind_ == Kind::Blank) : false;
+    }
 
     Op Operator() const { return op_; }
     Kind KindOf() const { return kind_; }
@@ -66,7 +74,8 @@ public:
     bool HasPattern() const { return pattern_.has_value(); }
 
 private:
-    bool Equals(const CellValue& cell) const;
+    // The result of = or <> from whether the cell equals the condition's value.
+    bool Decide(bool equal) const { return op_ == Op::Equal ? equal : !equal; }
     bool Ordered(int order) const;
 
     Op op_ = Op::Equal;
