@@ -88,6 +88,21 @@ std::shared_ptr<std::vector<double>> MeetsOfPart(const AreaValues& values, const
     return meets;
 }
 
+// Whether the cells of one column of a condition's range meet its criterion, by row within the range, read
+// inline: rows [first, first + count) at `meets`, `stride` apart; the other rows are empty cells.
+struct ColumnMeets {
+    const double* meets = nullptr; // null when the criterion was not worked out in one pass
+    std::size_t stride = 1;
+    int first = 0;
+    int count = 0;
+    bool emptyMeets = false;
+
+    bool At(int row) const {
+        const int r = row - first;
+        return r >= 0 && r < count ? meets[static_cast<std::size_t>(r) * stride] != 0 : emptyMeets;
+    }
+};
+
 // One condition: its range (the used part held) and its criterion, with whether each cell of the used part
 // meets it when that was worked out in one pass.
 struct Condition {
@@ -115,6 +130,24 @@ struct Condition {
         }
         return (*meets)[static_cast<std::size_t>(r) * static_cast<std::size_t>(values.part.columns) +
                         static_cast<std::size_t>(c)] != 0;
+    }
+
+    // The meets of the range's column at offset `column`.
+    ColumnMeets OfColumn(int column) const {
+        ColumnMeets out;
+        out.emptyMeets = emptyMeets;
+        if (!meets) {
+            return out;
+        }
+        const int c = column + range.column - values.part.column;
+        out.meets = meets->data();
+        if (c >= 0 && c < values.part.columns) {
+            out.meets += c;
+            out.stride = static_cast<std::size_t>(values.part.columns);
+            out.first = values.part.row - range.row;
+            out.count = values.part.rows;
+        }
+        return out;
     }
 };
 
@@ -158,14 +191,32 @@ std::optional<CellValue> NumbersWhere(Arguments& arguments, const Area& numbersA
     const int columnShift = numbers.part.column - numbersArea.column;
     if (const std::optional<HeldColumn::Stretch> stretch = numbers.Stretch(0);
         stretch && numbers.part.columns == 1) {
-        // One column held one cell after another: its kinds and numbers read as they are held.
+        // One column held one cell after another: its kinds and numbers read as they are held, and the
+        // conditions' columns as they were worked out.
+        std::vector<ColumnMeets> columns;
+        bool direct = true;
+        for (const Condition& condition : conditions) {
+            columns.push_back(condition.OfColumn(columnShift));
+            direct = direct && columns.back().meets != nullptr;
+        }
+        const auto meetsAll = [&](int row) {
+            if (!direct) {
+                return MeetsAll(conditions, row, columnShift);
+            }
+            for (const ColumnMeets& column : columns) {
+                if (!column.At(row)) {
+                    return false;
+                }
+            }
+            return true;
+        };
         const std::size_t height = static_cast<std::size_t>(numbers.part.rows);
         const std::size_t from = std::min(stretch->offset, height);
         const std::size_t to = std::min(stretch->offset + stretch->count, height);
         for (std::size_t r = from; r < to; ++r) {
             const HeldColumn::Kind kind = stretch->kinds[r - from];
             if ((kind != HeldColumn::Kind::Number && kind != HeldColumn::Kind::Error) ||
-                !MeetsAll(conditions, rowShift + static_cast<int>(r), columnShift)) {
+                !meetsAll(rowShift + static_cast<int>(r))) {
                 continue;
             }
             if (kind == HeldColumn::Kind::Error) {
