@@ -10,6 +10,7 @@
 #include "counting_heap.h"
 #include "memory_workbook.h"
 #include "spreadsheet/formula/calculation/formula_calculator.h"
+#include "spreadsheet/formula/evaluation/formula_arrays.h"
 #include "spreadsheet/formula/functions/formula_criteria.h"
 
 namespace {
@@ -53,10 +54,11 @@ int Fill(sheet_test::MemoryWorkbook& book, bool manyTexts) {
 
 TEST(FormulaHeldCriteria, CountsAndSumsGiveWhatACheckOfEachCellGives) {
     const CellValue criteria[] = {
-        N(60),    T("60"),   T("=60"),     T(">=60"),   T("<60"),  T("<>60"),      T("男"),   T("男*"),
-        T("a?c"), T("a~*c"), T("ABC"),     T("<>"),     T(""),     T("="),         T(">abc"), T("<=男"),
-        B(true),  T("TRUE"), T("<>FALSE"), E(kNA),      T("#N/A"), T("<>#DIV/0!"), T("*"),    T("张*"),
-        T("?"),   {},        T(">-5"),     T("<>张三"), T("1e2"),  T("100"),
+        N(60),          T("60"),   T("=60"),  T(">=60"), T("<60"),     T("<>60"),   T("男"),
+        T("男*"),       T("a?c"),  T("a~*c"), T("ABC"),  T("<>"),      T(""),       T("="),
+        T(">abc"),      T("<=男"), B(true),   T("TRUE"), T("<>FALSE"), E(kNA),      T("#N/A"),
+        T("<>#DIV/0!"), T("*"),    T("张*"),  T("?"),    {},           T(">-5"),    T("<>张三"),
+        T("1e2"),       T("100"),  T("A?C"),  T("AB*"),  T("*c"),      T("学生1*"), T("学生1?"),
     };
     for (const bool manyTexts : {false, true}) {
         sheet_test::MemoryWorkbook book({"S"});
@@ -126,6 +128,33 @@ TEST(FormulaHeldCriteria, CriteriaMatchWhatTheyName) {
         const CellValue value = calculator.Value(0, 1, 5);
         EXPECT_TRUE(Same(value, N(c.expected))) << c.formula << ": " << Show(value);
     }
+}
+
+// The items a COUNTIF of a pattern over a column of `students` names visits, the column's index made.
+long long ItemsPerPatternCount(int students) {
+    sheet_test::MemoryWorkbook book({"S"});
+    for (int row = 1; row <= students; ++row) {
+        book.Value(0, ("A" + std::to_string(row)).c_str(),
+                   T((row % 100 == 0 ? "张" : "学生") + std::to_string(row)));
+    }
+    book.Formula(0, "C1", "COUNTIF(A:A,\"张*\")");
+    book.Formula(0, "C2", "COUNTIF(A:A,\"张1*\")");
+    sheet::FormulaCalculator calculator(book);
+    EXPECT_TRUE(Same(calculator.Value(0, 1, 3), N(students / 100)));
+    const long long before = sheet::formula::ItemsVisited();
+    int startingWithOne = 0; // 张100, 张1000, 张1100, ...
+    for (int row = 100; row <= students; row += 100) {
+        startingWithOne += std::to_string(row)[0] == '1' ? 1 : 0;
+    }
+    EXPECT_TRUE(Same(calculator.Value(0, 2, 3), N(startingWithOne)));
+    return sheet::formula::ItemsVisited() - before;
+}
+
+// A count of a pattern compares the texts that start as its matches start, not every cell of the column.
+TEST(FormulaHeldCriteria, PatternCountComparesTheTextsItCanMatch) {
+    const long long shorter = ItemsPerPatternCount(1000);
+    const long long longer = ItemsPerPatternCount(4000);
+    EXPECT_LT(longer, 100) << shorter;
 }
 
 // Classes and names longer than a short text's inline room, so that a value made for a cell would

@@ -433,6 +433,14 @@ Operand CountIfs(Arguments& arguments) {
                                 1);
                 return Operand::Of(Number(static_cast<double>(*count)));
             }
+            if (const WildcardPattern* pattern = criterion.Pattern();
+                pattern != nullptr && criterion.Operator() == Criterion::Op::Equal) {
+                // Only texts match a pattern, and the index compares those that start as a match does.
+                long long work = 0;
+                const long long count = index->CountMatching(*pattern, work);
+                arguments.Budget().Visit(work);
+                return Operand::Of(Number(static_cast<double>(count)));
+            }
         }
     }
     if (const std::optional<long long> count = CountAllAlongLines(arguments)) {

@@ -133,6 +133,17 @@ std::optional<std::size_t> WildcardPattern::FindIn(std::string_view text, std::s
     return std::nullopt;
 }
 
+std::string WildcardPattern::LiteralPrefix() const {
+    std::string prefix;
+    for (const Symbol& symbol : pieces_.front()) {
+        if (symbol.any) {
+            break;
+        }
+        prefix += symbol.bytes;
+    }
+    return prefix;
+}
+
 Criterion::Criterion(const CellValue& condition) {
     switch (condition.type) {
     case CellValue::Type::Number:

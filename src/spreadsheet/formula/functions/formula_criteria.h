@@ -24,6 +24,8 @@ public:
     // The first byte offset at or after `from` (a character's start) where the pattern matches the text
     // that starts there, whatever follows the match; nullopt when it matches nowhere.
     std::optional<std::size_t> FindIn(std::string_view text, std::size_t from) const;
+    // The characters every matching text starts with, folded to one case: those before the first * or ?.
+    std::string LiteralPrefix() const;
 
 private:
     // One character of a piece: '?' (any one) or the bytes of one character, folded to one case.
@@ -72,6 +74,7 @@ public:
     // A criterion of a text: the text (matched without regard to case); whether it holds wildcards.
     const std::string& TextOf() const { return text_; }
     bool HasPattern() const { return pattern_.has_value(); }
+    const WildcardPattern* Pattern() const { return pattern_ ? &*pattern_ : nullptr; }
 
 private:
     // The result of = or <> from whether the cell equals the condition's value.
