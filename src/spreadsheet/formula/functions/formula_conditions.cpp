@@ -199,7 +199,11 @@ std::optional<CellValue> NumbersWhere(Arguments& arguments, const Area& numbersA
             columns.push_back(condition.OfColumn(columnShift));
             direct = direct && columns.back().meets != nullptr;
         }
+        const ColumnMeets* only = direct && columns.size() == 1 ? &columns.front() : nullptr;
         const auto meetsAll = [&](int row) {
+            if (only != nullptr) {
+                return only->At(row);
+            }
             if (!direct) {
                 return MeetsAll(conditions, row, columnShift);
             }
