@@ -117,6 +117,12 @@ public:
     }
     AreaValues View(const Area& area) override { return evaluator_.Cells().Values(area); }
     std::shared_ptr<RangeIndex> Index(const Area& area) override { return evaluator_.Cells().Index(area); }
+    ColumnTally TallyColumn(const Area& area) override {
+        long long read = 0;
+        ColumnTally tally = evaluator_.Cells().TallyColumn(area, read);
+        evaluator_.Budget().Charge(read);
+        return tally;
+    }
     std::optional<Area> ReferenceOf(std::string_view text) override {
         return evaluator_.Cells().ReferenceOf(text, evaluator_.Sheet());
     }
@@ -181,6 +187,7 @@ public:
     AreaValues Values(const Area& area) override { return call_.Values(area); }
     AreaValues View(const Area& area) override { return call_.View(area); }
     std::shared_ptr<RangeIndex> Index(const Area& area) override { return call_.Index(area); }
+    ColumnTally TallyColumn(const Area& area) override { return call_.TallyColumn(area); }
     std::optional<Area> ReferenceOf(std::string_view text) override { return call_.ReferenceOf(text); }
     double Today() override { return call_.Today(); }
     int Sheet() const override { return call_.Sheet(); }
@@ -564,6 +571,12 @@ CellValue Evaluate(const ParsedFormula& formula, CellSource& cells, int row, int
 
 std::shared_ptr<RangeIndex> CellSource::Index(const Area& area) {
     return std::make_shared<RangeIndex>(Values(area));
+}
+
+ColumnTally CellSource::TallyColumn(const Area& area, long long& read) {
+    ColumnTally tally;
+    read = ExtendTally(tally, Values(area));
+    return tally;
 }
 
 ArrayFormulaResult EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int row, int column,

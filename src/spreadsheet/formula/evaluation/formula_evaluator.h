@@ -9,6 +9,7 @@
 
 #include "spreadsheet/formula/evaluation/formula_area_values.h"
 #include "spreadsheet/formula/evaluation/formula_arrays.h"
+#include "spreadsheet/formula/evaluation/formula_column_tally.h"
 #include "spreadsheet/formula/evaluation/formula_value.h"
 #include "spreadsheet/formula/parse/formula_parser.h"
 
@@ -38,6 +39,9 @@ public:
     virtual double Today() = 0;
     // The index of an area's cells, which every formula of a calculation that reads the area may share.
     virtual std::shared_ptr<RangeIndex> Index(const Area& area);
+    // The tally of the cells of an area of one column, its pending formulas noted as Values notes them;
+    // `read` is set to the cells read for it, which a tally kept for the same column and top row spares.
+    virtual ColumnTally TallyColumn(const Area& area, long long& read);
     // The budget of the calculation that each formula's items are spent from; null when there is none.
     virtual CalculationBudget* Calculation() { return nullptr; }
     // The buffers the calculation's arrays of numbers are made in; null when there are none.
@@ -102,6 +106,8 @@ public:
     virtual AreaValues View(const Area& area) = 0;
     // The index of an area's cells (CellSource::Index).
     virtual std::shared_ptr<RangeIndex> Index(const Area& area) = 0;
+    // The tally of an area of one column (CellSource::TallyColumn), the cells read for it charged.
+    virtual ColumnTally TallyColumn(const Area& area) = 0;
     virtual std::optional<Area> ReferenceOf(std::string_view text) = 0;
     virtual double Today() = 0;
     // Where the formula stands.
