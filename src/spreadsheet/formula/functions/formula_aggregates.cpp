@@ -456,6 +456,46 @@ bool HoldNumbersOver(const std::vector<Operand>& arrays, const Area& held) {
     });
 }
 
+// The sum of product(i) for i in [0, count), as adding them one after another in order gives it. Products
+// that are whole numbers whose sizes add up to at most 2^53 add up exactly in any order: they are added in
+// several lanes at once, which spares the wait of each addition for the one before; as soon as a block of
+// them holds another number, or at the end when they grew too large, they are added in order instead.
+template <class Product> double SumInOrder(std::size_t count, Product product) {
+    constexpr std::size_t kLanes = 4;
+    constexpr std::size_t kBlock = 256;
+    constexpr double kRound = 0x1.8p52; // added and taken away, rounds a number below 2^51 to a whole one
+    double lanes[kLanes] = {};
+    double largest[kLanes] = {};
+    std::size_t i = 0;
+    bool whole = true;
+    while (whole && i + kBlock <= count) {
+        double other[kLanes] = {};
+        for (const std::size_t end = i + kBlock; i < end; i += kLanes) {
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                const double p = product(i + lane);
+                const double size = std::fabs(p);
+                lanes[lane] += p;
+                largest[lane] = std::max(largest[lane], size);
+                other[lane] += (size < 0x1p51 && (p + kRound) - kRound == p) ? 0.0 : 1.0;
+            }
+        }
+        whole = other[0] + other[1] + other[2] + other[3] == 0;
+    }
+    const double bound = std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
+    if (whole && bound * static_cast<double>(count) <= 0x1p52) {
+        double sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+        for (; i < count; ++i) {
+            sum += product(i);
+        }
+        return sum;
+    }
+    double sum = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        sum += product(k);
+    }
+    return sum;
+}
+
 // The sum of the products of the arrays' held items, taken in the order of the items, each product in
 // the order of the arrays; TRUE and FALSE count 0, so an array of them makes every product 0.
 double SumOfProducts(const std::vector<Operand>& arrays, std::size_t count) {
@@ -466,25 +506,22 @@ double SumOfProducts(const std::vector<Operand>& arrays, std::size_t count) {
         }
         numbers.push_back(array.numbers->data());
     }
-    double sum = 0;
     if (numbers.size() == 1) {
-        for (std::size_t i = 0; i < count; ++i) {
-            sum += 1.0 * numbers[0][i];
-        }
-    } else if (numbers.size() == 2) {
-        for (std::size_t i = 0; i < count; ++i) {
-            sum += 1.0 * numbers[0][i] * numbers[1][i];
-        }
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            double product = 1;
-            for (const double* array : numbers) {
-                product *= array[i];
-            }
-            sum += product;
-        }
+        const double* a = numbers[0];
+        return SumInOrder(count, [a](std::size_t i) { return 1.0 * a[i]; });
     }
-    return sum;
+    if (numbers.size() == 2) {
+        const double* a = numbers[0];
+        const double* b = numbers[1];
+        return SumInOrder(count, [a, b](std::size_t i) { return 1.0 * a[i] * b[i]; });
+    }
+    return SumInOrder(count, [&numbers](std::size_t i) {
+        double product = 1;
+        for (const double* array : numbers) {
+            product *= array[i];
+        }
+        return product;
+    });
 }
 
 } // namespace
