@@ -405,7 +405,8 @@ TEST(FormulaNumericArrays, CellsComparedWithATextGiveWhatTheComparisonGives) {
 }
 
 // A buffer dropped is taken again by the next array that fits in it; a smaller one is no fit for a larger
-// array; what is kept stays within its bound; a buffer that outlives the calculation's buffers is freed.
+// array, but arrays that grow an item at a time fit for a while; what is kept stays within its bound; a
+// buffer that outlives the calculation's buffers is freed.
 TEST(FormulaNumericArrays, BuffersAreTakenAgain) {
     std::shared_ptr<std::vector<double>> outliving;
     {
@@ -427,6 +428,15 @@ TEST(FormulaNumericArrays, BuffersAreTakenAgain) {
         outliving = buffers.Take(300);
     }
     outliving.reset();
+    // Arrays one item longer each time, as ranges that grow a row each row make them, three at a time.
+    NumberBuffers buffers;
+    for (std::size_t count = 10000; count < 11000; ++count) {
+        const auto a = buffers.Take(count);
+        const auto b = buffers.Take(count);
+        const auto c = buffers.Take(count);
+        ASSERT_EQ(c->size(), count);
+    }
+    EXPECT_LE(buffers.Made(), 6);
 }
 
 // The dense rank shares COUNTIF over the list, made once as numbers: each row after the first spends what
