@@ -13,7 +13,12 @@
 // - BM_ReadStatisticsRows: state.range(0) rows of LARGE(C:C,ROW()-1)+MEDIAN(C:C);
 // - BM_ReadLargeSumProducts: state.range(0) rows each holding a SUMPRODUCT of 1,996,400 items (the row
 //   numbers 1 to 1,400 times the column numbers of A to BCV, the row's own columns), just under what one
-//   formula may hold.
+//   formula may hold;
+// - BM_ReadLookupList: state.range(0) students looked up by their number in a roster of ten columns on
+//   the second sheet: the name by VLOOKUP(A2,S2!$A$2:$J$5001,2,FALSE), the sex by INDEX/MATCH over whole
+//   columns, the total by SUM(VLOOKUP(A2,..,{4,5,6},FALSE));
+// - BM_ReadRunningCountList: state.range(0) students whose score is counted among those above it,
+//   COUNTIF($C$2:C2,C2) (a range that grows a row each row).
 // Counters: computed (the formulas of the column that the read computed; the others show their own text),
 // refused (1 when the read stopped with a message), read_MB (the read's peak above what the process held
 // before). With VELDRIS_BENCH_KEEP_DIR set, each workbook is also copied there (to time another program's
@@ -27,6 +32,7 @@
 #include <vector>
 
 #include "child_figures.h"
+#include "exchange/exchange_ui.h"
 #include "exchange/list_readers.h"
 #include "list_bench_support.h"
 #include "placement/placement_model.h"
@@ -81,12 +87,15 @@ struct Figures {
 
 // Reads the list (written by xml) in a child process; computed counts the formula column's cells that hold
 // a value, not their formula's text.
-void Measure(benchmark::State& state, const std::string& name, const std::string& xml,
+// The list is the first sheet (S1); the others (S2, ...) are what its formulas read.
+void Measure(benchmark::State& state, const std::string& name, const std::vector<std::string>& sheets,
              const std::vector<int>& columns = {kFormulaColumn}) {
     list_bench::ProgramFolder program("veldris_calculation_cost");
     const std::string path = program.folder + "/" + name + ".xlsx";
     sheet_test::WriteSheetsPackage(
-        path, 1, [&](int) -> const std::string& { return xml; }, {}, kCalculateOnLoad);
+        path, static_cast<int>(sheets.size()),
+        [&](int sheet) -> const std::string& { return sheets[static_cast<std::size_t>(sheet - 1)]; }, {},
+        kCalculateOnLoad);
     if (const char* keep = std::getenv("VELDRIS_BENCH_KEEP_DIR")) {
         std::filesystem::copy_file(path, std::string(keep) + "/" + name + ".xlsx",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -95,6 +104,7 @@ void Measure(benchmark::State& state, const std::string& name, const std::string
     for (auto _ : state) {
         const bool read = bench_child::RunInChild(f, [&](Figures& figures) {
             platform::ScopedMessageRecorder messages;
+            GetExchangeUi().chooseSheet = [](const CTextList&) { return 0; }; // the list is the first sheet
             const list_bench::TimedRead timed = list_bench::ReadListTimed(path);
             figures.seconds = timed.seconds;
             figures.peak = timed.peak;
@@ -121,6 +131,11 @@ void Measure(benchmark::State& state, const std::string& name, const std::string
     state.counters["computed"] = f.computed;
     state.counters["refused"] = f.refused;
     state.counters["read_MB"] = static_cast<double>(f.peak) / (1 << 20);
+}
+
+void Measure(benchmark::State& state, const std::string& name, const std::string& xml,
+             const std::vector<int>& columns = {kFormulaColumn}) {
+    Measure(state, name, std::vector<std::string>{xml}, columns);
 }
 
 void BM_ReadArrayRankColumn(benchmark::State& state) {
@@ -222,5 +237,63 @@ void BM_ReadLargeSumProducts(benchmark::State& state) {
             }));
 }
 BENCHMARK(BM_ReadLargeSumProducts)->Arg(1400)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A roster of `students` on its own sheet: 学号 (1001, 1002, ... in another order than the list's), 姓名,
+// 性别, three scores and four other columns.
+std::string RosterXml(int students) {
+    std::string xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                      "<sheetData><row r=\"1\">" +
+                      Text("A1", "学号") + Text("B1", "姓名") + Text("C1", "性别") + Text("D1", "语文") +
+                      Text("E1", "数学") + Text("F1", "英语") + Text("G1", "班级") + Text("H1", "电话") +
+                      Text("I1", "住址") + Text("J1", "备注") + "</row>";
+    for (int row = 2; row <= students + 1; ++row) {
+        const std::string r = std::to_string(row);
+        const int number = 1001 + (row * 7919) % students;
+        const auto numberCell = [&](const char* column, int value) {
+            return "<c r=\"" + std::string(column) + r + "\"><v>" + std::to_string(value) + "</v></c>";
+        };
+        xml += "<row r=\"" + r + "\">" + numberCell("A", number) +
+               Text("B" + r, "学生" + std::to_string(number)) + Text("C" + r, number % 2 ? "男" : "女") +
+               numberCell("D", number % 100) + numberCell("E", (number * 3) % 100) +
+               numberCell("F", (number * 7) % 100) + numberCell("G", number % 12 + 1) +
+               Text("H" + r, "1380000" + std::to_string(number)) +
+               Text("I" + r, "某路" + std::to_string(number % 300) + "号") + Text("J" + r, "无") + "</row>";
+    }
+    return xml + "</sheetData></worksheet>";
+}
+
+void BM_ReadLookupList(benchmark::State& state) {
+    const int students = static_cast<int>(state.range(0));
+    const std::string table = "S2!$A$2:$J$" + std::to_string(students + 1);
+    std::string xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                      "<sheetData><row r=\"1\">" +
+                      Text("A1", "学号") + Text("B1", "姓名") + Text("C1", "性别") + Text("D1", "总分") +
+                      "</row>";
+    for (int row = 2; row <= students + 1; ++row) {
+        const std::string r = std::to_string(row);
+        const std::string key = "A" + r;
+        xml += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + std::to_string(1000 + row - 1) + "</v></c>" +
+               bench_cells::Formula("B" + r, "VLOOKUP(" + key + "," + table + ",2,FALSE)") +
+               bench_cells::Formula("C" + r, "INDEX(S2!$C:$C,MATCH(" + key + ",S2!$A:$A,0))") +
+               Formula(r, "SUM(VLOOKUP(" + key + "," + table + ",{4,5,6},FALSE))") + "</row>";
+    }
+    xml += "</sheetData></worksheet>";
+    Measure(state, "lookups_" + std::to_string(students), std::vector<std::string>{xml, RosterXml(students)});
+}
+BENCHMARK(BM_ReadLookupList)->Arg(5000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRunningCountList(benchmark::State& state) {
+    const int students = static_cast<int>(state.range(0));
+    Measure(state, "running_count_" + std::to_string(students),
+            ListXml(students, "重复", [](const std::string& r, int) {
+                return Formula(r, "COUNTIF($C$2:C" + r + ",C" + r + ")");
+            }));
+}
+BENCHMARK(BM_ReadRunningCountList)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

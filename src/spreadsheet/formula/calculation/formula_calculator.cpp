@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +13,7 @@
 #include "spreadsheet/document/a1_reference.h"
 #include "spreadsheet/formula/calculation/formula_held_cells.h"
 #include "spreadsheet/formula/calculation/formula_kept_work.h"
+#include "spreadsheet/formula/calculation/formula_line_index.h"
 #include "spreadsheet/formula/calculation/formula_range_index.h"
 #include "spreadsheet/formula/calculation/formula_results.h"
 #include "spreadsheet/formula/evaluation/formula_evaluator.h"
@@ -31,6 +33,9 @@ constexpr long long kKeepAreaCells = 64;
 // The tallies of columns (ColumnTally) of at least this many rows are kept for the formulas after the one
 // that made them, to be extended by those that read the same column further down.
 constexpr int kKeepTallyRows = 64;
+
+// A column (true) or row of a sheet.
+using LineKey = std::tuple<int, int, bool>;
 
 using CellKey = std::uint64_t;
 
@@ -96,6 +101,7 @@ public:
         computed_.Clear();
         held_.Clear();
         kept_.Clear();
+        ForgetLines([](int, int, int) { return true; });
         budget_.Reset();
         sheetNames_.clear();
     }
@@ -107,6 +113,7 @@ public:
         });
         held_.Refresh(outOfDate);
         kept_.Forget(outOfDate);
+        ForgetLines(outOfDate);
         budget_.Reset(); // a new calculation
     }
 
@@ -192,6 +199,64 @@ public:
         return tally;
     }
 
+    // A line's index is grown at its end, up to the last place a formula reads, as far as the line's
+    // cells hold their values: a cell that still waits for its formula stops it, and the formula then
+    // reads only the part it needs (and waits only for the cells there), so that no cell below it, which
+    // may wait for this formula, is needed. Each cell is added once a calculation.
+    std::shared_ptr<const formula::LineIndex> LineIndexOf(int sheet, int line, bool vertical,
+                                                          int end) override {
+        const LineKey key = std::make_tuple(sheet, line, vertical);
+        if (unreadableLines_.count(key) != 0) {
+            return nullptr;
+        }
+        auto found = lines_.find(key);
+        if (found == lines_.end()) {
+            const Area part = LinePart(key);
+            found = lines_
+                        .emplace(key, HeldLine{part, std::make_shared<formula::LineIndex>(
+                                                         vertical ? part.row : part.column)})
+                        .first;
+        }
+        const Area& part = found->second.part;
+        formula::LineIndex& index = *found->second.index;
+        const int last = std::min(end, vertical ? part.row + part.rows : part.column + part.columns);
+        if (index.End() < last) {
+            long long added = 0;
+            try {
+                const std::shared_ptr<formula::HeldSheet>& held = held_.Sheet(sheet);
+                while (index.End() < last && lineCells_ < formula::KeptWork::kMaxKeptCells) {
+                    const int row = vertical ? index.End() : line;
+                    const int column = vertical ? line : index.End();
+                    const formula::HeldColumn* cells = held->Column(column);
+                    if (cells != nullptr && cells->AnyPending(row, 1)) {
+                        break;
+                    }
+                    index.Append(held->At(row, column));
+                    ++added;
+                    ++lineCells_;
+                }
+            } catch (const SpreadsheetError&) {
+                // A cell that no formula may read (its formula cannot be computed and the file holds no
+                // result for it) is told only to a formula that reads it: this line is never indexed.
+                lineCells_ -= found->second.index->CellCount();
+                lines_.erase(found);
+                unreadableLines_.insert(key);
+                return nullptr;
+            }
+            budget_.SpendShared(added); // reading and placing its cells, once for the calculation
+            if (index.End() < last) {
+                return nullptr;
+            }
+        }
+        // What is kept of the formula depends on the part of the line it read.
+        Area read = part;
+        (vertical ? read.rows : read.columns) = last - (vertical ? part.row : part.column);
+        if (read.rows > 0 && read.columns > 0) {
+            reads_.push_back(read);
+        }
+        return found->second.index;
+    }
+
     formula::CalculationBudget* Calculation() override { return &budget_; }
     formula::NumberBuffers* Buffers() override { return &buffers_; }
 
@@ -253,6 +318,38 @@ private:
             part.columns = 0;
         }
         return part;
+    }
+
+    // The used part of a column (or row) of a sheet.
+    Area LinePart(const LineKey& key) const {
+        const auto [sheet, line, vertical] = key;
+        Area whole;
+        whole.sheet = sheet;
+        (vertical ? whole.column : whole.row) = line;
+        (vertical ? whole.rows : whole.columns) = vertical ? kMaxXlsxRows : kMaxXlsxColumns;
+        return UsedPart(whole);
+    }
+
+    // Drops the index of each line that holds a changed cell, or whose used part the change moved.
+    void ForgetLines(const std::function<bool(int sheet, int row, int column)>& changed) {
+        for (auto it = lines_.begin(); it != lines_.end();) {
+            const Area& part = it->second.part;
+            const Area now = LinePart(it->first);
+            bool any = now.row != part.row || now.column != part.column || now.rows != part.rows ||
+                       now.columns != part.columns;
+            for (int r = 0; r < part.rows && !any; ++r) {
+                for (int c = 0; c < part.columns && !any; ++c) {
+                    any = changed(part.sheet, part.row + r, part.column + c);
+                }
+            }
+            if (any) {
+                lineCells_ -= it->second.index->CellCount();
+                it = lines_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        unreadableLines_.clear();
     }
 
     int SheetNumber(std::string_view name) {
@@ -404,6 +501,14 @@ private:
                              }};
     formula::KeptWork kept_;
     std::vector<Area> reads_; // the areas the formula computed now read, in order
+    // The index of a line, and the line's used part when it was made.
+    struct HeldLine {
+        Area part;
+        std::shared_ptr<formula::LineIndex> index;
+    };
+    std::map<LineKey, HeldLine> lines_;
+    long long lineCells_ = 0;           // the cells they hold together
+    std::set<LineKey> unreadableLines_; // lines with a cell no formula may read
     formula::CalculationBudget budget_;
     formula::NumberBuffers buffers_;
     std::vector<std::string> sheetNames_;

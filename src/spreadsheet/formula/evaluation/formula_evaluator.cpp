@@ -123,6 +123,10 @@ public:
         evaluator_.Budget().Charge(read);
         return tally;
     }
+    std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end) override {
+        return evaluator_.Cells().LineIndexOf(sheet, line, vertical, end);
+    }
+    bool Waiting() const override { return evaluator_.Cells().Pending() > 0; }
     std::optional<Area> ReferenceOf(std::string_view text) override {
         return evaluator_.Cells().ReferenceOf(text, evaluator_.Sheet());
     }
@@ -188,6 +192,10 @@ public:
     AreaValues View(const Area& area) override { return call_.View(area); }
     std::shared_ptr<RangeIndex> Index(const Area& area) override { return call_.Index(area); }
     ColumnTally TallyColumn(const Area& area) override { return call_.TallyColumn(area); }
+    std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end) override {
+        return call_.LineIndexOf(sheet, line, vertical, end);
+    }
+    bool Waiting() const override { return call_.Waiting(); }
     std::optional<Area> ReferenceOf(std::string_view text) override { return call_.ReferenceOf(text); }
     double Today() override { return call_.Today(); }
     int Sheet() const override { return call_.Sheet(); }
@@ -577,6 +585,11 @@ ColumnTally CellSource::TallyColumn(const Area& area, long long& read) {
     ColumnTally tally;
     read = ExtendTally(tally, Values(area));
     return tally;
+}
+
+std::shared_ptr<const LineIndex> CellSource::LineIndexOf(int sheet, int line, bool vertical, int end) {
+    (void)sheet, (void)line, (void)vertical, (void)end;
+    return nullptr; // a source that keeps nothing between formulas reads what each one needs
 }
 
 ArrayFormulaResult EvaluateArrayFormula(const ParsedFormula& formula, CellSource& cells, int row, int column,

@@ -16,6 +16,7 @@
 namespace sheet::formula {
 
 class RangeIndex;
+class LineIndex;
 
 // A call's result that other formulas of the same calculation may take as it is: the result, and the items
 // the formula that made it spent (ItemBudget) making it.
@@ -42,6 +43,11 @@ public:
     // The tally of the cells of an area of one column, its pending formulas noted as Values notes them;
     // `read` is set to the cells read for it, which a tally kept for the same column and top row spares.
     virtual ColumnTally TallyColumn(const Area& area, long long& read);
+    // The index of the used cells of one column (vertical) or row of a sheet, from its first up to `end`
+    // (one past the last row or column the caller reads), which every lookup and count of a calculation
+    // into any part of that line may share; null when it cannot be made now (a cell there still waits for
+    // its formula), and the caller then reads the part it needs.
+    virtual std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end);
     // The budget of the calculation that each formula's items are spent from; null when there is none.
     virtual CalculationBudget* Calculation() { return nullptr; }
     // The buffers the calculation's arrays of numbers are made in; null when there are none.
@@ -108,6 +114,11 @@ public:
     virtual std::shared_ptr<RangeIndex> Index(const Area& area) = 0;
     // The tally of an area of one column (CellSource::TallyColumn), the cells read for it charged.
     virtual ColumnTally TallyColumn(const Area& area) = 0;
+    // The index of a line's cells (CellSource::LineIndexOf).
+    virtual std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end) = 0;
+    // Whether the formula read cells whose formulas are not computed yet (CellSource::Pending): it is
+    // computed again once they are, and what it gives now is not kept.
+    virtual bool Waiting() const = 0;
     virtual std::optional<Area> ReferenceOf(std::string_view text) = 0;
     virtual double Today() = 0;
     // Where the formula stands.

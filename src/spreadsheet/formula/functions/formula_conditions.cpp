@@ -1,13 +1,16 @@
 #include "spreadsheet/formula/functions/formula_conditions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "spreadsheet/formula/calculation/formula_line_index.h"
 #include "spreadsheet/formula/calculation/formula_range_index.h"
 #include "spreadsheet/formula/evaluation/formula_arrays.h"
 #include "spreadsheet/formula/evaluation/formula_evaluator.h"
@@ -70,6 +73,7 @@ template <class Take> std::optional<CellValue> NumbersWhereAll(Arguments& argume
         return error;
     }
     const AreaValues numbers = arguments.Values(numbersRange.area);
+    arguments.Budget().Visit(numbers.part.CellCount());
     for (int r = 0; r < numbers.part.rows; ++r) {
         for (int c = 0; c < numbers.part.columns; ++c) {
             const CellValue value = numbers.At(r, c);
@@ -120,6 +124,7 @@ std::optional<CellValue> SumWhere(Arguments& arguments, int sumIndex, double& su
     }
     const AreaValues conditions = arguments.Values(range.area);
     const AreaValues sums = arguments.Values(sumArea);
+    arguments.Budget().Visit(sums.part.CellCount());
     for (int r = 0; r < sums.part.rows; ++r) {
         for (int c = 0; c < sums.part.columns; ++c) {
             const CellValue value = sums.At(r, c);
@@ -161,6 +166,99 @@ std::string KeyOf(const CellValue& value) {
     return key;
 }
 
+// COUNTIF over one column (or row) with a criterion of equality with a number or a plain text: the count
+// of the value's places within the range, from the index of the whole line that every such count and
+// lookup shares, so that ranges that grow a row each row ($A$2:A2) cost a search each, not their cells.
+// Charged the items it compares; nullopt when the line has no index now or the criterion is of another
+// kind.
+std::optional<long long> CountAlongLine(Arguments& arguments, const Area& range, const Criterion& criterion) {
+    const bool vertical = range.columns == 1;
+    if ((!vertical && range.rows != 1) || criterion.Operator() != Criterion::Op::Equal ||
+        !(criterion.KindOf() == Criterion::Kind::Number ||
+          (criterion.KindOf() == Criterion::Kind::Text && !criterion.HasPattern()))) {
+        return std::nullopt;
+    }
+    const int from = vertical ? range.row : range.column;
+    const int to = from + (vertical ? range.rows : range.columns);
+    const std::shared_ptr<const LineIndex> index =
+        arguments.LineIndexOf(range.sheet, vertical ? range.column : range.row, vertical, to);
+    if (!index) {
+        return std::nullopt;
+    }
+    long long work = 1;
+    const std::optional<long long> count = index->CountEqual(criterion, from, to, work);
+    arguments.Spend(work);
+    CountItemsVisited(work);
+    return count;
+}
+
+// COUNTIFS over columns (or rows) of one size, one criterion at least of equality with a number or a
+// plain text: the places of the rarest such value within its range, each checked against the other
+// criteria in the other lines' indexes, so that COUNTIFS($A$2:A2,A2,$B$2:B2,B2) down a list costs the
+// list's few places of those values, not its cells. Nullopt where it does not serve (the count then
+// reads the ranges).
+std::optional<long long> CountAllAlongLines(Arguments& arguments) {
+    if (arguments.Count() < 4 || arguments.Count() % 2 != 0) {
+        return std::nullopt;
+    }
+    struct Line {
+        std::shared_ptr<const LineIndex> index;
+        int from = 0;
+        Criterion criterion;
+    };
+    std::vector<Line> lines;
+    Area size;
+    for (int i = 0; i + 1 < arguments.Count(); i += 2) {
+        const Operand range = arguments.Reference(i);
+        if (range.kind != Operand::Kind::Area || (range.area.columns != 1 && range.area.rows != 1) ||
+            (i > 0 && (range.area.rows != size.rows || range.area.columns != size.columns))) {
+            return std::nullopt;
+        }
+        size = range.area;
+        const bool vertical = range.area.columns == 1;
+        const int from = vertical ? range.area.row : range.area.column;
+        std::shared_ptr<const LineIndex> index =
+            arguments.LineIndexOf(range.area.sheet, vertical ? range.area.column : range.area.row, vertical,
+                                  from + (vertical ? range.area.rows : range.area.columns));
+        if (!index) {
+            return std::nullopt;
+        }
+        lines.push_back(Line{std::move(index), from, Criterion(arguments.Value(i + 1))});
+    }
+    const int length = size.columns == 1 ? size.rows : size.columns;
+    long long work = 1;
+    // The line whose criterion takes the fewest places.
+    const Line* rarest = nullptr;
+    long long fewest = 0;
+    for (const Line& line : lines) {
+        const std::optional<long long> count =
+            line.index->CountEqual(line.criterion, line.from, line.from + length, work);
+        if (count && (!rarest || *count < fewest)) {
+            rarest = &line;
+            fewest = *count;
+        }
+    }
+    if (!rarest) {
+        return std::nullopt;
+    }
+    long long count = 0;
+    const std::optional<std::vector<int>> places =
+        rarest->index->PlacesEqual(rarest->criterion, rarest->from, rarest->from + length, work);
+    for (const int place : *places) {
+        const int offset = place - rarest->from;
+        work += static_cast<long long>(lines.size());
+        count += std::all_of(lines.begin(), lines.end(),
+                             [offset](const Line& line) {
+                                 return line.criterion.Matches(line.index->At(line.from + offset));
+                             })
+                     ? 1
+                     : 0;
+    }
+    arguments.Spend(work);
+    CountItemsVisited(work);
+    return count;
+}
+
 } // namespace
 
 // Counts the places where every range's cell meets its criterion. Only the rectangle that holds the used
@@ -171,11 +269,24 @@ Operand CountIfs(Arguments& arguments) {
         // One range and a criterion of a kind the range's index counts (COUNTIF(C:C,">"&C2) down a list):
         // a search in the index that every formula reading the range shares.
         if (const Operand range = arguments.Reference(0); range.kind == Operand::Kind::Area) {
-            if (const std::optional<long long> count =
-                    arguments.Index(range.area)->Count(Criterion(arguments.Value(1)))) {
+            const Criterion criterion(arguments.Value(1));
+            if (const std::optional<long long> count = CountAlongLine(arguments, range.area, criterion)) {
+                return Operand::Of(Number(static_cast<double>(*count)));
+            }
+            if (arguments.Waiting()) {
+                return Operand::Of(Number(0)); // computed again once the cells it waits for are
+            }
+            const std::shared_ptr<RangeIndex> index = arguments.Index(range.area);
+            if (const std::optional<long long> count = index->Count(criterion)) {
+                // The search among the index's values: what the count visits.
+                arguments.Spend(std::bit_width(static_cast<std::uint64_t>(index->Values().part.CellCount())) +
+                                1);
                 return Operand::Of(Number(static_cast<double>(*count)));
             }
         }
+    }
+    if (const std::optional<long long> count = CountAllAlongLines(arguments)) {
+        return Operand::Of(Number(static_cast<double>(*count)));
     }
     Area size;
     size.rows = 0;
@@ -190,6 +301,7 @@ Operand CountIfs(Arguments& arguments) {
                    values.part.rows, values.part.columns);
     }
     const Area held = bounds.AsArea();
+    arguments.Budget().Visit(held.CellCount() * static_cast<long long>(conditions.size()));
     long long count = 0;
     for (int r = held.row; r < held.row + held.rows; ++r) {
         for (int c = held.column; c < held.column + held.columns; ++c) {
@@ -281,6 +393,7 @@ Operand CountBlank(Arguments& arguments) {
     long long count = 0;
     if (operand.kind == Operand::Kind::Area) {
         const AreaValues values = arguments.Values(operand.area);
+        arguments.Budget().Visit(values.part.CellCount());
         count = operand.area.CellCount() - values.part.CellCount();
         values.ForEach([&](const CellValue& cell) { count += blank(cell) ? 1 : 0; });
     } else if (operand.kind == Operand::Kind::Array) {

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "spreadsheet/document/a1_reference.h"
+#include "spreadsheet/formula/calculation/formula_line_index.h"
+#include "spreadsheet/formula/evaluation/formula_arrays.h"
 #include "spreadsheet/formula/evaluation/formula_evaluator.h"
 #include "spreadsheet/formula/functions/formula_criteria.h"
 
@@ -11,15 +13,23 @@ namespace sheet::formula {
 
 namespace {
 
-// A table a lookup reads: an area of a sheet, of which the used part is held, or an array (a single
-// value is an array of one item).
+// A table a lookup reads: an area of a sheet, whose cells are read one at a time as the lookup needs them
+// (the line it searches through that line's index), or an array (a single value is an array of one item).
 class Table {
 public:
-    Table(Arguments& arguments, int index) : operand_(arguments.ReferenceOrArray(index)) {
+    Table(Arguments& arguments, int index)
+        : arguments_(arguments), operand_(arguments.ReferenceOrArray(index)) {
         if (operand_.kind == Operand::Kind::Area) {
-            values_ = arguments.Values(operand_.area);
-            rows_ = operand_.area.rows;
-            columns_ = operand_.area.columns;
+            const Area& area = operand_.area;
+            rows_ = area.rows;
+            columns_ = area.columns;
+            if (area.sheet == arguments.Sheet() && arguments.Row() >= area.row &&
+                arguments.Row() < area.row + area.rows && arguments.Column() >= area.column &&
+                arguments.Column() < area.column + area.columns) {
+                // A table that holds the formula itself reads all of it, so that the formula stays part of
+                // a circle, as the spreadsheet program tells it.
+                arguments.Values(area);
+            }
         } else {
             if (operand_.kind == Operand::Kind::Value) {
                 operand_ = Operand::Array(1, 1, {operand_.value});
@@ -35,23 +45,24 @@ public:
     int Rows() const { return rows_; }
     int Columns() const { return columns_; }
 
-    // The item at (row, column), 0-based; empty outside the held part.
+    // The item at (row, column), 0-based: an area's cell read alone.
     CellValue At(int row, int column) const {
-        return IsArea() ? values_.InArea(operand_.area, row, column) : operand_.Item(row, column);
+        if (!IsArea()) {
+            return operand_.Item(row, column);
+        }
+        Area cell = operand_.area;
+        cell.row += row;
+        cell.column += column;
+        cell.rows = 1;
+        cell.columns = 1;
+        const AreaValues value = arguments_.Values(cell);
+        return value.part.rows > 0 ? value.At(0, 0) : CellValue{};
     }
 
-    // The first and one past the last row (or column) of `length` where an item that is not empty may
-    // stand: the held part of an area or an array whose other items are empty, else all of it.
+    // The first and one past the last row (or column) of an array where an item that is not empty may
+    // stand: its held part when its other items are empty, else all of it.
     std::pair<int, int> Span(bool alongRows) const {
         const int length = alongRows ? rows_ : columns_;
-        if (IsArea()) {
-            if (values_.part.rows == 0) {
-                return {0, 0};
-            }
-            const int start =
-                alongRows ? values_.part.row - operand_.area.row : values_.part.column - operand_.area.column;
-            return {start, start + (alongRows ? values_.part.rows : values_.part.columns)};
-        }
         if (operand_.fill.type != CellValue::Type::Empty && operand_.FillCount() > 0) {
             return {0, length};
         }
@@ -63,8 +74,8 @@ public:
     }
 
 private:
+    Arguments& arguments_;
     Operand operand_;
-    AreaValues values_;
     int rows_ = 0;
     int columns_ = 0;
 };
@@ -97,39 +108,122 @@ private:
 // item, or the smallest item not below the value in a descending list.
 enum class MatchKind { Ascending, Exact, Descending };
 
-// The position (0-based, along a row or a column of the table) of the item that matches; nullopt when
-// none does. An ordered match reads the list as sorted: it walks the items of the value's kind (others,
-// empty cells and errors are passed over) until one lies beyond the value, and takes the last before.
-// The spreadsheet program searches such a list by halves, which finds that item only when every item of
-// the value's kind after it lies beyond the value too (as in a sorted list, or in the 1s and errors of
-// LOOKUP(2,1/(A2:A9="x"),B2:B9)); in a list that is not so, what it finds depends on how it halves, and the
-// lookup is not computed.
-std::optional<int> Position(const Table& table, bool alongRows, const CellValue& wanted, MatchKind how) {
-    const auto [first, last] = table.Span(alongRows);
-    const ExactMatch exact(wanted);
-    std::optional<int> found;
-    bool beyond = false; // an item beyond the value was met
-    for (int i = first; i < last; ++i) {
-        const CellValue item = alongRows ? table.At(i, 0) : table.At(0, i);
-        if (how == MatchKind::Exact) {
-            if (exact(item)) {
-                return i;
+// A walk over the items of a list in their order, as a match takes them. An ordered match reads the list
+// as sorted: it walks the items of the value's kind (others, empty cells and errors are passed over) until
+// one lies beyond the value, and takes the last before. The spreadsheet program searches such a list by
+// halves, which finds that item only when every item of the value's kind after it lies beyond the value
+// too (as in a sorted list, or in the 1s and errors of LOOKUP(2,1/(A2:A9="x"),B2:B9)); in a list that is
+// not so, what it finds depends on how it halves, and the lookup is not computed.
+class MatchWalk {
+public:
+    MatchWalk(const CellValue& wanted, MatchKind how) : wanted_(wanted), how_(how), exact_(wanted) {}
+
+    // Takes the item at a position; whether the match is found and the walk ends.
+    bool Take(int position, const CellValue& item) {
+        if (how_ == MatchKind::Exact) {
+            if (exact_(item)) {
+                found_ = position;
+                return true;
             }
-            continue;
+            return false;
         }
-        if (item.type != wanted.type) {
-            continue;
+        if (item.type != wanted_.type) {
+            return false;
         }
-        const int order = CompareValues(item, wanted);
-        if (how == MatchKind::Ascending ? order > 0 : order < 0) {
-            beyond = true;
-        } else if (beyond) {
+        const int order = CompareValues(item, wanted_);
+        if (how_ == MatchKind::Ascending ? order > 0 : order < 0) {
+            beyond_ = true;
+        } else if (beyond_) {
             throw NotComputable("an ordered lookup in a list that is not sorted around the value");
         } else {
-            found = i;
+            found_ = position;
+        }
+        return false;
+    }
+
+    std::optional<int> Found() const { return found_; }
+
+private:
+    const CellValue& wanted_;
+    MatchKind how_;
+    ExactMatch exact_;
+    std::optional<int> found_;
+    bool beyond_ = false; // an item beyond the value was met
+};
+
+// The position in an area's first column (or row) through the index of that line of its sheet: an exact
+// match looks the value up, an ordered one searches the sorted items of its kind by halves, or walks
+// them where they are not sorted. The lookup is charged the items it compares. False when the line has
+// no index now.
+bool IndexedPosition(Arguments& arguments, const Area& area, bool alongRows, const CellValue& wanted,
+                     MatchKind how, std::optional<int>& position) {
+    const int from = alongRows ? area.row : area.column;
+    const int to = from + (alongRows ? area.rows : area.columns);
+    const std::shared_ptr<const LineIndex> index =
+        arguments.LineIndexOf(area.sheet, alongRows ? area.column : area.row, alongRows, to);
+    if (!index) {
+        return false;
+    }
+    long long work = 1;
+    std::optional<int> place;
+    bool sorted = true;
+    if (how == MatchKind::Exact) {
+        place = index->FindExact(wanted, from, to, work);
+    } else {
+        place = index->FindOrdered(wanted, how == MatchKind::Ascending, from, to, sorted, work);
+    }
+    if (!sorted) {
+        MatchWalk walk(wanted, how);
+        const auto [begin, end] = index->PlacesOf(wanted.type, from, to);
+        work += end - begin;
+        for (const int* at = begin; at != end; ++at) {
+            walk.Take(*at, index->At(*at));
+        }
+        place = walk.Found();
+    }
+    arguments.Spend(work);
+    CountItemsVisited(work);
+    position.reset();
+    if (place) {
+        position = *place - from;
+    }
+    return true;
+}
+
+// The position (0-based, along a row or a column of the table) of the item that matches; nullopt when
+// none does.
+std::optional<int> Position(Arguments& arguments, const Table& table, bool alongRows, const CellValue& wanted,
+                            MatchKind how) {
+    MatchWalk walk(wanted, how);
+    if (!table.IsArea()) {
+        const auto [first, last] = table.Span(alongRows);
+        for (int i = first; i < last; ++i) {
+            if (walk.Take(i, alongRows ? table.At(i, 0) : table.At(0, i))) {
+                break;
+            }
+        }
+        return walk.Found();
+    }
+    if (std::optional<int> found; IndexedPosition(arguments, table.AreaOf(), alongRows, wanted, how, found)) {
+        return found;
+    }
+    if (arguments.Waiting()) {
+        return std::nullopt; // computed again once the cells it waits for are, and read then
+    }
+    // Without the line's index, the first column (or row) is read, and its used part walked.
+    Area line = table.AreaOf();
+    (alongRows ? line.columns : line.rows) = 1;
+    const AreaValues values = arguments.Values(line);
+    const int offset = alongRows ? values.part.row - line.row : values.part.column - line.column;
+    const int count = alongRows ? values.part.rows : values.part.columns;
+    arguments.Budget().Visit(count);
+    CountItemsVisited(count);
+    for (int i = 0; i < count; ++i) {
+        if (walk.Take(offset + i, alongRows ? values.At(i, 0) : values.At(0, i))) {
+            break;
         }
     }
-    return found;
+    return walk.Found();
 }
 
 // The value looked for: an error stops the lookup; an empty cell is looked for as 0.
@@ -183,7 +277,7 @@ Operand TableLookup(Arguments& arguments, bool vertical) {
         return Operand::Of(Error(kErrorRef));
     }
     const std::optional<int> at =
-        Position(table, vertical, wanted, sorted ? MatchKind::Ascending : MatchKind::Exact);
+        Position(arguments, table, vertical, wanted, sorted ? MatchKind::Ascending : MatchKind::Exact);
     if (!at) {
         return Operand::Of(Error(kErrorNotAvailable));
     }
@@ -211,7 +305,7 @@ Operand Lookup(Arguments& arguments) {
     }
     const Table table(arguments, 1);
     const bool alongRows = table.Columns() <= table.Rows();
-    const std::optional<int> at = Position(table, alongRows, wanted, MatchKind::Ascending);
+    const std::optional<int> at = Position(arguments, table, alongRows, wanted, MatchKind::Ascending);
     if (!at) {
         return Operand::Of(Error(kErrorNotAvailable));
     }
@@ -262,7 +356,7 @@ Operand Match(Arguments& arguments) {
     if (table.Rows() > 1 && table.Columns() > 1) {
         return Operand::Of(Error(kErrorNotAvailable));
     }
-    const std::optional<int> at = Position(table, table.Columns() == 1, wanted, how);
+    const std::optional<int> at = Position(arguments, table, table.Columns() == 1, wanted, how);
     return Operand::Of(at ? Number(*at + 1) : Error(kErrorNotAvailable));
 }
 
