@@ -282,6 +282,52 @@ TEST(FormulaSharedWork, WhatWasMadeOfACellIsMadeAgainOnceTheProgramWritesIt) {
     }
 }
 
+// A column's width or a cell's font, set after the classes are written (as fitting the class column before
+// a save sets it), changes no value: the counts computed of the classes written are not computed again.
+TEST(FormulaSharedWork, AWidthOrAFontKeepsWhatWasComputed) {
+    constexpr int kClasses = 4;
+    const std::string classes = "$E$2:$E$" + std::to_string(kStudents + 1);
+    std::string xml =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        xml += "<row r=\"" + r + "\"><c r=\"C" + r + "\"><v>" + std::to_string(row) + "</v></c><c r=\"D" + r +
+               "\"><f>COUNTIF(" + classes + ",E" + r + ")</f></c></row>";
+    }
+    xml += "</sheetData></worksheet>";
+    const struct {
+        const char* change;
+        std::function<void(sheet::WorkbookDocument&)> apply;
+    } cases[] = {
+        {"a column's width", [](sheet::WorkbookDocument& doc) { doc.SetColumnWidth(0, 5, 12); }},
+        {"a cell's font",
+         [](sheet::WorkbookDocument& doc) {
+             doc.SetCellFont(0, 2, 5, sheet::FontChange{true, {}});
+         }},
+    };
+    for (const auto& c : cases) {
+        sheet_test::TempFolder folder;
+        const std::string path = folder / "list.xlsx";
+        sheet_test::WriteSheetsPackage(path, 1, [&](int) -> const std::string& { return xml; });
+        const auto doc = sheet::OpenXlsxDocument(path);
+        for (int row = 2; row <= kStudents + 1; ++row) {
+            doc->SetCellNumber(0, row, 5, row % kClasses + 1);
+        }
+        for (int row = 2; row <= kStudents + 1; ++row) {
+            ASSERT_TRUE(Same(doc->Cell(0, row, 4), N(kStudents / kClasses))) << c.change << " row " << row;
+        }
+        const long long evaluations = sheet::FormulaEvaluations();
+        c.apply(*doc);
+        for (int row = 2; row <= kStudents + 1; ++row) {
+            ASSERT_TRUE(Same(doc->Cell(0, row, 4), N(kStudents / kClasses))) << c.change << " row " << row;
+        }
+        EXPECT_EQ(sheet::FormulaEvaluations() - evaluations, 0) << c.change;
+        // A class written after it is still counted.
+        doc->SetCellNumber(0, 2, 5, 9);
+        EXPECT_TRUE(Same(doc->Cell(0, 2, 4), N(1))) << c.change;
+    }
+}
+
 // The program writes the class column of a list whose formulas also rank and count its scores: only the
 // classes written and the counts that read them are read again and computed again; the index of the scores,
 // a call over them and an array formula's result over them stay, so that formulas that read only the
