@@ -3,6 +3,7 @@
 // later (a formula's result, a cell the program writes) reads as set wherever it stands.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,37 @@ TEST(HeldColumn, CellsSetLaterReadAsSet) {
         EXPECT_TRUE(Same(column.At(c.row), c.value)) << c.row;
     }
     EXPECT_LE(column.HeldCount(), 6u);
+}
+
+// A column of few distinct texts (a sex, a class) holds each text once, however many cells hold it, so that
+// a comparison of its cells with a value compares each text once; past the few, each cell's text is held
+// as it comes. Every cell reads its own text either way, a text set later over another included.
+TEST(HeldColumn, FewDistinctTextsAreHeldOnce) {
+    const struct {
+        const char* name;
+        int distinct; // texts t0, t1, ... cycled down 3,000 rows
+        std::size_t most;
+    } cases[] = {
+        {"two", 2, 2},
+        {"as many as are few", static_cast<int>(HeldColumn::kFewTexts), HeldColumn::kFewTexts},
+        {"every row its own", 3000, 3000},
+    };
+    for (const auto& c : cases) {
+        constexpr int kRows = 3000;
+        const auto text = [&](int row) { return T("t" + std::to_string(row % c.distinct)); };
+        HeldColumn column;
+        for (int row = 1; row <= kRows; ++row) {
+            column.Append(row, text(row));
+        }
+        column.Finish();
+        EXPECT_LE(column.TextCount(), c.most) << c.name;
+        column.Set(7, T("t1"));
+        column.Set(8, T("new"));
+        for (int row = 1; row <= kRows; ++row) {
+            const CellValue expected = row == 7 ? T("t1") : row == 8 ? T("new") : text(row);
+            ASSERT_TRUE(Same(column.At(row), expected)) << c.name << " row " << row;
+        }
+    }
 }
 
 // Formulas not computed yet, told for any stretch of rows without walking the column, and each one visited

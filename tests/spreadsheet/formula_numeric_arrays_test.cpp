@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cell_values.h"
@@ -362,11 +363,17 @@ TEST(FormulaNumericArrays, CellsComparedWithATextGiveWhatTheComparisonGives) {
         const char* sign;
     } operators[] = {{BinaryOp::Equal, "="},   {BinaryOp::NotEqual, "<>"},  {BinaryOp::Less, "<"},
                      {BinaryOp::Greater, ">"}, {BinaryOp::LessEqual, "<="}, {BinaryOp::GreaterEqual, ">="}};
-    for (const bool withError : {false, true}) {
-        std::vector<CellValue> cells = {T("x"),  T("X"), T(""),   CellValue{}, N(1),
-                                        B(true), T("y"), T("xa"), T("w")};
+    // The cells twice over: a column of few texts compares each text once and gives its result to every
+    // cell that holds it. The short areas read fewer rows than the column holds texts, and compare each cell.
+    for (const auto& [withError, shortArea] :
+         {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+        std::vector<CellValue> cells = {T("x"),  T("X"), T(""),  CellValue{}, N(1),  B(true), T("y"),
+                                        T("xa"), T("w"), T("X"), T("y"),      N(-3), T("x"),  T("w")};
         if (withError) {
-            cells.push_back(E(kNA));
+            cells.insert(cells.begin() + 1, E(kNA));
+        }
+        if (shortArea) {
+            cells.resize(3);
         }
         const int count = static_cast<int>(cells.size());
         const std::string last = std::to_string(count + 1);
@@ -374,6 +381,12 @@ TEST(FormulaNumericArrays, CellsComparedWithATextGiveWhatTheComparisonGives) {
         for (int i = 0; i < count; ++i) {
             if (cells[i].type != CellValue::Type::Empty) {
                 book.Value(0, ("B" + std::to_string(i + 2)).c_str(), cells[i]);
+            }
+        }
+        if (shortArea) {
+            // Texts below the area, which it does not read.
+            for (int i = 0; i < 8; ++i) {
+                book.Value(0, ("B" + std::to_string(count + 2 + i)).c_str(), T("below" + std::to_string(i)));
             }
         }
         book.Value(0, "A1", text);
@@ -401,6 +414,48 @@ TEST(FormulaNumericArrays, CellsComparedWithATextGiveWhatTheComparisonGives) {
                 ++column;
             }
         }
+    }
+}
+
+// SUMPRODUCT adds its products in the order of the items, as one running sum: whole numbers whose sums
+// stay exact may be added in any order, but fractions, and whole numbers whose running sum rounds, give
+// what the running sum gives.
+TEST(FormulaNumericArrays, SumProductAddsAsOneRunningSum) {
+    const double big = 9007199254740992.0; // 2^53: big + 1 rounds to big
+    const std::vector<double> columns[] = {
+        {big, 1, 1, 1, -big, 1, 1},                         // A: whole, rounding
+        {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1},                // B: fractions
+        {3, -7, 12, 5, 0, -1, 9},                           // C: whole, exact
+        {1e15, 3, 5, 7, -1e15, 0.5, 2},                     // D: a fraction among large ones
+        {1, 1, 1, 1, 1, 1, 1},                              // E
+        {big / 4, big / 4, big / 4, big / 4, -big, 1, 1},   // F: exact partial sums up to 2^53
+        {big / 2, big / 2, 1, 1, -big / 2, -big / 2, 0.25}, // G
+    };
+    MemoryWorkbook book({"S"});
+    for (int c = 0; c < 7; ++c) {
+        for (int r = 0; r < 7; ++r) {
+            book.Value(0, (std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 1)).c_str(),
+                       N(columns[c][static_cast<std::size_t>(r)]));
+        }
+    }
+    const struct {
+        const char* formula;
+        int left;
+        int right; // -1: one array
+    } cases[] = {{"SUMPRODUCT(A1:A7)", 0, -1},      {"SUMPRODUCT(B1:B7)", 1, -1},
+                 {"SUMPRODUCT(C1:C7)", 2, -1},      {"SUMPRODUCT(D1:D7)", 3, -1},
+                 {"SUMPRODUCT(F1:F7)", 5, -1},      {"SUMPRODUCT(G1:G7)", 6, -1},
+                 {"SUMPRODUCT(A1:A7,E1:E7)", 0, 4}, {"SUMPRODUCT(C1:C7,C1:C7)", 2, 2},
+                 {"SUMPRODUCT(B1:B7,C1:C7)", 1, 2}, {"SUMPRODUCT((A1:A7)*E1:E7)", 0, 4}};
+    for (const auto& c : cases) {
+        double sum = 0;
+        for (std::size_t i = 0; i < 7; ++i) {
+            sum += columns[c.left][i] * (c.right < 0 ? 1.0 : columns[c.right][i]);
+        }
+        book.Formula(0, "H1", c.formula);
+        sheet::FormulaCalculator calculator(book);
+        const CellValue value = calculator.Value(0, 1, 8);
+        EXPECT_TRUE(Same(value, N(sum))) << c.formula << ": " << Show(value) << " against " << sum;
     }
 }
 

@@ -107,8 +107,7 @@ void HeldColumn::Place(std::size_t at, const CellValue& value) {
         break;
     case CellValue::Type::String:
         kind = Kind::Text;
-        number = static_cast<double>(texts_.size());
-        texts_.push_back(value.text);
+        number = static_cast<double>(PlaceText(value.text));
         break;
     case CellValue::Type::Bool:
         kind = Kind::Bool;
@@ -119,6 +118,22 @@ void HeldColumn::Place(std::size_t at, const CellValue& value) {
         number = value.errorCode;
         break;
     }
+}
+
+std::size_t HeldColumn::PlaceText(const std::string& text) {
+    if (!manyTexts_) {
+        if (const auto found = textPlaces_.find(text); found != textPlaces_.end()) {
+            return found->second;
+        }
+        if (textPlaces_.size() < kFewTexts) {
+            textPlaces_.emplace(text, texts_.size());
+        } else {
+            manyTexts_ = true;
+            textPlaces_ = {};
+        }
+    }
+    texts_.push_back(text);
+    return texts_.size() - 1;
 }
 
 // Makes room for a cell of `row` at place `at` of a column that holds none there.

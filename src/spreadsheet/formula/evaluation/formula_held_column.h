@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     double NumberAt(int row) const;
     // The text of a cell of kind Text, by the number held for it (Stretch::numbers).
     const std::string& TextOf(double number) const { return texts_[static_cast<std::size_t>(number)]; }
+    // How many texts the column holds: each distinct text once while the column holds few of them (a sex,
+    // a class name), so that whoever compares its cells with a value compares each text once.
+    std::size_t TextCount() const { return texts_.size(); }
+    static constexpr std::size_t kFewTexts = 256;
 
     // The held cells of rows [row, row + count), when the column holds its cells one after another;
     // nullopt when it holds them apart (the caller then reads them with At).
@@ -109,6 +114,8 @@ private:
     // The place of a row among the held cells, when it is held.
     std::optional<std::size_t> PlaceOf(int row) const;
     void Place(std::size_t at, const CellValue& value);
+    // The place in texts_ of a text a cell takes: the place of the same text when the column holds it.
+    std::size_t PlaceText(const std::string& text);
     void Insert(std::size_t at, int row);
 
     int first_ = 0;         // the row of the first held cell
@@ -117,6 +124,9 @@ private:
     std::vector<Kind> kinds_;
     std::vector<double> numbers_; // a number, a logical value (0, 1), an error code, or a text's place
     std::vector<std::string> texts_;
+    // The place of each text in texts_, while they are at most kFewTexts; emptied for good past that.
+    std::unordered_map<std::string, std::size_t> textPlaces_;
+    bool manyTexts_ = false;
     std::vector<std::uint8_t> pending_; // by place: 1 for a formula not computed yet; empty while none is
     mutable std::vector<int> pendingCounts_;
     mutable bool countsStale_ = true;

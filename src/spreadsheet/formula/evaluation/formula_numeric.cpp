@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "spreadsheet/formula/evaluation/formula_operators.h"
 
@@ -12,6 +13,38 @@ namespace sheet::formula {
 namespace {
 
 using Held = Operand::Held;
+
+// Whether a comparison holds of two values whose order is `order` (negative, 0 or positive).
+bool OrderPasses(BinaryOp op, int order) {
+    switch (op) {
+    case BinaryOp::Equal:
+        return order == 0;
+    case BinaryOp::NotEqual:
+        return order != 0;
+    case BinaryOp::Less:
+        return order < 0;
+    case BinaryOp::Greater:
+        return order > 0;
+    case BinaryOp::LessEqual:
+        return order <= 0;
+    default:
+        return order >= 0;
+    }
+}
+
+// out[i * stride] for `count` held cells: the result of the cell's kind, or of its text by the text's place;
+// false when a cell holds an error.
+bool ResultsByKind(const HeldColumn::Kind* kinds, const double* places, std::size_t count,
+                   const double* byKind, const double* textResults, double* out, std::size_t stride) {
+    bool error = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const HeldColumn::Kind kind = kinds[i];
+        out[i * stride] = kind == HeldColumn::Kind::Text ? textResults[static_cast<std::int64_t>(places[i])]
+                                                         : byKind[static_cast<int>(kind)];
+        error |= kind == HeldColumn::Kind::Error;
+    }
+    return !error;
+}
 
 // How `count` cells can be held: as numbers, as TRUE and FALSE, or only as values.
 Held HeldFormOf(const CellValue* cells, std::size_t count) {
@@ -290,9 +323,21 @@ bool Arithmetic(BinaryOp op, const Side& left, const Side& right, const Area& he
 
 // CompareNumbers without a branch on the order: numbers equal or far apart (nearly all) compare as they
 // are, the few close ones to 15 digits.
+// The loop first compares every pair as the numbers stand, noting whether any pair is close, without a
+// branch; only then, and only if some pair was, it compares again with the close ones to 15 digits.
 template <class Test>
 void Compare(const Side& left, const Side& right, const Area& held, double* out, Test test) {
-    Loop(left, right, held, out, [&](double x, double y) {
+    bool close = false;
+    Loop(left, right, held, out, [&close, test](double x, double y) {
+        const int order = static_cast<int>(x > y) - static_cast<int>(x < y);
+        const bool far = std::fabs(x - y) > 1e-13 * std::max(std::fabs(x), std::fabs(y));
+        close |= (order != 0) & !far;
+        return static_cast<double>(test(order));
+    });
+    if (!close) {
+        return;
+    }
+    Loop(left, right, held, out, [test](double x, double y) {
         int order = static_cast<int>(x > y) - static_cast<int>(x < y);
         if (!(x == y || std::fabs(x - y) > 1e-13 * std::max(std::fabs(x), std::fabs(y)))) {
             order = CompareCloseNumbers(x, y);
@@ -401,60 +446,55 @@ std::optional<Operand> CompareCellsWithText(BinaryOp op, int rows, int columns, 
     }
     std::shared_ptr<std::vector<double>> numbers = TakeNumbers(budget.Buffers(), height * width);
     double* out = numbers->data();
-    // The order of a cell beside the text: numbers sort before texts, TRUE and FALSE after; an empty cell is
-    // "".
-    const int emptyOrder = CompareFolded(std::string_view(), text.text);
+    // The result for a cell of a given order beside the text: numbers sort before texts, TRUE and FALSE
+    // after; an empty cell is "".
+    const auto result = [op, textFirst](int order) {
+        return OrderPasses(op, textFirst ? -order : order) ? 1.0 : 0.0;
+    };
+    // The result by the kind of cell (a text's is its own; an error stops the loop).
+    double byKind[5] = {};
+    byKind[static_cast<int>(HeldColumn::Kind::Empty)] = result(CompareFolded(std::string_view(), text.text));
+    byKind[static_cast<int>(HeldColumn::Kind::Number)] = result(-1);
+    byKind[static_cast<int>(HeldColumn::Kind::Bool)] = result(1);
+    const double emptyResult = byKind[static_cast<int>(HeldColumn::Kind::Empty)];
+    // A column that holds fewer texts than the area has rows has each text compared once, its result kept
+    // by its place.
+    double textResults[HeldColumn::kFewTexts];
     for (std::size_t c = 0; c < width; ++c) {
         const std::optional<HeldColumn::Stretch> stretch = values.Stretch(static_cast<int>(c));
         if (!stretch) {
             return std::nullopt;
         }
         const HeldColumn* column = values.Column(static_cast<int>(c));
-        for (std::size_t r = 0; r < height; ++r) {
-            int order = emptyOrder;
-            if (r >= stretch->offset && r < stretch->offset + stretch->count) {
-                const std::size_t at = r - stretch->offset;
-                switch (stretch->kinds[at]) {
-                case HeldColumn::Kind::Empty:
-                    break;
-                case HeldColumn::Kind::Number:
-                    order = -1;
-                    break;
-                case HeldColumn::Kind::Text:
-                    order = CompareFolded(column->TextOf(stretch->numbers[at]), text.text);
-                    break;
-                case HeldColumn::Kind::Bool:
-                    order = 1;
-                    break;
-                case HeldColumn::Kind::Error:
-                    return std::nullopt;
-                }
+        const std::size_t texts = column != nullptr ? column->TextCount() : 0;
+        const bool few = texts <= HeldColumn::kFewTexts && texts <= height;
+        for (std::size_t t = 0; few && t < texts; ++t) {
+            textResults[t] = result(CompareFolded(column->TextOf(static_cast<double>(t)), text.text));
+        }
+        const std::size_t from = std::min(stretch->offset, height);
+        const std::size_t to = std::min(stretch->offset + stretch->count, height);
+        for (std::size_t r = 0; r < from; ++r) {
+            out[r * width + c] = emptyResult;
+        }
+        for (std::size_t r = to; r < height; ++r) {
+            out[r * width + c] = emptyResult;
+        }
+        if (few) {
+            if (to > from && !ResultsByKind(stretch->kinds, stretch->numbers, to - from, byKind, textResults,
+                                            out + from * width + c, width)) {
+                return std::nullopt;
             }
-            if (textFirst) {
-                order = -order;
+            continue;
+        }
+        for (std::size_t r = from; r < to; ++r) {
+            const HeldColumn::Kind kind = stretch->kinds[r - from];
+            double item = byKind[static_cast<int>(kind)];
+            if (kind == HeldColumn::Kind::Text) {
+                item = result(CompareFolded(column->TextOf(stretch->numbers[r - from]), text.text));
+            } else if (kind == HeldColumn::Kind::Error) {
+                return std::nullopt;
             }
-            bool result = false;
-            switch (op) {
-            case BinaryOp::Equal:
-                result = order == 0;
-                break;
-            case BinaryOp::NotEqual:
-                result = order != 0;
-                break;
-            case BinaryOp::Less:
-                result = order < 0;
-                break;
-            case BinaryOp::Greater:
-                result = order > 0;
-                break;
-            case BinaryOp::LessEqual:
-                result = order <= 0;
-                break;
-            default:
-                result = order >= 0;
-                break;
-            }
-            out[r * width + c] = result ? 1 : 0;
+            out[r * width + c] = item;
         }
     }
     // The area read as an array, and the comparison over it.

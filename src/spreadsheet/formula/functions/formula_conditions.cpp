@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "spreadsheet/formula/calculation/formula_line_index.h"
@@ -21,15 +23,102 @@ namespace sheet::formula {
 
 namespace {
 
-// One condition: its range (the used part held) and its criterion.
+// Whether each cell of the used part of `values` meets the criterion, row by row (1 or 0), worked out in
+// one pass down each held column: a number as it stands, each text of a column of few texts once, and no
+// value made for a cell. Null when a column holds its cells apart.
+std::shared_ptr<std::vector<double>> MeetsOfPart(const AreaValues& values, const Criterion& criterion,
+                                                 bool emptyMeets, NumberBuffers* buffers) {
+    const std::size_t height = static_cast<std::size_t>(values.part.rows);
+    const std::size_t width = static_cast<std::size_t>(values.part.columns);
+    if (height == 0 || width == 0) {
+        return nullptr;
+    }
+    std::shared_ptr<std::vector<double>> meets = TakeNumbers(buffers, height * width);
+    double* out = meets->data();
+    CellValue number = Number(0);
+    CellValue text = Text(std::string());
+    CellValue boolean = Boolean(false);
+    CellValue error = Error(kErrorValue);
+    double textMeets[HeldColumn::kFewTexts];
+    for (std::size_t c = 0; c < width; ++c) {
+        const std::optional<HeldColumn::Stretch> stretch = values.Stretch(static_cast<int>(c));
+        if (!stretch) {
+            return nullptr;
+        }
+        const HeldColumn* column = values.Column(static_cast<int>(c));
+        const std::size_t texts = column != nullptr ? column->TextCount() : 0;
+        const bool few = texts <= HeldColumn::kFewTexts && texts <= height;
+        for (std::size_t t = 0; few && t < texts; ++t) {
+            text.text = column->TextOf(static_cast<double>(t));
+            textMeets[t] = criterion.Matches(text) ? 1 : 0;
+        }
+        const std::size_t from = std::min(stretch->offset, height);
+        const std::size_t to = std::min(stretch->offset + stretch->count, height);
+        for (std::size_t r = 0; r < height; ++r) {
+            if (r < from || r >= to) {
+                out[r * width + c] = emptyMeets ? 1 : 0;
+                continue;
+            }
+            const double held = stretch->numbers[r - from];
+            bool meetsIt = emptyMeets;
+            switch (stretch->kinds[r - from]) {
+            case HeldColumn::Kind::Empty:
+                break;
+            case HeldColumn::Kind::Number:
+                number.number = held;
+                meetsIt = criterion.Matches(number);
+                break;
+            case HeldColumn::Kind::Text:
+                if (few) {
+                    meetsIt = textMeets[static_cast<std::size_t>(held)] != 0;
+                } else {
+                    text.text = column->TextOf(held);
+                    meetsIt = criterion.Matches(text);
+                }
+                break;
+            case HeldColumn::Kind::Bool:
+                boolean.boolean = held != 0;
+                meetsIt = criterion.Matches(boolean);
+                break;
+            case HeldColumn::Kind::Error:
+                error.errorCode = static_cast<int>(held);
+                meetsIt = criterion.Matches(error);
+                break;
+            }
+            out[r * width + c] = meetsIt ? 1 : 0;
+        }
+    }
+    return meets;
+}
+
+// One condition: its range (the used part held) and its criterion, with whether each cell of the used part
+// meets it when that was worked out in one pass.
 struct Condition {
     Area range;
     AreaValues values;
     Criterion criterion;
+    bool emptyMeets = false;
+    std::shared_ptr<std::vector<double>> meets;
+
+    Condition(const Area& area, AreaValues cells, const CellValue& condition, NumberBuffers* buffers)
+        : range(area), values(std::move(cells)), criterion(condition),
+          emptyMeets(criterion.Matches(CellValue{})),
+          meets(MeetsOfPart(values, criterion, emptyMeets, buffers)) {}
 
     // Whether the cell at (row, column) within the range meets the criterion; cells beyond the used
     // part are empty.
-    bool Meets(int row, int column) const { return criterion.Matches(values.InArea(range, row, column)); }
+    bool Meets(int row, int column) const {
+        if (!meets) {
+            return criterion.Matches(values.InArea(range, row, column));
+        }
+        const int r = row + range.row - values.part.row;
+        const int c = column + range.column - values.part.column;
+        if (r < 0 || r >= values.part.rows || c < 0 || c >= values.part.columns) {
+            return emptyMeets;
+        }
+        return (*meets)[static_cast<std::size_t>(r) * static_cast<std::size_t>(values.part.columns) +
+                        static_cast<std::size_t>(c)] != 0;
+    }
 };
 
 // The pairs of range and criterion from argument `first` on. Every range must be an area of the size
@@ -49,7 +138,8 @@ std::optional<CellValue> Conditions(Arguments& arguments, int first, Area& size,
         } else if (range.area.rows != size.rows || range.area.columns != size.columns) {
             return Error(kErrorValue);
         }
-        out.push_back(Condition{range.area, arguments.Values(range.area), Criterion(arguments.Value(i + 1))});
+        out.emplace_back(range.area, arguments.Values(range.area), arguments.Value(i + 1),
+                         arguments.Budget().Buffers());
     }
     return std::nullopt;
 }
@@ -74,12 +164,32 @@ template <class Take> std::optional<CellValue> NumbersWhereAll(Arguments& argume
     }
     const AreaValues numbers = arguments.Values(numbersRange.area);
     arguments.Budget().Visit(numbers.part.CellCount());
+    const int rowShift = numbers.part.row - size.row;
+    const int columnShift = numbers.part.column - size.column;
+    if (const std::optional<HeldColumn::Stretch> stretch = numbers.Stretch(0);
+        stretch && numbers.part.columns == 1) {
+        // One column held one cell after another: its kinds and numbers read as they are held.
+        const std::size_t height = static_cast<std::size_t>(numbers.part.rows);
+        const std::size_t from = std::min(stretch->offset, height);
+        const std::size_t to = std::min(stretch->offset + stretch->count, height);
+        for (std::size_t r = from; r < to; ++r) {
+            const HeldColumn::Kind kind = stretch->kinds[r - from];
+            if ((kind != HeldColumn::Kind::Number && kind != HeldColumn::Kind::Error) ||
+                !MeetsAll(conditions, rowShift + static_cast<int>(r), columnShift)) {
+                continue;
+            }
+            if (kind == HeldColumn::Kind::Error) {
+                return numbers.At(static_cast<int>(r), 0);
+            }
+            take(stretch->numbers[r - from]);
+        }
+        return std::nullopt;
+    }
     for (int r = 0; r < numbers.part.rows; ++r) {
         for (int c = 0; c < numbers.part.columns; ++c) {
             const CellValue value = numbers.At(r, c);
             if ((value.type == CellValue::Type::Number || IsError(value)) &&
-                MeetsAll(conditions, numbers.part.row - size.row + r,
-                         numbers.part.column - size.column + c)) {
+                MeetsAll(conditions, rowShift + r, columnShift + c)) {
                 if (IsError(value)) {
                     return value;
                 }
