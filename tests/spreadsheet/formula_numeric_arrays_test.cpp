@@ -272,6 +272,45 @@ TEST(FormulaNumericArrays, FoldsGiveTheSpreadsheetsResults) {
     }
 }
 
+// SUMPRODUCT of long columns gives to the last bit the sum that adding the products one after another in
+// order gives: of whole numbers, of fractions whose sum depends on the order, of whole numbers so large that
+// adding them in another order rounds otherwise, and of a fraction after many whole numbers.
+TEST(FormulaNumericArrays, SumsOfProductsAreThoseAddedInOrder) {
+    constexpr int kRows = 1000;
+    const struct {
+        const char* name;
+        double (*a)(int row);
+        double (*b)(int row);
+    } cases[] = {
+        {"ones and zeros", [](int row) { return row % 3 == 0 ? 1.0 : 0.0; }, [](int) { return 1.0; }},
+        {"whole numbers", [](int row) { return static_cast<double>(row % 17 - 8); },
+         [](int row) { return static_cast<double>(row % 5); }},
+        {"fractions", [](int row) { return 0.1 * (row % 11); }, [](int row) { return 1.0 / (row % 3 + 1); }},
+        {"large whole numbers first", [](int row) { return row <= 8 ? 0x1p50 : 1.0; },
+         [](int) { return 1.0; }},
+        {"a fraction last", [](int row) { return row == kRows ? 0.5 : static_cast<double>(row); },
+         [](int) { return 3.0; }},
+    };
+    for (const auto& c : cases) {
+        MemoryWorkbook book({"S"});
+        double one = 0;
+        double two = 0;
+        for (int row = 1; row <= kRows; ++row) {
+            const std::string r = std::to_string(row);
+            book.Value(0, ("A" + r).c_str(), N(c.a(row)));
+            book.Value(0, ("B" + r).c_str(), N(c.b(row)));
+            one += c.a(row);
+            two += c.a(row) * c.b(row);
+        }
+        const std::string rows = std::to_string(kRows);
+        book.Formula(0, "C1", "SUMPRODUCT(A1:A" + rows + ")");
+        book.Formula(0, "D1", "SUMPRODUCT(A1:A" + rows + ",B1:B" + rows + ")");
+        sheet::FormulaCalculator calculator(book);
+        EXPECT_EQ(calculator.Value(0, 1, 3).number, one) << c.name;
+        EXPECT_EQ(calculator.Value(0, 1, 4).number, two) << c.name;
+    }
+}
+
 struct ListCost {
     double bytesPerFormula = 0;
     long long items = 0;
@@ -421,7 +460,8 @@ TEST(FormulaNumericArrays, SumProductAddsAsOneRunningSum) {
 }
 
 // A buffer dropped is taken again by the next array that fits in it; a smaller one is no fit for a larger
-// array; what is kept stays within its bound; a buffer that outlives the calculation's buffers is freed.
+// array, but arrays that grow an item at a time fit for a while; what is kept stays within its bound; a
+// buffer that outlives the calculation's buffers is freed.
 TEST(FormulaNumericArrays, BuffersAreTakenAgain) {
     std::shared_ptr<std::vector<double>> outliving;
     {
@@ -443,6 +483,15 @@ TEST(FormulaNumericArrays, BuffersAreTakenAgain) {
         outliving = buffers.Take(300);
     }
     outliving.reset();
+    // Arrays one item longer each time, as ranges that grow a row each row make them, three at a time.
+    NumberBuffers buffers;
+    for (std::size_t count = 10000; count < 11000; ++count) {
+        const auto a = buffers.Take(count);
+        const auto b = buffers.Take(count);
+        const auto c = buffers.Take(count);
+        ASSERT_EQ(c->size(), count);
+    }
+    EXPECT_LE(buffers.Made(), 6);
 }
 
 // The dense rank shares COUNTIF over the list, made once as numbers: each row after the first spends what

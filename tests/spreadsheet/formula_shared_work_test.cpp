@@ -282,6 +282,52 @@ TEST(FormulaSharedWork, WhatWasMadeOfACellIsMadeAgainOnceTheProgramWritesIt) {
     }
 }
 
+// A column's width or a cell's font, set after the classes are written (as fitting the class column before
+// a save sets it), changes no value: the counts computed of the classes written are not computed again.
+TEST(FormulaSharedWork, AWidthOrAFontKeepsWhatWasComputed) {
+    constexpr int kClasses = 4;
+    const std::string classes = "$E$2:$E$" + std::to_string(kStudents + 1);
+    std::string xml =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    for (int row = 2; row <= kStudents + 1; ++row) {
+        const std::string r = std::to_string(row);
+        xml += "<row r=\"" + r + "\"><c r=\"C" + r + "\"><v>" + std::to_string(row) + "</v></c><c r=\"D" + r +
+               "\"><f>COUNTIF(" + classes + ",E" + r + ")</f></c></row>";
+    }
+    xml += "</sheetData></worksheet>";
+    const struct {
+        const char* change;
+        std::function<void(sheet::WorkbookDocument&)> apply;
+    } cases[] = {
+        {"a column's width", [](sheet::WorkbookDocument& doc) { doc.SetColumnWidth(0, 5, 12); }},
+        {"a cell's font",
+         [](sheet::WorkbookDocument& doc) {
+             doc.SetCellFont(0, 2, 5, sheet::FontChange{true, {}});
+         }},
+    };
+    for (const auto& c : cases) {
+        sheet_test::TempFolder folder;
+        const std::string path = folder / "list.xlsx";
+        sheet_test::WriteSheetsPackage(path, 1, [&](int) -> const std::string& { return xml; });
+        const auto doc = sheet::OpenXlsxDocument(path);
+        for (int row = 2; row <= kStudents + 1; ++row) {
+            doc->SetCellNumber(0, row, 5, row % kClasses + 1);
+        }
+        for (int row = 2; row <= kStudents + 1; ++row) {
+            ASSERT_TRUE(Same(doc->Cell(0, row, 4), N(kStudents / kClasses))) << c.change << " row " << row;
+        }
+        const long long evaluations = sheet::FormulaEvaluations();
+        c.apply(*doc);
+        for (int row = 2; row <= kStudents + 1; ++row) {
+            ASSERT_TRUE(Same(doc->Cell(0, row, 4), N(kStudents / kClasses))) << c.change << " row " << row;
+        }
+        EXPECT_EQ(sheet::FormulaEvaluations() - evaluations, 0) << c.change;
+        // A class written after it is still counted.
+        doc->SetCellNumber(0, 2, 5, 9);
+        EXPECT_TRUE(Same(doc->Cell(0, 2, 4), N(1))) << c.change;
+    }
+}
+
 // The program writes the class column of a list whose formulas also rank and count its scores: only the
 // classes written and the counts that read them are read again and computed again; the index of the scores,
 // a call over them and an array formula's result over them stay, so that formulas that read only the
@@ -355,6 +401,86 @@ TEST(FormulaSharedWork, RangesThatGrowARowEachRowAreViewsOfCellsReadOnce) {
         EXPECT_LE(book.formulaReads, 8LL * students) << students;
         EXPECT_LE(calculator.CellsRead(), 2LL * students + 1) << students; // the heading, scores, totals
     }
+}
+
+// SUM, COUNT, COUNTA, AVERAGE, MAX and MIN of ranges that grow a row each row: each gives, to the last bit,
+// what adding its own range's cells from the top gives (fractions, texts, logical values, empty cells and,
+// further down, an error value among them), while the cells each formula reads beyond those of the range one
+// row shorter are few: the whole list costs some items a row, not the rows above each row.
+TEST(FormulaSharedWork, RangesThatGrowARowEachRowCostAStepARow) {
+    constexpr int kRows = 1000;
+    constexpr int kErrorRow = 800;
+    const auto cellOf = [](int row) -> CellValue {
+        if (row == kErrorRow) {
+            return E(kNA);
+        }
+        switch (row % 7) {
+        case 0:
+            return T("缺考");
+        case 3:
+            return B(true);
+        case 5:
+            return CellValue{};
+        default:
+            return N(0.1 * ((row * 37) % 101) - 3.3);
+        }
+    };
+    const struct {
+        const char* function;
+        int column;
+    } functions[] = {{"SUM", 4}, {"COUNT", 5}, {"COUNTA", 6}, {"AVERAGE", 7}, {"MAX", 8}, {"MIN", 9}};
+    MemoryWorkbook book({"S"});
+    for (int row = 2; row <= kRows + 1; ++row) {
+        const std::string r = std::to_string(row);
+        if (const CellValue cell = cellOf(row); cell.type != CellValue::Type::Empty) {
+            book.Value(0, ("C" + r).c_str(), cell);
+        }
+        for (const auto& f : functions) {
+            const std::string at = std::string(1, static_cast<char>('A' + f.column - 1)) + r;
+            book.Formula(0, at.c_str(), std::string(f.function) + "($C$2:C" + r + ")");
+        }
+    }
+    sheet::FormulaCalculator calculator(book);
+    double sum = 0;
+    long long numbers = 0;
+    long long filled = 0;
+    double largest = 0;
+    double smallest = 0;
+    for (int row = 2; row <= kRows + 1; ++row) {
+        const CellValue cell = cellOf(row);
+        filled += cell.type != CellValue::Type::Empty ? 1 : 0;
+        if (cell.type == CellValue::Type::Number) {
+            sum += cell.number;
+            largest = numbers == 0 ? cell.number : std::max(largest, cell.number);
+            smallest = numbers == 0 ? cell.number : std::min(smallest, cell.number);
+            ++numbers;
+        }
+        const bool error = row >= kErrorRow;
+        const CellValue expected[] = {
+            error ? E(kNA) : N(sum),        N(static_cast<double>(numbers)),
+            N(static_cast<double>(filled)), error ? E(kNA) : N(sum / static_cast<double>(numbers)),
+            error ? E(kNA) : N(largest),    error ? E(kNA) : N(smallest),
+        };
+        for (std::size_t i = 0; i < std::size(functions); ++i) {
+            const CellValue value = calculator.Value(0, row, functions[i].column);
+            ASSERT_EQ(value.type, expected[i].type) << functions[i].function << " row " << row;
+            if (value.type == CellValue::Type::Number) {
+                ASSERT_EQ(value.number, expected[i].number) << functions[i].function << " row " << row;
+            }
+        }
+    }
+    // Read whole, each range would cost kRows * kRows / 2 items a function.
+    EXPECT_LE(calculator.ItemsSpent(), 8LL * kRows * static_cast<long long>(std::size(functions)));
+
+    // A score written over a logical value reaches the ranges that hold it, and only those.
+    const double countBefore = calculator.Value(0, 700, 5).number;
+    const double sumAbove = calculator.Value(0, 499, 4).number;
+    book.Value(0, "C500", N(1000));
+    calculator.Forget([](int, int row, int column) { return row >= 500 && column >= 3; });
+    EXPECT_EQ(calculator.Value(0, 499, 4).number, sumAbove);
+    EXPECT_TRUE(Same(calculator.Value(0, 700, 5), N(countBefore + 1)));
+    EXPECT_TRUE(Same(calculator.Value(0, 700, 8), N(1000)));
+    EXPECT_TRUE(Same(calculator.Value(0, 500, 4), N(sumAbove + 1000)));
 }
 
 // LARGE, SMALL, MEDIAN, RANK and RANK.AVG over a range read its numbers sorted, as they read them one by one:

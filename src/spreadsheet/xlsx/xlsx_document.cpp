@@ -403,7 +403,9 @@ private:
     std::map<std::string, std::string>
     Relationships(const std::string& sourcePart, std::vector<std::pair<std::string, std::string>>* byType);
     const SheetEntry& At(int sheet) const;
-    SheetEntry& Edit(int sheet, int row, int column);
+    // The sheet of a cell about to change. A value written may change what formulas give; a width or a
+    // font (writesValue false) changes none, and keeps what was found of the formulas that changes reach.
+    SheetEntry& Edit(int sheet, int row, int column, bool writesValue = true);
     pugi::xml_node ClearValue(SheetEntry& entry, pugi::xml_node cell);
     // After a cell's value changed: heldSharedString, the cell referred to a shared string before.
     void ValueChanged(bool heldSharedString);
@@ -690,7 +692,7 @@ const XlsxDocument::SheetEntry& XlsxDocument::At(int sheet) const {
     return sheets_[sheet];
 }
 
-XlsxDocument::SheetEntry& XlsxDocument::Edit(int sheet, int row, int column) {
+XlsxDocument::SheetEntry& XlsxDocument::Edit(int sheet, int row, int column, bool writesValue) {
     At(sheet);
     if (row < 1 || row > kMaxXlsxRows || column < 1 || column > kMaxXlsxColumns) {
         throw SpreadsheetError("the cell lies outside the worksheet");
@@ -698,8 +700,10 @@ XlsxDocument::SheetEntry& XlsxDocument::Edit(int sheet, int row, int column) {
     SheetEntry& entry = sheets_[sheet];
     entry.part->dirty = true;
     lastCell_ = LastCell{};
-    reached_.reset();
-    resultsToForget_ = true;
+    if (writesValue) {
+        reached_.reset();
+        resultsToForget_ = true;
+    }
     return entry;
 }
 
@@ -1114,7 +1118,7 @@ Styles& XlsxDocument::EnsureStyles() {
 }
 
 void XlsxDocument::SetCellFont(int sheet, int row, int column, const FontChange& change) {
-    SheetEntry& entry = Edit(sheet, row, column);
+    SheetEntry& entry = Edit(sheet, row, column, false);
     Styles& styles = EnsureStyles();
     // The style the cell has, or the one a cell made there takes.
     const std::optional<CellView> view = entry.ws->CellAt(row, column);
@@ -1137,7 +1141,7 @@ void XlsxDocument::SetCellFont(int sheet, int row, int column, const FontChange&
 }
 
 void XlsxDocument::SetColumnWidth(int sheet, int column, double characters) {
-    SheetEntry& entry = Edit(sheet, 1, column);
+    SheetEntry& entry = Edit(sheet, 1, column, false);
     entry.ws->SetColumnWidth(column, characters);
 }
 

@@ -30,6 +30,9 @@ using formula::AreaValues;
 // The indexes of areas (RangeIndex) of at least this many cells are kept for the formulas after the one
 // that made them (KeptWork bounds what they hold together).
 constexpr long long kKeepAreaCells = 64;
+// The tallies of columns (ColumnTally) of at least this many rows are kept for the formulas after the one
+// that made them, to be extended by those that read the same column further down.
+constexpr int kKeepTallyRows = 64;
 
 // A column (true) or row of a sheet.
 using LineKey = std::tuple<int, int, bool>;
@@ -175,6 +178,25 @@ public:
             budget_.Spend(part.CellCount());
         }
         return index;
+    }
+
+    // The tally kept for the same column and top row, when it ends no lower than the area, extended by the
+    // cells below it; kept in turn when no cell of the area waits for its formula.
+    formula::ColumnTally TallyColumn(const Area& area, long long& read) override {
+        const std::size_t missingBefore = missing_.size();
+        const AreaValues values = Values(area);
+        const Area& part = values.part;
+        formula::ColumnTally tally;
+        const formula::ColumnTally* kept = kept_.FindTally(part.sheet, part.column, part.row);
+        const bool extends = kept != nullptr && part.rows > 0 && kept->end <= part.row + part.rows;
+        if (extends) {
+            tally = *kept;
+        }
+        read = formula::ExtendTally(tally, values);
+        if (part.rows >= kKeepTallyRows && missing_.size() == missingBefore && (kept == nullptr || extends)) {
+            kept_.KeepTally(part.sheet, part.column, part.row, tally);
+        }
+        return tally;
     }
 
     // A line's index is grown at its end, up to the last place a formula reads, as far as the line's

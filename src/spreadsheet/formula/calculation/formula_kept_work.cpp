@@ -54,6 +54,20 @@ void KeptWork::KeepArray(int sheet, int row, int column, Operand result, std::ve
     }
 }
 
+const ColumnTally* KeptWork::FindTally(int sheet, int column, int top) const {
+    const auto found = tallies_.find(std::make_tuple(sheet, column, top));
+    return found == tallies_.end() ? nullptr : &found->second;
+}
+
+void KeptWork::KeepTally(int sheet, int column, int top, const ColumnTally& tally) {
+    const CellKey key = std::make_tuple(sheet, column, top);
+    if (const auto found = tallies_.find(key); found != tallies_.end()) {
+        found->second = tally;
+    } else if (tallies_.size() < kMaxKeptTallies) {
+        tallies_.emplace(key, tally);
+    }
+}
+
 void KeptWork::Forget(const Changed& changed) {
     // Whether an area holds a changed cell, found once for each area however many read it.
     std::map<AreaKey, bool> meets;
@@ -97,6 +111,14 @@ void KeptWork::Forget(const Changed& changed) {
             ++it;
         }
     }
+    for (auto it = tallies_.begin(); it != tallies_.end();) {
+        const auto& [sheet, column, top] = it->first;
+        if (meetsChange(Area{sheet, top, column, it->second.end - top, 1})) {
+            it = tallies_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void KeptWork::Clear() {
@@ -106,6 +128,7 @@ void KeptWork::Clear() {
     sharedBytes_ = 0;
     arrays_.clear();
     arrayItems_ = 0;
+    tallies_.clear();
 }
 
 } // namespace sheet::formula

@@ -1,6 +1,7 @@
 // What the formulas of one calculation make once and share: the indexes of areas, the results of calls over
-// large areas, and the results of array formulas over their ranges, each with the areas it read. When the
-// program writes cells, only what read a changed cell (or a formula a change reaches) is dropped.
+// large areas, the results of array formulas over their ranges, and the tallies of columns from a top row,
+// each with the areas it read. When the program writes cells, only what read a changed cell (or a formula a
+// change reaches) is dropped.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +37,18 @@ public:
     // Keeps it while all of them hold at most kMaxKeptCells items.
     void KeepArray(int sheet, int row, int column, Operand result, std::vector<Area> reads);
 
+    // The tally of a column's cells from row `top` down (ColumnTally), or null.
+    const ColumnTally* FindTally(int sheet, int column, int top) const;
+    // Keeps it in place of the one kept for the same column and top row, while at most kMaxKeptTallies are.
+    void KeepTally(int sheet, int column, int top, const ColumnTally& tally);
+
     // Drops what read a changed cell; an array result also when its first cell changed.
     void Forget(const Changed& changed);
     void Clear();
 
     static constexpr long long kMaxKeptCells = 1'000'000;
     static constexpr long long kMaxSharedBytes = 32LL << 20;
+    static constexpr std::size_t kMaxKeptTallies = 100'000;
 
 private:
     using AreaKey = std::tuple<int, int, int, int, int>;
@@ -66,6 +73,7 @@ private:
     long long sharedBytes_ = 0;
     std::map<CellKey, Array> arrays_;
     long long arrayItems_ = 0;
+    std::map<CellKey, ColumnTally> tallies_; // by sheet, column and top row
 };
 
 } // namespace sheet::formula

@@ -117,6 +117,12 @@ public:
     }
     AreaValues View(const Area& area) override { return evaluator_.Cells().Values(area); }
     std::shared_ptr<RangeIndex> Index(const Area& area) override { return evaluator_.Cells().Index(area); }
+    ColumnTally TallyColumn(const Area& area) override {
+        long long read = 0;
+        ColumnTally tally = evaluator_.Cells().TallyColumn(area, read);
+        evaluator_.Budget().Charge(read);
+        return tally;
+    }
     std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end) override {
         return evaluator_.Cells().LineIndexOf(sheet, line, vertical, end);
     }
@@ -185,6 +191,7 @@ public:
     AreaValues Values(const Area& area) override { return call_.Values(area); }
     AreaValues View(const Area& area) override { return call_.View(area); }
     std::shared_ptr<RangeIndex> Index(const Area& area) override { return call_.Index(area); }
+    ColumnTally TallyColumn(const Area& area) override { return call_.TallyColumn(area); }
     std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end) override {
         return call_.LineIndexOf(sheet, line, vertical, end);
     }
@@ -572,6 +579,12 @@ CellValue Evaluate(const ParsedFormula& formula, CellSource& cells, int row, int
 
 std::shared_ptr<RangeIndex> CellSource::Index(const Area& area) {
     return std::make_shared<RangeIndex>(Values(area));
+}
+
+ColumnTally CellSource::TallyColumn(const Area& area, long long& read) {
+    ColumnTally tally;
+    read = ExtendTally(tally, Values(area));
+    return tally;
 }
 
 std::shared_ptr<const LineIndex> CellSource::LineIndexOf(int sheet, int line, bool vertical, int end) {

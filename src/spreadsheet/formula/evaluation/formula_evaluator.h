@@ -9,6 +9,7 @@
 
 #include "spreadsheet/formula/evaluation/formula_area_values.h"
 #include "spreadsheet/formula/evaluation/formula_arrays.h"
+#include "spreadsheet/formula/evaluation/formula_column_tally.h"
 #include "spreadsheet/formula/evaluation/formula_value.h"
 #include "spreadsheet/formula/parse/formula_parser.h"
 
@@ -39,6 +40,9 @@ public:
     virtual double Today() = 0;
     // The index of an area's cells, which every formula of a calculation that reads the area may share.
     virtual std::shared_ptr<RangeIndex> Index(const Area& area);
+    // The tally of the cells of an area of one column, its pending formulas noted as Values notes them;
+    // `read` is set to the cells read for it, which a tally kept for the same column and top row spares.
+    virtual ColumnTally TallyColumn(const Area& area, long long& read);
     // The index of the used cells of one column (vertical) or row of a sheet, from its first up to `end`
     // (one past the last row or column the caller reads), which every lookup and count of a calculation
     // into any part of that line may share; null when it cannot be made now (a cell there still waits for
@@ -108,6 +112,8 @@ public:
     virtual AreaValues View(const Area& area) = 0;
     // The index of an area's cells (CellSource::Index).
     virtual std::shared_ptr<RangeIndex> Index(const Area& area) = 0;
+    // The tally of an area of one column (CellSource::TallyColumn), the cells read for it charged.
+    virtual ColumnTally TallyColumn(const Area& area) = 0;
     // The index of a line's cells (CellSource::LineIndexOf).
     virtual std::shared_ptr<const LineIndex> LineIndexOf(int sheet, int line, bool vertical, int end) = 0;
     // Whether the formula read cells whose formulas are not computed yet (CellSource::Pending): it is

@@ -32,7 +32,10 @@ std::shared_ptr<std::vector<double>> NumberBuffers::Take(std::size_t count) {
         }
     }
     if (!buffer) {
+        // Made with room for an eighth more, as far as a kept buffer may hold: arrays that grow a little
+        // each formula (a range one row longer each row) take it again rather than one made anew each time.
         buffer = std::make_unique<std::vector<double>>();
+        buffer->reserve(std::max(count, std::min(count + count / 8, kMaxKeptNumbers)));
     }
     buffer->resize(count);
     const std::weak_ptr<Free> free = free_;

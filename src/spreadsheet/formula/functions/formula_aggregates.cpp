@@ -20,9 +20,10 @@ namespace {
 // holds numbers whose fill visit leaves out (empty) gives its numbers to takeNumbers(numbers, count) in
 // one call, in the order visit would see them; one that holds TRUE and FALSE gives none, as visit then
 // takes only numbers of an array.
+// `given`, when set, is the argument `first` already computed.
 template <class Visit, class TakeNumbers = std::nullptr_t>
 std::optional<CellValue> VisitValues(Arguments& arguments, int first, int last, Visit visit,
-                                     TakeNumbers takeNumbers = nullptr) {
+                                     TakeNumbers takeNumbers = nullptr, std::optional<Operand> given = {}) {
     for (int i = first; i < last; ++i) {
         if (arguments.Missing(i)) {
             if (std::optional<CellValue> stop = visit(Number(0), false)) {
@@ -30,7 +31,7 @@ std::optional<CellValue> VisitValues(Arguments& arguments, int first, int last, 
             }
             continue;
         }
-        const Operand operand = arguments.Reference(i);
+        const Operand operand = i == first && given ? std::move(*given) : arguments.Reference(i);
         if (operand.kind == Operand::Kind::Value) {
             if (std::optional<CellValue> stop = visit(operand.value, false)) {
                 return stop;
@@ -78,7 +79,8 @@ std::optional<CellValue> VisitValues(Arguments& arguments, int first, int last, 
 // The numbers of the arguments first .. last - 1 as SUM takes them: numbers in references and arrays,
 // every single argument that reads as a number; an error value stops.
 template <class Take>
-std::optional<CellValue> VisitNumbers(Arguments& arguments, int first, int last, Take take) {
+std::optional<CellValue> VisitNumbers(Arguments& arguments, int first, int last, Take take,
+                                      std::optional<Operand> given = {}) {
     return VisitValues(
         arguments, first, last,
         [&](const CellValue& value, bool fromReference) -> std::optional<CellValue> {
@@ -102,11 +104,50 @@ std::optional<CellValue> VisitNumbers(Arguments& arguments, int first, int last,
             for (std::size_t i = 0; i < count; ++i) {
                 take(numbers[i]);
             }
-        });
+        },
+        std::move(given));
 }
 
 template <class Take> std::optional<CellValue> VisitNumbers(Arguments& arguments, Take take) {
     return VisitNumbers(arguments, 0, arguments.Count(), take);
+}
+
+// The tally of the call's one argument when it is a reference to one column, which a running total
+// (SUM($C$2:C2)) extends from the tally of the range one row shorter. Any other single argument is
+// handed back computed in `single`.
+std::optional<ColumnTally> OneColumnTally(Arguments& arguments, std::optional<Operand>& single) {
+    if (arguments.Count() != 1 || arguments.Missing(0)) {
+        return std::nullopt;
+    }
+    single = arguments.Reference(0);
+    if (single->kind != Operand::Kind::Area || single->area.columns != 1) {
+        return std::nullopt;
+    }
+    return arguments.TallyColumn(single->area);
+}
+
+// SUM, AVERAGE, MAX and MIN of the arguments.
+template <Tally How> Operand TallyOfArguments(Arguments& arguments) {
+    std::optional<Operand> single;
+    if (const std::optional<ColumnTally> tally = OneColumnTally(arguments, single)) {
+        if (tally->error) {
+            return Operand::Of(*tally->error);
+        }
+        switch (How) {
+        case Tally::Sum:
+            return Operand::Of(NumberResult(tally->sum));
+        case Tally::Average:
+            return Operand::Of(tally->numbers == 0
+                                   ? Error(kErrorDivide)
+                                   : NumberResult(tally->sum / static_cast<double>(tally->numbers)));
+        case Tally::Largest:
+            return Operand::Of(Number(tally->largest.value_or(0)));
+        case Tally::Smallest:
+            return Operand::Of(Number(tally->smallest.value_or(0)));
+        }
+    }
+    return TallyOf<How>(
+        [&](auto take) { return VisitNumbers(arguments, 0, arguments.Count(), take, std::move(single)); });
 }
 
 template <bool All> Operand Logical(Arguments& arguments) {
@@ -233,22 +274,26 @@ std::optional<CellValue> NumbersOf(Arguments& arguments, int first, int last, st
 }
 
 Operand Sum(Arguments& arguments) {
-    return TallyOf<Tally::Sum>([&](auto take) { return VisitNumbers(arguments, take); });
+    return TallyOfArguments<Tally::Sum>(arguments);
 }
 
 Operand Average(Arguments& arguments) {
-    return TallyOf<Tally::Average>([&](auto take) { return VisitNumbers(arguments, take); });
+    return TallyOfArguments<Tally::Average>(arguments);
 }
 
 Operand Largest(Arguments& arguments) {
-    return TallyOf<Tally::Largest>([&](auto take) { return VisitNumbers(arguments, take); });
+    return TallyOfArguments<Tally::Largest>(arguments);
 }
 
 Operand Smallest(Arguments& arguments) {
-    return TallyOf<Tally::Smallest>([&](auto take) { return VisitNumbers(arguments, take); });
+    return TallyOfArguments<Tally::Smallest>(arguments);
 }
 
 Operand Count(Arguments& arguments) {
+    std::optional<Operand> single;
+    if (const std::optional<ColumnTally> tally = OneColumnTally(arguments, single)) {
+        return Operand::Of(Number(static_cast<double>(tally->numbers)));
+    }
     long long count = 0;
     VisitValues(
         arguments, 0, arguments.Count(),
@@ -261,17 +306,22 @@ Operand Count(Arguments& arguments) {
             }
             return std::nullopt;
         },
-        [&](const double*, std::size_t numbers) { count += static_cast<long long>(numbers); });
+        [&](const double*, std::size_t numbers) { count += static_cast<long long>(numbers); },
+        std::move(single));
     return Operand::Of(Number(static_cast<double>(count)));
 }
 
 Operand CountA(Arguments& arguments) {
+    std::optional<Operand> single;
+    if (const std::optional<ColumnTally> tally = OneColumnTally(arguments, single)) {
+        return Operand::Of(Number(static_cast<double>(tally->filled)));
+    }
     long long count = 0;
     for (int i = 0; i < arguments.Count(); ++i) {
         if (arguments.Missing(i)) {
             continue;
         }
-        const Operand operand = arguments.Reference(i);
+        const Operand operand = i == 0 && single ? std::move(*single) : arguments.Reference(i);
         if (operand.kind == Operand::Kind::Value) {
             ++count;
         } else if (operand.kind == Operand::Kind::Array) {
@@ -406,36 +456,44 @@ bool HoldNumbersOver(const std::vector<Operand>& arrays, const Area& held) {
     });
 }
 
-// The sum of item(0) .. item(count - 1) when every item is a whole number and no sum of some of them can
-// reach 2^53: each partial sum is then exact, so the items are added in four independent runs (which the
-// processor overlaps) and give what adding them one after another gives. nullopt when they are not so.
-template <class Item> std::optional<double> WholeSum(std::size_t count, Item item) {
-    constexpr double kExact = 9007199254740992.0; // 2^53
-    constexpr double kShift = 4503599627370496.0; // 2^52: |x| + 2^52 - 2^52 is |x| only for whole |x|
-    double lanes[4] = {0, 0, 0, 0};
-    double largest[4] = {0, 0, 0, 0};
-    bool whole = true;
+// The sum of product(i) for i in [0, count), as adding them one after another in order gives it. Products
+// that are whole numbers whose sizes add up to at most 2^53 add up exactly in any order: they are added in
+// several lanes at once, which spares the wait of each addition for the one before; as soon as a block of
+// them holds another number, or at the end when they grew too large, they are added in order instead.
+template <class Product> double SumInOrder(std::size_t count, Product product) {
+    constexpr std::size_t kLanes = 4;
+    constexpr std::size_t kBlock = 256;
+    constexpr double kRound = 0x1.8p52; // added and taken away, rounds a number below 2^51 to a whole one
+    double lanes[kLanes] = {};
+    double largest[kLanes] = {};
     std::size_t i = 0;
-    const auto add = [&](int lane, double x) {
-        const double size = std::fabs(x);
-        whole &= (size + kShift) - kShift == size;
-        largest[lane] = size > largest[lane] ? size : largest[lane];
-        lanes[lane] += x;
-    };
-    for (; i + 4 <= count; i += 4) {
-        add(0, item(i));
-        add(1, item(i + 1));
-        add(2, item(i + 2));
-        add(3, item(i + 3));
+    bool whole = true;
+    while (whole && i + kBlock <= count) {
+        double other[kLanes] = {};
+        for (const std::size_t end = i + kBlock; i < end; i += kLanes) {
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                const double p = product(i + lane);
+                const double size = std::fabs(p);
+                lanes[lane] += p;
+                largest[lane] = std::max(largest[lane], size);
+                other[lane] += (size < 0x1p51 && (p + kRound) - kRound == p) ? 0.0 : 1.0;
+            }
+        }
+        whole = other[0] + other[1] + other[2] + other[3] == 0;
     }
-    for (; i < count; ++i) {
-        add(0, item(i));
+    const double bound = std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
+    if (whole && bound * static_cast<double>(count) <= 0x1p52) {
+        double sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+        for (; i < count; ++i) {
+            sum += product(i);
+        }
+        return sum;
     }
-    const double most = std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
-    if (!whole || most * static_cast<double>(count) >= kExact) {
-        return std::nullopt;
+    double sum = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        sum += product(k);
     }
-    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]) + 0.0;
+    return sum;
 }
 
 // The sum of the products of the arrays' held items, taken in the order of the items, each product in
@@ -449,37 +507,21 @@ double SumOfProducts(const std::vector<Operand>& arrays, std::size_t count) {
         numbers.push_back(array.numbers->data());
     }
     if (numbers.size() == 1) {
-        if (const std::optional<double> sum = WholeSum(count, [&](std::size_t i) { return numbers[0][i]; })) {
-            return *sum;
-        }
-        double sum = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            sum += 1.0 * numbers[0][i];
-        }
-        return sum;
+        const double* a = numbers[0];
+        return SumInOrder(count, [a](std::size_t i) { return 1.0 * a[i]; });
     }
     if (numbers.size() == 2) {
-        const auto product = [&](std::size_t i) { return 1.0 * numbers[0][i] * numbers[1][i]; };
-        if (const std::optional<double> sum = WholeSum(count, product)) {
-            return *sum;
-        }
-        double sum = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            sum += product(i);
-        }
-        return sum;
+        const double* a = numbers[0];
+        const double* b = numbers[1];
+        return SumInOrder(count, [a, b](std::size_t i) { return 1.0 * a[i] * b[i]; });
     }
-    double sum = 0;
-    {
-        for (std::size_t i = 0; i < count; ++i) {
-            double product = 1;
-            for (const double* array : numbers) {
-                product *= array[i];
-            }
-            sum += product;
+    return SumInOrder(count, [&numbers](std::size_t i) {
+        double product = 1;
+        for (const double* array : numbers) {
+            product *= array[i];
         }
-    }
-    return sum;
+        return product;
+    });
 }
 
 } // namespace
