@@ -1,6 +1,7 @@
 #include "spreadsheet/formula/calculation/formula_range_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace sheet::formula {
@@ -46,6 +47,26 @@ std::optional<long long> RangeIndex::Count(const Criterion& criterion) {
         return found == texts.end() ? 0 : found->second;
     }
     return std::nullopt;
+}
+
+long long RangeIndex::CountMatching(const WildcardPattern& pattern, long long& work) {
+    if (!sortedTexts_) {
+        const auto& texts = Texts();
+        sortedTexts_.emplace(texts.begin(), texts.end());
+        std::sort(sortedTexts_->begin(), sortedTexts_->end());
+    }
+    // A text matches only when its folded form starts with the pattern's folded literal start, and the
+    // pattern matches a text as it matches its folded form.
+    const std::string prefix = pattern.LiteralPrefix();
+    auto it = std::lower_bound(sortedTexts_->begin(), sortedTexts_->end(), prefix,
+                               [](const auto& entry, const std::string& key) { return entry.first < key; });
+    work += std::bit_width(sortedTexts_->size()) + 1;
+    long long count = 0;
+    for (; it != sortedTexts_->end() && it->first.starts_with(prefix); ++it) {
+        ++work;
+        count += pattern.Matches(it->first) ? it->second : 0;
+    }
+    return count;
 }
 
 const std::optional<CellValue>& RangeIndex::FirstError() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "spreadsheet/formula/evaluation/formula_evaluator.h"
@@ -23,6 +24,9 @@ public:
     // How many cells the criterion counts among the held ones; nullopt when it is of no indexed kind
     // (the indexed kinds take no empty cell).
     std::optional<long long> Count(const Criterion& criterion);
+    // How many held texts match the pattern: only the texts that start as every match starts are
+    // compared, among the texts sorted by their folded form; `work` grows by those compared.
+    long long CountMatching(const WildcardPattern& pattern, long long& work);
 
     // The numbers of the range, sorted.
     const std::vector<double>& Numbers() { return SortedNumbers(false); }
@@ -37,6 +41,7 @@ private:
     std::optional<std::vector<double>> numbers_;
     std::optional<std::vector<double>> numberTexts_;
     std::optional<std::unordered_map<std::string, long long>> texts_;
+    std::optional<std::vector<std::pair<std::string, long long>>> sortedTexts_; // folded, with their counts
     std::optional<std::optional<CellValue>> firstError_;
 };
 

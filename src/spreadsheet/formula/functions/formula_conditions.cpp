@@ -23,6 +23,24 @@ namespace sheet::formula {
 
 namespace {
 
+// Whether a held cell meets the criterion, read where it is held: a text as the column holds it, no value
+// made of the cell.
+bool MatchesHeld(const Criterion& criterion, const HeldColumn& column, HeldColumn::Kind kind, double held) {
+    switch (kind) {
+    case HeldColumn::Kind::Number:
+        return criterion.MatchesNumber(held);
+    case HeldColumn::Kind::Text:
+        return criterion.MatchesText(column.TextOf(held));
+    case HeldColumn::Kind::Bool:
+        return criterion.MatchesBool(held != 0);
+    case HeldColumn::Kind::Error:
+        return criterion.MatchesError(static_cast<int>(held));
+    case HeldColumn::Kind::Empty:
+        break;
+    }
+    return criterion.MatchesEmpty();
+}
+
 // Whether each cell of the used part of `values` meets the criterion, row by row (1 or 0), worked out in
 // one pass down each held column: a number as it stands, each text of a column of few texts once, and no
 // value made for a cell. Null when a column holds its cells apart.
@@ -35,10 +53,6 @@ std::shared_ptr<std::vector<double>> MeetsOfPart(const AreaValues& values, const
     }
     std::shared_ptr<std::vector<double>> meets = TakeNumbers(buffers, height * width);
     double* out = meets->data();
-    CellValue number = Number(0);
-    CellValue text = Text(std::string());
-    CellValue boolean = Boolean(false);
-    CellValue error = Error(kErrorValue);
     double textMeets[HeldColumn::kFewTexts];
     for (std::size_t c = 0; c < width; ++c) {
         const std::optional<HeldColumn::Stretch> stretch = values.Stretch(static_cast<int>(c));
@@ -49,8 +63,7 @@ std::shared_ptr<std::vector<double>> MeetsOfPart(const AreaValues& values, const
         const std::size_t texts = column != nullptr ? column->TextCount() : 0;
         const bool few = texts <= HeldColumn::kFewTexts && texts <= height;
         for (std::size_t t = 0; few && t < texts; ++t) {
-            text.text = column->TextOf(static_cast<double>(t));
-            textMeets[t] = criterion.Matches(text) ? 1 : 0;
+            textMeets[t] = criterion.MatchesText(column->TextOf(static_cast<double>(t))) ? 1 : 0;
         }
         const std::size_t from = std::min(stretch->offset, height);
         const std::size_t to = std::min(stretch->offset + stretch->count, height);
@@ -60,36 +73,35 @@ std::shared_ptr<std::vector<double>> MeetsOfPart(const AreaValues& values, const
                 continue;
             }
             const double held = stretch->numbers[r - from];
-            bool meetsIt = emptyMeets;
-            switch (stretch->kinds[r - from]) {
-            case HeldColumn::Kind::Empty:
-                break;
-            case HeldColumn::Kind::Number:
-                number.number = held;
-                meetsIt = criterion.Matches(number);
-                break;
-            case HeldColumn::Kind::Text:
-                if (few) {
-                    meetsIt = textMeets[static_cast<std::size_t>(held)] != 0;
-                } else {
-                    text.text = column->TextOf(held);
-                    meetsIt = criterion.Matches(text);
-                }
-                break;
-            case HeldColumn::Kind::Bool:
-                boolean.boolean = held != 0;
-                meetsIt = criterion.Matches(boolean);
-                break;
-            case HeldColumn::Kind::Error:
-                error.errorCode = static_cast<int>(held);
-                meetsIt = criterion.Matches(error);
-                break;
+            const HeldColumn::Kind kind = stretch->kinds[r - from];
+            bool meetsIt = false;
+            if (kind == HeldColumn::Kind::Text && few) {
+                meetsIt = textMeets[static_cast<std::size_t>(held)] != 0;
+            } else if (kind == HeldColumn::Kind::Empty) {
+                meetsIt = emptyMeets;
+            } else {
+                meetsIt = MatchesHeld(criterion, *column, kind, held);
             }
             out[r * width + c] = meetsIt ? 1 : 0;
         }
     }
     return meets;
 }
+
+// Whether the cells of one column of a condition's range meet its criterion, by row within the range, read
+// inline: rows [first, first + count) at `meets`, `stride` apart; the other rows are empty cells.
+struct ColumnMeets {
+    const double* meets = nullptr; // null when the criterion was not worked out in one pass
+    std::size_t stride = 1;
+    int first = 0;
+    int count = 0;
+    bool emptyMeets = false;
+
+    bool At(int row) const {
+        const int r = row - first;
+        return r >= 0 && r < count ? meets[static_cast<std::size_t>(r) * stride] != 0 : emptyMeets;
+    }
+};
 
 // One condition: its range (the used part held) and its criterion, with whether each cell of the used part
 // meets it when that was worked out in one pass.
@@ -118,6 +130,24 @@ struct Condition {
         }
         return (*meets)[static_cast<std::size_t>(r) * static_cast<std::size_t>(values.part.columns) +
                         static_cast<std::size_t>(c)] != 0;
+    }
+
+    // The meets of the range's column at offset `column`.
+    ColumnMeets OfColumn(int column) const {
+        ColumnMeets out;
+        out.emptyMeets = emptyMeets;
+        if (!meets) {
+            return out;
+        }
+        const int c = column + range.column - values.part.column;
+        out.meets = meets->data();
+        if (c >= 0 && c < values.part.columns) {
+            out.meets += c;
+            out.stride = static_cast<std::size_t>(values.part.columns);
+            out.first = values.part.row - range.row;
+            out.count = values.part.rows;
+        }
+        return out;
     }
 };
 
@@ -149,33 +179,48 @@ bool MeetsAll(const std::vector<Condition>& conditions, int row, int column) {
                        [row, column](const Condition& condition) { return condition.Meets(row, column); });
 }
 
-// Calls take(number) for each number of the range of argument 0 whose cells of every condition's range
-// meet its criterion; an error value there is the result, as the spreadsheet program gives it. Only cells
-// that hold a number or an error count, so only that range's used part is visited.
-template <class Take> std::optional<CellValue> NumbersWhereAll(Arguments& arguments, Take take) {
-    const Operand numbersRange = arguments.Reference(0);
-    if (numbersRange.kind != Operand::Kind::Area) {
-        return Error(kErrorValue);
-    }
-    Area size = numbersRange.area;
-    std::vector<Condition> conditions;
-    if (std::optional<CellValue> error = Conditions(arguments, 1, size, conditions)) {
-        return error;
-    }
-    const AreaValues numbers = arguments.Values(numbersRange.area);
+// Calls take(number) for each number of `numbersArea` whose cells of every condition's range (of the same
+// size) meet its criterion; an error value there is the result, as the spreadsheet program gives it. Only
+// cells that hold a number or an error count, so only the area's used part is visited.
+template <class Take>
+std::optional<CellValue> NumbersWhere(Arguments& arguments, const Area& numbersArea,
+                                      const std::vector<Condition>& conditions, Take take) {
+    const AreaValues numbers = arguments.Values(numbersArea);
     arguments.Budget().Visit(numbers.part.CellCount());
-    const int rowShift = numbers.part.row - size.row;
-    const int columnShift = numbers.part.column - size.column;
+    const int rowShift = numbers.part.row - numbersArea.row;
+    const int columnShift = numbers.part.column - numbersArea.column;
     if (const std::optional<HeldColumn::Stretch> stretch = numbers.Stretch(0);
         stretch && numbers.part.columns == 1) {
-        // One column held one cell after another: its kinds and numbers read as they are held.
+        // One column held one cell after another: its kinds and numbers read as they are held, and the
+        // conditions' columns as they were worked out.
+        std::vector<ColumnMeets> columns;
+        bool direct = true;
+        for (const Condition& condition : conditions) {
+            columns.push_back(condition.OfColumn(columnShift));
+            direct = direct && columns.back().meets != nullptr;
+        }
+        const ColumnMeets* only = direct && columns.size() == 1 ? &columns.front() : nullptr;
+        const auto meetsAll = [&](int row) {
+            if (only != nullptr) {
+                return only->At(row);
+            }
+            if (!direct) {
+                return MeetsAll(conditions, row, columnShift);
+            }
+            for (const ColumnMeets& column : columns) {
+                if (!column.At(row)) {
+                    return false;
+                }
+            }
+            return true;
+        };
         const std::size_t height = static_cast<std::size_t>(numbers.part.rows);
         const std::size_t from = std::min(stretch->offset, height);
         const std::size_t to = std::min(stretch->offset + stretch->count, height);
         for (std::size_t r = from; r < to; ++r) {
             const HeldColumn::Kind kind = stretch->kinds[r - from];
             if ((kind != HeldColumn::Kind::Number && kind != HeldColumn::Kind::Error) ||
-                !MeetsAll(conditions, rowShift + static_cast<int>(r), columnShift)) {
+                !meetsAll(rowShift + static_cast<int>(r))) {
                 continue;
             }
             if (kind == HeldColumn::Kind::Error) {
@@ -198,6 +243,20 @@ template <class Take> std::optional<CellValue> NumbersWhereAll(Arguments& argume
         }
     }
     return std::nullopt;
+}
+
+// The same for the numbers of the range of argument 0 and the pairs of range and criterion after it.
+template <class Take> std::optional<CellValue> NumbersWhereAll(Arguments& arguments, Take take) {
+    const Operand numbersRange = arguments.Reference(0);
+    if (numbersRange.kind != Operand::Kind::Area) {
+        return Error(kErrorValue);
+    }
+    Area size = numbersRange.area;
+    std::vector<Condition> conditions;
+    if (std::optional<CellValue> error = Conditions(arguments, 1, size, conditions)) {
+        return error;
+    }
+    return NumbersWhere(arguments, numbersRange.area, conditions, take);
 }
 
 // The area of the values summed by SUMIF and AVERAGEIF: the sum range's first cell, with the size of the
@@ -226,33 +285,18 @@ std::optional<CellValue> SumWhere(Arguments& arguments, int sumIndex, double& su
     if (range.kind != Operand::Kind::Area) {
         return Error(kErrorValue);
     }
-    const Criterion criterion(arguments.Value(1));
     bool ok = true;
     const Area sumArea = SumAreaOf(arguments, sumIndex, range.area, ok);
     if (!ok) {
         return Error(kErrorValue);
     }
-    const AreaValues conditions = arguments.Values(range.area);
-    const AreaValues sums = arguments.Values(sumArea);
-    arguments.Budget().Visit(sums.part.CellCount());
-    for (int r = 0; r < sums.part.rows; ++r) {
-        for (int c = 0; c < sums.part.columns; ++c) {
-            const CellValue value = sums.At(r, c);
-            if (value.type != CellValue::Type::Number && !IsError(value)) {
-                continue;
-            }
-            // The condition cell at the same place within its range.
-            if (criterion.Matches(conditions.InArea(range.area, sums.part.row - sumArea.row + r,
-                                                    sums.part.column - sumArea.column + c))) {
-                if (IsError(value)) {
-                    return value;
-                }
-                sum += value.number;
-                ++count;
-            }
-        }
-    }
-    return std::nullopt;
+    std::vector<Condition> conditions;
+    conditions.emplace_back(range.area, arguments.Values(range.area), arguments.Value(1),
+                            arguments.Budget().Buffers());
+    return NumbersWhere(arguments, sumArea, conditions, [&](double number) {
+        sum += number;
+        ++count;
+    });
 }
 
 // A key of a criterion's value, so that a criterion that stands several times is worked out once.
@@ -392,6 +436,14 @@ Operand CountIfs(Arguments& arguments) {
                 arguments.Spend(std::bit_width(static_cast<std::uint64_t>(index->Values().part.CellCount())) +
                                 1);
                 return Operand::Of(Number(static_cast<double>(*count)));
+            }
+            if (const WildcardPattern* pattern = criterion.Pattern();
+                pattern != nullptr && criterion.Operator() == Criterion::Op::Equal) {
+                // Only texts match a pattern, and the index compares those that start as a match does.
+                long long work = 0;
+                const long long count = index->CountMatching(*pattern, work);
+                arguments.Budget().Visit(work);
+                return Operand::Of(Number(static_cast<double>(count)));
             }
         }
     }

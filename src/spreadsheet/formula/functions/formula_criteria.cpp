@@ -133,6 +133,17 @@ std::optional<std::size_t> WildcardPattern::FindIn(std::string_view text, std::s
     return std::nullopt;
 }
 
+std::string WildcardPattern::LiteralPrefix() const {
+    std::string prefix;
+    for (const Symbol& symbol : pieces_.front()) {
+        if (symbol.any) {
+            break;
+        }
+        prefix += symbol.bytes;
+    }
+    return prefix;
+}
+
 Criterion::Criterion(const CellValue& condition) {
     switch (condition.type) {
     case CellValue::Type::Number:
@@ -197,33 +208,6 @@ Criterion::Criterion(const CellValue& condition) {
     }
 }
 
-bool Criterion::Equals(const CellValue& cell) const {
-    switch (kind_) {
-    case Kind::Number:
-        if (cell.type == CellValue::Type::Number) {
-            return CompareNumbers(cell.number, number_) == 0;
-        }
-        if (cell.type == CellValue::Type::String) {
-            const std::optional<double> number = TextToNumber(cell.text);
-            return number && CompareNumbers(*number, number_) == 0;
-        }
-        return false;
-    case Kind::Text:
-        if (cell.type != CellValue::Type::String) {
-            return false;
-        }
-        return pattern_ ? pattern_->Matches(cell.text) : CompareFolded(cell.text, text_) == 0;
-    case Kind::Bool:
-        return cell.type == CellValue::Type::Bool && cell.boolean == boolean_;
-    case Kind::Error:
-        return cell.type == CellValue::Type::Error && cell.errorCode == error_;
-    case Kind::Blank:
-        return cell.type == CellValue::Type::Empty ||
-               (bareBlank_ && cell.type == CellValue::Type::String && cell.text.empty());
-    }
-    return false;
-}
-
 bool Criterion::Ordered(int order) const {
     switch (op_) {
     case Op::Less:
@@ -240,32 +224,58 @@ bool Criterion::Ordered(int order) const {
 }
 
 bool Criterion::Matches(const CellValue& cell) const {
-    if (op_ == Op::Equal) {
-        return Equals(cell);
+    switch (cell.type) {
+    case CellValue::Type::Number:
+        return MatchesNumber(cell.number);
+    case CellValue::Type::String:
+        return MatchesText(cell.text);
+    case CellValue::Type::Bool:
+        return MatchesBool(cell.boolean);
+    case CellValue::Type::Error:
+        return MatchesError(cell.errorCode);
+    case CellValue::Type::Empty:
+        break;
     }
-    if (op_ == Op::NotEqual) {
-        return !Equals(cell);
+    return MatchesEmpty();
+}
+
+// An ordering compares only values of the condition's own kind; = and <> also take a text that reads as
+// the condition's number.
+bool Criterion::MatchesNumber(double number) const {
+    if (op_ == Op::Equal || op_ == Op::NotEqual) {
+        return Decide(kind_ == Kind::Number && CompareNumbers(number, number_) == 0);
     }
-    // An ordering compares only values of the condition's own kind.
-    switch (kind_) {
-    case Kind::Number:
-        if (cell.type != CellValue::Type::Number) {
-            return false;
+    return kind_ == Kind::Number && Ordered(CompareNumbers(number, number_));
+}
+
+bool Criterion::MatchesText(std::string_view text) const {
+    if (op_ == Op::Equal || op_ == Op::NotEqual) {
+        bool equal = false;
+        if (kind_ == Kind::Number) {
+            const std::optional<double> number = TextToNumber(text);
+            equal = number && CompareNumbers(*number, number_) == 0;
+        } else if (kind_ == Kind::Text) {
+            equal = pattern_ ? pattern_->Matches(text) : CompareFolded(text, text_) == 0;
+        } else if (kind_ == Kind::Blank) {
+            equal = bareBlank_ && text.empty();
         }
-        return Ordered(CompareNumbers(cell.number, number_));
-    case Kind::Text:
-        if (cell.type != CellValue::Type::String) {
-            return false;
-        }
-        return Ordered(CompareFolded(cell.text, text_));
-    case Kind::Bool:
-        if (cell.type != CellValue::Type::Bool) {
-            return false;
-        }
-        return Ordered(static_cast<int>(cell.boolean) - static_cast<int>(boolean_));
-    default:
-        return false;
+        return Decide(equal);
     }
+    return kind_ == Kind::Text && Ordered(CompareFolded(text, text_));
+}
+
+bool Criterion::MatchesBool(bool boolean) const {
+    if (op_ == Op::Equal || op_ == Op::NotEqual) {
+        return Decide(kind_ == Kind::Bool && boolean == boolean_);
+    }
+    return kind_ == Kind::Bool && Ordered(static_cast<int>(boolean) - static_cast<int>(boolean_));
+}
+
+bool Criterion::MatchesError(int errorCode) const {
+    if (op_ == Op::Equal || op_ == Op::NotEqual) {
+        return Decide(kind_ == Kind::Error && errorCode == error_);
+    }
+    return false;
 }
 
 } // namespace sheet::formula

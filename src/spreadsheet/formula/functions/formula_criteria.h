@@ -24,6 +24,8 @@ public:
     // The first byte offset at or after `from` (a character's start) where the pattern matches the text
     // that starts there, whatever follows the match; nullopt when it matches nowhere.
     std::optional<std::size_t> FindIn(std::string_view text, std::size_t from) const;
+    // The characters every matching text starts with, folded to one case: those before the first * or ?.
+    std::string LiteralPrefix() const;
 
 private:
     // One character of a piece: '?' (any one) or the bytes of one character, folded to one case.
@@ -56,6 +58,14 @@ public:
 
     explicit Criterion(const CellValue& condition);
     bool Matches(const CellValue& cell) const;
+    // Matches for a cell of each kind, read where it is held without making a value of it.
+    bool MatchesNumber(double number) const;
+    bool MatchesText(std::string_view text) const;
+    bool MatchesBool(bool boolean) const;
+    bool MatchesError(int errorCode) const;
+    bool MatchesEmpty() const {
+        return op_ == Op::Equal || op_ == Op::NotEqual ? Decide(kind_ == Kind::Blank) : false;
+    }
 
     Op Operator() const { return op_; }
     Kind KindOf() const { return kind_; }
@@ -64,9 +74,11 @@ public:
     // A criterion of a text: the text (matched without regard to case); whether it holds wildcards.
     const std::string& TextOf() const { return text_; }
     bool HasPattern() const { return pattern_.has_value(); }
+    const WildcardPattern* Pattern() const { return pattern_ ? &*pattern_ : nullptr; }
 
 private:
-    bool Equals(const CellValue& cell) const;
+    // The result of = or <> from whether the cell equals the condition's value.
+    bool Decide(bool equal) const { return op_ == Op::Equal ? equal : !equal; }
     bool Ordered(int order) const;
 
     Op op_ = Op::Equal;
