@@ -3,6 +3,7 @@
 // allocation for each item, taking their buffers again from the calculation.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -61,6 +62,13 @@ std::vector<Case> Operands() {
         {"booleans", Column({B(true), B(false), B(true), B(true), B(false)})},
         {"mixed", Column({N(1), T("2"), B(true), E(kDiv0), CellValue{}})},
         {"texts as numbers", Column({T("1"), T(" 2 "), T("3%"), T("(4)"), T("x")})},
+        // Pairs item by item that only their 15-digit forms order: equal there, or apart by less than
+        // the numbers show; a comparison that takes them as they are gets them wrong.
+        {"close numbers", Column({N(0.1 + 0.2), N(1e15 + 1), N(123456789012345.6), Raw(-0.0),
+                                  N(std::nextafter(huge, 2 * huge))})},
+        {"their neighbours", Column({N(0.3), N(1e15), N(123456789012345.7), N(0), N(huge)})},
+        {"tiny numbers",
+         Column({N(4.9e-322), N(std::nextafter(DBL_MIN, 1.0)), N(DBL_MIN), N(-5e-324), N(1e-300)})},
         {"row", Operand::Array(1, 3, {N(2), N(-1), N(0)})},
         {"short column", Column({N(4), N(5), N(6)})},
         {"grid", Operand::Array(5, 3,
@@ -76,6 +84,7 @@ std::vector<Case> Operands() {
         {"0", Operand::Of(N(0))},
         {"-0", Operand::Of(Raw(-0.0))},
         {"0.3", Operand::Of(N(0.3))},
+        {"1e15", Operand::Of(N(1e15))},
         {"TRUE", Operand::Of(B(true))},
         {"empty", Operand::Of(CellValue{})},
         {"text 3", Operand::Of(T("3"))},

@@ -288,13 +288,68 @@ bool Arithmetic(BinaryOp op, const Side& left, const Side& right, const Area& he
     return fine;
 }
 
-// CompareNumbers without a branch on the order: numbers equal or far apart (nearly all) compare as they
-// are, the few close ones to 15 digits.
+// Whether two numbers lie so close together (relatively within 1e-13, unequal) that only their 15-digit
+// forms decide their order; farther apart, or equal, they compare as they are (CompareNumbers). Written
+// without a branch, so that a loop of it runs as vector code.
+inline bool Close(double x, double y) {
+    const double apart = std::fabs(x - y);
+    const double size = std::max(std::fabs(x), std::fabs(y));
+    return static_cast<bool>(static_cast<int>(x != y) & static_cast<int>(apart <= 1e-13 * size));
+}
+
+// out[i] = test(order of a[i] and b[i]) for n items as the numbers are, a (b) going on along its numbers
+// when it steps, else standing; whether any pair was close. No branch, no store beside out: vector code.
+template <bool aSteps, bool bSteps, class Test>
+bool PlainCompareRun(const double* a, const double* b, std::size_t n, double* out, Test test) {
+    const double a0 = *a;
+    const double b0 = *b;
+    double close = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = aSteps ? a[i] : a0;
+        const double y = bSteps ? b[i] : b0;
+        close = Close(x, y) ? 1.0 : close;
+        const double order = (x > y ? 1.0 : 0.0) - (x < y ? 1.0 : 0.0);
+        out[i] = test(order) ? 1.0 : 0.0;
+    }
+    return close != 0;
+}
+
+template <class Test>
+bool PlainCompareRun(const double* a, bool aSteps, const double* b, bool bSteps, std::size_t n, double* out,
+                     Test test) {
+    if (aSteps) {
+        return bSteps ? PlainCompareRun<true, true>(a, b, n, out, test)
+                      : PlainCompareRun<true, false>(a, b, n, out, test);
+    }
+    return bSteps ? PlainCompareRun<false, true>(a, b, n, out, test)
+                  : PlainCompareRun<false, false>(a, b, n, out, test);
+}
+
+// CompareNumbers over the sides in two passes: the first compares every item as it is and notes whether any
+// pair was close; only when one was does a second pass decide the close ones to 15 digits.
 template <class Test>
 void Compare(const Side& left, const Side& right, const Area& held, double* out, Test test) {
-    Loop(left, right, held, out, [&](double x, double y) {
+    bool close = false;
+    const std::optional<bool> leftRuns = left.StepsThrough(held);
+    const std::optional<bool> rightRuns = right.StepsThrough(held);
+    if (leftRuns && rightRuns) {
+        close = PlainCompareRun(left.RowStart(held.row, held.column), *leftRuns,
+                                right.RowStart(held.row, held.column), *rightRuns,
+                                static_cast<std::size_t>(held.CellCount()), out, test);
+    } else {
+        const std::size_t n = static_cast<std::size_t>(held.columns);
+        double* row = out;
+        for (int r = held.row; r < held.row + held.rows; ++r, row += n) {
+            close |= PlainCompareRun(left.RowStart(r, held.column), left.StepsAlongRow(),
+                                     right.RowStart(r, held.column), right.StepsAlongRow(), n, row, test);
+        }
+    }
+    if (!close) {
+        return;
+    }
+    Loop(left, right, held, out, [test](double x, double y) {
         int order = static_cast<int>(x > y) - static_cast<int>(x < y);
-        if (!(x == y || std::fabs(x - y) > 1e-13 * std::max(std::fabs(x), std::fabs(y)))) {
+        if (Close(x, y)) {
             order = CompareCloseNumbers(x, y);
         }
         return test(order) ? 1.0 : 0.0;
@@ -304,22 +359,22 @@ void Compare(const Side& left, const Side& right, const Area& held, double* out,
 void Comparison(BinaryOp op, const Side& left, const Side& right, const Area& held, double* out) {
     switch (op) {
     case BinaryOp::Equal:
-        Compare(left, right, held, out, [](int order) { return order == 0; });
+        Compare(left, right, held, out, [](auto order) { return order == 0; });
         break;
     case BinaryOp::NotEqual:
-        Compare(left, right, held, out, [](int order) { return order != 0; });
+        Compare(left, right, held, out, [](auto order) { return order != 0; });
         break;
     case BinaryOp::Less:
-        Compare(left, right, held, out, [](int order) { return order < 0; });
+        Compare(left, right, held, out, [](auto order) { return order < 0; });
         break;
     case BinaryOp::Greater:
-        Compare(left, right, held, out, [](int order) { return order > 0; });
+        Compare(left, right, held, out, [](auto order) { return order > 0; });
         break;
     case BinaryOp::LessEqual:
-        Compare(left, right, held, out, [](int order) { return order <= 0; });
+        Compare(left, right, held, out, [](auto order) { return order <= 0; });
         break;
     default:
-        Compare(left, right, held, out, [](int order) { return order >= 0; });
+        Compare(left, right, held, out, [](auto order) { return order >= 0; });
         break;
     }
 }
