@@ -238,6 +238,50 @@ void Loop(const Side& left, const Side& right, const Area& held, double* out, Ap
     }
 }
 
+// out[i] = apply(a[i], b[i], flagged) for n items, a (b) going on along its numbers when it steps, else
+// standing; whether apply flagged any item (set flagged to 1). With no branch and no store beside out, the
+// loop runs as vector code.
+template <bool aSteps, bool bSteps, class Apply>
+bool FlaggedRun(const double* a, const double* b, std::size_t n, double* out, Apply apply) {
+    const double a0 = *a;
+    const double b0 = *b;
+    double flagged = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = apply(aSteps ? a[i] : a0, bSteps ? b[i] : b0, flagged);
+    }
+    return flagged != 0;
+}
+
+template <class Apply>
+bool FlaggedRun(const double* a, bool aSteps, const double* b, bool bSteps, std::size_t n, double* out,
+                Apply apply) {
+    if (aSteps) {
+        return bSteps ? FlaggedRun<true, true>(a, b, n, out, apply)
+                      : FlaggedRun<true, false>(a, b, n, out, apply);
+    }
+    return bSteps ? FlaggedRun<false, true>(a, b, n, out, apply)
+                  : FlaggedRun<false, false>(a, b, n, out, apply);
+}
+
+// FlaggedRun over `held` as Loop runs over it; whether any item was flagged.
+template <class Apply>
+bool FlaggedLoop(const Side& left, const Side& right, const Area& held, double* out, Apply apply) {
+    const std::optional<bool> leftRuns = left.StepsThrough(held);
+    const std::optional<bool> rightRuns = right.StepsThrough(held);
+    if (leftRuns && rightRuns) {
+        return FlaggedRun(left.RowStart(held.row, held.column), *leftRuns,
+                          right.RowStart(held.row, held.column), *rightRuns,
+                          static_cast<std::size_t>(held.CellCount()), out, apply);
+    }
+    bool flagged = false;
+    const std::size_t n = static_cast<std::size_t>(held.columns);
+    for (int r = held.row; r < held.row + held.rows; ++r, out += n) {
+        flagged |= FlaggedRun(left.RowStart(r, held.column), left.StepsAlongRow(),
+                              right.RowStart(r, held.column), right.StepsAlongRow(), n, out, apply);
+    }
+    return flagged;
+}
+
 // A number result that is not finite is #NUM! (or #DIV/0!), which the numbers cannot hold.
 inline bool Finite(double value) {
     return std::fabs(value) <= DBL_MAX;
@@ -246,46 +290,37 @@ inline bool Finite(double value) {
 // The arithmetic operator over the sides; false when some item's result is an error. A zero result is
 // held as 0, never -0, as a number result is.
 bool Arithmetic(BinaryOp op, const Side& left, const Side& right, const Area& held, double* out) {
-    bool fine = true;
+    const auto held0 = [](double z, double& flagged) {
+        flagged = Finite(z) ? flagged : 1.0;
+        return z + 0.0;
+    };
+    bool error = false;
     switch (op) {
     case BinaryOp::Add:
-        Loop(left, right, held, out, [&](double x, double y) {
-            const double z = x + y;
-            fine &= Finite(z);
-            return z + 0.0;
-        });
+        error = FlaggedLoop(left, right, held, out,
+                            [held0](double x, double y, double& flagged) { return held0(x + y, flagged); });
         break;
     case BinaryOp::Subtract:
-        Loop(left, right, held, out, [&](double x, double y) {
-            const double z = x - y;
-            fine &= Finite(z);
-            return z + 0.0;
-        });
+        error = FlaggedLoop(left, right, held, out,
+                            [held0](double x, double y, double& flagged) { return held0(x - y, flagged); });
         break;
     case BinaryOp::Multiply:
-        Loop(left, right, held, out, [&](double x, double y) {
-            const double z = x * y;
-            fine &= Finite(z);
-            return z + 0.0;
-        });
+        error = FlaggedLoop(left, right, held, out,
+                            [held0](double x, double y, double& flagged) { return held0(x * y, flagged); });
         break;
     case BinaryOp::Divide:
         // x / 0 is not finite: #DIV/0!, which the loop leaves to the values.
-        Loop(left, right, held, out, [&](double x, double y) {
-            const double z = x / y;
-            fine &= Finite(z);
-            return z + 0.0;
-        });
+        error = FlaggedLoop(left, right, held, out,
+                            [held0](double x, double y, double& flagged) { return held0(x / y, flagged); });
         break;
     default:
-        Loop(left, right, held, out, [&](double x, double y) {
-            const double z = std::pow(x, y);
-            fine &= Finite(z) && !(x == 0 && y == 0);
-            return z + 0.0;
+        error = FlaggedLoop(left, right, held, out, [held0](double x, double y, double& flagged) {
+            flagged = x == 0 && y == 0 ? 1.0 : flagged;
+            return held0(std::pow(x, y), flagged);
         });
         break;
     }
-    return fine;
+    return !error;
 }
 
 // Whether two numbers lie so close together (relatively within 1e-13, unequal) that only their 15-digit
@@ -297,53 +332,15 @@ inline bool Close(double x, double y) {
     return static_cast<bool>(static_cast<int>(x != y) & static_cast<int>(apart <= 1e-13 * size));
 }
 
-// out[i] = test(order of a[i] and b[i]) for n items as the numbers are, a (b) going on along its numbers
-// when it steps, else standing; whether any pair was close. No branch, no store beside out: vector code.
-template <bool aSteps, bool bSteps, class Test>
-bool PlainCompareRun(const double* a, const double* b, std::size_t n, double* out, Test test) {
-    const double a0 = *a;
-    const double b0 = *b;
-    double close = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = aSteps ? a[i] : a0;
-        const double y = bSteps ? b[i] : b0;
-        close = Close(x, y) ? 1.0 : close;
-        const double order = (x > y ? 1.0 : 0.0) - (x < y ? 1.0 : 0.0);
-        out[i] = test(order) ? 1.0 : 0.0;
-    }
-    return close != 0;
-}
-
-template <class Test>
-bool PlainCompareRun(const double* a, bool aSteps, const double* b, bool bSteps, std::size_t n, double* out,
-                     Test test) {
-    if (aSteps) {
-        return bSteps ? PlainCompareRun<true, true>(a, b, n, out, test)
-                      : PlainCompareRun<true, false>(a, b, n, out, test);
-    }
-    return bSteps ? PlainCompareRun<false, true>(a, b, n, out, test)
-                  : PlainCompareRun<false, false>(a, b, n, out, test);
-}
-
-// CompareNumbers over the sides in two passes: the first compares every item as it is and notes whether any
-// pair was close; only when one was does a second pass decide the close ones to 15 digits.
+// CompareNumbers over the sides in two passes: the first compares every item as it is and flags the pairs
+// that lie close; only when one does, a second pass decides those to 15 digits.
 template <class Test>
 void Compare(const Side& left, const Side& right, const Area& held, double* out, Test test) {
-    bool close = false;
-    const std::optional<bool> leftRuns = left.StepsThrough(held);
-    const std::optional<bool> rightRuns = right.StepsThrough(held);
-    if (leftRuns && rightRuns) {
-        close = PlainCompareRun(left.RowStart(held.row, held.column), *leftRuns,
-                                right.RowStart(held.row, held.column), *rightRuns,
-                                static_cast<std::size_t>(held.CellCount()), out, test);
-    } else {
-        const std::size_t n = static_cast<std::size_t>(held.columns);
-        double* row = out;
-        for (int r = held.row; r < held.row + held.rows; ++r, row += n) {
-            close |= PlainCompareRun(left.RowStart(r, held.column), left.StepsAlongRow(),
-                                     right.RowStart(r, held.column), right.StepsAlongRow(), n, row, test);
-        }
-    }
+    const bool close = FlaggedLoop(left, right, held, out, [test](double x, double y, double& flagged) {
+        flagged = Close(x, y) ? 1.0 : flagged;
+        const double order = (x > y ? 1.0 : 0.0) - (x < y ? 1.0 : 0.0);
+        return test(order) ? 1.0 : 0.0;
+    });
     if (!close) {
         return;
     }
