@@ -332,14 +332,14 @@ inline bool Close(double x, double y) {
     return static_cast<bool>(static_cast<int>(x != y) & static_cast<int>(apart <= 1e-13 * size));
 }
 
-// CompareNumbers over the sides in two passes: the first compares every item as it is and flags the pairs
-// that lie close; only when one does, a second pass decides those to 15 digits.
+// CompareNumbers over the sides in two passes, test(a, b) the operator: the first compares every item as it
+// is and flags the pairs that lie close; only when one does, a second pass decides those to 15 digits (the
+// operator between their order and 0).
 template <class Test>
 void Compare(const Side& left, const Side& right, const Area& held, double* out, Test test) {
     const bool close = FlaggedLoop(left, right, held, out, [test](double x, double y, double& flagged) {
         flagged = Close(x, y) ? 1.0 : flagged;
-        const double order = (x > y ? 1.0 : 0.0) - (x < y ? 1.0 : 0.0);
-        return test(order) ? 1.0 : 0.0;
+        return test(x, y) ? 1.0 : 0.0;
     });
     if (!close) {
         return;
@@ -349,29 +349,29 @@ void Compare(const Side& left, const Side& right, const Area& held, double* out,
         if (Close(x, y)) {
             order = CompareCloseNumbers(x, y);
         }
-        return test(order) ? 1.0 : 0.0;
+        return test(order, 0) ? 1.0 : 0.0;
     });
 }
 
 void Comparison(BinaryOp op, const Side& left, const Side& right, const Area& held, double* out) {
     switch (op) {
     case BinaryOp::Equal:
-        Compare(left, right, held, out, [](auto order) { return order == 0; });
+        Compare(left, right, held, out, [](auto a, auto b) { return a == b; });
         break;
     case BinaryOp::NotEqual:
-        Compare(left, right, held, out, [](auto order) { return order != 0; });
+        Compare(left, right, held, out, [](auto a, auto b) { return a != b; });
         break;
     case BinaryOp::Less:
-        Compare(left, right, held, out, [](auto order) { return order < 0; });
+        Compare(left, right, held, out, [](auto a, auto b) { return a < b; });
         break;
     case BinaryOp::Greater:
-        Compare(left, right, held, out, [](auto order) { return order > 0; });
+        Compare(left, right, held, out, [](auto a, auto b) { return a > b; });
         break;
     case BinaryOp::LessEqual:
-        Compare(left, right, held, out, [](auto order) { return order <= 0; });
+        Compare(left, right, held, out, [](auto a, auto b) { return a <= b; });
         break;
     default:
-        Compare(left, right, held, out, [](auto order) { return order >= 0; });
+        Compare(left, right, held, out, [](auto a, auto b) { return a >= b; });
         break;
     }
 }
