@@ -107,30 +107,44 @@ struct Side {
     Held held = Held::Numbers; // Values: an empty value, which is 0, "" or FALSE beside the other side
     double scalar = 0;
     std::optional<Operand> converted; // the array as numbers, when it held values
-    const Operand* operand = nullptr;
+    // The array's size, the part it holds and the numbers of that part, row after row.
+    int rows = 1;
+    int columns = 1;
+    int partRow = 0;
+    int partColumn = 0;
+    int partRows = 0;
+    int partColumns = 0;
+    const double* numbers = nullptr;
 
-    const Operand& Array() const { return converted ? *converted : *operand; }
+    // Takes the size, part and numbers of an array that holds numbers.
+    void View(const Operand& a) {
+        rows = a.rows;
+        columns = a.columns;
+        partRow = a.partRow;
+        partColumn = a.partColumn;
+        partRows = a.partRows;
+        partColumns = a.partColumns;
+        numbers = a.numbers->data();
+    }
     // The first number of the result's row r from column `column` on.
     const double* RowStart(int r, int column) const {
         if (!array) {
             return &scalar;
         }
-        const Operand& a = Array();
-        const std::size_t row = a.rows == 1 ? 0 : static_cast<std::size_t>(r - a.partRow);
-        const std::size_t at = a.columns == 1 ? 0 : static_cast<std::size_t>(column - a.partColumn);
-        return a.numbers->data() + row * static_cast<std::size_t>(a.partColumns) + at;
+        const std::size_t row = rows == 1 ? 0 : static_cast<std::size_t>(r - partRow);
+        const std::size_t at = columns == 1 ? 0 : static_cast<std::size_t>(column - partColumn);
+        return numbers + row * static_cast<std::size_t>(partColumns) + at;
     }
     // Whether the numbers go on along a row of the result.
-    bool StepsAlongRow() const { return array && Array().columns != 1; }
+    bool StepsAlongRow() const { return array && columns != 1; }
     // Whether the numbers go on item by item through `held` of the result, row after row (true), or stand
     // (false); nullopt when they do neither.
     std::optional<bool> StepsThrough(const Area& held) const {
         if (!array) {
             return false;
         }
-        const Operand& a = Array();
-        const long long rowStep = a.rows == 1 ? 0 : a.partColumns;
-        const long long columnStep = a.columns == 1 ? 0 : 1;
+        const long long rowStep = rows == 1 ? 0 : partColumns;
+        const long long columnStep = columns == 1 ? 0 : 1;
         if (held.rows == 1) {
             return columnStep == 1;
         }
@@ -146,7 +160,6 @@ struct Side {
 
 // The side an operand makes; false when the loop cannot take it.
 bool MakeSide(const Operand& operand, NumberBuffers* buffers, Side& side) {
-    side.operand = &operand;
     if (operand.kind == Operand::Kind::Array && operand.ItemCount() != 1) {
         if (operand.StepsFill() || operand.HeldCount() == 0) {
             return false;
@@ -158,7 +171,9 @@ bool MakeSide(const Operand& operand, NumberBuffers* buffers, Side& side) {
             }
         }
         side.array = true;
-        side.held = side.Array().held;
+        const Operand& array = side.converted ? *side.converted : operand;
+        side.held = array.held;
+        side.View(array);
         return true;
     }
     const CellValue value = FillOf(operand);
@@ -185,11 +200,11 @@ bool Covers(const Side& side, const Area& held) {
     if (!side.array) {
         return true;
     }
-    const Operand& a = side.Array();
     const bool rows =
-        a.rows == 1 || (held.row >= a.partRow && held.row + held.rows <= a.partRow + a.partRows);
-    const bool columns = a.columns == 1 || (held.column >= a.partColumn &&
-                                            held.column + held.columns <= a.partColumn + a.partColumns);
+        side.rows == 1 || (held.row >= side.partRow && held.row + held.rows <= side.partRow + side.partRows);
+    const bool columns =
+        side.columns == 1 ||
+        (held.column >= side.partColumn && held.column + held.columns <= side.partColumn + side.partColumns);
     return rows && columns;
 }
 
@@ -443,6 +458,56 @@ std::optional<Operand> NumericBinary(BinaryOp op, const Operand& left, const Ope
                             comparison ? Held::Booleans : Held::Numbers, std::move(fill));
 }
 
+std::optional<Operand> CompareCellsWithValue(BinaryOp op, int rows, int columns, const Area& part,
+                                             const AreaValues& values, const Operand& value, bool valueFirst,
+                                             ItemBudget& budget) {
+    const std::size_t height = static_cast<std::size_t>(values.part.rows);
+    const bool one =
+        value.kind == Operand::Kind::Value || (value.kind == Operand::Kind::Array && value.ItemCount() == 1);
+    if (op < BinaryOp::Equal || height == 0 || values.part.columns != 1 || !one) {
+        return std::nullopt;
+    }
+    Side cells, other;
+    if (!MakeSide(value, budget.Buffers(), other)) {
+        return std::nullopt;
+    }
+    const std::optional<HeldColumn::Stretch> stretch = values.Stretch(0);
+    if (!stretch) {
+        return std::nullopt;
+    }
+    cells.held = HeldFormOf(*stretch, height);
+    // Numbers and TRUE or FALSE compare by their kinds, not their numbers; an empty value is either.
+    if (cells.held == Held::Values || (other.held != Held::Values && other.held != cells.held)) {
+        return std::nullopt;
+    }
+    // The column's numbers as they are held, read in place: the result is made before any cell changes.
+    cells.array = true;
+    cells.rows = rows;
+    cells.columns = columns;
+    cells.partRow = part.row;
+    cells.partColumn = part.column;
+    cells.partRows = part.rows;
+    cells.partColumns = part.columns;
+    cells.numbers = stretch->numbers;
+    const Area held{0, part.row, part.column, part.rows, part.columns};
+    budget.Spend(held.CellCount()); // the array's items, as reading the area as an array spends them
+    budget.Spend(held.CellCount());
+    CountItemsVisited(held.CellCount());
+    std::shared_ptr<std::vector<double>> numbers =
+        TakeNumbers(budget.Buffers(), static_cast<std::size_t>(held.CellCount()));
+    if (valueFirst) {
+        Comparison(op, other, cells, held, numbers->data());
+    } else {
+        Comparison(op, cells, other, held, numbers->data());
+    }
+    CellValue fill;
+    if (held.CellCount() < static_cast<long long>(rows) * columns) {
+        const CellValue single = FillOf(value);
+        fill = valueFirst ? ApplyBinary(op, single, CellValue{}) : ApplyBinary(op, CellValue{}, single);
+    }
+    return Operand::Numeric(rows, columns, held, std::move(numbers), Held::Booleans, std::move(fill));
+}
+
 std::optional<Operand> CompareCellsWithText(BinaryOp op, int rows, int columns, const Area& part,
                                             const AreaValues& values, const CellValue& text, bool textFirst,
                                             ItemBudget& budget) {
@@ -526,7 +591,7 @@ std::optional<Operand> NumericUnary(bool negate, const Operand& operand, ItemBud
     if (!MakeSide(operand, budget.Buffers(), side) || !side.array) {
         return std::nullopt;
     }
-    const Operand& array = side.Array();
+    const Operand& array = side.converted ? *side.converted : operand;
     const Area held{0, array.partRow, array.partColumn, array.partRows, array.partColumns};
     budget.Spend(held.CellCount());
     CountItemsVisited(held.CellCount());
