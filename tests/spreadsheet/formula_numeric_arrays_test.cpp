@@ -3,6 +3,7 @@
 // allocation for each item, taking their buffers again from the calculation.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -62,6 +63,13 @@ std::vector<Case> Operands() {
         {"booleans", Column({B(true), B(false), B(true), B(true), B(false)})},
         {"mixed", Column({N(1), T("2"), B(true), E(kDiv0), CellValue{}})},
         {"texts as numbers", Column({T("1"), T(" 2 "), T("3%"), T("(4)"), T("x")})},
+        // Pairs item by item that only their 15-digit forms order: equal there, or apart by less than
+        // the numbers show; a comparison that takes them as they are gets them wrong.
+        {"close numbers", Column({N(0.1 + 0.2), N(1e15 + 1), N(123456789012345.6), Raw(-0.0),
+                                  N(std::nextafter(huge, 2 * huge))})},
+        {"their neighbours", Column({N(0.3), N(1e15), N(123456789012345.7), N(0), N(huge)})},
+        {"tiny numbers",
+         Column({N(4.9e-322), N(std::nextafter(DBL_MIN, 1.0)), N(DBL_MIN), N(-5e-324), N(1e-300)})},
         {"row", Operand::Array(1, 3, {N(2), N(-1), N(0)})},
         {"short column", Column({N(4), N(5), N(6)})},
         {"grid", Operand::Array(5, 3,
@@ -77,6 +85,7 @@ std::vector<Case> Operands() {
         {"0", Operand::Of(N(0))},
         {"-0", Operand::Of(Raw(-0.0))},
         {"0.3", Operand::Of(N(0.3))},
+        {"1e15", Operand::Of(N(1e15))},
         {"TRUE", Operand::Of(B(true))},
         {"empty", Operand::Of(CellValue{})},
         {"text 3", Operand::Of(T("3"))},
@@ -492,6 +501,50 @@ TEST(FormulaNumericArrays, BuffersAreTakenAgain) {
         ASSERT_EQ(c->size(), count);
     }
     EXPECT_LE(buffers.Made(), 6);
+}
+
+// A column's cells compared with one number, TRUE, FALSE or empty cell give what the same comparison gives
+// with that value computed (x+0, which is read as an array first): close pairs, either side first, a range
+// reaching beyond the used rows, TRUE and FALSE beside numbers and an empty cell beside both.
+TEST(FormulaNumericArrays, ColumnsComparedWithAValueGiveWhatTheComparisonGives) {
+    MemoryWorkbook book({"S"});
+    const double numbers[] = {0.3, 0.1 + 0.2, 1e15, 1e15 + 1, -0.5, 0, 123456789012345.6, 7};
+    for (int i = 0; i < 8; ++i) {
+        const std::string r = std::to_string(i + 2);
+        book.Value(0, ("C" + r).c_str(), N(numbers[i]));
+        book.Value(0, ("B" + r).c_str(), B(i % 3 == 0));
+    }
+    book.Value(0, "E1", N(123456789012345.7));
+    book.Value(0, "E2", B(true));
+    struct Row {
+        const char* fast;
+        const char* computed;
+    };
+    const Row rows[] = {
+        {"SUMPRODUCT(($C$2:$C$9>=C2)*1)", "SUMPRODUCT(($C$2:$C$9>=C2+0)*1)"},
+        {"SUMPRODUCT(($C$2:$C$9=C4)*1)", "SUMPRODUCT(($C$2:$C$9=C4+0)*1)"},
+        {"SUMPRODUCT((C3<$C$2:$C$9)*1)", "SUMPRODUCT((C3+0<$C$2:$C$9)*1)"},
+        {"SUMPRODUCT(($C$2:$C$9<>E1)*1)", "SUMPRODUCT(($C$2:$C$9<>E1+0)*1)"},
+        {"SUMPRODUCT(($C$2:$C$30<=7)*1)", "SUMPRODUCT(($C$2:$C$30<=7+0)*1)"},
+        {"SUMPRODUCT(($C$2:$C$30>-1)*1)", "SUMPRODUCT(($C$2:$C$30>-1+0)*1)"},
+        {"SUMPRODUCT(($B$2:$B$9=E2)*1)", "SUMPRODUCT(($B$2:$B$9=(E2=TRUE))*1)"},
+        {"SUMPRODUCT(($B$2:$B$9=C2)*1)", "SUMPRODUCT(($B$2:$B$9=C2+0)*1)"},
+        {"SUMPRODUCT(($C$2:$C$9>E9)*1)", "SUMPRODUCT(($C$2:$C$9>0)*1)"},
+        {"SUMPRODUCT(($B$2:$B$9=E9)*1)", "SUMPRODUCT(($B$2:$B$9=FALSE)*1)"},
+    };
+    int row = 1;
+    for (const Row& r : rows) {
+        book.Formula(0, ("G" + std::to_string(row)).c_str(), r.fast);
+        book.Formula(0, ("H" + std::to_string(row)).c_str(), r.computed);
+        ++row;
+    }
+    sheet::FormulaCalculator calculator(book);
+    row = 1;
+    for (const Row& r : rows) {
+        EXPECT_TRUE(Same(calculator.Value(0, row, 8), calculator.Value(0, row, 7)))
+            << r.fast << " " << Show(calculator.Value(0, row, 7));
+        ++row;
+    }
 }
 
 // The dense rank shares COUNTIF over the list, made once as numbers: each row after the first spends what

@@ -35,8 +35,8 @@ public:
         }
         return arrays ? AsArray(operand) : Operand::Of(Intersect(operand.area));
     }
-    // A comparison of an area's cells with one text (an array of one item counts as one), read straight
-    // from the cells; nullopt for any other operands.
+    // A comparison of an area's cells with one text (an array of one item counts as one), or of a column's
+    // numbers with one number, read straight from the cells; nullopt for any other operands.
     std::optional<Operand> CompareAreaWithText(BinaryOp op, const Area& area, const Operand& other,
                                                bool textFirst);
     // The single value of an operand where the formula shows one: an array's first item.
@@ -476,12 +476,13 @@ std::optional<Operand> Evaluator::CompareAreaWithText(BinaryOp op, const Area& a
         return std::nullopt;
     }
     const CellValue text = FillOf(other);
-    if (text.type != CellValue::Type::String) {
-        return std::nullopt;
-    }
+    const bool number = text.type != CellValue::Type::String; // or TRUE, FALSE, empty, an error
     const AreaValues values = cells_.Values(area);
     const Area part{0, values.part.row - area.row, values.part.column - area.column, values.part.rows,
                     values.part.columns};
+    if (number) {
+        return CompareCellsWithValue(op, area.rows, area.columns, part, values, other, textFirst, budget_);
+    }
     return CompareCellsWithText(op, area.rows, area.columns, part, values, text, textFirst, budget_);
 }
 

@@ -140,30 +140,44 @@ struct Side {
     Held held = Held::Numbers; // Values: an empty value, which is 0, "" or FALSE beside the other side
     double scalar = 0;
     std::optional<Operand> converted; // the array as numbers, when it held values
-    const Operand* operand = nullptr;
+    // The array's size, the part it holds and the numbers of that part, row after row.
+    int rows = 1;
+    int columns = 1;
+    int partRow = 0;
+    int partColumn = 0;
+    int partRows = 0;
+    int partColumns = 0;
+    const double* numbers = nullptr;
 
-    const Operand& Array() const { return converted ? *converted : *operand; }
+    // Takes the size, part and numbers of an array that holds numbers.
+    void View(const Operand& a) {
+        rows = a.rows;
+        columns = a.columns;
+        partRow = a.partRow;
+        partColumn = a.partColumn;
+        partRows = a.partRows;
+        partColumns = a.partColumns;
+        numbers = a.numbers->data();
+    }
     // The first number of the result's row r from column `column` on.
     const double* RowStart(int r, int column) const {
         if (!array) {
             return &scalar;
         }
-        const Operand& a = Array();
-        const std::size_t row = a.rows == 1 ? 0 : static_cast<std::size_t>(r - a.partRow);
-        const std::size_t at = a.columns == 1 ? 0 : static_cast<std::size_t>(column - a.partColumn);
-        return a.numbers->data() + row * static_cast<std::size_t>(a.partColumns) + at;
+        const std::size_t row = rows == 1 ? 0 : static_cast<std::size_t>(r - partRow);
+        const std::size_t at = columns == 1 ? 0 : static_cast<std::size_t>(column - partColumn);
+        return numbers + row * static_cast<std::size_t>(partColumns) + at;
     }
     // Whether the numbers go on along a row of the result.
-    bool StepsAlongRow() const { return array && Array().columns != 1; }
+    bool StepsAlongRow() const { return array && columns != 1; }
     // Whether the numbers go on item by item through `held` of the result, row after row (true), or stand
     // (false); nullopt when they do neither.
     std::optional<bool> StepsThrough(const Area& held) const {
         if (!array) {
             return false;
         }
-        const Operand& a = Array();
-        const long long rowStep = a.rows == 1 ? 0 : a.partColumns;
-        const long long columnStep = a.columns == 1 ? 0 : 1;
+        const long long rowStep = rows == 1 ? 0 : partColumns;
+        const long long columnStep = columns == 1 ? 0 : 1;
         if (held.rows == 1) {
             return columnStep == 1;
         }
@@ -179,7 +193,6 @@ struct Side {
 
 // The side an operand makes; false when the loop cannot take it.
 bool MakeSide(const Operand& operand, NumberBuffers* buffers, Side& side) {
-    side.operand = &operand;
     if (operand.kind == Operand::Kind::Array && operand.ItemCount() != 1) {
         if (operand.StepsFill() || operand.HeldCount() == 0) {
             return false;
@@ -191,7 +204,9 @@ bool MakeSide(const Operand& operand, NumberBuffers* buffers, Side& side) {
             }
         }
         side.array = true;
-        side.held = side.Array().held;
+        const Operand& array = side.converted ? *side.converted : operand;
+        side.held = array.held;
+        side.View(array);
         return true;
     }
     const CellValue value = FillOf(operand);
@@ -218,11 +233,11 @@ bool Covers(const Side& side, const Area& held) {
     if (!side.array) {
         return true;
     }
-    const Operand& a = side.Array();
     const bool rows =
-        a.rows == 1 || (held.row >= a.partRow && held.row + held.rows <= a.partRow + a.partRows);
-    const bool columns = a.columns == 1 || (held.column >= a.partColumn &&
-                                            held.column + held.columns <= a.partColumn + a.partColumns);
+        side.rows == 1 || (held.row >= side.partRow && held.row + held.rows <= side.partRow + side.partRows);
+    const bool columns =
+        side.columns == 1 ||
+        (held.column >= side.partColumn && held.column + held.columns <= side.partColumn + side.partColumns);
     return rows && columns;
 }
 
@@ -271,6 +286,50 @@ void Loop(const Side& left, const Side& right, const Area& held, double* out, Ap
     }
 }
 
+// out[i] = apply(a[i], b[i], flagged) for n items, a (b) going on along its numbers when it steps, else
+// standing; whether apply flagged any item (set flagged to 1). With no branch and no store beside out, the
+// loop runs as vector code.
+template <bool aSteps, bool bSteps, class Apply>
+bool FlaggedRun(const double* a, const double* b, std::size_t n, double* out, Apply apply) {
+    const double a0 = *a;
+    const double b0 = *b;
+    double flagged = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = apply(aSteps ? a[i] : a0, bSteps ? b[i] : b0, flagged);
+    }
+    return flagged != 0;
+}
+
+template <class Apply>
+bool FlaggedRun(const double* a, bool aSteps, const double* b, bool bSteps, std::size_t n, double* out,
+                Apply apply) {
+    if (aSteps) {
+        return bSteps ? FlaggedRun<true, true>(a, b, n, out, apply)
+                      : FlaggedRun<true, false>(a, b, n, out, apply);
+    }
+    return bSteps ? FlaggedRun<false, true>(a, b, n, out, apply)
+                  : FlaggedRun<false, false>(a, b, n, out, apply);
+}
+
+// FlaggedRun over `held` as Loop runs over it; whether any item was flagged.
+template <class Apply>
+bool FlaggedLoop(const Side& left, const Side& right, const Area& held, double* out, Apply apply) {
+    const std::optional<bool> leftRuns = left.StepsThrough(held);
+    const std::optional<bool> rightRuns = right.StepsThrough(held);
+    if (leftRuns && rightRuns) {
+        return FlaggedRun(left.RowStart(held.row, held.column), *leftRuns,
+                          right.RowStart(held.row, held.column), *rightRuns,
+                          static_cast<std::size_t>(held.CellCount()), out, apply);
+    }
+    bool flagged = false;
+    const std::size_t n = static_cast<std::size_t>(held.columns);
+    for (int r = held.row; r < held.row + held.rows; ++r, out += n) {
+        flagged |= FlaggedRun(left.RowStart(r, held.column), left.StepsAlongRow(),
+                              right.RowStart(r, held.column), right.StepsAlongRow(), n, out, apply);
+    }
+    return flagged;
+}
+
 // A number result that is not finite is #NUM! (or #DIV/0!), which the numbers cannot hold.
 inline bool Finite(double value) {
     return std::fabs(value) <= DBL_MAX;
@@ -279,92 +338,88 @@ inline bool Finite(double value) {
 // The arithmetic operator over the sides; false when some item's result is an error. A zero result is
 // held as 0, never -0, as a number result is.
 bool Arithmetic(BinaryOp op, const Side& left, const Side& right, const Area& held, double* out) {
-    bool fine = true;
+    const auto held0 = [](double z, double& flagged) {
+        flagged = Finite(z) ? flagged : 1.0;
+        return z + 0.0;
+    };
+    bool error = false;
     switch (op) {
     case BinaryOp::Add:
-        Loop(left, right, held, out, [&](double x, double y) {
-            const double z = x + y;
-            fine &= Finite(z);
-            return z + 0.0;
-        });
+        error = FlaggedLoop(left, right, held, out,
+                            [held0](double x, double y, double& flagged) { return held0(x + y, flagged); });
         break;
     case BinaryOp::Subtract:
-        Loop(left, right, held, out, [&](double x, double y) {
-            const double z = x - y;
-            fine &= Finite(z);
-            return z + 0.0;
-        });
+        error = FlaggedLoop(left, right, held, out,
+                            [held0](double x, double y, double& flagged) { return held0(x - y, flagged); });
         break;
     case BinaryOp::Multiply:
-        Loop(left, right, held, out, [&](double x, double y) {
-            const double z = x * y;
-            fine &= Finite(z);
-            return z + 0.0;
-        });
+        error = FlaggedLoop(left, right, held, out,
+                            [held0](double x, double y, double& flagged) { return held0(x * y, flagged); });
         break;
     case BinaryOp::Divide:
         // x / 0 is not finite: #DIV/0!, which the loop leaves to the values.
-        Loop(left, right, held, out, [&](double x, double y) {
-            const double z = x / y;
-            fine &= Finite(z);
-            return z + 0.0;
-        });
+        error = FlaggedLoop(left, right, held, out,
+                            [held0](double x, double y, double& flagged) { return held0(x / y, flagged); });
         break;
     default:
-        Loop(left, right, held, out, [&](double x, double y) {
-            const double z = std::pow(x, y);
-            fine &= Finite(z) && !(x == 0 && y == 0);
-            return z + 0.0;
+        error = FlaggedLoop(left, right, held, out, [held0](double x, double y, double& flagged) {
+            flagged = x == 0 && y == 0 ? 1.0 : flagged;
+            return held0(std::pow(x, y), flagged);
         });
         break;
     }
-    return fine;
+    return !error;
 }
 
-// CompareNumbers without a branch on the order: numbers equal or far apart (nearly all) compare as they
-// are, the few close ones to 15 digits.
-// The loop first compares every pair as the numbers stand, noting whether any pair is close, without a
-// branch; only then, and only if some pair was, it compares again with the close ones to 15 digits.
+// Whether two numbers lie so close together (relatively within 1e-13, unequal) that only their 15-digit
+// forms decide their order; farther apart, or equal, they compare as they are (CompareNumbers). Written
+// without a branch, so that a loop of it runs as vector code.
+inline bool Close(double x, double y) {
+    const double apart = std::fabs(x - y);
+    const double size = std::max(std::fabs(x), std::fabs(y));
+    return static_cast<bool>(static_cast<int>(x != y) & static_cast<int>(apart <= 1e-13 * size));
+}
+
+// CompareNumbers over the sides in two passes, test(a, b) the operator: the first compares every item as it
+// is and flags the pairs that lie close; only when one does, a second pass decides those to 15 digits (the
+// operator between their order and 0).
 template <class Test>
 void Compare(const Side& left, const Side& right, const Area& held, double* out, Test test) {
-    bool close = false;
-    Loop(left, right, held, out, [&close, test](double x, double y) {
-        const int order = static_cast<int>(x > y) - static_cast<int>(x < y);
-        const bool far = std::fabs(x - y) > 1e-13 * std::max(std::fabs(x), std::fabs(y));
-        close |= (order != 0) & !far;
-        return static_cast<double>(test(order));
+    const bool close = FlaggedLoop(left, right, held, out, [test](double x, double y, double& flagged) {
+        flagged = Close(x, y) ? 1.0 : flagged;
+        return test(x, y) ? 1.0 : 0.0;
     });
     if (!close) {
         return;
     }
     Loop(left, right, held, out, [test](double x, double y) {
         int order = static_cast<int>(x > y) - static_cast<int>(x < y);
-        if (!(x == y || std::fabs(x - y) > 1e-13 * std::max(std::fabs(x), std::fabs(y)))) {
+        if (Close(x, y)) {
             order = CompareCloseNumbers(x, y);
         }
-        return test(order) ? 1.0 : 0.0;
+        return test(order, 0) ? 1.0 : 0.0;
     });
 }
 
 void Comparison(BinaryOp op, const Side& left, const Side& right, const Area& held, double* out) {
     switch (op) {
     case BinaryOp::Equal:
-        Compare(left, right, held, out, [](int order) { return order == 0; });
+        Compare(left, right, held, out, [](auto a, auto b) { return a == b; });
         break;
     case BinaryOp::NotEqual:
-        Compare(left, right, held, out, [](int order) { return order != 0; });
+        Compare(left, right, held, out, [](auto a, auto b) { return a != b; });
         break;
     case BinaryOp::Less:
-        Compare(left, right, held, out, [](int order) { return order < 0; });
+        Compare(left, right, held, out, [](auto a, auto b) { return a < b; });
         break;
     case BinaryOp::Greater:
-        Compare(left, right, held, out, [](int order) { return order > 0; });
+        Compare(left, right, held, out, [](auto a, auto b) { return a > b; });
         break;
     case BinaryOp::LessEqual:
-        Compare(left, right, held, out, [](int order) { return order <= 0; });
+        Compare(left, right, held, out, [](auto a, auto b) { return a <= b; });
         break;
     default:
-        Compare(left, right, held, out, [](int order) { return order >= 0; });
+        Compare(left, right, held, out, [](auto a, auto b) { return a >= b; });
         break;
     }
 }
@@ -434,6 +489,56 @@ std::optional<Operand> NumericBinary(BinaryOp op, const Operand& left, const Ope
     }
     return Operand::Numeric(shape.rows, shape.columns, held, std::move(numbers),
                             comparison ? Held::Booleans : Held::Numbers, std::move(fill));
+}
+
+std::optional<Operand> CompareCellsWithValue(BinaryOp op, int rows, int columns, const Area& part,
+                                             const AreaValues& values, const Operand& value, bool valueFirst,
+                                             ItemBudget& budget) {
+    const std::size_t height = static_cast<std::size_t>(values.part.rows);
+    const bool one =
+        value.kind == Operand::Kind::Value || (value.kind == Operand::Kind::Array && value.ItemCount() == 1);
+    if (op < BinaryOp::Equal || height == 0 || values.part.columns != 1 || !one) {
+        return std::nullopt;
+    }
+    Side cells, other;
+    if (!MakeSide(value, budget.Buffers(), other)) {
+        return std::nullopt;
+    }
+    const std::optional<HeldColumn::Stretch> stretch = values.Stretch(0);
+    if (!stretch) {
+        return std::nullopt;
+    }
+    cells.held = HeldFormOf(*stretch, height);
+    // Numbers and TRUE or FALSE compare by their kinds, not their numbers; an empty value is either.
+    if (cells.held == Held::Values || (other.held != Held::Values && other.held != cells.held)) {
+        return std::nullopt;
+    }
+    // The column's numbers as they are held, read in place: the result is made before any cell changes.
+    cells.array = true;
+    cells.rows = rows;
+    cells.columns = columns;
+    cells.partRow = part.row;
+    cells.partColumn = part.column;
+    cells.partRows = part.rows;
+    cells.partColumns = part.columns;
+    cells.numbers = stretch->numbers;
+    const Area held{0, part.row, part.column, part.rows, part.columns};
+    budget.Spend(held.CellCount()); // the array's items, as reading the area as an array spends them
+    budget.Spend(held.CellCount());
+    CountItemsVisited(held.CellCount());
+    std::shared_ptr<std::vector<double>> numbers =
+        TakeNumbers(budget.Buffers(), static_cast<std::size_t>(held.CellCount()));
+    if (valueFirst) {
+        Comparison(op, other, cells, held, numbers->data());
+    } else {
+        Comparison(op, cells, other, held, numbers->data());
+    }
+    CellValue fill;
+    if (held.CellCount() < static_cast<long long>(rows) * columns) {
+        const CellValue single = FillOf(value);
+        fill = valueFirst ? ApplyBinary(op, single, CellValue{}) : ApplyBinary(op, CellValue{}, single);
+    }
+    return Operand::Numeric(rows, columns, held, std::move(numbers), Held::Booleans, std::move(fill));
 }
 
 std::optional<Operand> CompareCellsWithText(BinaryOp op, int rows, int columns, const Area& part,
@@ -514,7 +619,7 @@ std::optional<Operand> NumericUnary(bool negate, const Operand& operand, ItemBud
     if (!MakeSide(operand, budget.Buffers(), side) || !side.array) {
         return std::nullopt;
     }
-    const Operand& array = side.Array();
+    const Operand& array = side.converted ? *side.converted : operand;
     const Area held{0, array.partRow, array.partColumn, array.partRows, array.partColumns};
     budget.Spend(held.CellCount());
     CountItemsVisited(held.CellCount());

@@ -29,6 +29,16 @@ std::optional<Operand> AsNumbers(const Operand& array, NumberBuffers* buffers);
 std::optional<Operand> NumericBinary(BinaryOp op, const Operand& left, const Operand& right,
                                      ItemBudget& budget);
 
+// op, a comparison, between the cells of one column of an area (rows x columns, `values` viewing its held
+// `part`) and one value (an array of one item counts as one) that is a number, TRUE, FALSE or empty (on the
+// left when valueFirst): what the area read as an array and compared gives, and counted as that, but reading
+// the column's numbers where the calculation holds them rather than copying them first. nullopt when the
+// cells are not all numbers (or all TRUE and FALSE) held in one stretch, or the value is of another kind
+// (nothing is counted then).
+std::optional<Operand> CompareCellsWithValue(BinaryOp op, int rows, int columns, const Area& part,
+                                             const AreaValues& values, const Operand& value, bool valueFirst,
+                                             ItemBudget& budget);
+
 // op between the cells of an area (rows x columns, `values` viewing its held `part`) and one text, the text
 // on the left when textFirst: TRUE and FALSE as the comparison gives them item by item over the area's array,
 // read straight from the columns the calculation holds, and counted as making that array and comparing it.
