@@ -14,24 +14,6 @@ namespace {
 
 using Held = Operand::Held;
 
-// Whether a comparison holds of two values whose order is `order` (negative, 0 or positive).
-bool OrderPasses(BinaryOp op, int order) {
-    switch (op) {
-    case BinaryOp::Equal:
-        return order == 0;
-    case BinaryOp::NotEqual:
-        return order != 0;
-    case BinaryOp::Less:
-        return order < 0;
-    case BinaryOp::Greater:
-        return order > 0;
-    case BinaryOp::LessEqual:
-        return order <= 0;
-    default:
-        return order >= 0;
-    }
-}
-
 // out[i * stride] for `count` held cells: the result of the cell's kind, or of its text by the text's place;
 // false when a cell holds an error.
 bool ResultsByKind(const HeldColumn::Kind* kinds, const double* places, std::size_t count,
