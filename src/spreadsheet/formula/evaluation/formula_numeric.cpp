@@ -353,13 +353,13 @@ bool Arithmetic(BinaryOp op, const Side& left, const Side& right, const Area& he
     return !error;
 }
 
-// Whether two numbers lie so close together (relatively within 1e-13, unequal) that only their 15-digit
-// forms decide their order; farther apart, or equal, they compare as they are (CompareNumbers). Written
-// without a branch, so that a loop of it runs as vector code.
+// Whether two numbers lie so close together (relatively within kCloseNumbers, unequal) that only their
+// 15-digit forms decide their order; farther apart, or equal, they compare as they are (CompareNumbers).
+// Written without a branch, so that a loop of it runs as vector code.
 inline bool Close(double x, double y) {
     const double apart = std::fabs(x - y);
     const double size = std::max(std::fabs(x), std::fabs(y));
-    return static_cast<bool>(static_cast<int>(x != y) & static_cast<int>(apart <= 1e-13 * size));
+    return static_cast<bool>(static_cast<int>(x != y) & static_cast<int>(apart <= kCloseNumbers * size));
 }
 
 // CompareNumbers over the sides in two passes, test(a, b) the operator: the first compares every item as it
