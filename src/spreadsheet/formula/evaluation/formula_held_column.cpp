@@ -31,11 +31,7 @@ void HeldColumn::Append(int row, const CellValue& value, Mark mark) {
         first_ = row;
     }
     if (dense_ && row != first_ + static_cast<int>(kinds_.size())) {
-        rows_.resize(kinds_.size());
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            rows_[i] = first_ + static_cast<int>(i);
-        }
-        dense_ = false;
+        HoldRows();
     }
     if (!dense_) {
         rows_.push_back(row);
@@ -136,14 +132,18 @@ std::size_t HeldColumn::PlaceText(const std::string& text) {
     return texts_.size() - 1;
 }
 
+void HeldColumn::HoldRows() {
+    rows_.resize(kinds_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        rows_[i] = first_ + static_cast<int>(i);
+    }
+    dense_ = false;
+}
+
 // Makes room for a cell of `row` at place `at` of a column that holds none there.
 void HeldColumn::Insert(std::size_t at, int row) {
     if (dense_) {
-        rows_.resize(kinds_.size());
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            rows_[i] = first_ + static_cast<int>(i);
-        }
-        dense_ = false;
+        HoldRows();
     }
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), row);
     kinds_.insert(kinds_.begin() + static_cast<std::ptrdiff_t>(at), Kind::Empty);

@@ -77,7 +77,7 @@ public:
     // Empties each held cell of a row for which empty(row) holds, pending or not.
     template <class Empty> void EmptyWhere(Empty empty) {
         for (std::size_t i = 0; i < kinds_.size(); ++i) {
-            const int row = dense_ ? first_ + static_cast<int>(i) : rows_[i];
+            const int row = RowAt(i);
             const bool pending = !pending_.empty() && pending_[i] != 0;
             if ((kinds_[i] != Kind::Empty || pending || unreadable_.count(row) != 0) && empty(row)) {
                 kinds_[i] = Kind::Empty;
@@ -117,6 +117,8 @@ private:
     // The place in texts_ of a text a cell takes: the place of the same text when the column holds it.
     std::size_t PlaceText(const std::string& text);
     void Insert(std::size_t at, int row);
+    // Holds each cell's row (rows_) for a dense column, which then holds its cells apart.
+    void HoldRows();
 
     int first_ = 0;         // the row of the first held cell
     bool dense_ = true;     // the cells are rows first_, first_ + 1, ...; else rows_ says each one's row

@@ -14,24 +14,6 @@ namespace {
 
 using Held = Operand::Held;
 
-// Whether a comparison holds of two values whose order is `order` (negative, 0 or positive).
-bool OrderPasses(BinaryOp op, int order) {
-    switch (op) {
-    case BinaryOp::Equal:
-        return order == 0;
-    case BinaryOp::NotEqual:
-        return order != 0;
-    case BinaryOp::Less:
-        return order < 0;
-    case BinaryOp::Greater:
-        return order > 0;
-    case BinaryOp::LessEqual:
-        return order <= 0;
-    default:
-        return order >= 0;
-    }
-}
-
 // out[i * stride] for `count` held cells: the result of the cell's kind, or of its text by the text's place;
 // false when a cell holds an error.
 bool ResultsByKind(const HeldColumn::Kind* kinds, const double* places, std::size_t count,
@@ -371,13 +353,13 @@ bool Arithmetic(BinaryOp op, const Side& left, const Side& right, const Area& he
     return !error;
 }
 
-// Whether two numbers lie so close together (relatively within 1e-13, unequal) that only their 15-digit
-// forms decide their order; farther apart, or equal, they compare as they are (CompareNumbers). Written
-// without a branch, so that a loop of it runs as vector code.
+// Whether two numbers lie so close together (relatively within kCloseNumbers, unequal) that only their
+// 15-digit forms decide their order; farther apart, or equal, they compare as they are (CompareNumbers).
+// Written without a branch, so that a loop of it runs as vector code.
 inline bool Close(double x, double y) {
     const double apart = std::fabs(x - y);
     const double size = std::max(std::fabs(x), std::fabs(y));
-    return static_cast<bool>(static_cast<int>(x != y) & static_cast<int>(apart <= 1e-13 * size));
+    return static_cast<bool>(static_cast<int>(x != y) & static_cast<int>(apart <= kCloseNumbers * size));
 }
 
 // CompareNumbers over the sides in two passes, test(a, b) the operator: the first compares every item as it

@@ -6,6 +6,23 @@
 
 namespace sheet::formula {
 
+bool OrderPasses(BinaryOp op, int order) {
+    switch (op) {
+    case BinaryOp::Equal:
+        return order == 0;
+    case BinaryOp::NotEqual:
+        return order != 0;
+    case BinaryOp::Less:
+        return order < 0;
+    case BinaryOp::Greater:
+        return order > 0;
+    case BinaryOp::LessEqual:
+        return order <= 0;
+    default:
+        return order >= 0;
+    }
+}
+
 CellValue ApplyBinary(BinaryOp op, const CellValue& left, const CellValue& right) {
     if (op == BinaryOp::Concat) {
         const TextOrError a = ToText(left);
@@ -30,21 +47,7 @@ CellValue ApplyBinary(BinaryOp op, const CellValue& left, const CellValue& right
         if (IsError(right)) {
             return right;
         }
-        const int order = CompareValues(left, right);
-        switch (op) {
-        case BinaryOp::Equal:
-            return Boolean(order == 0);
-        case BinaryOp::NotEqual:
-            return Boolean(order != 0);
-        case BinaryOp::Less:
-            return Boolean(order < 0);
-        case BinaryOp::Greater:
-            return Boolean(order > 0);
-        case BinaryOp::LessEqual:
-            return Boolean(order <= 0);
-        default:
-            return Boolean(order >= 0);
-        }
+        return Boolean(OrderPasses(op, CompareValues(left, right)));
     }
     const NumberOrError a = ToNumber(left);
     if (a.error) {

@@ -8,6 +8,8 @@
 
 namespace sheet::formula {
 
+// Whether op, a comparison, holds of two values whose order is `order` (negative, 0 or positive).
+bool OrderPasses(BinaryOp op, int order);
 CellValue ApplyBinary(BinaryOp op, const CellValue& left, const CellValue& right);
 CellValue Negated(const CellValue& value);
 CellValue Percented(const CellValue& value);

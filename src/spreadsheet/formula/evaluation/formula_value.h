@@ -208,14 +208,17 @@ double Significant15(double value);
 // The comparison of two numbers, to 15 significant digits, of two that lie close together.
 int CompareCloseNumbers(double left, double right);
 
+// How far apart, relatively, two numbers may lie and still round to one value at 15 digits (they lie within
+// 1e-14 of each other then): only such close pairs need the costly rounding to be ordered.
+constexpr double kCloseNumbers = 1e-13;
+
 // The comparison of two numbers as = < > compare them, to 15 significant digits: negative, 0 or positive.
 inline int CompareNumbers(double left, double right) {
     if (left == right) {
         return 0;
     }
-    // Numbers that round to one value at 15 digits lie within 1e-14 of each other, relatively; farther
-    // apart, rounding (which keeps their order) cannot make them equal, so the costly rounding is skipped.
-    if (std::fabs(left - right) > 1e-13 * std::max(std::fabs(left), std::fabs(right))) {
+    // Farther apart than kCloseNumbers, rounding (which keeps their order) cannot make them equal.
+    if (std::fabs(left - right) > kCloseNumbers * std::max(std::fabs(left), std::fabs(right))) {
         return left < right ? -1 : 1;
     }
     return CompareCloseNumbers(left, right);
