@@ -161,8 +161,10 @@ print(z.testzip(), len(z.namelist()), len(z.read('large.txt')))
                                                          " " + std::to_string(large.size()) + "\n");
 }
 
-// A saved workbook opens in another reader of the format (openpyxl), its new cells in place.
-TEST(SaveToPipe, AWorkbookSavedFrontToBackOpensInAnotherReader) {
+// A workbook saved with its entries' sizes after their data opens in another reader of the format
+// (openpyxl), its new cells in place. It is saved to a file: the pipe tests above show it is written front
+// to back.
+TEST(SaveToPipe, AWorkbookWithDataDescriptorsOpensInAnotherReader) {
     TempFolder folder;
     const std::unique_ptr<sheet::WorkbookDocument> doc = sheet::OpenWorkbookFile(Fixture("values.xlsx"));
     doc->SetCellText(0, 2, 9, "新的班级");
