@@ -124,12 +124,10 @@ void ZipWriter::Put(std::string_view bytes) {
         CannotWrite("writing the package failed");
     }
     offset_ += bytes.size();
-    if (pending_.size() + bytes.size() < kWritePiece) {
-        pending_.append(bytes);
-        return;
-    }
     pending_.append(bytes);
-    Flush();
+    if (pending_.size() >= kWritePiece) {
+        Flush();
+    }
 }
 
 void ZipWriter::PutLocalHeader(Central& entry, const std::string& localExtra, bool sizes) {
