@@ -760,28 +760,39 @@ std::pair<char, std::size_t> NamedEntity(std::string_view text) {
     return {0, 0};
 }
 
+// Hands each character raw reads as, its named entities decoded, to take (false: stop); false when take
+// stopped or raw holds anything else ReadsDecodedAs refuses.
+template <typename Take> bool EachDecoded(std::string_view raw, Take&& take) {
+    for (std::size_t at = 0; at < raw.size();) {
+        char c = raw[at];
+        std::size_t length = 1;
+        if (c == '<' || c == '\r') {
+            return false;
+        }
+        if (c == '&') {
+            std::tie(c, length) = NamedEntity(raw.substr(at));
+            if (length == 0) {
+                return false;
+            }
+        }
+        if (!take(c)) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 // Appends raw with its named entities decoded; false (out as it was) for anything else ReadsDecodedAs
 // refuses.
 bool AppendDecoded(std::string_view raw, std::string& out) {
     const std::size_t size = out.size();
-    for (std::size_t at = 0; at < raw.size();) {
-        const char c = raw[at];
-        if (c == '<' || c == '\r') {
-            out.resize(size);
-            return false;
-        }
-        if (c != '&') {
+    if (!EachDecoded(raw, [&out](char c) {
             out += c;
-            ++at;
-            continue;
-        }
-        const auto [character, length] = NamedEntity(raw.substr(at));
-        if (length == 0) {
-            out.resize(size);
-            return false;
-        }
-        out += character;
-        at += length;
+            return true;
+        })) {
+        out.resize(size);
+        return false;
     }
     return true;
 }
@@ -899,25 +910,8 @@ bool TakeRowFound(std::string_view& records, int previousRow, PlainRowFound& row
 
 bool ReadsDecodedAs(std::string_view raw, std::string_view text) {
     std::size_t matched = 0;
-    for (std::size_t at = 0; at < raw.size();) {
-        char c = raw[at];
-        std::size_t length = 1;
-        if (c == '<' || c == '\r') {
-            return false;
-        }
-        if (c == '&') {
-            std::tie(c, length) = NamedEntity(raw.substr(at));
-            if (length == 0) {
-                return false;
-            }
-        }
-        if (matched >= text.size() || text[matched] != c) {
-            return false;
-        }
-        ++matched;
-        at += length;
-    }
-    return matched == text.size();
+    return EachDecoded(raw, [&](char c) { return matched < text.size() && text[matched++] == c; }) &&
+           matched == text.size();
 }
 
 void ReadCellRecords(std::string_view row, std::string_view records, std::size_t nameLength,

@@ -102,6 +102,7 @@ private:
     // Writes the local header of an entry; sizes: its CRC and sizes are known (else a descriptor follows).
     void PutLocalHeader(Central& entry, const std::string& localExtra, bool sizes);
     void Put(std::string_view bytes);
+    void Write(std::string_view bytes); // to the file, now
     void Flush();
 
     int fd_ = -1;

@@ -100,10 +100,10 @@ int ZipWriter::FileError() const {
     return error_;
 }
 
-void ZipWriter::Flush() {
+void ZipWriter::Write(std::string_view bytes) {
     std::size_t done = 0;
-    while (done < pending_.size()) {
-        const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -116,6 +116,10 @@ void ZipWriter::Flush() {
         }
         done += static_cast<std::size_t>(n);
     }
+}
+
+void ZipWriter::Flush() {
+    Write(pending_);
     pending_.clear();
 }
 
@@ -128,8 +132,13 @@ void ZipWriter::Put(std::string_view bytes) {
         pending_.append(bytes);
         return;
     }
-    pending_.append(bytes);
+    // Bytes of a piece or more go to the file as they are, not through a copy.
     Flush();
+    if (bytes.size() < kWritePiece) {
+        pending_.append(bytes);
+    } else {
+        Write(bytes);
+    }
 }
 
 void ZipWriter::PutLocalHeader(Central& entry, const std::string& localExtra, bool sizes) {
@@ -171,9 +180,7 @@ void ZipWriter::AddRaw(const ZipRawEntry& raw) {
     entry.compressedSize = raw.compressed.size();
     entry.zip64 = entry.compressedSize >= kMax32 || entry.uncompressedSize >= kMax32;
     PutLocalHeader(entry, raw.localExtra, true);
-    for (std::size_t done = 0; done < raw.compressed.size(); done += kWritePiece) {
-        Put(std::string_view(raw.compressed).substr(done, kWritePiece));
-    }
+    Put(raw.compressed);
     central_.push_back(std::move(entry));
 }
 
