@@ -224,6 +224,21 @@ const std::vector<double>* SortedNumbersOf(Arguments& arguments, RangeIndex& ind
     return &sorted;
 }
 
+// The place (from 0) among `count` numbers of the k-th that argument 1 asks for; k's error value, or #NUM!
+// for a k beyond them.
+std::optional<CellValue> KthPlace(Arguments& arguments, std::size_t count, std::size_t& at) {
+    const NumberOrError k = ToNumber(arguments.Value(1));
+    if (k.error) {
+        return *k.error;
+    }
+    const double rank = std::trunc(k.number);
+    if (rank < 1 || rank > static_cast<double>(count)) {
+        return Error(kErrorNumber);
+    }
+    at = static_cast<std::size_t>(rank - 1);
+    return std::nullopt;
+}
+
 // LARGE and SMALL: the k-th largest or smallest number of the first argument; #NUM! for a k beyond them.
 template <bool Largest> Operand KthNumber(Arguments& arguments) {
     if (const std::shared_ptr<RangeIndex> indexed = IndexOfRange(arguments, 0)) {
@@ -232,30 +247,21 @@ template <bool Largest> Operand KthNumber(Arguments& arguments) {
         if (error) {
             return Operand::Of(*error);
         }
-        const NumberOrError k = ToNumber(arguments.Value(1));
-        if (k.error) {
-            return Operand::Of(*k.error);
+        std::size_t at = 0;
+        if (std::optional<CellValue> bad = KthPlace(arguments, sorted->size(), at)) {
+            return Operand::Of(*bad);
         }
-        const double rank = std::trunc(k.number);
-        if (rank < 1 || rank > static_cast<double>(sorted->size())) {
-            return Operand::Of(Error(kErrorNumber));
-        }
-        const auto at = static_cast<std::size_t>(rank - 1);
         return Operand::Of(Number(Largest ? (*sorted)[sorted->size() - 1 - at] : (*sorted)[at]));
     }
     std::vector<double> numbers;
     if (std::optional<CellValue> error = NumbersOf(arguments, 0, 1, numbers)) {
         return Operand::Of(*error);
     }
-    const NumberOrError k = ToNumber(arguments.Value(1));
-    if (k.error) {
-        return Operand::Of(*k.error);
+    std::size_t place = 0;
+    if (std::optional<CellValue> bad = KthPlace(arguments, numbers.size(), place)) {
+        return Operand::Of(*bad);
     }
-    const double rank = std::trunc(k.number);
-    if (rank < 1 || rank > static_cast<double>(numbers.size())) {
-        return Operand::Of(Error(kErrorNumber));
-    }
-    const auto at = numbers.begin() + static_cast<std::ptrdiff_t>(rank - 1);
+    const auto at = numbers.begin() + static_cast<std::ptrdiff_t>(place);
     if (Largest) {
         std::nth_element(numbers.begin(), at, numbers.end(), std::greater<double>());
     } else {

@@ -470,9 +470,8 @@ Operand CountIfs(Arguments& arguments) {
             count += MeetsAll(conditions, r, c) ? 1 : 0;
         }
     }
-    const bool emptyCounts =
-        std::all_of(conditions.begin(), conditions.end(),
-                    [](const Condition& condition) { return condition.criterion.Matches(CellValue{}); });
+    const bool emptyCounts = std::all_of(conditions.begin(), conditions.end(),
+                                         [](const Condition& condition) { return condition.emptyMeets; });
     if (emptyCounts) {
         count += size.CellCount() - held.CellCount();
     }
